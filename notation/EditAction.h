@@ -1,0 +1,63 @@
+// CEditAction: the record of one edit action, holding the snapshots that undo replays.
+#pragma once
+#include <vector>
+
+#include "NoteObject.h"
+
+// Action ids; each is also the string-table id of the action's name.
+enum EActionId : int {
+    kActSetAnalysis = 1500,
+    kActAddAnalysis = 1600,
+    kActDeleteAnalysis = 1601,
+    kActAddMeasure = 2300,
+    kActInsertMeasure = 2301,
+    kActAddMeasures = 2302,
+    kActSetDefaultTempo = 2304,
+    kActCut = 2306,
+    kActPaste = 2307,
+    kActPasteAfter = 2308,
+    kActReplaceEntries = 2309,
+    kActCopy = 2310,
+    kActClearUndo = 2319,
+    kActSharpNote = 2700,
+    kActPlayNote = 2711,
+    kActStopNotePlay = 2712,
+    kActUnlockNote = 2715,
+    kActAddNote = 2900,
+    kActDeleteNote = 2901,
+    kActInsertNote = 2902,
+    kActAddNoteToChord = 2903,
+};
+
+// The name of an action id from the string table, or empty when it has none.
+std::string ActionName(int id);
+
+class CEditAction : public CNoteObject {
+public:
+    explicit CEditAction(int id = 0, CEditCursor* cursor = nullptr);
+    ~CEditAction() override;
+    const char* GetClassName() const override { return "CEditAction"; }
+    void Dump(std::vector<std::string>& lines) const override;
+
+    // Before changing an object: keeps its clone and the object itself.
+    void RecordChange(CNoteObject* obj);
+    // Adds an object to the re-layout list once.
+    void AddRelayout(CNoteObject* obj);
+    // Runs RecalcLayout on every object of the re-layout list.
+    void RunRelayout();
+    // Destroys the removed objects the record keeps alive.
+    void DeleteRemoved();
+
+    int m_nAction = 0;
+    int m_nParam[4] = {-1, -1, -1, -1};
+    std::unique_ptr<CNoteObject> m_pPayload;
+    std::vector<int> m_MidiValues;  // played pitches of a MIDI entry, ended by the list's end
+    int m_nChanges = 0;
+    std::vector<CNoteObject*> m_Snapshots;  // owned clones (containers shallow)
+    std::vector<CNoteObject*> m_Changed;
+    std::vector<CNoteObject*> m_Removed;  // kept alive by the record
+    std::vector<CNoteObject*> m_Added;
+    std::vector<CNoteObject*> m_Relayout;
+    CEditCursor* m_pCursor = nullptr;
+    bool m_bOwnsRemoved = true;  // destruction also deletes m_Removed
+};

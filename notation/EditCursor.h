@@ -1,0 +1,56 @@
+// CEditCursor: the editing cursor of a score (current measure, staff, layer
+// track, note, time and staff position), its selection and its undo manager.
+#pragma once
+#include "PointerQueue.h"
+#include "TrackList.h"
+#include "UndoManager.h"
+
+class CMusicDoc;
+class CMeasure;
+class CStaff;
+class CNoteTrack;
+class CNote;
+class CTempo;
+class CTextBlock;
+class CHarmony;
+class CMidiEvent;
+class CClef;
+
+class CEditCursor : public CNoteObject {
+public:
+    explicit CEditCursor(CMusicDoc* score = nullptr);
+    const char* GetClassName() const override { return "CEditCursor"; }
+    void Dump(std::vector<std::string>& lines) const override;
+
+    // Clears position, marks and selection; value back to a quarter note.
+    void Reset();
+    // Puts the cursor on a measure, staff and time of the score.
+    void SetCursor(int measure, int staff, int time);
+    // Measure and staff indexes of the cursor, 0 when there is none.
+    int MeasureIndex() const;
+    int StaffIndex() const;
+    CMusicDoc* Score() const;
+
+    CMeasure* m_pMeasure = nullptr;
+    CStaff* m_pStaff = nullptr;
+    CNoteTrack* m_pTrack = nullptr;
+    CNote* m_pNote = nullptr;
+    POSITION m_posChord = nullptr;
+    CTempo* m_pTempo = nullptr;
+    CTextBlock* m_pText = nullptr;
+    CHarmony* m_pHarmony = nullptr;
+    CMidiEvent* m_pMidiEvent = nullptr;
+    CClef* m_pClef = nullptr;
+    int16_t m_nPos = 0;
+    int32_t m_nTime = 0;
+    int32_t m_nValue = 4;
+    int32_t m_nTuplet = 0;
+    int32_t m_nFirstSel = -1;
+    int32_t m_nLastSel = -1;
+    CRect m_rcSelect;
+    CPoint m_ptCaret;
+    CQueue m_Targets;
+    bool m_bTargetsValid = false;
+    int32_t m_nFollowUp = -1;
+    CUndoManager m_Undo;
+};

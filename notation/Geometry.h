@@ -1,0 +1,21 @@
+// Points and rectangles in logical score units.
+#pragma once
+#include <cstdint>
+
+struct CPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const CPoint&) const = default;
+};
+
+struct CRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool operator==(const CRect&) const = default;
+    // True when the point lies inside (right and bottom edges excluded).
+    bool Contains(CPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    void SetEmpty() { left = top = right = bottom = 0; }
+};

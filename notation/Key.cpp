@@ -1,0 +1,66 @@
+// CKey.
+#include "Key.h"
+
+#include "Archive.h"
+
+void CKey::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteInt(m_nKey);
+        ar.WriteInt(m_nMode);
+    } else {
+        m_nKey = ar.ReadInt();
+        m_nMode = ar.ReadInt();
+    }
+}
+
+void CKey::CopyFrom(const CNoteObject& src) {
+    CNoteObject::CopyFrom(src);
+    const auto& s = static_cast<const CKey&>(src);
+    m_nKey = s.m_nKey;
+    m_nMode = s.m_nMode;
+    m_bTransUp = s.m_bTransUp;
+}
+
+std::unique_ptr<CNoteObject> CKey::Clone() const {
+    std::unique_ptr<CKey> p;
+    if (!TryAllocate([&] { p = std::make_unique<CKey>(); })) return nullptr;
+    p->CopyFrom(*this);
+    return p;
+}
+
+void CKey::Dump(std::vector<std::string>& lines) const {
+    lines.push_back(DumpLine("m_nKey", m_nKey));
+    lines.push_back(DumpLine("m_nMode", m_nMode));
+}
+
+std::string CKey::KeyName(int key, int mode) {
+    static const char* const kFlatMajor[] = {"C", "F", "B-flat", "E-flat",
+                                             "A-flat", "D-flat", "G-flat", "C-flat"};
+    static const char* const kFlatMinor[] = {"A", "D", "G", "C", "F", "B-flat", "E-flat", "A-flat"};
+    static const char* const kSharpMajor[] = {"C", "G", "D", "A", "E", "B", "F-sharp", "C-sharp"};
+    static const char* const kSharpMinor[] = {"A", "E", "B", "F-sharp",
+                                              "C-sharp", "G-sharp", "D-sharp", "A-sharp"};
+    const char* tonic = nullptr;
+    if (key >= 0 && key <= 7)
+        tonic = mode == 1 ? kFlatMinor[key] : kFlatMajor[key];
+    else if (key >= 10 && key <= 17)
+        tonic = mode == 1 ? kSharpMinor[key - 10] : kSharpMajor[key - 10];
+    if (!tonic) return {};
+    return std::string(tonic) + (mode == 1 ? " Minor" : " Major");
+}
+
+int CKey::SignatureAccidental(int key, int pos) {
+    // Steps below middle C of each letter, in the order flats and sharps are added.
+    static const int kFlatOrder[7] = {1, 5, 2, 6, 3, 0, 4};   // B E A D G C F
+    static const int kSharpOrder[7] = {4, 0, 3, 6, 2, 5, 1};  // F C G D A E B
+    int step = pos % 7;
+    if (step < 0) step += 7;
+    if (key >= 1 && key <= 7) {
+        for (int i = 0; i < key; ++i)
+            if (kFlatOrder[i] == step) return -1;
+    } else if (key >= 11 && key <= 17) {
+        for (int i = 0; i < key - 10; ++i)
+            if (kSharpOrder[i] == step) return 1;
+    }
+    return 0;
+}

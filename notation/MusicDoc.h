@@ -1,0 +1,90 @@
+// CMusicDoc: a score, the sequence of its measures, with its editing cursor
+// and the settings the view and entry use.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "EditCursor.h"
+#include "TrackArray.h"
+
+class CMeasure;
+class CGlobalPlayer;
+
+// A colour as 0x00BBGGRR.
+using COLORREF = uint32_t;
+constexpr COLORREF RGB(int r, int g, int b) {
+    return static_cast<COLORREF>(r | (g << 8) | (b << 16));
+}
+
+// The document that owns a score and learns of its changes.
+class CScoreOwner {
+public:
+    virtual ~CScoreOwner() = default;
+    // Marks the document modified.
+    virtual void SetModifiedFlag() = 0;
+};
+
+// Playback of a score, attached by the MIDI module.
+class CScorePlayerBase {
+public:
+    virtual ~CScorePlayerBase() = default;
+    // Stops any playback of the score.
+    virtual void Stop() = 0;
+};
+
+class CMusicDoc : public CTrackArray {
+public:
+    // An empty score of a document, using the program's MIDI owner.
+    explicit CMusicDoc(CScoreOwner* document = nullptr, CGlobalPlayer* player = nullptr);
+    ~CMusicDoc() override;
+
+    const char* GetClassName() const override { return "CMusicDoc"; }
+    // Writes or reads the score section fields (default tempo and measures).
+    void Serialize(CArchive& ar) override;
+    void CopyFrom(const CNoteObject& src) override;
+    void SetModified() override;
+    // Numbers, start times and x positions of the measures; re-sets the cursor.
+    void RecalcLayout() override;
+    // Measure actions and the default tempo.
+    int DoAction(CEditAction& action) override;
+    std::unique_ptr<CNoteObject> Clone() const override;
+    void Dump(std::vector<std::string>& lines) const override;
+    void LinkChildren() override;
+    void Stop() override;
+
+    // Empties the undo stacks, resets the cursor, deletes every measure, tempo 72, layer 0.
+    void ClearAll();
+    // Makes a layer current and puts the cursor on time 0 of the current measure and staff.
+    void SetCurrentLayer(int layer);
+    // Add measure (2300), Insert measure (2301), Add measures (2302).
+    int AddMeasures(CEditAction& action);
+    // The student's score: same structure, tempo marks, MIDI events and text blocks, locked notes only.
+    std::unique_ptr<CMusicDoc> MakeAnswerScore(CScoreOwner* document) const;
+    // Reads a score section into this score, replacing it; on a format error the
+    // score is left empty and false is returned with the reason.
+    bool ReadScoreSection(CArchive& ar, std::string* error = nullptr);
+    // Writes the score section.
+    void WriteScoreSection(CArchive& ar) const;
+
+    CMeasure* GetMeasure(int i) const;
+    int GetMeasureCount() const { return GetSize(); }
+
+    CScoreOwner* m_pDocument = nullptr;
+    int32_t m_bAcceptInput = 1;
+    int32_t m_nDefaultTempo = 72;
+    int32_t m_nCurrentLayer = 0;
+    int32_t m_nLayoutSlot = 0;
+    COLORREF m_crLines = 0, m_crNotes1 = 0, m_crNotes2 = 0;
+    COLORREF m_crInactiveNotes1 = RGB(192, 192, 192), m_crInactiveNotes2 = RGB(192, 192, 192);
+    COLORREF m_crActiveStaff = 0, m_crHarmony = 0, m_crTempo = 0, m_crText = 0;
+    CEditCursor m_Cursor;
+    std::unique_ptr<CScorePlayerBase> m_pPlayer;
+    CGlobalPlayer* m_pGlobalPlayer = nullptr;
+    std::string m_strMusicFont = "Petrucci";
+    int32_t m_nMusicFontSize = 24;
+    int32_t m_bChanged = 0;
+    int32_t m_bAutoAddMeasure = 1;
+    int32_t m_bJumpNextMeasure = 1;
+    int32_t m_bContinuousAnalysis = 1;
+};

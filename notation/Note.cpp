@@ -1,0 +1,234 @@
+// CNote: durations, pitch encodings and tie lookup.
+#include "Note.h"
+
+#include "Archive.h"
+#include "EditAction.h"
+#include "EditCursor.h"
+#include "Measure.h"
+#include "MusicDoc.h"
+#include "NoteTrack.h"
+#include "Staff.h"
+
+CNote::CNote(CNoteTrack* track, int time, int value, int pos, int tuplet)
+    : m_nPos(static_cast<int16_t>(pos)),
+      m_nValue(value),
+      m_nTuplet(static_cast<uint8_t>(tuplet)) {
+    m_pOwner = track;
+    m_nAbsTime = time;
+}
+
+void CNote::Serialize(CArchive& ar) {
+    CTimedNode::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteByte(m_nMidiVal);
+        ar.WriteByte(m_nAcc);
+        ar.WriteShort(m_nPos);
+        ar.WriteInt(m_nDuration);
+        ar.WriteInt(m_nValue);
+        ar.WriteByte(m_nDot);
+        ar.WriteByte(m_nTie);
+        ar.WriteByte(m_nTuplet);
+        ar.WriteShort(m_nChromStat);
+        ar.WritePoint(m_ptDot);
+        ar.WriteInt(m_bLocked);
+        return;
+    }
+    m_nMidiVal = ar.ReadByte();
+    m_nAcc = ar.ReadByte();
+    m_nPos = ar.ReadShort();
+    m_nDuration = ar.ReadInt();
+    m_nValue = ar.ReadInt();
+    m_nDot = ar.ReadByte();
+    m_nTie = ar.ReadByte();
+    m_nTuplet = ar.ReadByte();
+    m_nChromStat = ar.ReadShort();
+    m_ptDot = ar.ReadPoint();
+    m_bLocked = ar.ReadInt();
+}
+
+void CNote::CopyFrom(const CNoteObject& src) {
+    CTimedNode::CopyFrom(src);
+    const auto& s = static_cast<const CNote&>(src);
+    m_nMidiVal = s.m_nMidiVal;
+    m_nAcc = s.m_nAcc;
+    m_nPos = s.m_nPos;
+    m_nDuration = s.m_nDuration;
+    m_nValue = s.m_nValue;
+    m_nDot = s.m_nDot;
+    m_nTie = s.m_nTie;
+    m_nTuplet = s.m_nTuplet;
+    m_nChromStat = s.m_nChromStat;
+    m_ptDot = s.m_ptDot;
+    m_bLocked = s.m_bLocked;
+    m_nAccOffset = s.m_nAccOffset;
+    m_bShowAcc = s.m_bShowAcc;
+}
+
+std::unique_ptr<CNoteObject> CNote::Clone() const {
+    std::unique_ptr<CNote> p;
+    if (!TryAllocate([&] { p = std::make_unique<CNote>(); })) return nullptr;
+    p->CopyFrom(*this);
+    return p;
+}
+
+void CNote::Dump(std::vector<std::string>& lines) const {
+    CTimedNode::Dump(lines);
+    lines.push_back(DumpLine("m_nMidiVal", m_nMidiVal));
+    lines.push_back(DumpLine("m_nAcc", m_nAcc));
+    lines.push_back(DumpLine("m_nPos", m_nPos));
+    lines.push_back(DumpLine("m_nDuration", m_nDuration));
+    lines.push_back(DumpLine("m_nValue", m_nValue));
+    lines.push_back(DumpLine("m_nDot", m_nDot));
+    lines.push_back(DumpLine("m_nTie", m_nTie));
+    lines.push_back(DumpLine("m_nTuplet", m_nTuplet));
+    lines.push_back(DumpLine("m_nChromStat", m_nChromStat));
+    lines.push_back(DumpLine("m_ptDot", m_ptDot));
+    lines.push_back(DumpLine("m_bLocked", m_bLocked));
+}
+
+int CNote::Duration(int value, int tuplet, int dots) {
+    int base = 0;
+    if (value >= 1 && value <= 9)
+        base = 3840 >> (value - 1);
+    else if (value >= 11 && value <= 19)
+        base = 3840 >> (value - 11);
+    static const int kNum[8] = {1, 1, 3, 2, 3, 4, 2, 8};
+    static const int kDen[8] = {1, 1, 2, 3, 4, 5, 3, 7};
+    if (tuplet >= 2 && tuplet <= 7)
+        base = static_cast<int>(static_cast<double>(base) * kNum[tuplet] / kDen[tuplet]);
+    int d = base;
+    if (dots >= 1) d += base / 2;
+    if (dots >= 2) d += base / 4;
+    if (dots >= 3) d += base / 6;
+    return d;
+}
+
+void CNote::ComputeDuration() { m_nDuration = Duration(m_nValue, m_nTuplet, m_nDot); }
+
+int CNote::NaturalPitch(int pos) {
+    static const int kScale[7] = {0, 2, 4, 5, 7, 9, 11};
+    const int steps = -pos;  // diatonic steps above middle C
+    int octave = steps / 7;
+    int idx = steps % 7;
+    if (idx < 0) {
+        idx += 7;
+        --octave;
+    }
+    return 60 + 12 * octave + kScale[idx];
+}
+
+void CNote::SetNaturalPitch() {
+    m_nMidiVal = static_cast<uint8_t>(NaturalPitch(m_nPos));
+    m_nAcc = 3;
+}
+
+void CNote::ApplyKeySignature(int key) {
+    const int acc = CKey::SignatureAccidental(key, m_nPos);
+    m_nMidiVal = static_cast<uint8_t>(m_nMidiVal + acc);
+    m_nAcc = static_cast<uint8_t>(m_nAcc + acc);
+}
+
+void CNote::RestorePitch(int key) {
+    SetNaturalPitch();
+    ApplyKeySignature(key);
+    m_nMidiVal = static_cast<uint8_t>(m_nMidiVal + m_nChromStat);
+    m_nAcc = static_cast<uint8_t>(m_nAcc + m_nChromStat);
+}
+
+void CNote::SetPosFromMidi(int key) {
+    static const int kScale[7] = {60, 62, 64, 65, 67, 69, 71};
+    int v = m_nMidiVal;
+    int octaves = 0;
+    while (v < 60) {
+        v += 12;
+        ++octaves;
+    }
+    while (v > 71) {
+        v -= 12;
+        --octaves;
+    }
+    int step = 0;
+    while (step < 6 && kScale[step] < v) ++step;
+    const bool flatKey = key >= 1 && key <= 7;
+    if (kScale[step] != v && !flatKey) --step;
+    m_nPos = static_cast<int16_t>(7 * octaves - step);
+}
+
+void CNote::SetFromMidiEntry(int midiValue, int key) {
+    m_nMidiVal = static_cast<uint8_t>(midiValue);
+    SetPosFromMidi(key);
+    SetNaturalPitch();
+    ApplyKeySignature(key);
+    const int d = midiValue - m_nMidiVal;
+    m_nChromStat = static_cast<int16_t>(m_nChromStat + d);
+    m_nAcc = static_cast<uint8_t>(m_nAcc + d);
+    m_nMidiVal = static_cast<uint8_t>(midiValue);
+}
+
+CNoteTrack* CNote::GetTrack() const { return dynamic_cast<CNoteTrack*>(m_pOwner); }
+
+CNote* CNote::FindTiePredecessor() const {
+    CNoteTrack* track = GetTrack();
+    if (!track) return nullptr;
+    if (m_nAbsTime > 0) {
+        POSITION pos = track->Find(this);
+        if (!pos) return nullptr;
+        CNote* prev = track->FirstOfPrevChord(pos);
+        while (prev) {
+            if (prev->m_nPos == m_nPos) return prev;
+            prev = track->NextInChord(pos);
+        }
+        return nullptr;
+    }
+    CStaff* staff = track->GetStaff();
+    CMeasure* measure = track->GetMeasure();
+    auto* score = measure ? dynamic_cast<CMusicDoc*>(measure->m_pOwner) : nullptr;
+    if (!staff || !score) return nullptr;
+    auto* prevMeasure = static_cast<CMeasure*>(score->GetPrevOf(measure->m_nNum));
+    if (!prevMeasure || staff->m_nNum < 0 || staff->m_nNum >= prevMeasure->GetSize())
+        return nullptr;
+    auto* prevStaff = static_cast<CStaff*>(prevMeasure->GetAt(staff->m_nNum));
+    CNoteTrack* prevTrack = prevStaff->GetLayer(track->m_nLayer);
+    if (!prevTrack) return nullptr;
+    POSITION pos;
+    CNote* n = prevTrack->LastChord(pos);
+    while (n) {
+        if (n->m_nPos == m_nPos) return n;
+        n = prevTrack->NextInChord(pos);
+    }
+    return nullptr;
+}
+
+int CNote::DoAction(CEditAction& action) {
+    const int id = action.m_nAction;
+    if (m_bLocked && id != kActPlayNote && id != kActStopNotePlay && id != kActUnlockNote)
+        return 0;
+    if (id != kActDeleteNote) return 0;
+
+    CNoteTrack* track = GetTrack();
+    if (!track) return 0;
+    // Snapshot the track and every note before the change, so undo restores times too.
+    action.RecordChange(track);
+    for (CNote* n : track->ElementsAs<CNote>()) action.RecordChange(n);
+    action.AddRelayout(track);
+
+    POSITION pos = track->Find(this);
+    POSITION probe = pos;
+    bool chordKeeps = track->PrevInChord(probe) != nullptr;
+    probe = pos;
+    chordKeeps = chordKeeps || track->NextInChord(probe) != nullptr;
+    int cursorTime = m_nAbsTime;
+    if (!chordKeeps) {
+        probe = pos;
+        CNote* prev = track->FirstOfPrevChord(probe);
+        cursorTime = prev ? prev->m_nAbsTime : 0;
+    }
+    action.m_Removed.push_back(this);
+    track->Remove(this);
+    track->RecalcLayout();
+    ++action.m_nChanges;
+    if (action.m_pCursor)
+        action.m_pCursor->SetCursor(action.m_pCursor->MeasureIndex(),
+                                    action.m_pCursor->StaffIndex(), cursorTime);
+    return 1;
+}

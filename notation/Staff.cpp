@@ -1,0 +1,155 @@
+// CStaff.
+#include "Staff.h"
+
+#include "Archive.h"
+#include "Measure.h"
+#include "ObjectIO.h"
+
+CStaff::CStaff() {
+    m_Key.m_pOwner = this;
+    m_ClefTrack.m_pOwner = this;
+}
+
+CStaff::CStaff(CMeasure* measure) : CStaff() {
+    m_pOwner = measure;
+    m_Layers.push_back(new CNoteTrack(this, 0));
+    m_Layers.push_back(new CNoteTrack(this, 1));
+    m_ClefTrack.AddTail(new CClef(&m_ClefTrack, {0, 0}, 0, 0));
+}
+
+CStaff::~CStaff() { DeleteLayers(); }
+
+void CStaff::DeleteLayers() {
+    std::vector<CNoteTrack*> layers;
+    layers.swap(m_Layers);
+    for (CNoteTrack* t : layers) delete t;
+}
+
+void CStaff::AddLayer(CNoteTrack* track) { m_Layers.push_back(track); }
+
+CNoteTrack* CStaff::GetLayer(int layer) const {
+    return layer >= 0 && layer < static_cast<int>(m_Layers.size()) ? m_Layers[layer] : nullptr;
+}
+
+void CStaff::Serialize(CArchive& ar) {
+    CTrackArray::Serialize(ar);
+    if (ar.IsStoring()) {
+        for (int32_t v : m_bLines) ar.WriteInt(v);
+        for (int i = 0; i < kSlots; ++i) {
+            ar.WriteInt(m_nTop[i]);
+            ar.WriteInt(m_nHeight[i]);
+        }
+    } else {
+        for (int32_t& v : m_bLines) v = ar.ReadInt();
+        for (int i = 0; i < kSlots; ++i) {
+            m_nTop[i] = ar.ReadInt();
+            m_nHeight[i] = ar.ReadInt();
+        }
+    }
+    // The container base's own array, always empty for a staff.
+    if (ar.IsStoring()) {
+        ar.WriteCount(0);
+    } else if (ar.ReadCount() != 0) {
+        throw CArchiveError("a staff holds children of its own");
+    }
+    m_Key.Serialize(ar);
+    m_ClefTrack.Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteCount(m_Layers.size());
+        for (CNoteTrack* t : m_Layers) WriteObject(ar, t);
+        return;
+    }
+    const uint32_t n = ar.ReadCount();
+    for (uint32_t i = 0; i < n; ++i) {
+        std::unique_ptr<CNoteObject> obj = ReadObject(ar, "CNoteTrack");
+        m_Layers.push_back(static_cast<CNoteTrack*>(obj.get()));
+        obj.release();
+    }
+}
+
+void CStaff::CopyFrom(const CNoteObject& src) {
+    CTrackArray::CopyFrom(src);
+    const auto& s = static_cast<const CStaff&>(src);
+    for (int i = 0; i < 5; ++i) m_bLines[i] = s.m_bLines[i];
+    for (int i = 0; i < kSlots; ++i) {
+        m_nTop[i] = s.m_nTop[i];
+        m_nHeight[i] = s.m_nHeight[i];
+    }
+    m_Key.m_nKey = s.m_Key.m_nKey;
+    m_Key.m_nMode = s.m_Key.m_nMode;
+    m_Key.m_bTransUp = s.m_Key.m_bTransUp;
+    m_ClefTrack.CTrackList::CopyFrom(s.m_ClefTrack);
+    m_ClefTrack.m_pOwner = this;
+    m_nLeftMargin = s.m_nLeftMargin;
+}
+
+void CStaff::DetachAll() {
+    CTrackArray::DetachAll();
+    m_Layers.clear();
+    m_ClefTrack.RemoveAll();
+}
+
+std::unique_ptr<CNoteObject> CStaff::Clone() const {
+    std::unique_ptr<CStaff> p;
+    if (!TryAllocate([&] {
+            p = std::make_unique<CStaff>();
+            p->CopyFrom(*this);
+        })) {
+        if (p) p->DetachAll();
+        return nullptr;
+    }
+    return p;
+}
+
+void CStaff::Dump(std::vector<std::string>& lines) const {
+    CTrackArray::Dump(lines);
+    lines.push_back("m_bLines[] = " + std::to_string(m_bLines[0]) + " " + std::to_string(m_bLines[1]) +
+                    " " + std::to_string(m_bLines[2]) + " " + std::to_string(m_bLines[3]) + " " +
+                    std::to_string(m_bLines[4]));
+    std::string tops = "m_nTop[] =", heights = "m_nHeight[] =";
+    for (int i = 0; i < kSlots; ++i) {
+        tops += " " + std::to_string(m_nTop[i]);
+        heights += " " + std::to_string(m_nHeight[i]);
+    }
+    lines.push_back(tops);
+    lines.push_back(heights);
+}
+
+void CStaff::LinkChildren() {
+    CTrackArray::LinkChildren();
+    m_Key.m_pOwner = this;
+    m_ClefTrack.m_pOwner = this;
+    m_ClefTrack.LinkChildren();
+    for (CNoteTrack* t : m_Layers) {
+        t->m_pOwner = this;
+        t->LinkChildren();
+    }
+}
+
+std::unique_ptr<CStaff> CStaff::NewStaffLike() const {
+    std::unique_ptr<CStaff> p;
+    if (!TryAllocate([&] {
+            p = std::make_unique<CStaff>();
+            p->m_pOwner = m_pOwner;
+            p->m_nNum = m_nNum;
+            for (int i = 0; i < 5; ++i) p->m_bLines[i] = m_bLines[i];
+            for (int i = 0; i < kSlots; ++i) {
+                p->m_nTop[i] = m_nTop[i];
+                p->m_nHeight[i] = m_nHeight[i];
+            }
+            p->m_Key.m_nKey = m_Key.m_nKey;
+            p->m_Key.m_nMode = m_Key.m_nMode;
+            p->m_Key.m_bTransUp = m_Key.m_bTransUp;
+            p->m_Layers.push_back(new CNoteTrack(p.get(), 0));
+            p->m_Layers.push_back(new CNoteTrack(p.get(), 1));
+            auto clef = std::make_unique<CClef>(&p->m_ClefTrack, CPoint{0, 0}, 0, 0);
+            if (CClef* first = m_ClefTrack.FirstClef()) {
+                clef->CopyFrom(*first);
+                clef->m_pOwner = &p->m_ClefTrack;
+            }
+            p->m_ClefTrack.AddTail(clef.get());
+            clef.release();
+        }))
+        return nullptr;
+    return p;
+}

@@ -1,0 +1,50 @@
+// CStaff: one staff of one measure: two note layers, a clef track and a key.
+#pragma once
+#include "Clef.h"
+#include "Key.h"
+#include "NoteTrack.h"
+#include "TrackArray.h"
+
+class CMeasure;
+
+class CStaff : public CTrackArray {
+public:
+    static constexpr int kSlots = 4;
+
+    // An empty staff as created by name when a file is read: no layers, no clef.
+    CStaff();
+    // A new staff of a measure: two empty layers and a treble clef at time 0.
+    explicit CStaff(CMeasure* measure);
+    ~CStaff() override;
+
+    const char* GetClassName() const override { return "CStaff"; }
+    void Serialize(CArchive& ar) override;
+    void CopyFrom(const CNoteObject& src) override;
+    void DetachAll() override;
+    std::unique_ptr<CNoteObject> Clone() const override;
+    void Dump(std::vector<std::string>& lines) const override;
+    void LinkChildren() override;
+
+    // A new staff of the same measure with this one's format, key and first clef, two empty layers.
+    std::unique_ptr<CStaff> NewStaffLike() const;
+    // Layer 0 or 1, or null.
+    CNoteTrack* GetLayer(int layer) const;
+    const std::vector<CNoteTrack*>& Layers() const { return m_Layers; }
+    // Appends an owned layer.
+    void AddLayer(CNoteTrack* track);
+    // Deletes every layer.
+    void DeleteLayers();
+
+    int32_t m_bLines[5] = {1, 1, 1, 1, 1};
+    int32_t m_nTop[kSlots] = {};
+    int32_t m_nHeight[kSlots] = {72, 72, 72, 72};
+    CKey m_Key;
+    CClefTrack m_ClefTrack;
+    int32_t m_nLeftMargin = 40;
+    // Drawing values set while drawing.
+    bool m_bTwoLayers = false;
+    int32_t m_nGlyphOffset = 0;
+
+private:
+    std::vector<CNoteTrack*> m_Layers;  // owned
+};

@@ -1,0 +1,24 @@
+// CUndoManager: the undo and redo stacks of a score's editing cursor.
+#pragma once
+#include "PointerQueue.h"
+
+class CEditAction;
+
+class CUndoManager {
+public:
+    CUndoManager() = default;
+    ~CUndoManager();
+    CUndoManager(const CUndoManager&) = delete;
+    CUndoManager& operator=(const CUndoManager&) = delete;
+
+    // Pops and destroys every record of both stacks with the objects they removed.
+    void Clear();
+    // Destroys every record of the redo stack (a new action makes them stale).
+    void ClearRedo();
+    // Destroys one record as Clear does: releases measures added by a paste first.
+    static void DestroyRecord(CEditAction* record);
+
+    CStack m_Undo;
+    CStack m_Redo;
+    bool m_bRecordUndo = true;
+};
