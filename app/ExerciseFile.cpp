@@ -1,0 +1,72 @@
+// Exercise and exercise state files.
+#include "ExerciseFile.h"
+
+#include "Archive.h"
+#include "Evaluator.h"
+#include "FileIO.h"
+#include "MusicDoc.h"
+
+bool ReadExerciseBytes(const std::vector<uint8_t>& bytes, CMusicDoc& score, CEvaluator& options,
+                       std::string* error, std::string* detail) {
+    CArchive ar(bytes.data(), bytes.size());
+    std::string why;
+    if (!score.ReadScoreSection(ar, &why)) {
+        if (error) *error = kUnexpectedFormat;
+        if (detail) *detail = why;
+        return false;
+    }
+    // The block is read aside first so a short block leaves the options as they were.
+    int32_t values[CEvaluator::kOptionCount];
+    try {
+        for (int32_t& v : values) v = ar.ReadInt();
+    } catch (const CArchiveError& e) {
+        score.ClearAll();
+        if (error) *error = kUnexpectedFormat;
+        if (detail) *detail = std::string("options block: ") + e.what();
+        return false;
+    }
+    for (int i = 0; i < CEvaluator::kOptionCount; ++i) *options.OptionSlot(i) = values[i];
+    return true;
+}
+
+bool ReadExerciseFile(const std::string& path, CMusicDoc& score, CEvaluator& options,
+                      std::string* error, std::string* detail) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    return ReadExerciseBytes(bytes, score, options, error, detail);
+}
+
+std::vector<uint8_t> WriteExerciseBytes(const CMusicDoc& score, const CEvaluator& options) {
+    std::vector<uint8_t> out;
+    CArchive ar(out);
+    score.WriteScoreSection(ar);
+    const_cast<CEvaluator&>(options).Serialize(ar);
+    return out;
+}
+
+bool ReadStateBytes(const std::vector<uint8_t>& bytes, std::string& exercisePath,
+                    CMusicDoc& answer, std::string* error, std::string* detail) {
+    CArchive ar(bytes.data(), bytes.size());
+    try {
+        exercisePath = ar.ReadString();
+    } catch (const CArchiveError& e) {
+        if (error) *error = kFailedToOpen;
+        if (detail) *detail = e.what();
+        return false;
+    }
+    std::string why;
+    if (!answer.ReadScoreSection(ar, &why)) {
+        if (error) *error = kFailedToOpen;
+        if (detail) *detail = why;
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> WriteStateBytes(const std::string& exercisePath, const CMusicDoc& answer) {
+    std::vector<uint8_t> out;
+    CArchive ar(out);
+    ar.WriteString(exercisePath);
+    answer.WriteScoreSection(ar);
+    return out;
+}

@@ -1,0 +1,49 @@
+// lorvane: the command-line tool of Lorvane Dictation.
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "Commands.h"
+
+namespace {
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: lorvane COMMAND ...\n"
+                 "  dump FILE                       show every object of a .lvq, .lvz or .lvr file\n"
+                 "  evaluate EXERCISE.lvq ANSWER.lvz [--report FILE.lvr]\n"
+                 "  compile SOURCE [-o OUT]         build an exercise or answer from its source\n"
+                 "  render FILE.lvq [--answer ANSWER.lvz] [--evaluated] -o OUT.png\n"
+                 "  play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click] [--countoff N]"
+                 " [--events] -o OUT.wav\n");
+    return 1;
+}
+}  // namespace
+
+// Commands that are not built into this binary answer with a message.
+__attribute__((weak)) int RunEvaluate(const CommandArgs&) {
+    std::fprintf(stderr, "lorvane: evaluate is not available in this build\n");
+    return 1;
+}
+__attribute__((weak)) int RunCompile(const CommandArgs&) {
+    std::fprintf(stderr, "lorvane: compile is not available in this build\n");
+    return 1;
+}
+__attribute__((weak)) int RunRender(const CommandArgs&) {
+    std::fprintf(stderr, "lorvane: render is not available in this build\n");
+    return 1;
+}
+__attribute__((weak)) int RunPlay(const CommandArgs&) {
+    std::fprintf(stderr, "lorvane: play is not available in this build\n");
+    return 1;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::map<std::string, int (*)(const CommandArgs&)> commands = {
+        {"dump", RunDump},     {"evaluate", RunEvaluate}, {"compile", RunCompile},
+        {"render", RunRender}, {"play", RunPlay}};
+    auto it = commands.find(argv[1]);
+    if (it == commands.end()) return Usage();
+    CommandArgs args(argv + 2, argv + argc);
+    return it->second(args);
+}
