@@ -2,6 +2,7 @@
 // interface the GUI implements with real dialogs and tests with scripted answers.
 // Each method returns the values entered, or std::nullopt when cancelled.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,9 +10,48 @@
 class CDialogs {
 public:
     virtual ~CDialogs() = default;
+
+    // Dialog 172 "Progress Report Name": asks for the name of a new progress report,
+    // the edit field prefilled with the proposed name.
+    virtual std::optional<std::string> ProgressReportName(const std::string& proposed) {
+        return std::nullopt;
+    }
+    // Dialog 164 "Choose Progress Report": lets the user pick one of the listed
+    // reports; returns the index of the chosen entry.
+    virtual std::optional<size_t> ChooseProgressReport(const std::vector<std::string>& names) {
+        return std::nullopt;
+    }
 };
 
 // The dialogs in force for the whole program (never null).
 CDialogs& Dialogs();
 // Installs the dialogs the program uses; null restores the default (every dialog cancelled).
 void SetDialogs(CDialogs* dialogs);
+
+// Dialogs that record what they were shown and give scripted answers (tests, batch tools).
+// An answer list that runs out cancels the dialog.
+class CScriptedDialogs : public CDialogs {
+public:
+    std::optional<std::string> ProgressReportName(const std::string& proposed) override;
+    std::optional<size_t> ChooseProgressReport(const std::vector<std::string>& names) override;
+
+    std::vector<int> m_Shown;  // dialog numbers, in the order the dialogs were opened
+
+    std::vector<std::optional<std::string>> m_ReportNames;  // answers for dialog 172, front first
+    std::vector<std::string> m_ProposedNames;               // what dialog 172 was prefilled with
+
+    std::vector<std::optional<size_t>> m_ReportChoices;      // answers for dialog 164, front first
+    std::vector<std::vector<std::string>> m_ReportLists;     // what dialog 164 listed
+};
+
+// Installs dialogs for the lifetime of a scope, restoring the previous ones after.
+class CDialogsScope {
+public:
+    explicit CDialogsScope(CDialogs* dialogs);
+    ~CDialogsScope();
+    CDialogsScope(const CDialogsScope&) = delete;
+    CDialogsScope& operator=(const CDialogsScope&) = delete;
+
+private:
+    CDialogs* m_pPrevious;
+};
