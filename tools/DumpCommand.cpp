@@ -1,0 +1,57 @@
+// lorvane dump: every object of an exercise, state or report file as its dump lines.
+#include <cstdio>
+#include <memory>
+
+#include "Commands.h"
+#include "Evaluator.h"
+#include "ExerciseFile.h"
+#include "FileIO.h"
+#include "Measure.h"
+#include "MusicDoc.h"
+#include "ScoreDump.h"
+#include "Archive.h"
+
+
+namespace {
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void Print(const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) std::printf("%s\n", l.c_str());
+}
+
+int Fail(const std::string& message, const std::string& detail) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
+    return 2;
+}
+}  // namespace
+
+int RunDump(const CommandArgs& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: lorvane dump FILE\n");
+        return 1;
+    }
+    const std::string& path = args[0];
+    std::vector<uint8_t> bytes;
+    std::string error, detail;
+    if (!ReadWholeFile(path, bytes, &error)) return Fail(error, "");
+
+    if (EndsWith(path, ".lvz")) {
+        std::string exercise;
+        CMusicDoc answer;
+        if (!ReadStateBytes(bytes, exercise, answer, &error, &detail)) return Fail(error, detail);
+        std::printf("exercise = \"%s\"\n", AnsiToUtf8(exercise).c_str());
+        Print(DumpScore(answer));
+        return 0;
+    }
+    CMusicDoc score;
+    CEvaluator options;
+    if (!ReadExerciseBytes(bytes, score, options, &error, &detail)) return Fail(error, detail);
+    Print(DumpScore(score));
+    std::printf("options\n");
+    for (int i = 0; i < CEvaluator::kOptionCount; ++i)
+        std::printf("  %s = %d\n", CEvaluator::OptionName(i), *options.OptionSlot(i));
+    return 0;
+}
