@@ -2,9 +2,28 @@
 // last evaluation.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "ErrorMark.h"
+#include "TrackList.h"
 
 class CArchive;
+class CHarmony;
+class CMusicDoc;
+class CNote;
+class CNoteTrack;
+class CStaff;
+
+// A place that already received a rhythm error during one evaluation.
+struct CRhythmPosition {
+    int32_t nMeasure = 0;
+    int32_t nStaff = 0;
+    int32_t nLayer = 0;
+    int32_t nTime = 0;
+    auto operator<=>(const CRhythmPosition&) const = default;
+};
 
 class CEvaluator {
 public:
@@ -41,6 +60,82 @@ public:
     int32_t m_nSoloVoices[7];
     int32_t m_bOptionsEditable;
 
+    // --- Evaluation ---
+
+    // The whole run: reset, options text, items, notes, analysis, score. The marks point
+    // into the two scores, which must stay unchanged while the results are used.
+    void Evaluate(CMusicDoc* exercise, CMusicDoc* student);
+    // Deletes the marks, zeroes the counters and forgets the rhythm positions.
+    void Reset();
+    // Counts the items evaluated in the exercise score into m_dItems.
+    void CountItems();
+    // Adds the pitch and rhythm marks of the note comparison.
+    void CompareNotes();
+    // Adds the key, root and inversion marks of the analysis comparison.
+    void CompareAnalysis();
+    // Sets m_dScore, the percentage of items without error (may fall below 0).
+    void ComputeScore();
+    // Appends a mark and counts it under its kind.
+    void AddError(CNoteObject* object, int kind);
+    // True when the position already has a rhythm error; otherwise records it.
+    bool MarkRhythmPosition(int measure, int staff, int layer, int time);
+
+    // True when an exercise note (a rest always) finds a student item at its time with its pitch.
+    bool PitchMatches(const CNoteTrack* layer, const CNote& note, bool strict) const;
+    // True when a note of one score finds an item at its time in the other score's layer
+    // that agrees in rhythm at the current level.
+    bool RhythmMatches(const CNoteTrack* layer, const CNote& note) const;
+    // The student's staff and layer of a voice (0 Soprano to 3 Bass); staff -1 when not found.
+    void FindVoice(int voice, int& staff, int& layer) const;
+    // True when the layer holds an item that the student entered (not locked).
+    static bool HasStudentNote(const CNoteTrack* layer);
+    // The staff's two-layer state as drawing sets it: both layers hold at least one item.
+    // Computed from the notes, so the result does not depend on whether the score was drawn.
+    static bool StaffHasTwoLayers(const CStaff* staff);
+    // The solo clef row of a clef code (percussion reads as alto); -1 for unknown codes.
+    static int SoloClefRow(int clef);
+    // True for a note that continues a tie from the note before it (tie codes 2 and 3).
+    static bool IsTieContinuation(const CNote& note);
+    // The note's duration plus the durations of the tie continuations that follow it in its layer.
+    static int64_t TiedLength(const CNoteTrack* layer, const CNote& note);
+
+    // True when the first chords' keys or the second chords' keys are equal.
+    bool KeyMatches(const CHarmony& exercise, const CHarmony& student) const;
+    // Compares roots and applied roots, filling absent ones from the remembered values,
+    // then remembers each side's written values.
+    bool RootMatches(const CHarmony& exercise, const CHarmony& student);
+    // Compares the figure triples by their figure groups.
+    bool InversionMatches(const CHarmony& exercise, const CHarmony& student) const;
+    // True for a six-four on I or V resolved by the next symbol of its track; remembers V then.
+    bool IsCadential64(const CHarmony& symbol);
+    // The group of a figure triple in the figure table, or -1 when it is in none.
+    static int FigureGroup(const int8_t figures[3]);
+    // True when two figure triples are equal or in the same group.
+    static bool FiguresMatch(const int8_t a[3], const int8_t b[3]);
+
+    // Total number of marks.
+    int TotalErrors() const { return static_cast<int>(m_Errors.size()); }
+
     // Results of the last evaluation.
     std::string m_OptionsText;
+    std::vector<CErrorMark> m_Errors;
+    int32_t m_nErrors[kErrorKindCount] = {};
+    double m_dItems = 0;
+    double m_dScore = 0;
+    std::set<CRhythmPosition> m_RhythmPositions;
+    CMusicDoc* m_pExercise = nullptr;  // not owned
+    CMusicDoc* m_pStudent = nullptr;   // not owned
+
+    // Root values remembered during one analysis comparison, per side (0 exercise,
+    // 1 student): first chord root and applied root, second chord root and applied root.
+    int m_nRememberedRoots[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+
+private:
+    // Compares one exercise layer with one student layer (either may be null).
+    void CompareLayers(const CNoteTrack* exercise, const CNoteTrack* student, int measure,
+                       int staff, int layer);
+    // True when an item takes part in the rhythm comparison at the current level.
+    bool TakesPartInRhythm(const CNote& note) const;
+    // The tied length of the item at a position of its layer.
+    static int64_t TiedLengthAt(POSITION pos);
 };

@@ -1,0 +1,34 @@
+// CSummaryValues.
+#include "SummaryValues.h"
+
+#include <cstdio>
+
+#include "Evaluator.h"
+
+namespace {
+CSummaryField CountField(int label, int field, bool enabled, int count) {
+    CSummaryField f;
+    f.nLabelId = label;
+    f.nFieldId = field;
+    f.bEnabled = enabled;
+    if (enabled) {
+        f.nCount = count;
+        f.strText = std::to_string(count);
+    }
+    return f;
+}
+}  // namespace
+
+CSummaryValues::CSummaryValues(const CEvaluator& e) {
+    m_Total = CountField(1031, 1039, true, e.TotalErrors());
+    m_Percent.nLabelId = 1048;
+    m_Percent.nFieldId = 1049;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", e.m_dScore);
+    m_Percent.strText = buf;
+    m_Pitch = CountField(1032, 1040, e.m_bPitch != 0, e.m_nErrors[ErrorPitch]);
+    m_Rhythm = CountField(1033, 1041, e.m_bRhythm != 0, e.m_nErrors[ErrorRhythm]);
+    m_Root = CountField(1034, 1042, e.m_bAnalysis != 0, e.m_nErrors[ErrorRoot]);
+    m_Inversion = CountField(1035, 1043, e.m_bAnalysis != 0, e.m_nErrors[ErrorInversion]);
+    m_Key = CountField(1036, 1044, e.m_bCheckKeys != 0, e.m_nErrors[ErrorKey]);
+}

@@ -1,0 +1,28 @@
+// CSummaryValues: what the evaluation summary window shows after an evaluation:
+// the text of each value field and which labels and fields are disabled.
+#pragma once
+#include <string>
+
+class CEvaluator;
+
+struct CSummaryField {
+    int nLabelId = 0;      // the label's control number (0 when the field has none)
+    int nFieldId = 0;      // the value field's control number
+    bool bEnabled = true;  // label and field enabled
+    int nCount = 0;        // the count shown (0 when disabled)
+    std::string strText;   // the field's text ("" when disabled)
+};
+
+class CSummaryValues {
+public:
+    // Fills every field from the results and options of an evaluator.
+    explicit CSummaryValues(const CEvaluator& evaluator);
+
+    CSummaryField m_Total;      // 1031 / 1039, "%d", always enabled
+    CSummaryField m_Percent;    // 1048 / 1049, "%.2f", always enabled
+    CSummaryField m_Pitch;      // 1032 / 1040, enabled with pitch
+    CSummaryField m_Rhythm;     // 1033 / 1041, enabled with rhythm
+    CSummaryField m_Root;       // 1034 / 1042, enabled with analysis
+    CSummaryField m_Inversion;  // 1035 / 1043, enabled with analysis
+    CSummaryField m_Key;        // 1036 / 1044, enabled with key checking
+};
