@@ -1,0 +1,137 @@
+// CProgressReport: the progress report of the current user, one ".lvr" file in the
+// user's folder holding a record for every evaluated exercise. It also works out
+// the user's folder and the default exercise folder that other parts use.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ProgressNode.h"
+#include "ReportEnvironment.h"
+
+class CArchive;
+
+class CProgressReport {
+public:
+    using Records = std::vector<std::unique_ptr<CProgressNode>>;
+
+    // An empty report attached to no file (for tools and for reports built by hand).
+    CProgressReport();
+    // The current user's report at start-up: Identify, Load and ReadDefaultPath with
+    // the running system; exeFolder is the folder of the program's executable.
+    explicit CProgressReport(const std::string& exeFolder);
+    // The same start-up with the system facts given by the caller.
+    explicit CProgressReport(CReportEnvironment env);
+    // Saves the report, then deletes its records.
+    ~CProgressReport();
+    CProgressReport(const CProgressReport&) = delete;
+    CProgressReport& operator=(const CProgressReport&) = delete;
+
+    // Works out the user's folder and the report file, asking with dialogs 172 and 164
+    // when the system names no user.
+    void Identify();
+    // Reads the records from m_FilePath (creating the file for a new report). False when
+    // the file could not be opened or read; the user has been told why, and an
+    // unreadable file has been set aside rather than left to be overwritten.
+    bool Load();
+    // Reads the default exercise folder from "DefaultPath.txt" in the given folder.
+    void ReadDefaultPath(const std::string& exeFolder);
+    // Uses the given report file from now on: creates it when missing, else loads it.
+    bool AttachFile(const std::string& path);
+
+    // Records one evaluation, offering to replace the first record of the same exercise.
+    void AddResult(const std::string& exercise, double score, const std::string& options);
+    // Appends a record as it is, without any question.
+    void AppendRecord(std::unique_ptr<CProgressNode> record);
+    // Writes every record to m_FilePath through a temporary file, so that a failure
+    // leaves the old file intact; false (after telling the user) when nothing was written.
+    bool Save();
+    // Deletes every record.
+    void DeleteRecords();
+
+    // Writes or reads the record list (count, then one object record per record).
+    // Reading replaces the list only when the whole list was read; it throws
+    // CArchiveError for data that is not a record list.
+    void Serialize(CArchive& ar);
+    // The bytes of a report file holding the current records.
+    std::vector<uint8_t> WriteBytes() const;
+    // Reads the bytes of a report file into records; false with a reason when the bytes
+    // are not a complete record list (records is then left as it was).
+    static bool ReadBytes(const uint8_t* data, size_t size, Records& records,
+                          std::string* detail = nullptr);
+
+    // The user's folder, worked out again from the running system.
+    static std::string GetFolder();
+    // The user's folder for the given system facts.
+    static std::string GetFolder(const CReportEnvironment& env);
+
+    // The system facts this report was made with.
+    const CReportEnvironment& Environment() const { return m_Env; }
+    // True while saving is refused because an unreadable report could not be set aside.
+    bool IsSaveBlocked() const { return m_bSaveBlocked; }
+
+    std::string m_Name;         // the report file's title without ".lvr"
+    std::string m_DefaultPath;  // the default exercise folder
+    std::string m_Folder;       // the user's folder
+    int32_t m_bNew = 0;         // 1 when the report file did not exist when it was identified
+    std::string m_FilePath;     // the report file; empty means there is none
+    Records m_Records;          // oldest first
+    std::string m_BackupPath;   // where an unreadable report file was kept, when that happened
+
+private:
+    void Store(CArchive& ar) const;
+    void ShowOpenError(int err, bool creating);
+    void KeepUnreadableFile(const std::string& lead);
+    std::string AskReportName();
+
+    CReportEnvironment m_Env;
+    bool m_bSaveBlocked = false;
+};
+
+// Messages for a report file that cannot be opened, by cause.
+inline constexpr const char* kReportUnspecified =
+    "I was unable to open your progress report due to an unspecified error.";
+inline constexpr const char* kReportNotFound =
+    "I was unable to open your progress report; the file was not found.";
+inline constexpr const char* kReportBadPath =
+    "I was unable to open your progress report; the specified path to the file is invalid.";
+inline constexpr const char* kReportTooManyFiles =
+    "I was unable to open your progress report because there are too many open files.";
+inline constexpr const char* kReportAccessDenied =
+    "I was unable to open your progress report because access was denied.";
+inline constexpr const char* kReportInvalidHandle =
+    "I was unable to open your progress report due to an invalid file handle.";
+inline constexpr const char* kReportBadSeek =
+    "I was unable to open your progress report due to a bad file pointer.";
+inline constexpr const char* kReportHardware =
+    "I was unable to open your progress report due to a hardware error.";
+
+// Messages about damaged reports and failed saves; %1 and %2 are replaced.
+inline constexpr const char* kReportDamaged =
+    "Your progress report could not be read because its contents are damaged.";
+// %1: the file the unreadable report was moved to.
+inline constexpr const char* kReportKeptAs =
+    "Your earlier progress report has been kept as %1, and a new, empty progress report has "
+    "been started.";
+// %1: the report file, %2: why it could not be moved.
+inline constexpr const char* kReportNotSetAside =
+    "Your progress report %1 could not be read and could not be set aside (%2).\nNew results "
+    "will not be saved until that file is repaired or moved away.";
+// %1: the report file.
+inline constexpr const char* kReportSaveRefused =
+    "Your progress report was not saved, so that the unreadable file %1 is not overwritten.";
+// %1: the report file, %2: the reason.
+inline constexpr const char* kReportSaveFailed =
+    "I was unable to save your progress report %1 (%2).\nThe previous report file has been "
+    "left as it was.";
+
+// The question asked before replacing the score of an exercise done before; %1 is the
+// old score with two decimals.
+inline constexpr const char* kDuplicateScoreTitle = "Duplicate Score";
+inline constexpr const char* kDuplicateScoreQuestion =
+    "You have already done this exercise with a score of %1.\nReplace the existing score?";
+
+// The name proposed for a new report when the system names no user.
+inline constexpr const char* kNewReportName = "NewUser";
