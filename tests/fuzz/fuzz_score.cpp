@@ -1,0 +1,56 @@
+// libFuzzer target: arbitrary bytes read as an exercise file and as a state file.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Evaluator.h"
+#include "ExerciseFile.h"
+#include "MusicDoc.h"
+#include "Prompts.h"
+#include "ScoreDump.h"
+#include "Staff.h"
+
+namespace {
+// Runs the model code that later stages run on a read score.
+void Exercise(CMusicDoc& score) {
+    DumpScore(score);
+    for (CTrackArray* m : score.Children())
+        for (CTrackArray* s : m->Children())
+            for (CNoteTrack* t : static_cast<CStaff*>(s)->Layers()) {
+                t->RemainingTime();
+                for (CNote* n : t->ElementsAs<CNote>()) {
+                    n->FindTiePredecessor();
+                    CNote copy;
+                    copy.CopyFrom(*n);
+                    copy.ComputeDuration();
+                    copy.RestorePitch(static_cast<CStaff*>(s)->m_Key.m_nKey);
+                }
+            }
+    std::unique_ptr<CMusicDoc> answer = score.MakeAnswerScore(nullptr);
+    if (answer) answer->RecalcLayout();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CScriptedPrompts prompts;
+    SetPrompts(&prompts);
+    prompts.m_Texts.clear();
+    const std::vector<uint8_t> bytes(data, data + size);
+    {
+        CMusicDoc score;
+        CEvaluator options;
+        std::string error;
+        if (ReadExerciseBytes(bytes, score, options, &error)) {
+            Exercise(score);
+            std::vector<uint8_t> written = WriteExerciseBytes(score, options);
+            CMusicDoc again;
+            ReadExerciseBytes(written, again, options, &error);
+        }
+    }
+    {
+        CMusicDoc answer;
+        std::string path, error;
+        if (ReadStateBytes(bytes, path, answer, &error)) Exercise(answer);
+    }
+    return 0;
+}
