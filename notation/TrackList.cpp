@@ -33,6 +33,7 @@ void CTrackList::Serialize(CArchive& ar) {
         return;
     }
     const uint32_t n = ar.ReadCount();
+    if (n > 0 && !ElementClass()) throw CArchiveError("a list without an element class");
     for (uint32_t i = 0; i < n; ++i) {
         std::unique_ptr<CNoteObject> obj = ReadObject(ar, ElementClass());
         AddTail(obj.get());

@@ -8,6 +8,7 @@
 #include "ByteBuilder.h"
 #include "ScoreBuilder.h"
 #include "ScoreDump.h"
+#include "TrackClip.h"
 
 namespace {
 std::vector<uint8_t> Write(const CMusicDoc& score) {
@@ -348,4 +349,27 @@ TEST(FileFormat, FuzzRegressionCorpus) {
         ++files;
     }
     EXPECT_GT(files, 0);
+}
+
+TEST(FileFormat, ClipboardPayloadHoldsMixedObjects) {
+    CTrackClip clip;
+    auto* n = new CNote(nullptr, 0, 4, -2, 0);
+    n->ComputeDuration();
+    clip.m_Objects.push_back(n);
+    clip.m_Objects.push_back(new CTempo(nullptr, {1, 2}, 0, 100, 4));
+    clip.m_Objects.push_back(new CNote(nullptr, 480, 5, 0, 0));
+    std::vector<uint8_t> out;
+    CArchive w(out);
+    clip.Serialize(w);
+    ByteBuilder head;
+    head.Word(3).NewClass("CNote");
+    ASSERT_GE(out.size(), head.bytes.size());
+    EXPECT_TRUE(std::equal(head.bytes.begin(), head.bytes.end(), out.begin()));
+
+    CTrackClip back;
+    CArchive r(out.data(), out.size());
+    back.Serialize(r);
+    ASSERT_EQ(back.m_Objects.size(), 3u);
+    EXPECT_STREQ(back.m_Objects[1]->GetClassName(), "CTempo");
+    EXPECT_EQ(static_cast<CNote*>(back.m_Objects[2])->m_nAbsTime, 480);
 }
