@@ -12,5 +12,5 @@ corpus="tests/data/$name-corpus"
 work="build-fuzz/corpus-$name"
 mkdir -p "$corpus" "$work"
 # New crashes land in the regression corpus, which a ctest case reads.
-./build-fuzz/tests/fuzz/"fuzz_$name" -max_total_time="$secs" -max_len=65536 -rss_limit_mb=1024 \
+./build-fuzz/bin/"fuzz_$name" -max_total_time="$secs" -max_len=65536 -rss_limit_mb=1024 \
     -artifact_prefix="$corpus/crash-" "$work" "$corpus"
