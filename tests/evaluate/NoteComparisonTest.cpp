@@ -1,0 +1,311 @@
+// Pitch and rhythm comparison of layers: the three rhythm levels, ties, rests,
+// chords, enharmonic strictness and item counting.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "EvalScore.h"
+
+namespace {
+
+// Exercise: a half note tied to a quarter; answer: a dotted half, or the reverse.
+struct TiedFixture {
+    CTestScore exercise{1};
+    CTestScore answer{1};
+    CNote* half = nullptr;
+    CNote* continuation = nullptr;
+    CNote* dottedHalf = nullptr;
+
+    explicit TiedFixture(bool tieInExercise) {
+        CTestScore& tied = tieInExercise ? exercise : answer;
+        CTestScore& dotted = tieInExercise ? answer : exercise;
+        auto w = tied.Layer(0, 0, 0);
+        half = w.N(kHalf, 60, 1).Last();
+        continuation = w.N(kQuarter, 60, 3).Last();
+        dottedHalf = dotted.Layer(0, 0, 0).N(kHalf, 60, 0, 1).Last();
+        exercise.Layout();
+        answer.Layout();
+    }
+};
+
+TEST(RhythmLevels, TieAgainstDottedNoteByLevel) {
+    struct Case {
+        int level;
+        int errors;
+    } cases[] = {{0, 0}, {1, 0}, {2, 2}, {5, 0}, {-3, 0}, {INT_MIN, 0}, {INT_MAX, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        TiedFixture f(true);
+        ASSERT_EQ(f.continuation->m_nTie, 3);
+        CEvaluator ev = NotesEvaluator(c.level);
+        ev.Evaluate(f.exercise.Doc(), f.answer.Doc());
+        EXPECT_EQ(ev.TotalErrors(), c.errors);
+        EXPECT_EQ(ev.m_nErrors[ErrorPitch], 0);
+        if (c.level == 2) {
+            // Both marks on exercise notes: the half (length differs), the continuation (no
+            // answer item at its time); the answer's dotted half shares the half's marked time.
+            EXPECT_EQ(MarkedObjects(ev, ErrorRhythm),
+                      (std::vector<CNoteObject*>{f.half, f.continuation}));
+        }
+    }
+}
+
+TEST(RhythmLevels, DottedNoteAgainstTieMatchesAtLevelOne) {
+    for (int level : {0, 1}) {
+        TiedFixture f(false);
+        CEvaluator ev = NotesEvaluator(level);
+        ev.Evaluate(f.exercise.Doc(), f.answer.Doc());
+        EXPECT_EQ(ev.TotalErrors(), 0) << level;
+    }
+    TiedFixture f(false);
+    CEvaluator ev = NotesEvaluator(2);
+    ev.Evaluate(f.exercise.Doc(), f.answer.Doc());
+    // The exercise's dotted half differs in length; the answer's continuation has no
+    // exercise item at its time.
+    EXPECT_EQ(MarkedObjects(ev, ErrorRhythm),
+              (std::vector<CNoteObject*>{f.dottedHalf, f.continuation}));
+}
+
+TEST(RhythmLevels, TiedLengthFollowsContinuationsInItsOwnLayer) {
+    CTestScore s(1);
+    auto w = s.Layer(0, 0, 0);
+    CNote* first = w.N(kQuarter, 60, 1).Last();
+    w.N(kEighth, 60, 2).N(kEighth, 60, 3);
+    CNote* after = w.N(kQuarter, 62).Last();
+    s.Layout();
+    EXPECT_EQ(CEvaluator::TiedLength(s.Track(0, 0, 0), *first), 480 + 240 + 240);
+    EXPECT_EQ(CEvaluator::TiedLength(s.Track(0, 0, 0), *after), 480);
+    EXPECT_EQ(CEvaluator::TiedLength(nullptr, *first), 480);
+}
+
+// Exercise: quarter C, quarter rest, half E. Answer: half C, half E.
+TEST(RhythmLevels, RestsTakePartFromLevelOne) {
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        CTestScore exercise(1), answer(1);
+        auto w = exercise.Layer(0, 0, 0);
+        CNote* c = w.N(kQuarter, 60).Last();
+        CNote* rest = w.R(kQuarter).Last();
+        w.N(kHalf, 64);
+        answer.Layer(0, 0, 0).N(kHalf, 60).N(kHalf, 64);
+        exercise.Layout();
+        answer.Layout();
+        CEvaluator ev = NotesEvaluator(level);
+        ev.Evaluate(exercise.Doc(), answer.Doc());
+        EXPECT_EQ(ev.m_nErrors[ErrorPitch], 0);
+        if (level == 0) {
+            EXPECT_EQ(ev.TotalErrors(), 0);
+        } else {
+            // The quarter's length differs, the rest finds nothing at its time; the answer's
+            // half note sits on the time already marked.
+            EXPECT_EQ(MarkedObjects(ev, ErrorRhythm), (std::vector<CNoteObject*>{c, rest}));
+        }
+    }
+}
+
+TEST(RhythmLevels, ExerciseRestMatchedByAnswerRestOfSameLength) {
+    CTestScore exercise(1), answer(1);
+    exercise.Layer(0, 0, 0).N(kHalf, 60).R(kHalf);
+    answer.Layer(0, 0, 0).N(kHalf, 60).R(kHalf);
+    exercise.Layout();
+    answer.Layout();
+    for (int level : {0, 1, 2}) {
+        CEvaluator ev = NotesEvaluator(level);
+        ev.Evaluate(exercise.Doc(), answer.Doc());
+        EXPECT_EQ(ev.TotalErrors(), 0) << level;
+    }
+}
+
+TEST(NoteComparison, MissingChordGivesOnePitchErrorPerToneAndOneRhythmError) {
+    CTestScore exercise(1), answer(1);
+    auto w = exercise.Layer(0, 0, 0);
+    w.N(kQuarter, 60);
+    CNote* bottom = w.N(kQuarter, 64).Last();
+    w.C(67).C(72);
+    answer.Layer(0, 0, 0).N(kQuarter, 60);
+    exercise.Layout();
+    answer.Layout();
+    CEvaluator ev = NotesEvaluator(0);
+    ev.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(ev.m_nErrors[ErrorPitch], 3);
+    EXPECT_EQ(ev.m_nErrors[ErrorRhythm], 1);
+    EXPECT_EQ(MarkedObjects(ev, ErrorRhythm), (std::vector<CNoteObject*>{bottom}));
+}
+
+TEST(NoteComparison, ExtraAnswerNoteIsARhythmErrorOnTheAnswerNote) {
+    CTestScore exercise(1), answer(1);
+    exercise.Layer(0, 0, 0).N(kHalf, 60);
+    auto w = answer.Layer(0, 0, 0);
+    w.N(kQuarter, 60);
+    CNote* extra = w.N(kQuarter, 62).Last();
+    w.C(65);  // extra chord tones never give pitch errors
+    exercise.Layout();
+    answer.Layout();
+    CEvaluator ev = NotesEvaluator(0);
+    ev.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(ev.m_nErrors[ErrorPitch], 0);
+    EXPECT_EQ(MarkedObjects(ev, ErrorRhythm), (std::vector<CNoteObject*>{extra}));
+}
+
+TEST(NoteComparison, EnharmonicStrictness) {
+    // Exercise A flat (position of A, flat); answer G sharp: same MIDI value 68.
+    CTestScore exercise(1), answer(1);
+    CNote* aFlat = exercise.Layer(0, 0, 0).N(kWhole, 68).Spell(-5, 2, -1).Last();
+    answer.Layer(0, 0, 0).N(kWhole, 68);
+    exercise.Layout();
+    answer.Layout();
+    ASSERT_EQ(answer.Notes(0, 0, 0)[0]->m_nPos, -4);
+    CEvaluator strict = NotesEvaluator(2);
+    strict.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(MarkedObjects(strict, ErrorPitch), (std::vector<CNoteObject*>{aFlat}));
+    CEvaluator loose = NotesEvaluator(2);
+    loose.m_bIgnoreEnharmonic = 1;
+    loose.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(loose.TotalErrors(), 0);
+}
+
+TEST(NoteComparison, WrongPitchAndSameSpellingTable) {
+    struct Case {
+        int answerMidi;
+        bool ignoreEnharmonic;
+        int pitchErrors;
+    } cases[] = {{60, false, 0}, {61, false, 1}, {61, true, 1}, {60, true, 0}};
+    for (const Case& c : cases) {
+        CTestScore exercise(1), answer(1);
+        exercise.Layer(0, 0, 0).N(kWhole, 60);
+        answer.Layer(0, 0, 0).N(kWhole, c.answerMidi);
+        exercise.Layout();
+        answer.Layout();
+        CEvaluator ev = NotesEvaluator(1);
+        ev.m_bIgnoreEnharmonic = c.ignoreEnharmonic;
+        ev.Evaluate(exercise.Doc(), answer.Doc());
+        EXPECT_EQ(ev.m_nErrors[ErrorPitch], c.pitchErrors) << c.answerMidi;
+        EXPECT_EQ(ev.m_nErrors[ErrorRhythm], 0);
+    }
+}
+
+TEST(NoteComparison, AnswerRestNeverMatchesAPitch) {
+    // A rest keeps the position and MIDI value it was entered with; it names no pitch.
+    CTestScore exercise(1), answer(1);
+    exercise.Layer(0, 0, 0).N(kHalf, 60);
+    answer.Layer(0, 0, 0).R(kHalf);
+    CNote* rest = answer.Notes(0, 0, 0)[0];
+    rest->m_nMidiVal = 60;
+    rest->m_nPos = 0;
+    rest->m_nAcc = 3;
+    rest->m_nChromStat = 0;
+    exercise.Layout();
+    answer.Layout();
+    CEvaluator ev = NotesEvaluator(0);
+    ev.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(ev.m_nErrors[ErrorPitch], 1);
+    EXPECT_EQ(ev.m_nErrors[ErrorRhythm], 0);
+}
+
+TEST(NoteComparison, TieContinuationIsNotTestedForPitch) {
+    CTestScore exercise(1), answer(1);
+    exercise.Layer(0, 0, 0).N(kHalf, 60, 1).N(kHalf, 60, 3);
+    answer.Layer(0, 0, 0).N(kWhole, 60);
+    exercise.Layout();
+    answer.Layout();
+    CEvaluator ev = NotesEvaluator(1);
+    ev.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(ev.TotalErrors(), 0);
+}
+
+TEST(NoteComparison, PitchOnlyAndNothingEvaluated) {
+    CTestScore exercise(1), answer(1);
+    exercise.Layer(0, 0, 0).N(kQuarter, 60).R(kQuarter).N(kHalf, 64);
+    answer.Layer(0, 0, 0).N(kHalf, 62).N(kQuarter, 65);
+    exercise.Symbol(0, 0, {37});
+    exercise.Layout();
+    answer.Layout();
+
+    CEvaluator pitchOnly = NotesEvaluator(2);
+    pitchOnly.m_bRhythm = 0;
+    pitchOnly.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(pitchOnly.m_dItems, 3);
+    EXPECT_EQ(pitchOnly.m_nErrors[ErrorRhythm], 0);
+    EXPECT_EQ(pitchOnly.m_nErrors[ErrorPitch], 2);  // C answered as D, E as F
+
+    CEvaluator nothing = NotesEvaluator(2);
+    nothing.m_bRhythm = 0;
+    nothing.m_bPitch = 0;
+    nothing.m_bAnalysis = 1;
+    nothing.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(nothing.m_dItems, 2);  // the symbol's root and inversion
+    EXPECT_EQ(nothing.m_nErrors[ErrorPitch] + nothing.m_nErrors[ErrorRhythm], 0);
+}
+
+TEST(CountItems, LevelsCountNotesRestsAndContinuations) {
+    // One layer: a note tied to a continuation, and a rest.
+    CTestScore exercise(1);
+    exercise.Layer(0, 0, 0).N(kQuarter, 60, 1).N(kQuarter, 60, 3).R(kHalf);
+    exercise.Layout();
+    struct Case {
+        int pitch, rhythm, level;
+        double items;
+    } cases[] = {{1, 0, 0, 3}, {0, 1, 0, 1}, {0, 1, 1, 2}, {0, 1, 2, 3},
+                 {0, 1, 9, 2}, {0, 1, -1, 2}, {1, 1, 2, 6}, {0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        CEvaluator ev = NotesEvaluator(c.level);
+        ev.m_bPitch = c.pitch;
+        ev.m_bRhythm = c.rhythm;
+        ev.Evaluate(exercise.Doc(), nullptr);
+        EXPECT_EQ(ev.m_dItems, c.items) << c.pitch << c.rhythm << c.level;
+    }
+}
+
+TEST(NoteComparison, MissingMeasuresStaffsAndLayersCountAsEmpty) {
+    CTestScore exercise(2, {kTreble, kBassClef}), answer(1);
+    exercise.Layer(0, 0, 0).N(kWhole, 60);
+    exercise.Layer(0, 1, 1).N(kWhole, 48);
+    exercise.Layer(1, 0, 0).N(kWhole, 62);
+    answer.Layer(0, 0, 0).N(kWhole, 60);
+    exercise.Layout();
+    answer.Layout();
+    CEvaluator ev = NotesEvaluator(0);
+    ev.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(ev.m_nErrors[ErrorPitch], 2);
+    EXPECT_EQ(ev.m_nErrors[ErrorRhythm], 2);
+    EXPECT_EQ(ev.m_dItems, 6);
+}
+
+TEST(NoteComparison, RhythmPositionsRecordEachPlaceOnce) {
+    CEvaluator ev;
+    EXPECT_FALSE(ev.MarkRhythmPosition(1, 0, 1, 480));
+    EXPECT_TRUE(ev.MarkRhythmPosition(1, 0, 1, 480));
+    EXPECT_FALSE(ev.MarkRhythmPosition(1, 0, 0, 480));
+    EXPECT_FALSE(ev.MarkRhythmPosition(1, 1, 1, 480));
+    EXPECT_FALSE(ev.MarkRhythmPosition(2, 0, 1, 480));
+    EXPECT_FALSE(ev.MarkRhythmPosition(1, 0, 1, 0));
+    ev.Reset();
+    EXPECT_FALSE(ev.MarkRhythmPosition(1, 0, 1, 480));
+}
+
+TEST(ErrorMarks, LocateNotesAndSymbols) {
+    CTestScore exercise(2, {kTreble, kBassClef}), answer(2, {kTreble, kBassClef});
+    exercise.Layer(1, 1, 1).N(kHalf, 48).N(kHalf, 50);
+    answer.Layer(1, 1, 1).N(kHalf, 48).N(kHalf, 52);
+    CHarmony* symbol = exercise.Symbol(1, 960, {37});
+    exercise.Layout();
+    answer.Layout();
+    CEvaluator ev = NotesEvaluator(0);
+    ev.m_bAnalysis = 1;
+    ev.Evaluate(exercise.Doc(), answer.Doc());
+    ASSERT_EQ(ev.TotalErrors(), 3);
+    ERRORLOCATION pitch = ev.m_Errors[0].Locate();
+    EXPECT_EQ(ev.m_Errors[0].m_nKind, ErrorPitch);
+    EXPECT_EQ(pitch.nMeasure, 1);
+    EXPECT_EQ(pitch.nStaff, 1);
+    EXPECT_EQ(pitch.nLayer, 1);
+    EXPECT_EQ(pitch.nTime, 960);
+    EXPECT_EQ(ev.m_Errors[1].m_pObject, symbol);
+    ERRORLOCATION root = ev.m_Errors[1].Locate();
+    EXPECT_EQ(root.nMeasure, 1);
+    EXPECT_EQ(root.nStaff, -1);
+    EXPECT_EQ(root.nTime, 960);
+    EXPECT_STREQ(CErrorMark::KindName(ev.m_Errors[2].m_nKind), "inversion");
+}
+
+}  // namespace
