@@ -1,0 +1,198 @@
+// Finding the student's voices: two-layer staffs first, then solo staffs by clef;
+// a voice that is not found ends the note comparison.
+#include <gtest/gtest.h>
+
+#include "EvalScore.h"
+
+namespace {
+
+CEvaluator VoicesEvaluator(std::initializer_list<int> voices) {
+    CEvaluator ev;
+    ev.m_bAnalysis = 0;
+    for (int v = 0; v < 4; ++v) ev.m_bVoices[v] = 0;
+    for (int v : voices) ev.m_bVoices[v] = 1;
+    return ev;
+}
+
+std::pair<int, int> Find(const CEvaluator& ev, int voice) {
+    int staff = 99, layer = 99;
+    ev.FindVoice(voice, staff, layer);
+    return {staff, layer};
+}
+
+TEST(SoloClefRows, ClefCodesMapToRows) {
+    const int expected[] = {0, 1, 2, 3, 4, 5, 5, 6, 3};
+    for (int clef = 0; clef <= 8; ++clef) EXPECT_EQ(CEvaluator::SoloClefRow(clef), expected[clef]);
+    EXPECT_EQ(CEvaluator::SoloClefRow(9), -1);
+    EXPECT_EQ(CEvaluator::SoloClefRow(-1), -1);
+}
+
+TEST(VoiceSearch, SingleTrebleStaffWithDefaults) {
+    // Soprano is found by its clef; Bass meets a first measure without staff 1 and ends
+    // the comparison; nothing is counted for Bass.
+    CTestScore exercise(2), answer(2);
+    exercise.Layer(0, 0, 0).N(kWhole, 72);
+    exercise.Layer(1, 0, 0).N(kWhole, 74);
+    answer.Layer(0, 0, 0).N(kWhole, 72);
+    answer.Layer(1, 0, 0).N(kWhole, 76);
+    exercise.Layout();
+    answer.Layout();
+    CEvaluator ev;  // defaults: Soprano and Bass, analysis on (no symbols)
+    ev.m_pStudent = answer.Doc();
+    EXPECT_EQ(Find(ev, 0), std::make_pair(0, 0));
+    EXPECT_EQ(Find(ev, 3).first, -1);
+    ev.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(ev.m_dItems, 4);  // the soprano's two notes, for pitch and for rhythm
+    EXPECT_EQ(ev.m_nErrors[ErrorPitch], 1);
+}
+
+TEST(VoiceSearch, TrebleAndBassSoloStaffs) {
+    // The exercise holds Bass in its usual place (staff 1, layer 1); the student wrote it
+    // in whichever layer of the bass staff.
+    for (int answerLayer : {0, 1}) {
+        SCOPED_TRACE(answerLayer);
+        CTestScore exercise(1, {kTreble, kBassClef}), answer(1, {kTreble, kBassClef});
+        exercise.Layer(0, 0, 0).N(kWhole, 72);
+        CNote* bass = exercise.Layer(0, 1, 1).N(kWhole, 48).Last();
+        answer.Layer(0, 0, 0).N(kWhole, 72);
+        answer.Layer(0, 1, answerLayer).N(kWhole, 50);
+        exercise.Layout();
+        answer.Layout();
+        CEvaluator ev = VoicesEvaluator({0, 3});
+        ev.m_pStudent = answer.Doc();
+        EXPECT_EQ(Find(ev, 0), std::make_pair(0, 0));
+        EXPECT_EQ(Find(ev, 3), std::make_pair(1, answerLayer));
+        ev.Evaluate(exercise.Doc(), answer.Doc());
+        EXPECT_EQ(MarkedObjects(ev, ErrorPitch), (std::vector<CNoteObject*>{bass}));
+        EXPECT_EQ(ev.m_nErrors[ErrorRhythm], 0);
+        EXPECT_EQ(ev.m_dItems, 4);
+    }
+}
+
+TEST(VoiceSearch, SingleBassStaffWithOnlyBassSelected) {
+    CTestScore exercise(1, {kBassClef}), answer(1, {kBassClef});
+    exercise.Layer(0, 0, 0).N(kWhole, 48);
+    answer.Layer(0, 0, 0).N(kWhole, 50);
+    exercise.Layout();
+    answer.Layout();
+    CEvaluator ev = VoicesEvaluator({3});
+    ev.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(ev.m_dItems, 0);
+    EXPECT_EQ(ev.TotalErrors(), 0);
+    EXPECT_EQ(ev.m_dScore, 0);
+}
+
+TEST(VoiceSearch, TwoLayerStaffIsFoundFromItsNotesNotFromDrawing) {
+    // Staff 0 holds two layers only in the second measure; no drawing has run, and a
+    // stale drawing flag elsewhere must not change the result.
+    CTestScore answer(2, {kTreble, kBassClef});
+    answer.Layer(0, 0, 0).N(kWhole, 72);
+    answer.Layer(1, 0, 0).N(kWhole, 72);
+    answer.Layer(1, 0, 1).N(kWhole, 67);
+    answer.Layout();
+    answer.Measure(0)->GetStaff(0)->m_bTwoLayers = true;
+    answer.Measure(1)->GetStaff(0)->m_bTwoLayers = false;
+    answer.Measure(0)->GetStaff(1)->m_bTwoLayers = true;  // staff 1 is empty: no two layers
+    EXPECT_FALSE(CEvaluator::StaffHasTwoLayers(answer.Measure(0)->GetStaff(0)));
+    EXPECT_TRUE(CEvaluator::StaffHasTwoLayers(answer.Measure(1)->GetStaff(0)));
+    CEvaluator ev;
+    ev.m_pStudent = answer.Doc();
+    EXPECT_EQ(Find(ev, 1), std::make_pair(0, 1));  // Alto by the two-layer staff
+    EXPECT_EQ(Find(ev, 0), std::make_pair(0, 0));
+    // Staff 1 never has two layers; its bass clef is assigned to Bass; no student note in
+    // either layer leaves the layer at 0.
+    EXPECT_EQ(Find(ev, 3), std::make_pair(1, 0));
+    EXPECT_EQ(Find(ev, 2).first, -1);  // no clef is assigned to Tenor
+}
+
+TEST(VoiceSearch, SoloLayerIsTheFirstWithAnUnlockedNote) {
+    CTestScore answer(2, {kTreble});
+    answer.Layer(0, 0, 0).N(kWhole, 72, 0, 0, /*locked=*/true);
+    answer.Layer(1, 0, 1).N(kWhole, 72);
+    answer.Layout();
+    EXPECT_FALSE(CEvaluator::HasStudentNote(answer.Track(0, 0, 0)));
+    EXPECT_FALSE(CEvaluator::HasStudentNote(nullptr));
+    CEvaluator ev;
+    ev.m_pStudent = answer.Doc();
+    // Only the first measure with staffs is looked at: its layer 0 holds a locked note only,
+    // its layer 1 nothing, so the layer stays 0.
+    EXPECT_EQ(Find(ev, 0), std::make_pair(0, 0));
+
+    CTestScore other(1, {kTreble});
+    other.Layer(0, 0, 1).N(kWhole, 72);
+    other.Layout();
+    ev.m_pStudent = other.Doc();
+    EXPECT_EQ(Find(ev, 0), std::make_pair(0, 1));
+}
+
+TEST(VoiceSearch, LaterStaffWithTheSameVoiceReplacesEarlier) {
+    CTestScore answer(1, {kTreble, kPercussion, kTreble});
+    answer.Layer(0, 2, 1).N(kWhole, 72);
+    answer.Layout();
+    CEvaluator ev;
+    ev.m_pStudent = answer.Doc();
+    EXPECT_EQ(Find(ev, 0), std::make_pair(2, 1));
+    // Percussion reads as the alto row.
+    ev.m_nSoloVoices[3] = 1;
+    EXPECT_EQ(Find(ev, 1), std::make_pair(1, 0));
+    // Values outside 0 to 3 match no voice.
+    ev.m_nSoloVoices[0] = 42;
+    ev.m_nSoloVoices[3] = -7;
+    EXPECT_EQ(Find(ev, 0).first, -1);
+    EXPECT_EQ(Find(ev, 1).first, -1);
+}
+
+TEST(VoiceSearch, EmptyAnswerFindsNothing) {
+    CMusicDoc empty;
+    CEvaluator ev;
+    ev.m_pStudent = &empty;
+    EXPECT_EQ(Find(ev, 0), std::make_pair(-1, 0));
+    ev.m_pStudent = nullptr;
+    EXPECT_EQ(Find(ev, 0), std::make_pair(-1, 0));
+}
+
+TEST(VoiceSearch, VoiceNotFoundEndsTheComparisonButItsItemsCount) {
+    // Four voices selected; the student wrote Soprano and Bass on solo staffs, never two
+    // layers: Alto is not found, so Tenor and Bass are not compared either.
+    CTestScore exercise(1, {kTreble, kBassClef}), answer(1, {kTreble, kBassClef});
+    exercise.Layer(0, 0, 0).N(kWhole, 72);
+    exercise.Layer(0, 0, 1).N(kWhole, 67);
+    exercise.Layer(0, 1, 0).N(kWhole, 60);
+    exercise.Layer(0, 1, 1).N(kWhole, 48);
+    answer.Layer(0, 0, 0).N(kWhole, 71);  // wrong soprano
+    answer.Layer(0, 1, 1).N(kWhole, 50);  // wrong bass, never compared
+    exercise.Layout();
+    answer.Layout();
+    CEvaluator ev = VoicesEvaluator({0, 1, 2, 3});
+    ev.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(ev.m_dItems, 8);
+    EXPECT_EQ(ev.TotalErrors(), 1);
+    EXPECT_EQ(ev.m_Errors[0].m_pObject, exercise.Notes(0, 0, 0)[0]);
+}
+
+TEST(VoiceSearch, SatbInTwoLayerStaffs) {
+    CTestScore exercise(2, {kTreble, kBassClef}), answer(2, {kTreble, kBassClef});
+    for (int m = 0; m < 2; ++m) {
+        exercise.Layer(m, 0, 0).N(kHalf, 72).N(kHalf, 74);
+        exercise.Layer(m, 0, 1).N(kHalf, 67).N(kHalf, 67);
+        exercise.Layer(m, 1, 0).N(kHalf, 64).N(kHalf, 65);
+        exercise.Layer(m, 1, 1).N(kHalf, 48).N(kHalf, 43);
+        answer.Layer(m, 0, 0).N(kHalf, 72).N(kHalf, 74);
+        answer.Layer(m, 0, 1).N(kHalf, 67).N(kHalf, 67);
+        answer.Layer(m, 1, 0).N(kHalf, 64).N(kQuarter, 65).N(kQuarter, 64);
+        answer.Layer(m, 1, 1).N(kHalf, 48).N(kHalf, 41);
+    }
+    exercise.Layout();
+    answer.Layout();
+    CEvaluator ev = VoicesEvaluator({0, 1, 2, 3});
+    ev.m_nRhythmLevel = 1;
+    ev.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(ev.m_dItems, 32);
+    // Per measure: the tenor's half note answered as two quarters (a length error on the
+    // exercise note, and one on the extra quarter), the bass's G answered as F.
+    EXPECT_EQ(ev.m_nErrors[ErrorPitch], 2);
+    EXPECT_EQ(ev.m_nErrors[ErrorRhythm], 4);
+    EXPECT_DOUBLE_EQ(ev.m_dScore, 26.0 / 32.0 * 100.0);
+}
+
+}  // namespace
