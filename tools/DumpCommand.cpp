@@ -8,6 +8,7 @@
 #include "FileIO.h"
 #include "Measure.h"
 #include "MusicDoc.h"
+#include "ProgressReport.h"
 #include "ScoreDump.h"
 #include "Archive.h"
 
@@ -19,6 +20,25 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 void Print(const std::vector<std::string>& lines) {
     for (const std::string& l : lines) std::printf("%s\n", l.c_str());
+}
+
+int Fail(const std::string& message, const std::string& detail);
+
+// A progress report: one block per record.
+int DumpReport(const std::vector<uint8_t>& bytes) {
+    CProgressReport::Records records;
+    std::string why;
+    if (!CProgressReport::ReadBytes(bytes.data(), bytes.size(), records, &why))
+        return Fail(kUnexpectedFormat, why);
+    std::printf("CProgressReport\n  count = %zu\n", records.size());
+    for (const auto& r : records) {
+        std::printf("  CProgressNode\n");
+        std::printf("    m_Exercise = \"%s\"\n", r->m_Exercise.c_str());
+        std::printf("    m_dScore = %.2f\n", r->m_dScore);
+        std::printf("    m_Time = %lld\n", static_cast<long long>(r->m_Time));
+        std::printf("    m_Options = \"%s\"\n", r->m_Options.c_str());
+    }
+    return 0;
 }
 
 int Fail(const std::string& message, const std::string& detail) {
@@ -38,6 +58,7 @@ int RunDump(const CommandArgs& args) {
     std::string error, detail;
     if (!ReadWholeFile(path, bytes, &error)) return Fail(error, "");
 
+    if (EndsWith(path, ".lvr")) return DumpReport(bytes);
     if (EndsWith(path, ".lvz")) {
         std::string exercise;
         CMusicDoc answer;

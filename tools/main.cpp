@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Commands.h"
+#include "HarmonyParser.h"
 
 namespace {
 int Usage() {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         {"render", RunRender}, {"play", RunPlay}};
     auto it = commands.find(argv[1]);
     if (it == commands.end()) return Usage();
+    InstallHarmonyParser();
     CommandArgs args(argv + 2, argv + argc);
     return it->second(args);
 }
