@@ -1,0 +1,183 @@
+// The whole run: percentages, summary values, repeatability and hostile option values.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "EvalScore.h"
+#include "SummaryValues.h"
+
+namespace {
+
+TEST(ComputeScore, Percentages) {
+    struct Case {
+        double items;
+        int errors;
+        double score;
+    } cases[] = {{8, 2, 75.0}, {10, 3, 70.0}, {4, 0, 100.0}, {2, 5, -150.0}, {0, 3, 0.0}};
+    for (const Case& c : cases) {
+        CEvaluator ev;
+        ev.m_dItems = c.items;
+        for (int i = 0; i < c.errors; ++i) ev.AddError(nullptr, ErrorRhythm);
+        ev.m_dScore = 42;
+        ev.ComputeScore();
+        EXPECT_DOUBLE_EQ(ev.m_dScore, c.score) << c.items << " " << c.errors;
+    }
+}
+
+// Exercise: four quarter notes and two symbols; answer: one wrong pitch, one extra note.
+struct MixedRun {
+    CTestScore exercise{2};
+    CTestScore answer{2};
+    MixedRun() {
+        exercise.Layer(0, 0, 0).N(kQuarter, 60).N(kQuarter, 62).N(kQuarter, 64).N(kQuarter, 65);
+        exercise.Layer(1, 0, 0).N(kWhole, 67);
+        answer.Layer(0, 0, 0).N(kQuarter, 60).N(kQuarter, 62).N(kQuarter, 63).N(kQuarter, 65);
+        answer.Layer(1, 0, 0).N(kHalf, 67).N(kHalf, 67);
+        exercise.Symbol(0, 0, {33}, {36});
+        exercise.Symbol(0, 960, {37, {6, 4}});
+        exercise.Symbol(0, 1440, {37});
+        exercise.Symbol(1, 0, {33});
+        answer.Symbol(0, 0, {33});
+        answer.Symbol(0, 960, {33, {6, 4}});
+        answer.Symbol(0, 1440, {37});
+        answer.Symbol(1, 0, {34, {6}});
+        exercise.Layout();
+        answer.Layout();
+    }
+};
+
+TEST(Evaluate, PerfectAnswerScoresOneHundred) {
+    CTestScore exercise(1), answer(1);
+    exercise.Layer(0, 0, 0).N(kHalf, 72).N(kHalf, 71);
+    answer.Layer(0, 0, 0).N(kHalf, 72).N(kHalf, 71);
+    exercise.Layout();
+    answer.Layout();
+    CEvaluator ev;
+    ev.Evaluate(exercise.Doc(), answer.Doc());
+    CSummaryValues summary(ev);
+    EXPECT_EQ(summary.m_Total.strText, "0");
+    EXPECT_EQ(summary.m_Percent.strText, "100.00");
+    EXPECT_EQ(ev.m_OptionsText, "pitch, rhythm, analysis, sop, bass");
+}
+
+TEST(Evaluate, CountsMarksAndScore) {
+    MixedRun r;
+    CEvaluator ev;
+    ev.m_bAllVoices = 1;
+    ev.m_bCheckKeys = 1;
+    ev.m_nRhythmLevel = 1;
+    ev.Evaluate(r.exercise.Doc(), r.answer.Doc());
+    // Items: 5 notes for pitch, 5 for rhythm, 4 symbols twice.
+    EXPECT_EQ(ev.m_dItems, 18);
+    EXPECT_EQ(ev.m_nErrors[ErrorPitch], 1);
+    EXPECT_EQ(ev.m_nErrors[ErrorRhythm], 2);  // the whole note's length; the extra half note
+    EXPECT_EQ(ev.m_nErrors[ErrorRoot], 1);    // I against II
+    EXPECT_EQ(ev.m_nErrors[ErrorInversion], 1);
+    EXPECT_EQ(ev.m_nErrors[ErrorKey], 0);
+    EXPECT_EQ(ev.TotalErrors(), 5);
+    EXPECT_DOUBLE_EQ(ev.m_dScore, 13.0 / 18.0 * 100.0);
+    CSummaryValues summary(ev);
+    EXPECT_EQ(summary.m_Total.strText, "5");
+    EXPECT_EQ(summary.m_Percent.strText, "72.22");
+    EXPECT_EQ(summary.m_Rhythm.strText, "2");
+    EXPECT_TRUE(summary.m_Key.bEnabled);
+    EXPECT_EQ(summary.m_Key.strText, "0");
+}
+
+TEST(Evaluate, RunningTwiceGivesTheSameResults) {
+    MixedRun r;
+    CEvaluator ev;
+    ev.m_bAllVoices = 1;
+    ev.m_nRhythmLevel = 2;
+    ev.m_bCheckKeys = 1;
+    ev.Evaluate(r.exercise.Doc(), r.answer.Doc());
+    const std::vector<CErrorMark> first = ev.m_Errors;
+    const double items = ev.m_dItems, score = ev.m_dScore;
+    std::vector<int> counts(ev.m_nErrors, ev.m_nErrors + kErrorKindCount);
+    ASSERT_GT(first.size(), 3u);
+    ev.Evaluate(r.exercise.Doc(), r.answer.Doc());
+    ASSERT_EQ(ev.m_Errors.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(ev.m_Errors[i].m_pObject, first[i].m_pObject);
+        EXPECT_EQ(ev.m_Errors[i].m_nKind, first[i].m_nKind);
+    }
+    EXPECT_EQ(std::vector<int>(ev.m_nErrors, ev.m_nErrors + kErrorKindCount), counts);
+    EXPECT_EQ(ev.m_dItems, items);
+    EXPECT_EQ(ev.m_dScore, score);
+    // The run leaves the drawing state of the scores alone.
+    EXPECT_FALSE(r.answer.Measure(0)->GetStaff(0)->m_bTwoLayers);
+}
+
+TEST(Evaluate, ScoreFallsBelowZero) {
+    // One exercise note against a bar full of extra answer notes at other times.
+    CTestScore exercise(1), answer(1);
+    exercise.Layer(0, 0, 0).N(kEighth, 60);
+    auto w = answer.Layer(0, 0, 0);
+    for (int i = 0; i < 8; ++i) w.N(kEighth, 60);
+    exercise.Layout();
+    answer.Layout();
+    CEvaluator ev = NotesEvaluator(0);
+    ev.Evaluate(exercise.Doc(), answer.Doc());
+    EXPECT_EQ(ev.m_dItems, 2);
+    EXPECT_EQ(ev.TotalErrors(), 7);
+    EXPECT_DOUBLE_EQ(ev.m_dScore, -250.0);
+    EXPECT_EQ(CSummaryValues(ev).m_Percent.strText, "-250.00");
+}
+
+TEST(Summary, DisabledKindsShowNothing) {
+    MixedRun r;
+    CEvaluator ev;
+    ev.m_bAllVoices = 1;
+    ev.m_bPitch = 0;
+    ev.Evaluate(r.exercise.Doc(), r.answer.Doc());
+    CSummaryValues s(ev);
+    EXPECT_FALSE(s.m_Pitch.bEnabled);
+    EXPECT_EQ(s.m_Pitch.strText, "");
+    EXPECT_EQ(s.m_Pitch.nLabelId, 1032);
+    EXPECT_EQ(s.m_Pitch.nFieldId, 1040);
+    EXPECT_TRUE(s.m_Rhythm.bEnabled);
+    EXPECT_TRUE(s.m_Root.bEnabled);
+    EXPECT_TRUE(s.m_Inversion.bEnabled);
+    EXPECT_FALSE(s.m_Key.bEnabled);  // analysis on, keys not checked
+    EXPECT_EQ(s.m_Key.strText, "");
+    EXPECT_EQ(s.m_Total.strText, std::to_string(ev.TotalErrors()));
+
+    ev.m_bAnalysis = 0;
+    ev.m_bRhythm = 0;
+    ev.Evaluate(r.exercise.Doc(), r.answer.Doc());
+    CSummaryValues none(ev);
+    EXPECT_FALSE(none.m_Rhythm.bEnabled);
+    EXPECT_FALSE(none.m_Root.bEnabled);
+    EXPECT_FALSE(none.m_Inversion.bEnabled);
+    EXPECT_EQ(none.m_Total.strText, "0");
+    EXPECT_EQ(none.m_Percent.strText, "0.00");
+}
+
+TEST(Evaluate, HostileOptionValuesAreUsedAsStored) {
+    MixedRun r;
+    const int32_t values[] = {INT_MIN, -1, 2, 7, INT_MAX};
+    for (int32_t v : values) {
+        CEvaluator ev;
+        for (int i = 0; i < CEvaluator::kOptionCount; ++i) *ev.OptionSlot(i) = v;
+        ev.Evaluate(r.exercise.Doc(), r.answer.Doc());
+        EXPECT_GE(ev.m_dItems, 0) << v;
+        EXPECT_EQ(ev.m_OptionsText, "pitch, rhythm, analysis, all");
+        CSummaryValues s(ev);
+        EXPECT_EQ(s.m_Total.strText, std::to_string(ev.TotalErrors()));
+    }
+}
+
+TEST(Evaluate, MissingScores) {
+    MixedRun r;
+    CEvaluator ev;
+    ev.Evaluate(r.exercise.Doc(), nullptr);
+    EXPECT_GT(ev.m_dItems, 0);
+    EXPECT_EQ(ev.m_nErrors[ErrorPitch] + ev.m_nErrors[ErrorRhythm], 0);  // Soprano not found
+    EXPECT_EQ(ev.m_nErrors[ErrorRoot], 4);
+    ev.Evaluate(nullptr, r.answer.Doc());
+    EXPECT_EQ(ev.m_dItems, 0);
+    EXPECT_EQ(ev.TotalErrors(), 0);
+    EXPECT_EQ(ev.m_dScore, 0);
+}
+
+}  // namespace
