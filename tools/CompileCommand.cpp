@@ -1,0 +1,42 @@
+// lorvane compile: builds an exercise (".lvq") or an answer (".lvz") from its source.
+#include <cstdio>
+
+#include "Commands.h"
+#include "ExerciseCompiler.h"
+#include "FileIO.h"
+
+int RunCompile(const CommandArgs& args) {
+    std::string source, out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size()) {
+            out = args[++i];
+        } else if (source.empty() && !args[i].empty() && args[i][0] != '-') {
+            source = args[i];
+        } else {
+            source.clear();
+            break;
+        }
+    }
+    if (source.empty()) {
+        std::fprintf(stderr, "usage: lorvane compile SOURCE [-o OUT]\n");
+        return 1;
+    }
+    CompileResult r = CExerciseCompiler::CompileFile(source);
+    if (r.unreadable) {
+        std::fprintf(stderr, "%s\n", r.errors.front().message.c_str());
+        return 2;
+    }
+    if (!r.ok) {
+        for (const SourceError& e : r.errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
+        std::fprintf(stderr, "%zu error%s; nothing written\n", r.errors.size(),
+                     r.errors.size() == 1 ? "" : "s");
+        return 1;
+    }
+    if (out.empty()) out = CExerciseCompiler::DefaultOutputPath(source, r.answer);
+    std::string error;
+    if (!WriteFileAtomic(out, r.bytes, &error)) {
+        std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,1306 @@
+// CSourceParser: reads the lines of an exercise or answer source.
+#include "ExerciseSource.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "Archive.h"
+#include "Evaluator.h"
+#include "Note.h"
+
+namespace {
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool IsInt(const std::string& s) {
+    if (s.empty()) return false;
+    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+bool IsBarText(const std::string& s) {
+    return s == "|" || s == "||" || s == "|." || s == "|:" || s == ":|" || s == ":|:";
+}
+
+// Exact durations are counted in 1/5040 tick so tuplets of 3, 5 and 7 sum without loss.
+long long ExactDuration(int value, int tuplet, int dots) {
+    static const int kNum[8] = {1, 1, 3, 2, 3, 4, 2, 8};
+    static const int kDen[8] = {1, 1, 2, 3, 4, 5, 3, 7};
+    static const int kDotNum[4] = {1, 3, 7, 23};
+    static const int kDotDen[4] = {1, 2, 4, 12};
+    const int v = value > 10 ? value - 10 : value;
+    long long e = (3840LL >> (v - 1)) * 5040;
+    if (tuplet >= 2 && tuplet <= 7) e = e / kDen[tuplet] * kNum[tuplet];
+    return e * kDotNum[dots] / kDotDen[dots];
+}
+
+const char* const kVoiceNames[4] = {"soprano", "alto", "tenor", "bass"};
+
+int VoiceIndex(const std::string& name) {
+    const std::string n = Lower(name);
+    for (int i = 0; i < 4; ++i)
+        if (n == kVoiceNames[i]) return i;
+    return -1;
+}
+}  // namespace
+
+std::string SourceError::Text() const {
+    return file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + message;
+}
+
+SourceVoice* CExerciseSource::FindVoice(int staff, int layer) {
+    for (SourceVoice& v : m_Voices)
+        if (v.staff == staff && v.layer == layer) return &v;
+    return nullptr;
+}
+
+CSourceParser::CSourceParser(CExerciseSource& source, std::vector<SourceError>& errors)
+    : m_Source(source), m_Errors(errors) {}
+
+void CSourceParser::Error(SourcePos at, const std::string& message) {
+    m_Errors.push_back({m_Source.m_strFile, at, message});
+}
+
+bool CSourceParser::ParseDuration(const std::string& text, int& value, int& dots) {
+    size_t end = text.find('.');
+    const std::string num = text.substr(0, end);
+    const std::string dotText = end == std::string::npos ? "" : text.substr(end);
+    if (dotText.size() > 3 || dotText.find_first_not_of('.') != std::string::npos) return false;
+    static const std::pair<const char*, int> kValues[] = {
+        {"0", 1},  {"breve", 1}, {"1", 2},  {"2", 3},   {"4", 4},
+        {"8", 5},  {"16", 6},    {"32", 7}, {"64", 8},  {"128", 9}};
+    for (const auto& [name, code] : kValues)
+        if (num == name) {
+            value = code;
+            dots = static_cast<int>(dotText.size());
+            return true;
+        }
+    return false;
+}
+
+int CSourceParser::ClefCode(const std::string& name) {
+    static const char* const kNames[9] = {"treble",      "soprano",     "mezzo-soprano",
+                                          "alto",        "tenor",       "baritone-c",
+                                          "baritone-f",  "bass",        "percussion"};
+    const std::string n = Lower(name);
+    for (int i = 0; i < 9; ++i)
+        if (n == kNames[i]) return i;
+    if (n == "mezzo") return 2;
+    if (n == "g") return 0;
+    if (n == "f") return 7;
+    if (IsInt(n)) {
+        int v = std::atoi(n.c_str());
+        if (v >= 0 && v <= 8) return v;
+    }
+    return -1;
+}
+
+int CSourceParser::BarlineCode(const std::string& name) {
+    static const char* const kNames[8] = {"none",         "single",     "double",
+                                          "final",        "repeat",     "start-repeat",
+                                          "end-repeat",   "both-repeat"};
+    const std::string n = Lower(name);
+    for (int i = 0; i < 8; ++i)
+        if (n == kNames[i]) return i;
+    if (IsInt(n)) {
+        int v = std::atoi(n.c_str());
+        if (v >= 0 && v <= 7) return v;
+    }
+    return -1;
+}
+
+int CSourceParser::OptionIndex(const std::string& name) {
+    auto normal = [](const std::string& s) {
+        std::string n;
+        std::string t = s;
+        if (t.size() > 3 && t[0] == 'm' && t[1] == '_' && (t[2] == 'b' || t[2] == 'n'))
+            t = t.substr(3);
+        for (char c : t)
+            if (c != '-' && c != '_') n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return n;
+    };
+    const std::string want = normal(name);
+    if (want == "editable") return 28;
+    for (int i = 0; i < CEvaluator::kOptionCount; ++i)
+        if (normal(CEvaluator::OptionName(i)) == want) return i;
+    return -1;
+}
+
+std::vector<CSourceParser::Token> CSourceParser::Tokenize(const std::string& line, int lineNo,
+                                                          int startColumn) {
+    std::vector<Token> tokens;
+    size_t i = static_cast<size_t>(startColumn - 1);
+    while (i < line.size()) {
+        const char c = line[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
+        Token tok;
+        tok.at = {lineNo, static_cast<int>(i) + 1};
+        if (c == '"') {
+            tok.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char d = line[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && i < line.size()) {
+                    char e = line[i++];
+                    tok.text += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                } else {
+                    tok.text += d;
+                }
+            }
+            if (!closed) Error(tok.at, "the text in quotes is not closed on this line");
+            // A quoted symbol may carry its duration right after the closing quote.
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+                tok.suffix += line[i++];
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+                tok.text += line[i++];
+        }
+        tokens.push_back(tok);
+    }
+    return tokens;
+}
+
+void CSourceParser::Parse(const std::string& text) {
+    int lineNo = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Cut the comment: '%' outside quotes.
+        bool inQuotes = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) inQuotes = !inQuotes;
+            if (line[i] == '%' && !inQuotes) {
+                line.resize(i);
+                break;
+            }
+        }
+        size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos) {
+            size_t headEnd = line.find_first_of(" \t", first);
+            std::string head = line.substr(first, headEnd == std::string::npos ? std::string::npos
+                                                                               : headEnd - first);
+            const SourcePos headAt{lineNo, static_cast<int>(first) + 1};
+            // "soprano: notes" may also be written "soprano:notes".
+            size_t colon = head.find(':');
+            std::string name = colon == std::string::npos ? "" : head.substr(0, colon);
+            int staff = -1, layer = -1;
+            if (colon != std::string::npos) {
+                int v = VoiceIndex(name);
+                if (v >= 0) {
+                    staff = v / 2;
+                    layer = v % 2;
+                } else if (name.size() >= 3 && name.find('.') != std::string::npos) {
+                    std::string s = name.substr(0, name.find('.'));
+                    std::string l = name.substr(name.find('.') + 1);
+                    if (IsInt(s) && IsInt(l)) {
+                        staff = std::atoi(s.c_str()) - 1;
+                        layer = std::atoi(l.c_str()) - 1;
+                        if (staff < 0 || staff > 31 || layer < 0 || layer > 1) {
+                            Error(headAt, "a voice is named STAFF.LAYER with staffs from 1 and layer 1 or 2");
+                            staff = -2;
+                        }
+                    }
+                }
+            }
+            const int restColumn = static_cast<int>(first + colon + 2);
+            if (staff >= 0) {
+                VoiceLine(line, lineNo, restColumn, staff, layer, Lower(name), headAt);
+            } else if (staff == -2) {
+                // already reported
+            } else if (colon != std::string::npos &&
+                       (Lower(name) == "analysis" || Lower(name) == "harmony")) {
+                if (m_Source.m_Symbols.empty() && m_Source.m_nAnalysisMeasures == 0)
+                    m_Source.m_AnalysisAt = headAt;
+                AnalysisLine(Tokenize(line, lineNo, restColumn));
+            } else {
+                Statement(Tokenize(line, lineNo, static_cast<int>(first) + 1));
+            }
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    // Close what is still open at the end of the file.
+    for (SourceVoice& v : m_Source.m_Voices) {
+        VoiceState& st = m_VoiceStates[v.staff * 2 + v.layer];
+        if (st.open) CloseMeasure(v, st);
+    }
+    if (m_AnalysisState.open) {
+        m_AnalysisState.open = false;
+        ++m_AnalysisState.measure;
+    }
+    m_Source.m_nAnalysisMeasures = m_AnalysisState.measure;
+}
+
+bool CSourceParser::ParseInt(const Token& tok, int& value, const char* what) {
+    if (!IsInt(tok.text)) {
+        Error(tok.at, std::string("expected ") + what + ", found '" + tok.text + "'");
+        return false;
+    }
+    value = std::atoi(tok.text.c_str());
+    return true;
+}
+
+void CSourceParser::MarkExercisePart(SourcePos at) {
+    if (!m_Source.m_bHasExerciseParts) m_Source.m_FirstExercisePart = at;
+    m_Source.m_bHasExerciseParts = true;
+}
+
+void CSourceParser::Statement(const std::vector<Token>& t) {
+    if (t.empty()) return;
+    for (const Token& tok : t)
+        if (!tok.suffix.empty()) {
+            Error(tok.at, "unexpected '" + tok.suffix + "' right after the closing quote");
+            return;
+        }
+    const std::string kw = Lower(t[0].text);
+    auto need = [&](size_t n, const char* form) {
+        if (t.size() >= n) return true;
+        Error(t[0].at, std::string("'") + t[0].text + "' expects: " + form);
+        return false;
+    };
+    if (kw == "answer") {
+        if (!need(2, "answer \"EXERCISE\" (its source or .lvq file)")) return;
+        if (m_Source.m_bAnswer) Error(t[0].at, "the answer already names its exercise");
+        m_Source.m_bAnswer = true;
+        m_Source.m_AnswerAt = t[0].at;
+        m_Source.m_strExercise = t[1].text;
+        if (t.size() > 2) Error(t[2].at, "unexpected '" + t[2].text + "' after the exercise name");
+        return;
+    }
+    if (kw == "exercise-path") {
+        if (!need(2, "exercise-path \"PATH\"")) return;
+        m_Source.m_strExercisePath = t[1].text;
+        return;
+    }
+    MarkExercisePart(t[0].at);
+    if (kw == "default-tempo") {
+        int v = 0;
+        if (!need(2, "default-tempo QUARTERS-PER-MINUTE") || !ParseInt(t[1], v, "a tempo")) return;
+        if (v < 1 || v > 1000)
+            Error(t[1].at, "the default tempo is 1 to 1000 quarter notes per minute");
+        else
+            m_Source.m_nDefaultTempo = v;
+    } else if (kw == "meter") {
+        SourceMeter m;
+        m.at = t[0].at;
+        if (need(2, "meter UPPER/LOWER [simple|compound] [GROUPS like 2+2+3] [beats TICKS...]") &&
+            ParseMeter(t, 1, m)) {
+            if (m_Source.m_Meter) Error(t[0].at, "the first meter is already given; use 'measure N meter ...' for a change");
+            m_Source.m_Meter = m;
+        }
+    } else if (kw == "key") {
+        SourceKey k;
+        size_t used = 0;
+        if (need(2, "key NAME [major|minor]") && ParseKey(t, 1, k, &used)) {
+            k.at = t[0].at;
+            if (1 + used < t.size()) Error(t[1 + used].at, "unexpected '" + t[1 + used].text + "' after the key");
+            m_Source.m_Key = k;
+        }
+    } else if (kw == "staff") {
+        StaffStatement(t);
+    } else if (kw == "width") {
+        int v = 0;
+        if (!need(2, "width UNITS") || !ParseInt(t[1], v, "a width")) return;
+        if (v < 40 || v > 5000)
+            Error(t[1].at, "a measure width is 40 to 5000 units");
+        else
+            m_Source.m_nWidth = v;
+    } else if (kw == "option") {
+        OptionStatement(t);
+    } else if (kw == "voices") {
+        VoicesStatement(t);
+    } else if (kw == "solo") {
+        SoloStatement(t);
+    } else if (kw == "measure") {
+        MeasureStatement(t);
+    } else if (kw == "harmony-fields") {
+        FieldsStatement(t);
+    } else {
+        Error(t[0].at, "unknown statement '" + t[0].text +
+                           "'; expected a voice line (soprano:, alto:, tenor:, bass:, 1.1: ...), "
+                           "analysis:, or one of default-tempo, meter, key, staff, width, option, "
+                           "voices, solo, measure, harmony-fields, answer, exercise-path");
+    }
+}
+
+bool CSourceParser::ParseMeter(const std::vector<Token>& t, size_t from, SourceMeter& m) {
+    const Token& frac = t[from];
+    size_t slash = frac.text.find('/');
+    if (slash == std::string::npos || !IsInt(frac.text.substr(0, slash)) ||
+        !IsInt(frac.text.substr(slash + 1))) {
+        Error(frac.at, "expected a time signature like 3/4, found '" + frac.text + "'");
+        return false;
+    }
+    m.upper = std::atoi(frac.text.substr(0, slash).c_str());
+    m.lower = std::atoi(frac.text.substr(slash + 1).c_str());
+    const int lowers[] = {1, 2, 4, 8, 16, 32, 64, 128};
+    if (std::find(std::begin(lowers), std::end(lowers), m.lower) == std::end(lowers)) {
+        Error(frac.at, "the lower number of a meter is 1, 2, 4, 8, 16, 32, 64 or 128");
+        return false;
+    }
+    if (m.upper < 1 || m.upper > 15) {
+        Error(frac.at, "the upper number of a meter is 1 to 15");
+        return false;
+    }
+    const int unit = 1920 / m.lower;
+    const int length = m.upper * unit;
+    int type = -1;
+    bool explicitBeats = false;
+    for (size_t i = from + 1; i < t.size(); ++i) {
+        const std::string w = Lower(t[i].text);
+        if (w == "simple") {
+            type = 0;
+        } else if (w == "compound") {
+            type = 1;
+        } else if (w == "irregular") {
+            type = 2;
+        } else if (w == "beats") {
+            explicitBeats = true;
+            m.beats.clear();
+            for (++i; i < t.size() && IsInt(t[i].text); ++i) m.beats.push_back(std::atoi(t[i].text.c_str()));
+            --i;
+            if (m.beats.empty()) {
+                Error(t[i].at, "'beats' is followed by the beat lengths in ticks (quarter = 480)");
+                return false;
+            }
+        } else if (!t[i].text.empty() && std::isdigit(static_cast<unsigned char>(t[i].text[0]))) {
+            // A grouping such as 2+2+3, counted in units of the lower number.
+            m.grouping = t[i].text;
+            m.beats.clear();
+            std::string g = t[i].text;
+            size_t p = 0;
+            while (p <= g.size()) {
+                size_t plus = g.find('+', p);
+                std::string part = g.substr(p, plus == std::string::npos ? std::string::npos : plus - p);
+                if (!IsInt(part) || std::atoi(part.c_str()) < 1) {
+                    Error(t[i].at, "a grouping is written as group sizes joined by '+', like 2+2+3");
+                    return false;
+                }
+                m.beats.push_back(std::atoi(part.c_str()) * unit);
+                if (plus == std::string::npos) break;
+                p = plus + 1;
+            }
+            explicitBeats = true;
+            if (type < 0) type = 2;
+        } else {
+            Error(t[i].at, "unexpected '" + t[i].text +
+                               "' in the meter; expected simple, compound, irregular, a grouping "
+                               "like 2+2+3 or beats TICKS...");
+            return false;
+        }
+    }
+    if (type < 0) type = (m.upper % 3 == 0 && m.upper > 3) ? 1 : 0;
+    if (!explicitBeats) {
+        if (type == 1) {
+            if (m.upper % 3 != 0) {
+                Error(frac.at, "a compound meter needs an upper number divisible by 3; give its beats");
+                return false;
+            }
+            m.beats.assign(m.upper / 3, 3 * unit);
+        } else if (type == 0) {
+            m.beats.assign(m.upper, unit);
+        } else {
+            Error(frac.at, "an irregular meter needs its grouping, like 7/8 2+2+3");
+            return false;
+        }
+    }
+    m.type = type;
+    int sum = 0;
+    for (int b : m.beats) {
+        if (b <= 0) {
+            Error(frac.at, "beat lengths must be positive");
+            return false;
+        }
+        sum += b;
+    }
+    if (static_cast<int>(m.beats.size()) > 20) {
+        Error(frac.at, "a meter has at most 20 beats");
+        return false;
+    }
+    if (sum != length) {
+        Error(frac.at, "the beats of " + frac.text + " add up to " + std::to_string(sum) +
+                           " ticks; the meter needs " + std::to_string(length));
+        return false;
+    }
+    return true;
+}
+
+bool CSourceParser::ParseKey(const std::vector<Token>& t, size_t from, SourceKey& k, size_t* used) {
+    const Token& tok = t[from];
+    std::string name = tok.text;
+    *used = 1;
+    int mode = -1;
+    if (from + 1 < t.size()) {
+        const std::string w = Lower(t[from + 1].text);
+        if (w == "major" || w == "minor") {
+            mode = w == "minor" ? 1 : 0;
+            *used = 2;
+        }
+    }
+    // Codes: 0..7 (flats), 10..17 (sharps); or "3b" / "2#".
+    if (IsInt(name)) {
+        int v = std::atoi(name.c_str());
+        if (!((v >= 0 && v <= 7) || (v >= 10 && v <= 17))) {
+            Error(tok.at, "a key code is 0 to 7 (flats) or 10 to 17 (sharps)");
+            return false;
+        }
+        k.code = v;
+        k.mode = mode < 0 ? 0 : mode;
+        return true;
+    }
+    if (name.size() == 2 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+        (name[1] == 'b' || name[1] == '#')) {
+        int n = name[0] - '0';
+        if (n > 7) {
+            Error(tok.at, "a key signature has at most 7 accidentals");
+            return false;
+        }
+        k.code = n == 0 ? 0 : (name[1] == 'b' ? n : 10 + n);
+        k.mode = mode < 0 ? 0 : mode;
+        return true;
+    }
+    const bool upper = !name.empty() && std::isupper(static_cast<unsigned char>(name[0]));
+    if (mode < 0) mode = upper ? 0 : 1;
+    static const std::pair<const char*, int> kMajor[] = {
+        {"c", 0},   {"g", 11},  {"d", 12},  {"a", 13},  {"e", 14},  {"b", 15},  {"f#", 16},
+        {"c#", 17}, {"f", 1},   {"bb", 2},  {"eb", 3},  {"ab", 4},  {"db", 5},  {"gb", 6},
+        {"cb", 7}};
+    static const std::pair<const char*, int> kMinor[] = {
+        {"a", 0},   {"e", 11},  {"b", 12},  {"f#", 13}, {"c#", 14}, {"g#", 15}, {"d#", 16},
+        {"a#", 17}, {"d", 1},   {"g", 2},   {"c", 3},   {"f", 4},   {"bb", 5},  {"eb", 6},
+        {"ab", 7}};
+    const std::string n = Lower(name);
+    for (const auto& [kn, code] : mode == 0 ? kMajor : kMinor)
+        if (n == kn) {
+            k.code = code;
+            k.mode = mode;
+            return true;
+        }
+    Error(tok.at, "unknown key '" + name + (mode == 0 ? " major" : " minor") +
+                      "'; expected a key with at most 7 sharps or flats (C, G, D, ..., F, Bb, Eb, ...), "
+                      "a code (0-7, 10-17) or a signature like 3b or 2#");
+    return false;
+}
+
+void CSourceParser::StaffStatement(const std::vector<Token>& t) {
+    int n = 0;
+    if (t.size() < 2 || !ParseInt(t[1], n, "a staff number")) {
+        if (t.size() < 2) Error(t[0].at, "'staff' expects: staff N clef NAME [key ...] [lines 11111] [top N] [height N]");
+        return;
+    }
+    if (n < 1 || n > 32) {
+        Error(t[1].at, "staffs are numbered from 1 (at most 32)");
+        return;
+    }
+    SourceStaff& s = m_Source.m_Staffs[n - 1];
+    if (s.declared) Error(t[0].at, "staff " + std::to_string(n) + " is declared twice");
+    s.declared = true;
+    s.at = t[0].at;
+    bool haveClef = false;
+    for (size_t i = 2; i < t.size(); ++i) {
+        const std::string w = Lower(t[i].text);
+        auto arg = [&](const char* what) -> const Token* {
+            if (i + 1 < t.size()) return &t[++i];
+            Error(t[i].at, std::string("'") + t[i].text + "' needs " + what);
+            return nullptr;
+        };
+        if (w == "clef") {
+            const Token* a = arg("a clef name");
+            if (!a) return;
+            int c = ClefCode(a->text);
+            if (c < 0) {
+                Error(a->at, "unknown clef '" + a->text +
+                                 "'; expected treble, soprano, mezzo-soprano, alto, tenor, "
+                                 "baritone-c, baritone-f, bass or percussion");
+                return;
+            }
+            s.clef = c;
+            haveClef = true;
+        } else if (w == "key") {
+            if (i + 1 >= t.size()) {
+                Error(t[i].at, "'key' needs a key");
+                return;
+            }
+            SourceKey k;
+            size_t used = 0;
+            if (!ParseKey(t, i + 1, k, &used)) return;
+            k.at = t[i].at;
+            s.key = k;
+            i += used;
+        } else if (w == "lines") {
+            const Token* a = arg("five digits 0 or 1, top line first");
+            if (!a) return;
+            if (a->text.size() != 5 || a->text.find_first_not_of("01") != std::string::npos) {
+                Error(a->at, "lines are five digits 0 or 1, top line first, like 00100");
+                return;
+            }
+            for (int j = 0; j < 5; ++j) s.lines[j] = a->text[j] - '0';
+        } else if (w == "top" || w == "height") {
+            const Token* a = arg("a number of units");
+            int v = 0;
+            if (!a || !ParseInt(*a, v, "a number of units")) return;
+            (w == "top" ? s.top : s.height) = v;
+        } else {
+            Error(t[i].at, "unexpected '" + t[i].text + "'; a staff takes clef, key, lines, top and height");
+            return;
+        }
+    }
+    if (!haveClef) Error(t[0].at, "staff " + std::to_string(n) + " needs its clef (staff " +
+                                      std::to_string(n) + " clef treble, ...)");
+}
+
+void CSourceParser::SetOption(int index, int value, SourcePos at) {
+    m_Source.m_Options[index] = {at, value};
+}
+
+void CSourceParser::OptionStatement(const std::vector<Token>& t) {
+    if (t.size() != 3) {
+        Error(t[0].at, "'option' expects: option NAME VALUE");
+        return;
+    }
+    int index = OptionIndex(t[1].text);
+    if (index < 0) {
+        Error(t[1].at, "unknown option '" + t[1].text +
+                           "'; expected one of Cadential64, Analysis, RootCase, CheckKeys, Pivots, "
+                           "Pitch, IgnoreEnharmonic, Rhythm, SoloClefs[0..6], AllVoices, "
+                           "Voices[0..3], RhythmLevel, SoloVoices[0..6], OptionsEditable");
+        return;
+    }
+    const std::string v = Lower(t[2].text);
+    int value = 0;
+    if (v == "yes" || v == "on" || v == "true") {
+        value = 1;
+    } else if (v == "no" || v == "off" || v == "false") {
+        value = 0;
+    } else if (VoiceIndex(v) >= 0) {
+        value = VoiceIndex(v);
+    } else if (IsInt(v)) {
+        value = std::atoi(v.c_str());
+    } else {
+        Error(t[2].at, "expected a value (a number, yes/no or a voice name), found '" + t[2].text + "'");
+        return;
+    }
+    const bool voiceValued = index >= 21 && index <= 27;
+    const bool level = index == 20;
+    if (voiceValued && (value < 0 || value > 3)) {
+        Error(t[2].at, "a solo voice is soprano, alto, tenor or bass (0 to 3)");
+        return;
+    }
+    if (level && (value < 0 || value > 2)) {
+        Error(t[2].at, "the rhythm level is 0, 1 or 2");
+        return;
+    }
+    if (!voiceValued && !level && value != 0 && value != 1) {
+        Error(t[2].at, std::string(CEvaluator::OptionName(index)) + " is a flag: yes or no");
+        return;
+    }
+    if (!voiceValued && VoiceIndex(v) >= 0) {
+        Error(t[2].at, std::string(CEvaluator::OptionName(index)) + " does not take a voice name");
+        return;
+    }
+    SetOption(index, value, t[0].at);
+}
+
+void CSourceParser::VoicesStatement(const std::vector<Token>& t) {
+    if (t.size() < 2) {
+        Error(t[0].at, "'voices' expects: voices all, or voices followed by soprano, alto, tenor, bass");
+        return;
+    }
+    if (t.size() == 2 && Lower(t[1].text) == "all") {
+        SetOption(15, 1, t[0].at);
+        return;
+    }
+    int flags[4] = {0, 0, 0, 0};
+    for (size_t i = 1; i < t.size(); ++i) {
+        int v = VoiceIndex(t[i].text);
+        if (v < 0) {
+            Error(t[i].at, "unknown voice '" + t[i].text + "'; expected soprano, alto, tenor or bass");
+            return;
+        }
+        flags[v] = 1;
+    }
+    SetOption(15, 0, t[0].at);
+    for (int v = 0; v < 4; ++v) SetOption(16 + v, flags[v], t[0].at);
+}
+
+void CSourceParser::SoloStatement(const std::vector<Token>& t) {
+    static const char* const kRows[7] = {"treble", "soprano", "mezzo-soprano", "alto",
+                                         "tenor",  "baritone", "bass"};
+    if (t.size() != 3) {
+        Error(t[0].at, "'solo' expects: solo CLEF VOICE, or solo CLEF off");
+        return;
+    }
+    int row = -1;
+    for (int r = 0; r < 7; ++r)
+        if (Lower(t[1].text) == kRows[r]) row = r;
+    if (row < 0) {
+        Error(t[1].at, "unknown solo clef row '" + t[1].text +
+                           "'; expected treble, soprano, mezzo-soprano, alto, tenor, baritone or bass");
+        return;
+    }
+    const std::string v = Lower(t[2].text);
+    if (v == "off" || v == "no") {
+        SetOption(8 + row, 0, t[0].at);
+        return;
+    }
+    int voice = VoiceIndex(v);
+    if (voice < 0) {
+        Error(t[2].at, "expected soprano, alto, tenor, bass or off, found '" + t[2].text + "'");
+        return;
+    }
+    SetOption(8 + row, 1, t[0].at);
+    SetOption(21 + row, voice, t[0].at);
+}
+
+void CSourceParser::MeasureStatement(const std::vector<Token>& t) {
+    SourceMeasureItem item;
+    item.at = t[0].at;
+    if (t.size() < 3) {
+        Error(t[0].at, "'measure' expects: measure N [@TICKS] [staff S] meter|key|clef|barline|tempo|text|midi|width ...");
+        return;
+    }
+    int n = 0;
+    if (!ParseInt(t[1], n, "a measure number")) return;
+    if (n < 1) {
+        Error(t[1].at, "measures are numbered from 1");
+        return;
+    }
+    item.measure = n - 1;
+    size_t i = 2;
+    if (i < t.size() && !t[i].text.empty() && t[i].text[0] == '@') {
+        Token tt{t[i].text.substr(1), t[i].at, false, {}};
+        if (!ParseInt(tt, item.time, "a time in ticks after '@' (quarter = 480)")) return;
+        if (item.time < 0) {
+            Error(t[i].at, "a time in a measure is not negative");
+            return;
+        }
+        item.timeGiven = true;
+        ++i;
+    }
+    if (i + 1 < t.size() && Lower(t[i].text) == "staff") {
+        int s = 0;
+        if (!ParseInt(t[i + 1], s, "a staff number")) return;
+        if (s < 1) {
+            Error(t[i + 1].at, "staffs are numbered from 1");
+            return;
+        }
+        item.staff = s - 1;
+        i += 2;
+    }
+    if (i >= t.size()) {
+        Error(t.back().at, "expected what the measure gets: meter, key, clef, barline, tempo, text, midi or width");
+        return;
+    }
+    const std::string what = Lower(t[i].text);
+    const Token& whatTok = t[i];
+    ++i;
+    auto rest = [&](size_t need, const char* form) {
+        if (i + need <= t.size()) return true;
+        Error(whatTok.at, std::string("'") + whatTok.text + "' expects: " + form);
+        return false;
+    };
+    auto noStaff = [&]() {
+        if (item.staff < 0) return true;
+        Error(whatTok.at, "'" + whatTok.text + "' belongs to the whole measure, not to one staff");
+        return false;
+    };
+    auto noTime = [&]() {
+        if (!item.timeGiven) return true;
+        Error(whatTok.at, "'" + whatTok.text + "' applies to the whole measure and takes no @time");
+        return false;
+    };
+    auto done = [&]() {
+        if (i < t.size()) {
+            Error(t[i].at, "unexpected '" + t[i].text + "'");
+            return false;
+        }
+        return true;
+    };
+    if (what == "meter") {
+        item.kind = SourceMeasureItem::Meter;
+        item.meter.at = whatTok.at;
+        if (!noStaff() || !noTime() || !rest(1, "meter UPPER/LOWER ...") || !ParseMeter(t, i, item.meter)) return;
+        i = t.size();
+    } else if (what == "key") {
+        item.kind = SourceMeasureItem::Key;
+        size_t used = 0;
+        if (!noTime() || !rest(1, "key NAME [major|minor]") || !ParseKey(t, i, item.key, &used)) return;
+        item.key.at = whatTok.at;
+        i += used;
+        if (!done()) return;
+    } else if (what == "clef") {
+        item.kind = SourceMeasureItem::Clef;
+        if (!rest(1, "clef NAME")) return;
+        if (item.staff < 0) {
+            Error(whatTok.at, "a clef change names its staff: measure N staff S clef NAME");
+            return;
+        }
+        item.value = ClefCode(t[i].text);
+        if (item.value < 0) {
+            Error(t[i].at, "unknown clef '" + t[i].text + "'");
+            return;
+        }
+        ++i;
+        if (!done()) return;
+    } else if (what == "barline") {
+        item.kind = SourceMeasureItem::Barline;
+        if (!noStaff() || !noTime() || !rest(1, "barline none|single|double|final|repeat|start-repeat|end-repeat|both-repeat")) return;
+        item.value = BarlineCode(t[i].text);
+        if (item.value < 0) {
+            Error(t[i].at, "unknown barline '" + t[i].text +
+                               "'; expected none, single, double, final, repeat, start-repeat, "
+                               "end-repeat, both-repeat or a code 0 to 7");
+            return;
+        }
+        ++i;
+        if (!done()) return;
+    } else if (what == "width") {
+        item.kind = SourceMeasureItem::Width;
+        if (!noStaff() || !noTime() || !rest(1, "width UNITS") || !ParseInt(t[i], item.value, "a width")) return;
+        if (item.value < 40 || item.value > 5000) {
+            Error(t[i].at, "a measure width is 40 to 5000 units");
+            return;
+        }
+        ++i;
+        if (!done()) return;
+    } else if (what == "tempo") {
+        item.kind = SourceMeasureItem::Tempo;
+        if (!noStaff() || !rest(1, "tempo BPM [value DURATION]") || !ParseInt(t[i], item.value, "a tempo")) return;
+        if (item.value < 1 || item.value > 1000) {
+            Error(t[i].at, "a tempo is 1 to 1000 beats per minute");
+            return;
+        }
+        ++i;
+        if (i < t.size() && Lower(t[i].text) == "value") {
+            int dots = 0;
+            if (i + 1 >= t.size() || !ParseDuration(t[i + 1].text, item.noteValue, dots) || dots) {
+                Error(t[i].at, "'value' is followed by the beat's note value: 1, 2, 4, 8, 16 ...");
+                return;
+            }
+            i += 2;
+        }
+        if (!done()) return;
+    } else if (what == "text") {
+        item.kind = SourceMeasureItem::Text;
+        if (!noStaff() || !rest(1, "text \"TEXT\" [box|shadow|shaded] [size W H] [at X Y]")) return;
+        if (!t[i].quoted) {
+            Error(t[i].at, "the text of a text block is written in double quotes");
+            return;
+        }
+        item.text = Utf8ToAnsi(t[i].text);
+        for (++i; i < t.size(); ++i) {
+            const std::string w = Lower(t[i].text);
+            if (w == "box") {
+                item.encl = 1;
+            } else if (w == "shadow") {
+                item.encl = 2;
+            } else if (w == "shaded") {
+                item.encl = 3;
+            } else if (w == "plain") {
+                item.encl = 0;
+            } else if (w == "size") {
+                if (i + 2 >= t.size() || !ParseInt(t[i + 1], item.rect[2], "a width") ||
+                    !ParseInt(t[i + 2], item.rect[3], "a height")) {
+                    if (i + 2 >= t.size()) Error(t[i].at, "'size' needs a width and a height");
+                    return;
+                }
+                item.autoSize = false;
+                i += 2;
+            } else if (w == "at") {
+                if (i + 2 >= t.size() || !ParseInt(t[i + 1], item.loc[0], "an x") ||
+                    !ParseInt(t[i + 2], item.loc[1], "a y")) {
+                    if (i + 2 >= t.size()) Error(t[i].at, "'at' needs an x and a y");
+                    return;
+                }
+                item.autoLoc = false;
+                i += 2;
+            } else {
+                Error(t[i].at, "unexpected '" + t[i].text + "'; a text block takes box, shadow, shaded, plain, size W H and at X Y");
+                return;
+            }
+        }
+    } else if (what == "midi") {
+        item.kind = SourceMeasureItem::Midi;
+        if (!noStaff() || !rest(2, "midi CONTROLLER VALUE [channel N]")) return;
+        static const std::pair<const char*, int> kControllers[] = {
+            {"volume", 7},      {"balance", 8},    {"pan", 10},       {"pedal", 64},
+            {"damper", 64},     {"portamento", 65}, {"sostenuto", 66}, {"soft", 67}};
+        int controller = -1;
+        for (const auto& [name, num] : kControllers)
+            if (Lower(t[i].text) == name) controller = num;
+        if (controller < 0) {
+            if (!IsInt(t[i].text)) {
+                Error(t[i].at, "unknown controller '" + t[i].text +
+                                   "'; expected volume, balance, pan, pedal, portamento, "
+                                   "sostenuto, soft or a number 0 to 127");
+                return;
+            }
+            controller = std::atoi(t[i].text.c_str());
+        }
+        int value = 0;
+        if (!ParseInt(t[i + 1], value, "a controller value")) return;
+        if (controller < 0 || controller > 127 || value < 0 || value > 127) {
+            Error(t[i].at, "a controller number and its value are 0 to 127");
+            return;
+        }
+        int channel = 1;
+        i += 2;
+        if (i < t.size() && Lower(t[i].text) == "channel") {
+            if (i + 1 >= t.size() || !ParseInt(t[i + 1], channel, "a channel")) {
+                if (i + 1 >= t.size()) Error(t[i].at, "'channel' needs a number 1 to 16");
+                return;
+            }
+            if (channel < 1 || channel > 16) {
+                Error(t[i + 1].at, "a MIDI channel is 1 to 16");
+                return;
+            }
+            i += 2;
+        }
+        if (!done()) return;
+        item.midi = {0xB0 + channel - 1, controller, value, 0};
+    } else {
+        Error(whatTok.at, "unknown measure item '" + whatTok.text +
+                              "'; expected meter, key, clef, barline, tempo, text, midi or width");
+        return;
+    }
+    m_Source.m_Items.push_back(item);
+}
+
+void CSourceParser::FieldsStatement(const std::vector<Token>& t) {
+    // harmony-fields M @T  K R RA A AA  K R RA A AA  F F F  F F F
+    if (t.size() != 3 + 16) {
+        Error(t[0].at, "'harmony-fields' expects: harmony-fields MEASURE @TICKS, then ten chord "
+                       "fields (key, root, root alteration, applied, applied alteration of both "
+                       "chords) and six figures (row 0, then row 1)");
+        return;
+    }
+    SourceHarmonyFields f;
+    f.at = t[0].at;
+    if (!ParseInt(t[1], f.measure, "a measure number")) return;
+    f.measure -= 1;
+    if (t[2].text.empty() || t[2].text[0] != '@') {
+        Error(t[2].at, "expected the symbol's time as @TICKS");
+        return;
+    }
+    if (!ParseInt(Token{t[2].text.substr(1), t[2].at, false, {}}, f.time, "a time in ticks")) return;
+    for (int k = 0; k < 16; ++k) {
+        int v = 0;
+        if (!ParseInt(t[3 + k], v, "a field value")) return;
+        if (v < -128 || v > 127) {
+            Error(t[3 + k].at, "a harmony field is -128 to 127");
+            return;
+        }
+        if (k < 10)
+            f.chord[k] = v;
+        else
+            f.figures[k - 10] = v;
+    }
+    m_Source.m_Fields.push_back(f);
+}
+
+bool CSourceParser::ParsePitch(const std::string& text, SourcePos at, SourceNote& note) {
+    note.text = text;
+    note.at = at;
+    if (text == "r" || text == "R") {
+        note.rest = true;
+        return true;
+    }
+    static const int kStep[7] = {5, 6, 0, 1, 2, 3, 4};  // A..G -> steps above C
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (letter < 'A' || letter > 'G') {
+        Error(at, "expected a note (C4, F#3, Bb5 ...) or a rest (r), found '" + text + "'");
+        return false;
+    }
+    size_t i = 1;
+    std::string acc;
+    while (i < text.size() && (text[i] == '#' || text[i] == 'b' || text[i] == 'x' || text[i] == 'n'))
+        acc += text[i++];
+    if (acc.empty() || acc == "n")
+        note.acc = 0;
+    else if (acc == "#")
+        note.acc = 1;
+    else if (acc == "##" || acc == "x")
+        note.acc = 2;
+    else if (acc == "b")
+        note.acc = -1;
+    else if (acc == "bb")
+        note.acc = -2;
+    else {
+        Error(at, "impossible spelling '" + text.substr(0, i) +
+                      "': a note takes one accidental from bb, b, n, #, ## (or x)");
+        return false;
+    }
+    std::string octave = text.substr(i);
+    if (!IsInt(octave)) {
+        Error(at, "expected an octave number after '" + text.substr(0, i) +
+                      "' (middle C is C4), found '" + text + "'");
+        return false;
+    }
+    const int oct = std::atoi(octave.c_str());
+    if (oct < -1 || oct > 9) {
+        Error(at, "the octave of '" + text + "' is out of range (-1 to 9)");
+        return false;
+    }
+    const int stepsAboveMiddleC = (oct - 4) * 7 + kStep[letter - 'A'];
+    note.pos = -stepsAboveMiddleC;
+    const int midi = CNote::NaturalPitch(note.pos) + note.acc;
+    if (midi < 0 || midi > 127) {
+        Error(at, "'" + text + "' lies outside the MIDI range 0 to 127");
+        return false;
+    }
+    return true;
+}
+
+void CSourceParser::CloseMeasure(SourceVoice& voice, VoiceState& state) {
+    state.open = false;
+    state.measure = static_cast<int>(voice.measures.size());
+}
+
+void CSourceParser::AddBarline(int measure, SourcePos at, bool start, int end) {
+    SourceBarline b;
+    b.at = at;
+    b.measure = measure;
+    b.start = start;
+    b.end = end;
+    m_Source.m_Barlines.push_back(b);
+}
+
+void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, int staff,
+                              int layer, const std::string& name, SourcePos headAt) {
+    SourceVoice* voice = m_Source.FindVoice(staff, layer);
+    if (!voice) {
+        SourceVoice v;
+        v.at = headAt;
+        v.name = name;
+        v.staff = staff;
+        v.layer = layer;
+        m_Source.m_Voices.push_back(v);
+        voice = &m_Source.m_Voices.back();
+    }
+    VoiceState& st = m_VoiceStates[staff * 2 + layer];
+    int tuplet = 0;
+    SourcePos tupletAt;
+    size_t i = static_cast<size_t>(column - 1);
+    const size_t n = line.size();
+    auto posAt = [&](size_t k) { return SourcePos{lineNo, static_cast<int>(k) + 1}; };
+    auto openMeasure = [&](SourcePos at) -> SourceMeasure& {
+        if (!st.open) {
+            SourceMeasure m;
+            m.at = at;
+            voice->measures.push_back(m);
+            st.open = true;
+        }
+        return voice->measures.back();
+    };
+    // Reads ":DUR", "~" and "!" after a note or chord.
+    auto suffix = [&](const std::string& s, size_t from, SourcePos at, int& value, int& dots,
+                      bool& tie, bool& lock, bool allowDuration) {
+        size_t k = from;
+        bool haveDur = false;
+        while (k < s.size()) {
+            if (s[k] == '~') {
+                tie = true;
+                ++k;
+            } else if (s[k] == '!') {
+                lock = true;
+                ++k;
+            } else if (s[k] == ':' && allowDuration && !haveDur) {
+                size_t e = k + 1;
+                while (e < s.size() && s[e] != '~' && s[e] != '!') ++e;
+                const std::string d = s.substr(k + 1, e - k - 1);
+                if (!ParseDuration(d, value, dots)) {
+                    Error(at, "expected a duration after ':' (1, 2, 4, 8, 16, 32, 64, 128 or 0 for "
+                              "a breve, with up to three dots), found '" + d + "'");
+                    return false;
+                }
+                haveDur = true;
+                k = e;
+            } else {
+                Error(at, "unexpected '" + s.substr(k) + "' after the note" +
+                              (allowDuration ? "; expected :DURATION, ~ (tie) or ! (given)" : ""));
+                return false;
+            }
+        }
+        return true;
+    };
+    auto addChord = [&](SourceChord chord, int value, int dots, SourcePos at) {
+        if (value == 0) {
+            if (st.value == 0) {
+                Error(at, "the first note of voice " + voice->name + " needs a duration, like C4:4");
+                return;
+            }
+            value = st.value;
+            dots = st.dots;
+        }
+        st.value = value;
+        st.dots = dots;
+        chord.value = value;
+        chord.dots = dots;
+        chord.tuplet = tuplet;
+        chord.duration = CNote::Duration(value, tuplet, dots);
+        chord.exact = ExactDuration(value, tuplet, dots);
+        SourceMeasure& m = openMeasure(at);
+        if (m.emptyMark) {
+            Error(at, "this measure was marked empty with '_'; notes cannot follow in it");
+            return;
+        }
+        int time = 0;
+        if (!m.chords.empty()) time = m.chords.back().time + m.chords.back().duration;
+        chord.time = time;
+        m.chords.push_back(chord);
+    };
+
+    while (i < n) {
+        const char c = line[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
+        const SourcePos at = posAt(i);
+        if (c == '|' || (c == ':' && i + 1 < n && line[i + 1] == '|')) {
+            std::string bar;
+            while (i < n && (line[i] == '|' || line[i] == ':' || line[i] == '.')) bar += line[i++];
+            if (!IsBarText(bar)) {
+                Error(at, "unknown barline '" + bar + "'; expected |, ||, |., |:, :| or :|:");
+                continue;
+            }
+            if (tuplet) {
+                Error(tupletAt, "the tuplet is not closed with '}' before the barline");
+                tuplet = 0;
+            }
+            const bool had = st.open;
+            if (had) CloseMeasure(*voice, st);
+            const int closed = static_cast<int>(voice->measures.size()) - 1;  // last closed
+            const int next = static_cast<int>(voice->measures.size());
+            int end = bar == "||" ? 2 : bar == "|." ? 3 : (bar == ":|" || bar == ":|:") ? 6 : -1;
+            if (end > 0) {
+                if (closed < 0)
+                    Error(at, "the barline '" + bar + "' needs a measure before it");
+                else
+                    AddBarline(closed, at, false, end);
+            }
+            if (bar == "|:" || bar == ":|:") AddBarline(next, at, true, -1);
+            continue;
+        }
+        if (c == '_') {
+            ++i;
+            if (st.open) {
+                Error(at, "'_' marks a whole measure of this voice as empty; it cannot share the measure with notes");
+                continue;
+            }
+            SourceMeasure& m = openMeasure(at);
+            m.emptyMark = true;
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            size_t k = i;
+            while (k < n && std::isdigit(static_cast<unsigned char>(line[k]))) ++k;
+            if (k >= n || line[k] != '{') {
+                Error(at, "a number here starts a tuplet and is followed by '{', like 3{C4:8 D4 E4}");
+                i = k;
+                continue;
+            }
+            int num = std::atoi(line.substr(i, k - i).c_str());
+            i = k + 1;
+            if (tuplet) {
+                Error(at, "tuplets cannot be nested");
+                continue;
+            }
+            if (num < 2 || num > 7) {
+                Error(at, "a tuplet number is 2 to 7");
+                continue;
+            }
+            tuplet = num;
+            tupletAt = at;
+            continue;
+        }
+        if (c == '{') {
+            Error(at, "a tuplet needs its number in front of '{', like 3{C4:8 D4 E4}");
+            ++i;
+            continue;
+        }
+        if (c == '}') {
+            ++i;
+            if (!tuplet) Error(at, "'}' closes no tuplet");
+            tuplet = 0;
+            continue;
+        }
+        if (c == '<') {
+            ++i;
+            SourceChord chord;
+            chord.at = at;
+            bool closed = false;
+            while (i < n) {
+                while (i < n && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+                if (i < n && line[i] == '>') {
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                size_t k = i;
+                while (k < n && !std::isspace(static_cast<unsigned char>(line[k])) && line[k] != '>') ++k;
+                std::string tok = line.substr(i, k - i);
+                const SourcePos noteAt = posAt(i);
+                i = k;
+                size_t p = tok.find_first_of(":~!");
+                SourceNote note;
+                if (!ParsePitch(tok.substr(0, p), noteAt, note)) continue;
+                if (note.rest) {
+                    Error(noteAt, "a chord holds notes only; a rest stands alone");
+                    continue;
+                }
+                int dv = 0, dd = 0;
+                if (p != std::string::npos &&
+                    !suffix(tok, p, noteAt, dv, dd, note.tie, note.locked, false))
+                    continue;
+                chord.notes.push_back(note);
+            }
+            if (!closed) {
+                Error(at, "the chord is not closed with '>' on this line");
+                continue;
+            }
+            size_t k = i;
+            while (k < n && !std::isspace(static_cast<unsigned char>(line[k])) && line[k] != '|' &&
+                   line[k] != '}')
+                ++k;
+            std::string suf = line.substr(i, k - i);
+            i = k;
+            int value = 0, dots = 0;
+            bool tieAll = false, lockAll = false;
+            if (!suffix(suf, 0, at, value, dots, tieAll, lockAll, true)) continue;
+            if (chord.notes.empty()) {
+                Error(at, "an empty chord '<>'");
+                continue;
+            }
+            for (SourceNote& nn : chord.notes) {
+                nn.tie = nn.tie || tieAll;
+                nn.locked = nn.locked || lockAll;
+            }
+            addChord(chord, value, dots, at);
+            continue;
+        }
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            size_t k = i;
+            while (k < n && !std::isspace(static_cast<unsigned char>(line[k])) && line[k] != '|' &&
+                   line[k] != '}' && line[k] != '{' && line[k] != '<')
+                ++k;
+            std::string tok = line.substr(i, k - i);
+            i = k;
+            size_t p = tok.find_first_of(":~!");
+            SourceNote note;
+            if (!ParsePitch(tok.substr(0, p), at, note)) continue;
+            int value = 0, dots = 0;
+            if (p != std::string::npos && !suffix(tok, p, at, value, dots, note.tie, note.locked, true))
+                continue;
+            if (note.rest && note.tie) {
+                Error(at, "a rest cannot be tied");
+                continue;
+            }
+            SourceChord chord;
+            chord.at = at;
+            chord.notes.push_back(note);
+            addChord(chord, value, dots, at);
+            continue;
+        }
+        Error(at, std::string("unexpected '") + c + "'; expected a note, a rest, a chord <...>, a tuplet N{...}, '_' or a barline");
+        ++i;
+    }
+    if (tuplet) Error(tupletAt, "the tuplet is not closed with '}' on this line");
+}
+
+void CSourceParser::AnalysisLine(const std::vector<Token>& tokens) {
+    VoiceState& st = m_AnalysisState;
+    for (const Token& tok : tokens) {
+        std::string symbol = tok.text;
+        std::string durText;
+        bool haveDur = false;
+        if (tok.quoted) {
+            if (!tok.suffix.empty()) {
+                if (tok.suffix[0] != ':') {
+                    Error(tok.at, "after a quoted symbol only :DURATION may follow");
+                    continue;
+                }
+                durText = tok.suffix.substr(1);
+                haveDur = true;
+            }
+        } else {
+            if (IsBarText(symbol)) {
+                if (st.open) {
+                    st.open = false;
+                    ++st.measure;
+                }
+                continue;
+            }
+            if (symbol == "_") {
+                if (st.open) {
+                    Error(tok.at, "'_' marks a whole measure of the analysis as empty; it cannot "
+                                  "share the measure with symbols");
+                    continue;
+                }
+                st.open = true;
+                m_AnalysisTime = 0;
+                continue;
+            }
+            // SYMBOL:DURATION; a symbol may itself hold colons (C:viPG:ii:2).
+            size_t colon = symbol.rfind(':');
+            if (colon != std::string::npos) {
+                int v = 0, d = 0;
+                if (ParseDuration(symbol.substr(colon + 1), v, d)) {
+                    durText = symbol.substr(colon + 1);
+                    symbol = symbol.substr(0, colon);
+                    haveDur = true;
+                }
+            }
+        }
+        int value = 0, dots = 0;
+        if (haveDur && !ParseDuration(durText, value, dots)) {
+            Error(tok.at, "expected a duration after ':', found '" + durText + "'");
+            continue;
+        }
+        if (!haveDur) {
+            if (st.value == 0) {
+                Error(tok.at, "the first analysis symbol needs a duration, like I:4");
+                continue;
+            }
+            value = st.value;
+            dots = st.dots;
+        }
+        st.value = value;
+        st.dots = dots;
+        if (!st.open) {
+            st.open = true;
+            m_AnalysisTime = 0;
+        }
+        if (symbol.empty()) {
+            Error(tok.at, "an empty analysis symbol");
+            continue;
+        }
+        // "_:4" holds a place without a symbol.
+        if (tok.quoted || symbol != "_") {
+            SourceSymbol s;
+            s.at = tok.at;
+            s.text = Utf8ToAnsi(symbol);
+            s.measure = st.measure;
+            s.time = m_AnalysisTime;
+            m_Source.m_Symbols.push_back(s);
+        }
+        m_AnalysisTime += CNote::Duration(value, 0, dots);
+    }
+}
