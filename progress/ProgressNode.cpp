@@ -75,9 +75,19 @@ void WriteLength(CArchive& ar, uint64_t n) {
         ar.WriteDword(static_cast<uint32_t>(n));
     }
 }
+
+bool IsAscii(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
 }  // namespace
 
 void WriteReportString(CArchive& ar, const std::string& utf8) {
+    if (IsAscii(utf8)) {
+        ar.WriteString(utf8);
+        return;
+    }
     std::string ansi = Utf8ToAnsi(utf8);
     if (AnsiToUtf8(ansi) == utf8) {
         ar.WriteString(ansi);
@@ -130,7 +140,7 @@ std::string ReadReportString(CArchive& ar) {
     if (!wide) {
         std::string ansi(static_cast<size_t>(len), '\0');
         for (char& c : ansi) c = static_cast<char>(ar.ReadByte());
-        return AnsiToUtf8(ansi);
+        return IsAscii(ansi) ? ansi : AnsiToUtf8(ansi);
     }
     out.reserve(static_cast<size_t>(len));
     for (uint64_t i = 0; i < len; ++i) {

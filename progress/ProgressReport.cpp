@@ -428,7 +428,7 @@ void CProgressReport::Serialize(CArchive& ar) {
         if (header.kind != CObjectHeader::New || header.className != CProgressNode::kClassName)
             throw CArchiveError("record " + std::to_string(i) + " is not a " +
                                 CProgressNode::kClassName);
-        auto record = std::make_unique<CProgressNode>();
+        auto record = std::make_unique<CProgressNode>(std::string(), 0.0, 0, std::string());
         ar.BindObject(header.objectIndex, record.get());
         record->Serialize(ar);
         records.push_back(std::move(record));
