@@ -23,8 +23,7 @@ void Fill(CProgressReport& report) {
 
 // A folder of its own under the system's temporary folder.
 std::string MakeFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "lvr-bench-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "lvr-bench-XXXXXX").string();
     return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 

@@ -36,8 +36,7 @@ bool DecodeUtf8(const std::string& s, std::vector<uint32_t>& out) {
             cp = (cp << 6) | (cc & 0x3F);
         }
         static constexpr uint32_t kMinForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
-            return false;
+        if (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return false;
         out.push_back(cp);
         i += len;
     }

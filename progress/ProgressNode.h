@@ -8,7 +8,7 @@
 class CArchive;
 
 class CProgressNode {
-public:
+  public:
     // The class name under which records are stored.
     static constexpr const char* kClassName = "CProgressNode";
 

@@ -67,8 +67,7 @@ std::vector<std::string> ListReports(const std::string& folder) {
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code tec;
-        if (name.size() > 4 && EndsWithNoCase(name, kReportExtension) &&
-            it->is_regular_file(tec))
+        if (name.size() > 4 && EndsWithNoCase(name, kReportExtension) && it->is_regular_file(tec))
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());
@@ -119,15 +118,16 @@ const char* OpenErrorMessage(int err, bool creating) {
     }
 }
 
-// A name beside the report that no file has yet: "NAME.lvr.bak", "NAME.lvr.bak2", ...
+// A name beside the report that no file has yet: "NAME.lvr.bak", "NAME.lvr.bak2", ...;
+// empty when none could be found.
 std::string FreeBackupName(const std::string& path) {
-    std::error_code ec;
-    std::string candidate = path + ".bak";
-    for (int n = 2; fs::exists(candidate, ec) || ec; ++n) {
-        candidate = path + ".bak" + std::to_string(n);
-        if (n > 100000) break;
+    for (int n = 1; n < 10000; ++n) {
+        const std::string candidate = path + ".bak" + (n > 1 ? std::to_string(n) : "");
+        std::error_code ec;
+        if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found)
+            return candidate;
     }
-    return candidate;
+    return std::string();
 }
 
 // Writes bytes to a temporary file beside the target, then renames it over the target,
@@ -230,9 +230,13 @@ CProgressReport::~CProgressReport() {
     DeleteRecords();
 }
 
-std::string CProgressReport::GetFolder() { return CReportEnvironment::FromSystem().UserFolder(); }
+std::string CProgressReport::GetFolder() {
+    return CReportEnvironment::FromSystem().UserFolder();
+}
 
-std::string CProgressReport::GetFolder(const CReportEnvironment& env) { return env.UserFolder(); }
+std::string CProgressReport::GetFolder(const CReportEnvironment& env) {
+    return env.UserFolder();
+}
 
 void CProgressReport::Identify() {
     m_Folder = GetFolder(m_Env);
@@ -338,7 +342,10 @@ void CProgressReport::KeepUnreadableFile(const std::string& lead) {
         return;
     }
     const std::string backup = FreeBackupName(m_FilePath);
-    fs::rename(m_FilePath, backup, ec);
+    if (backup.empty())
+        ec = std::make_error_code(std::errc::file_exists);
+    else
+        fs::rename(m_FilePath, backup, ec);
     if (!ec) {
         m_BackupPath = backup;
         std::string text = Replace(kReportKeptAs, "%1", backup);
@@ -405,7 +412,9 @@ bool CProgressReport::Save() {
     return false;
 }
 
-void CProgressReport::DeleteRecords() { m_Records.clear(); }
+void CProgressReport::DeleteRecords() {
+    m_Records.clear();
+}
 
 void CProgressReport::Store(CArchive& ar) const {
     ar.WriteCount(m_Records.size());

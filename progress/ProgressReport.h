@@ -14,7 +14,7 @@
 class CArchive;
 
 class CProgressReport {
-public:
+  public:
     using Records = std::vector<std::unique_ptr<CProgressNode>>;
 
     // An empty report attached to no file (for tools and for reports built by hand).
@@ -80,7 +80,7 @@ public:
     Records m_Records;          // oldest first
     std::string m_BackupPath;   // where an unreadable report file was kept, when that happened
 
-private:
+  private:
     void Store(CArchive& ar) const;
     void ShowOpenError(int err, bool creating);
     void KeepUnreadableFile(const std::string& lead);

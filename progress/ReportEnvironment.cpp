@@ -54,6 +54,7 @@ CReportEnvironment CReportEnvironment::FromSystem(const std::string& exeFolder) 
 }
 
 std::string CReportEnvironment::UserFolder() const {
+    if (m_UserFolder) return *m_UserFolder;
     if (m_HomeDrive && m_HomePath && !(*m_HomeDrive + *m_HomePath).empty())
         return *m_HomeDrive + *m_HomePath;
 

@@ -6,15 +6,16 @@
 #include <string>
 
 class CReportEnvironment {
-public:
+  public:
     // Everything read from the running system; exeFolder is the folder of the program.
     static CReportEnvironment FromSystem(const std::string& exeFolder = std::string());
 
-    // The user's folder: HOMEDRIVE followed by HOMEPATH when both are set; otherwise
-    // $XDG_DATA_HOME/lorvane-dictation, or ~/.local/share/lorvane-dictation, created when
-    // missing; otherwise (or when it cannot be created) the current directory.
+    // The user's folder: m_UserFolder when given; else HOMEDRIVE followed by HOMEPATH when both are
+    // set; otherwise $XDG_DATA_HOME/lorvane-dictation, or ~/.local/share/lorvane-dictation, created
+    // when missing; otherwise (or when it cannot be created) the current directory.
     std::string UserFolder() const;
 
+    std::optional<std::string> m_UserFolder;   // when set, the user's folder as given
     std::optional<std::string> m_HomeDrive;    // "HOMEDRIVE"
     std::optional<std::string> m_HomePath;     // "HOMEPATH"
     std::optional<std::string> m_XdgDataHome;  // "XDG_DATA_HOME"

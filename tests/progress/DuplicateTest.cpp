@@ -8,7 +8,7 @@
 
 namespace {
 class Duplicate : public ::testing::Test {
-protected:
+  protected:
     Duplicate() {
         m_Report.AppendRecord(std::make_unique<CProgressNode>("/ex/A.lvq", 87.5, 100, "pitch"));
         m_Report.AppendRecord(std::make_unique<CProgressNode>("/ex/b.lvq", 60, 200, "rhythm"));
@@ -52,8 +52,8 @@ TEST_F(Duplicate, NoKeepsTheOldRecordAndAddsTheNewOne) {
     EXPECT_EQ(m_Prompts.m_Texts[0],
               "You have already done this exercise with a score of 60.00.\n"
               "Replace the existing score?");
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"/ex/A.lvq", "/ex/b.lvq", "/ex/A.lvq",
-                                                 "/ex/b.lvq"}));
+    EXPECT_EQ(Paths(),
+              (std::vector<std::string>{"/ex/A.lvq", "/ex/b.lvq", "/ex/A.lvq", "/ex/b.lvq"}));
 }
 
 TEST_F(Duplicate, OnlyAnExactPathIsADuplicate) {
@@ -67,8 +67,8 @@ TEST_F(Duplicate, ScoreIsShownWithTwoDecimalsRoundedAsPrintfDoes) {
     struct Case {
         double score;
         const char* shown;
-    } cases[] = {{0, "0.00"}, {100, "100.00"}, {66.666666, "66.67"}, {12.345, "12.35"},
-                 {1.005, "1.00"}, {-3.5, "-3.50"}};
+    } cases[] = {{0, "0.00"},       {100, "100.00"}, {66.666666, "66.67"},
+                 {12.345, "12.35"}, {1.005, "1.00"}, {-3.5, "-3.50"}};
     for (const Case& c : cases) {
         CProgressReport report;
         report.AppendRecord(std::make_unique<CProgressNode>("x", c.score, 0, ""));
@@ -76,7 +76,7 @@ TEST_F(Duplicate, ScoreIsShownWithTwoDecimalsRoundedAsPrintfDoes) {
         report.AddResult("x", 0, "");
         ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
         EXPECT_EQ(m_Prompts.m_Texts[0], std::string("You have already done this exercise with a "
-                                                     "score of ") +
+                                                    "score of ") +
                                             c.shown + ".\nReplace the existing score?")
             << c.score;
     }

@@ -51,6 +51,12 @@ TEST(UserFolder, Rules) {
             EXPECT_TRUE(fs::is_directory(c.expected)) << c.what;
         }
     }
+    // A folder given outright wins over every variable.
+    CReportEnvironment given;
+    given.m_UserFolder = dir / "given";
+    given.m_HomeDrive = "C:";
+    given.m_HomePath = "/x";
+    EXPECT_EQ(CProgressReport::GetFolder(given), dir / "given");
     // Nothing is made when HOMEDRIVE and HOMEPATH name the folder.
     EXPECT_FALSE(fs::exists(dir / "xdg0"));
     EXPECT_FALSE(fs::exists(dir / "home0"));
@@ -58,7 +64,7 @@ TEST(UserFolder, Rules) {
 
 namespace {
 class Identify : public ::testing::Test {
-protected:
+  protected:
     Identify() {
         m_Env.m_XdgDataHome = m_Dir.Path();
         m_Env.m_CurrentDir = "/nowhere";

@@ -1,7 +1,6 @@
 // Loading and saving the report file: messages, damaged files and their backups,
 // safe replacement of the old file.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -30,7 +29,7 @@ std::vector<uint8_t> OneRecordBytes(const std::string& exercise, double score) {
 }
 
 class ReportFile : public ::testing::Test {
-protected:
+  protected:
     // Attaches a fresh report to the file (as the tool does) and returns it.
     std::unique_ptr<CProgressReport> Open(const std::string& path) {
         auto report = std::make_unique<CProgressReport>();
@@ -197,9 +196,8 @@ TEST_F(ReportFile, UnreadableFileThatCannotBeSetAsideIsNeverOverwritten) {
     EXPECT_TRUE(report->IsSaveBlocked());
     EXPECT_TRUE(report->m_BackupPath.empty());
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0],
-              std::string(kReportDamaged) + "\n" +
-                  Subst(kReportNotSetAside, path, "Permission denied"));
+    EXPECT_EQ(m_Prompts.m_Texts[0], std::string(kReportDamaged) + "\n" +
+                                        Subst(kReportNotSetAside, path, "Permission denied"));
 
     fs::permissions(folder, fs::perms::owner_all);
     report->AddResult("e", 1, "o");

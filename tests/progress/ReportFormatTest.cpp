@@ -11,8 +11,12 @@
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-void Append(Bytes& b, std::initializer_list<uint8_t> v) { b.insert(b.end(), v); }
-void AppendText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+void Append(Bytes& b, std::initializer_list<uint8_t> v) {
+    b.insert(b.end(), v);
+}
+void AppendText(Bytes& b, const std::string& s) {
+    b.insert(b.end(), s.begin(), s.end());
+}
 void AppendNewClassTag(Bytes& b) {
     Append(b, {0xFF, 0xFF, 0x01, 0x00, 0x0D, 0x00});
     AppendText(b, "CProgressNode");
@@ -132,7 +136,9 @@ TEST(ReportFormat, StringLengthForms) {
 
 TEST(ReportFormat, TextInTheSingleByteCodePage) {
     // "Übung – 1€" is stored as Windows-1252 bytes and read back as the same text.
-    const std::string text = "\xC3\x9C" "bung \xE2\x80\x93 1\xE2\x82\xAC";
+    const std::string text =
+        "\xC3\x9C"
+        "bung \xE2\x80\x93 1\xE2\x82\xAC";
     const Bytes b = Write({CProgressNode(text, 0, 0, "")});
     const Bytes stored(b.begin() + 21, b.begin() + 21 + 11);
     EXPECT_EQ(stored, (Bytes{10, 0xDC, 'b', 'u', 'n', 'g', ' ', 0x96, ' ', '1', 0x80}));
@@ -190,12 +196,14 @@ TEST(ReportFormat, RejectsDataThatIsNotARecordList) {
         {"truncated in the last record", Bytes(good.begin(), good.end() - 1)},
         {"truncated in the class name", Bytes(good.begin(), good.begin() + 12)},
         {"count larger than its bytes", replaced(0, {0xE8, 0x03})},
-        {"escaped count larger than its bytes", [] {
+        {"escaped count larger than its bytes",
+         [] {
              Bytes b{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
              return b;
          }()},
         {"string past the end", replaced(21, {0xF0})},
-        {"long string form past the end", [] {
+        {"long string form past the end",
+         [] {
              Bytes b{0x01, 0x00};
              AppendNewClassTag(b);
              Append(b, {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x10});
@@ -208,7 +216,8 @@ TEST(ReportFormat, RejectsDataThatIsNotARecordList) {
         {"null record", replaced(secondTag, {0x00, 0x00})},
         {"reference to the first record", replaced(secondTag, {0x02, 0x00})},
         {"unknown class index", replaced(secondTag, {0x05, 0x80})},
-        {"data after the last record", [&] {
+        {"data after the last record",
+         [&] {
              Bytes b = good;
              b.push_back(0x00);
              return b;
