@@ -143,7 +143,14 @@ bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
     }
     mode_t mode = 0666;
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (::stat(target.c_str(), &st) == 0) {
+        // A file the user may not write stays as it is, although renaming could replace it.
+        if (::access(target.c_str(), W_OK) != 0) {
+            *why = std::strerror(errno);
+            return false;
+        }
+        mode = st.st_mode & 07777;
+    }
 
     const std::string temp = target + ".tmp-" + std::to_string(::getpid());
     ::unlink(temp.c_str());

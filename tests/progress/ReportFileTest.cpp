@@ -207,6 +207,22 @@ TEST_F(ReportFile, UnreadableFileThatCannotBeSetAsideIsNeverOverwritten) {
     report->m_FilePath.clear();
 }
 
+TEST_F(ReportFile, ReadOnlyReportIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+    const std::string path = m_Dir / "anna.lvr";
+    const std::vector<uint8_t> old = OneRecordBytes("/ex/one.lvq", 90);
+    WriteFileBytes(path, old);
+    fs::permissions(path, fs::perms::owner_read);
+    auto report = Open(path);
+    ASSERT_EQ(report->m_Records.size(), 1u);
+    report->AddResult("/ex/two.lvq", 70, "all");
+    EXPECT_FALSE(report->Save());
+    EXPECT_EQ(ReadFileBytes(path), old);
+    ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, path, "Permission denied"));
+    report->m_FilePath.clear();
+}
+
 TEST_F(ReportFile, SaveIntoAMissingFolderReports) {
     CProgressReport report;
     report.m_FilePath = m_Dir / "none/x.lvr";
