@@ -1,0 +1,130 @@
+// lorvane evaluate: evaluates an answer (exercise state file) against its exercise and
+// prints the summary and every error mark; optionally records the result in a report.
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Commands.h"
+#include "Evaluator.h"
+#include "ExerciseFile.h"
+#include "FileIO.h"
+#include "HarmonyParser.h"
+#include "Measure.h"
+#include "MusicDoc.h"
+#include "ProgressNode.h"
+#include "ProgressReport.h"
+#include "Staff.h"
+
+namespace {
+int Usage() {
+    std::fprintf(stderr, "usage: lorvane evaluate EXERCISE.lvq ANSWER.lvz [--report FILE.lvr]\n");
+    return 1;
+}
+
+int Unreadable(const std::string& message, const std::string& detail) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
+    return 2;
+}
+
+// Recomputes numbers, times and tie codes as the document does after reading a score.
+void LayOut(CMusicDoc& score) {
+    score.RecalcLayout();
+    for (int i = 0; i < score.GetMeasureCount(); ++i) {
+        CMeasure* measure = score.GetMeasure(i);
+        measure->RecalcLayout();
+        for (int s = 0; s < measure->GetSize(); ++s)
+            for (CNoteTrack* layer : measure->GetStaff(s)->Layers()) layer->RecalcLayout();
+    }
+}
+
+void PrintCount(const char* label, bool evaluated, int count) {
+    if (evaluated)
+        std::printf("%s %d\n", label, count);
+    else
+        std::printf("%s -\n", label);
+}
+
+// The exercise's full path name, as the document records it.
+std::string FullPath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
+}
+
+// Adds the result to a report file as a new record (a duplicate is kept) and saves it.
+// Returns 0, or 2 when the report could not be read or written.
+int Record(const std::string& reportPath, const std::string& exercisePath,
+           const CEvaluator& ev) {
+    CProgressReport report;
+    const bool loaded = report.AttachFile(reportPath);
+    // An unreadable report has been set aside; like the program, go on with a new one
+    // unless saving is refused.
+    if (report.IsSaveBlocked()) return 2;
+    report.AppendRecord(std::make_unique<CProgressNode>(FullPath(exercisePath), ev.m_dScore,
+                                                        std::time(nullptr), ev.m_OptionsText));
+    const bool saved = report.Save();
+    return loaded && saved ? 0 : 2;
+}
+}  // namespace
+
+int RunEvaluate(const CommandArgs& args) {
+    std::string exercisePath, answerPath, reportPath;
+    bool haveReport = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--report") {
+            if (i + 1 >= args.size() || haveReport) return Usage();
+            reportPath = args[++i];
+            haveReport = true;
+        } else if (exercisePath.empty()) {
+            exercisePath = args[i];
+        } else if (answerPath.empty()) {
+            answerPath = args[i];
+        } else {
+            return Usage();
+        }
+    }
+    if (exercisePath.empty() || answerPath.empty()) return Usage();
+    if (!CHarmony::Parser()) InstallHarmonyParser();
+
+    CMusicDoc exercise;
+    CEvaluator evaluator;
+    std::string error, detail;
+    if (!ReadExerciseFile(exercisePath, exercise, evaluator, &error, &detail))
+        return Unreadable(error, detail);
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(answerPath, bytes, &error)) return Unreadable(error, "");
+    CMusicDoc answer;
+    std::string answerExercise;
+    if (!ReadStateBytes(bytes, answerExercise, answer, &error, &detail))
+        return Unreadable(error, detail);
+    LayOut(exercise);
+    LayOut(answer);
+
+    evaluator.Evaluate(&exercise, &answer);
+
+    const CEvaluator& ev = evaluator;
+    std::printf("Total Errors: %d\n", ev.TotalErrors());
+    PrintCount("Pitch:", ev.m_bPitch != 0, ev.m_nErrors[ErrorPitch]);
+    PrintCount("Rhythm:", ev.m_bRhythm != 0, ev.m_nErrors[ErrorRhythm]);
+    PrintCount("Root:", ev.m_bAnalysis != 0, ev.m_nErrors[ErrorRoot]);
+    PrintCount("Inversion:", ev.m_bAnalysis != 0, ev.m_nErrors[ErrorInversion]);
+    PrintCount("Key:", ev.m_bAnalysis != 0 && ev.m_bCheckKeys != 0, ev.m_nErrors[ErrorKey]);
+    std::printf("Items: %.0f\n", ev.m_dItems);
+    std::printf("%%: %.2f\n", ev.m_dScore);
+    for (const CErrorMark& mark : ev.m_Errors) {
+        const ERRORLOCATION at = mark.Locate();
+        if (mark.IsNoteMark())
+            std::printf("error %s measure=%d staff=%d layer=%d time=%d\n",
+                        CErrorMark::KindName(mark.m_nKind), at.nMeasure, at.nStaff, at.nLayer,
+                        at.nTime);
+        else
+            std::printf("error %s measure=%d time=%d\n", CErrorMark::KindName(mark.m_nKind),
+                        at.nMeasure, at.nTime);
+    }
+    std::fflush(stdout);
+    if (haveReport) return Record(reportPath, exercisePath, ev);
+    return 0;
+}
