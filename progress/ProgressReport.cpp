@@ -124,8 +124,7 @@ std::string FreeBackupName(const std::string& path) {
     for (int n = 1; n < 10000; ++n) {
         const std::string candidate = path + ".bak" + (n > 1 ? std::to_string(n) : "");
         std::error_code ec;
-        if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found)
-            return candidate;
+        if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
     }
     return std::string();
 }
