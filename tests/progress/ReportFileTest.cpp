@@ -1,6 +1,8 @@
 // Loading and saving the report file: messages, damaged files and their backups,
 // safe replacement of the old file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -109,6 +111,34 @@ TEST_F(ReportFile, OpenErrorMessages) {
         report.m_FilePath.clear();
     }
     EXPECT_TRUE(fs::is_directory(m_Dir / "dir.lvr"));
+}
+
+TEST_F(ReportFile, TooManyOpenFiles) {
+    const std::string path = m_Dir / "anna.lvr";
+    const std::vector<uint8_t> old = OneRecordBytes("/ex/one.lvq", 90);
+    WriteFileBytes(path, old);
+
+    // Use up every descriptor the process may have, then load.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> held;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
+    CProgressReport report;
+    report.m_FilePath = path;
+    const bool loaded = report.Load();
+    for (int fd : held) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_FALSE(loaded);
+    ASSERT_FALSE(m_Prompts.m_Texts.empty());
+    EXPECT_EQ(m_Prompts.m_Texts[0], kReportTooManyFiles);
+    // The report that could not be opened is kept, whether beside or in place.
+    const std::string kept = report.m_BackupPath.empty() ? path : report.m_BackupPath;
+    EXPECT_EQ(ReadFileBytes(kept), old);
+    report.m_FilePath.clear();
 }
 
 TEST_F(ReportFile, MissingFileIsWrittenByTheNextSave) {
