@@ -169,9 +169,13 @@ CNoteTrack* CNote::GetTrack() const { return dynamic_cast<CNoteTrack*>(m_pOwner)
 
 CNote* CNote::FindTiePredecessor() const {
     CNoteTrack* track = GetTrack();
+    return track ? FindTiePredecessorAt(track->Find(this)) : nullptr;
+}
+
+CNote* CNote::FindTiePredecessorAt(POSITION pos) const {
+    CNoteTrack* track = GetTrack();
     if (!track) return nullptr;
     if (m_nAbsTime > 0) {
-        POSITION pos = track->Find(this);
         if (!pos) return nullptr;
         CNote* prev = track->FirstOfPrevChord(pos);
         while (prev) {
@@ -190,11 +194,11 @@ CNote* CNote::FindTiePredecessor() const {
     auto* prevStaff = static_cast<CStaff*>(prevMeasure->GetAt(staff->m_nNum));
     CNoteTrack* prevTrack = prevStaff->GetLayer(track->m_nLayer);
     if (!prevTrack) return nullptr;
-    POSITION pos;
-    CNote* n = prevTrack->LastChord(pos);
+    POSITION at;
+    CNote* n = prevTrack->LastChord(at);
     while (n) {
         if (n->m_nPos == m_nPos) return n;
-        n = prevTrack->NextInChord(pos);
+        n = prevTrack->NextInChord(at);
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // CNote: one note or rest, with its duration and pitch encodings.
 #pragma once
 #include "NoteObject.h"
+#include "TrackList.h"
 
 class CNoteTrack;
 
@@ -39,6 +40,8 @@ public:
     void SetFromMidiEntry(int midiValue, int key);
     // The note a tie into this one comes from, or null.
     CNote* FindTiePredecessor() const;
+    // The same, with this note's position in its track already known.
+    CNote* FindTiePredecessorAt(POSITION pos) const;
     // The track holding this note (its owner), or null.
     CNoteTrack* GetTrack() const;
 

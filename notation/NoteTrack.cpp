@@ -232,11 +232,12 @@ void CNoteTrack::SortChordsAndTimes() {
 }
 
 void CNoteTrack::NormaliseTies() {
-    for (CNote* n : ElementsAs<CNote>()) {
-        const CNote* pred = n->FindTiePredecessor();
+    for (POSITION p = GetHeadPosition(); p; p = p->pNext) {
+        auto* n = static_cast<CNote*>(p->pObject);
+        const CNote* pred = n->FindTiePredecessorAt(p);
         if (!pred) continue;
-        const int p = pred->m_nTie;
-        const bool predTies = p == 1 || p == 2;
+        const int code = pred->m_nTie;
+        const bool predTies = code == 1 || code == 2;
         if (n->m_nTie == 0 && predTies)
             n->m_nTie = 3;
         else if (n->m_nTie == 1 && predTies)
