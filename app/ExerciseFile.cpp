@@ -11,7 +11,8 @@ bool ReadExerciseBytes(const std::vector<uint8_t>& bytes, CMusicDoc& score, CEva
     CArchive ar(bytes.data(), bytes.size());
     std::string why;
     if (!score.ReadScoreSection(ar, &why)) {
-        if (error) *error = kUnexpectedFormat;
+        // Running out of memory is reported as such, every other failure as a format error.
+        if (error) *error = why == kGenericMemoryError ? why : std::string(kUnexpectedFormat);
         if (detail) *detail = why;
         return false;
     }
