@@ -167,6 +167,51 @@ TEST(Evaluate, HostileOptionValuesAreUsedAsStored) {
     }
 }
 
+TEST(Evaluate, OddStructuresAndValuesFromFiles) {
+    // Staffs as a damaged file may give them: no layers and no clef, or three layers;
+    // notes out of time order with huge lengths and tie codes without a tie before them.
+    CTestScore exercise(2, {kTreble, kBassClef}), answer(2, {kTreble, kBassClef});
+    auto* bare = new CStaff();
+    bare->m_nNum = 2;
+    exercise.Measure(0)->InsertChild(bare);
+    auto* crowded = new CStaff();
+    crowded->m_nNum = 2;
+    for (int l = 0; l < 3; ++l) crowded->AddLayer(new CNoteTrack(crowded, l));
+    answer.Measure(0)->InsertChild(crowded);
+    auto* first = new CStaff();  // the answer's first measure: a staff without clef first
+    std::unique_ptr<CStaff> removed(answer.Measure(0)->GetStaff(0));
+    answer.Measure(0)->RemoveChild(removed.get());
+    first->m_nNum = 0;
+    first->AddLayer(new CNoteTrack(first, 0));
+    answer.Measure(0)->InsertChild(first);
+    for (CTestScore* score : {&exercise, &answer}) {
+        CNoteTrack* t = score->Track(1, 0, 0);
+        for (int time : {960, 0, 960, -5}) {
+            auto* n = new CNote(t, time, kQuarter, 0, 0);
+            n->m_nDuration = INT32_MAX;
+            n->m_nTie = 2;
+            t->AddTail(n);
+        }
+        auto* h = new CHarmony();
+        h->m_pOwner = score->Measure(1)->m_pHarmonyTrack.get();
+        h->m_Chord[0].nRoot = INT8_MIN;
+        h->m_Chord[1].nRoot = INT8_MAX;
+        h->m_nFigures[0][0] = INT8_MIN;
+        score->Measure(1)->m_pHarmonyTrack->AddTail(h);
+    }
+    for (int level : {0, 1, 2}) {
+        for (int all : {0, 1}) {
+            CEvaluator ev;
+            ev.m_nRhythmLevel = level;
+            ev.m_bAllVoices = all;
+            ev.m_bVoices[1] = ev.m_bVoices[2] = 1;
+            ev.m_bCheckKeys = 1;
+            ev.Evaluate(exercise.Doc(), answer.Doc());
+            EXPECT_GT(ev.m_dItems, 0);
+        }
+    }
+}
+
 TEST(Evaluate, MissingScores) {
     MixedRun r;
     CEvaluator ev;
