@@ -15,12 +15,7 @@ void CBarline::CopyFrom(const CNoteObject& src) {
     m_nBarline = static_cast<const CBarline&>(src).m_nBarline;
 }
 
-std::unique_ptr<CNoteObject> CBarline::Clone() const {
-    std::unique_ptr<CBarline> p;
-    if (!TryAllocate([&] { p = std::make_unique<CBarline>(); })) return nullptr;
-    p->CopyFrom(*this);
-    return p;
-}
+std::unique_ptr<CNoteObject> CBarline::Clone() const { return CloneLeaf(*this); }
 
 void CBarline::Dump(std::vector<std::string>& lines) const {
     lines.push_back(DumpLine("m_nBarline", m_nBarline));

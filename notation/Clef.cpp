@@ -28,12 +28,7 @@ void CClef::CopyFrom(const CNoteObject& src) {
     m_bShown = s.m_bShown;
 }
 
-std::unique_ptr<CNoteObject> CClef::Clone() const {
-    std::unique_ptr<CClef> p;
-    if (!TryAllocate([&] { p = std::make_unique<CClef>(); })) return nullptr;
-    p->CopyFrom(*this);
-    return p;
-}
+std::unique_ptr<CNoteObject> CClef::Clone() const { return CloneLeaf(*this); }
 
 void CClef::Dump(std::vector<std::string>& lines) const {
     CTimedNode::Dump(lines);

@@ -66,12 +66,7 @@ void CHarmony::CopyFrom(const CNoteObject& src) {
     m_strSymbol = s.m_strSymbol;
 }
 
-std::unique_ptr<CNoteObject> CHarmony::Clone() const {
-    std::unique_ptr<CHarmony> p;
-    if (!TryAllocate([&] { p = std::make_unique<CHarmony>(); })) return nullptr;
-    p->CopyFrom(*this);
-    return p;
-}
+std::unique_ptr<CNoteObject> CHarmony::Clone() const { return CloneLeaf(*this); }
 
 void CHarmony::Dump(std::vector<std::string>& lines) const {
     CTimedNode::Dump(lines);

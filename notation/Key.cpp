@@ -21,12 +21,7 @@ void CKey::CopyFrom(const CNoteObject& src) {
     m_bTransUp = s.m_bTransUp;
 }
 
-std::unique_ptr<CNoteObject> CKey::Clone() const {
-    std::unique_ptr<CKey> p;
-    if (!TryAllocate([&] { p = std::make_unique<CKey>(); })) return nullptr;
-    p->CopyFrom(*this);
-    return p;
-}
+std::unique_ptr<CNoteObject> CKey::Clone() const { return CloneLeaf(*this); }
 
 void CKey::Dump(std::vector<std::string>& lines) const {
     lines.push_back(DumpLine("m_nKey", m_nKey));

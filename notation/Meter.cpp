@@ -42,12 +42,7 @@ void CMeter::CopyFrom(const CNoteObject& src) {
     m_bShowGrouping = s.m_bShowGrouping;
 }
 
-std::unique_ptr<CNoteObject> CMeter::Clone() const {
-    std::unique_ptr<CMeter> p;
-    if (!TryAllocate([&] { p = std::make_unique<CMeter>(); })) return nullptr;
-    p->CopyFrom(*this);
-    return p;
-}
+std::unique_ptr<CNoteObject> CMeter::Clone() const { return CloneLeaf(*this); }
 
 void CMeter::Dump(std::vector<std::string>& lines) const {
     lines.push_back(DumpLine("m_nMeterType", m_nMeterType));

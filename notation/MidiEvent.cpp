@@ -27,12 +27,7 @@ void CMidiEvent::CopyFrom(const CNoteObject& src) {
     for (int i = 0; i < 4; ++i) m_nMidiEvent[i] = s.m_nMidiEvent[i];
 }
 
-std::unique_ptr<CNoteObject> CMidiEvent::Clone() const {
-    std::unique_ptr<CMidiEvent> p;
-    if (!TryAllocate([&] { p = std::make_unique<CMidiEvent>(); })) return nullptr;
-    p->CopyFrom(*this);
-    return p;
-}
+std::unique_ptr<CNoteObject> CMidiEvent::Clone() const { return CloneLeaf(*this); }
 
 void CMidiEvent::Dump(std::vector<std::string>& lines) const {
     CTimedNode::Dump(lines);

@@ -64,12 +64,7 @@ void CNote::CopyFrom(const CNoteObject& src) {
     m_bShowAcc = s.m_bShowAcc;
 }
 
-std::unique_ptr<CNoteObject> CNote::Clone() const {
-    std::unique_ptr<CNote> p;
-    if (!TryAllocate([&] { p = std::make_unique<CNote>(); })) return nullptr;
-    p->CopyFrom(*this);
-    return p;
-}
+std::unique_ptr<CNoteObject> CNote::Clone() const { return CloneLeaf(*this); }
 
 void CNote::Dump(std::vector<std::string>& lines) const {
     CTimedNode::Dump(lines);

@@ -42,12 +42,7 @@ bool CNode::IntersectsRect(const CRect& rc, CPoint origin) const {
     return rc.Contains({m_Loc.x + origin.x, m_Loc.y + origin.y});
 }
 
-std::unique_ptr<CNoteObject> CNode::Clone() const {
-    std::unique_ptr<CNode> p;
-    if (!TryAllocate([&] { p = std::make_unique<CNode>(); })) return nullptr;
-    p->CopyFrom(*this);
-    return p;
-}
+std::unique_ptr<CNoteObject> CNode::Clone() const { return CloneLeaf(*this); }
 
 void CNode::Dump(std::vector<std::string>& lines) const { lines.push_back(DumpLine("m_Loc", m_Loc)); }
 
@@ -64,12 +59,7 @@ void CTimedNode::CopyFrom(const CNoteObject& src) {
     m_nAbsTime = static_cast<const CTimedNode&>(src).m_nAbsTime;
 }
 
-std::unique_ptr<CNoteObject> CTimedNode::Clone() const {
-    std::unique_ptr<CTimedNode> p;
-    if (!TryAllocate([&] { p = std::make_unique<CTimedNode>(); })) return nullptr;
-    p->CopyFrom(*this);
-    return p;
-}
+std::unique_ptr<CNoteObject> CTimedNode::Clone() const { return CloneLeaf(*this); }
 
 void CTimedNode::Dump(std::vector<std::string>& lines) const {
     CNode::Dump(lines);

@@ -85,8 +85,9 @@ std::string DumpLine(const char* name, const CRect& r);
 template <typename F>
 bool TryAllocate(F&& f);
 
-#include "Prompts.h"
 #include <new>
+
+#include "Prompts.h"
 template <typename F>
 bool TryAllocate(F&& f) {
     try {
@@ -96,4 +97,14 @@ bool TryAllocate(F&& f) {
         Prompts().Message(kGenericMemoryError, EPromptIcon::Error);
         return false;
     }
+}
+
+// A complete copy of a leaf object of class T; null (after the memory message) when
+// memory runs out.
+template <typename T>
+std::unique_ptr<CNoteObject> CloneLeaf(const T& src) {
+    std::unique_ptr<T> p;
+    if (!TryAllocate([&] { p = std::make_unique<T>(); })) return nullptr;
+    p->CopyFrom(src);
+    return p;
 }

@@ -28,12 +28,7 @@ void CTempo::CopyFrom(const CNoteObject& src) {
     m_nNoteValue = s.m_nNoteValue;
 }
 
-std::unique_ptr<CNoteObject> CTempo::Clone() const {
-    std::unique_ptr<CTempo> p;
-    if (!TryAllocate([&] { p = std::make_unique<CTempo>(); })) return nullptr;
-    p->CopyFrom(*this);
-    return p;
-}
+std::unique_ptr<CNoteObject> CTempo::Clone() const { return CloneLeaf(*this); }
 
 void CTempo::Dump(std::vector<std::string>& lines) const {
     CTimedNode::Dump(lines);

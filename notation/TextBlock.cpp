@@ -36,12 +36,7 @@ void CTextBlock::CopyFrom(const CNoteObject& src) {
     m_bAutoLoc = s.m_bAutoLoc;
 }
 
-std::unique_ptr<CNoteObject> CTextBlock::Clone() const {
-    std::unique_ptr<CTextBlock> p;
-    if (!TryAllocate([&] { p = std::make_unique<CTextBlock>(); })) return nullptr;
-    p->CopyFrom(*this);
-    return p;
-}
+std::unique_ptr<CNoteObject> CTextBlock::Clone() const { return CloneLeaf(*this); }
 
 void CTextBlock::Dump(std::vector<std::string>& lines) const {
     CTimedNode::Dump(lines);
