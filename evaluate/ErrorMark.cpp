@@ -9,12 +9,18 @@
 
 const char* CErrorMark::KindName(int kind) {
     switch (kind) {
-        case ErrorPitch: return "pitch";
-        case ErrorRhythm: return "rhythm";
-        case ErrorRoot: return "root";
-        case ErrorInversion: return "inversion";
-        case ErrorKey: return "key";
-        default: return "";
+        case ErrorPitch:
+            return "pitch";
+        case ErrorRhythm:
+            return "rhythm";
+        case ErrorRoot:
+            return "root";
+        case ErrorInversion:
+            return "inversion";
+        case ErrorKey:
+            return "key";
+        default:
+            return "";
     }
 }
 

@@ -23,7 +23,7 @@ struct ERRORLOCATION {
 };
 
 class CErrorMark {
-public:
+  public:
     CErrorMark() = default;
     CErrorMark(CNoteObject* object, int kind) : m_pObject(object), m_nKind(kind) {}
 

@@ -14,7 +14,7 @@ struct CSummaryField {
 };
 
 class CSummaryValues {
-public:
+  public:
     // Fills every field from the results and options of an evaluator.
     explicit CSummaryValues(const CEvaluator& evaluator);
 

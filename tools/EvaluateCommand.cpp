@@ -56,8 +56,7 @@ std::string FullPath(const std::string& path) {
 
 // Adds the result to a report file as a new record (a duplicate is kept) and saves it.
 // Returns 0, or 2 when the report could not be read or written.
-int Record(const std::string& reportPath, const std::string& exercisePath,
-           const CEvaluator& ev) {
+int Record(const std::string& reportPath, const std::string& exercisePath, const CEvaluator& ev) {
     CProgressReport report;
     const bool loaded = report.AttachFile(reportPath);
     // An unreadable report has been set aside; like the program, go on with a new one

@@ -36,11 +36,11 @@ TEST(FigureGroups, TableMembership) {
         std::vector<int> a, b;
         bool match;
     } cases[] = {
-        {{}, {5, 3}, true},       {{6, 5}, {6, 5, 3}, true}, {{7}, {}, false},
-        {{6}, {6, 3}, true},      {{8, 6, 3}, {6}, true},    {{6, 4}, {8, 6, 4}, true},
-        {{4, 2}, {2}, true},      {{6, 4, 2}, {4, 2}, true}, {{4, 3}, {6, 4, 3}, true},
+        {{}, {5, 3}, true},        {{6, 5}, {6, 5, 3}, true}, {{7}, {}, false},
+        {{6}, {6, 3}, true},       {{8, 6, 3}, {6}, true},    {{6, 4}, {8, 6, 4}, true},
+        {{4, 2}, {2}, true},       {{6, 4, 2}, {4, 2}, true}, {{4, 3}, {6, 4, 3}, true},
         {{7, 5, 3}, {7, 3}, true}, {{6, 4}, {6}, false},      {{8}, {3}, true},
-        {{9}, {9}, true},         {{9}, {}, false},          {{6, 5}, {4, 3}, false},
+        {{9}, {9}, true},          {{9}, {}, false},          {{6, 5}, {4, 3}, false},
     };
     for (const Case& c : cases) {
         SymbolChord a(V, c.a), b(V, c.b);
@@ -174,11 +174,10 @@ TEST(Pivots, InversionOfTheSecondChord) {
         std::vector<int> answerFirst, answerSecond;
         int errors;
     } cases[] = {
-        {0, {6}, {}, 0},   // first chord matches
-        {0, {}, {}, 0},    // first chord differs, second matches
-        {1, {}, {}, 1},    // with pivots required both must match
-        {1, {6}, {}, 0},
-        {1, {6}, {7}, 1},
+        {0, {6}, {}, 0},  // first chord matches
+        {0, {}, {}, 0},   // first chord differs, second matches
+        {1, {}, {}, 1},   // with pivots required both must match
+        {1, {6}, {}, 0}, {1, {6}, {7}, 1},
     };
     for (const Case& c : cases) {
         Pair p;
@@ -262,9 +261,9 @@ TEST(Cadential64, RecognitionRules) {
         {{I, {6, 4}}, {V}, true},
         {{i_, {8, 6, 4}}, {v_, {7}}, true},
         {{V, {6, 4}}, {-1, {7, 5, 3}}, true},
-        {{IV, {6, 4}}, {V}, false},      // not on I or V
-        {{I, {6}}, {V}, false},          // not a six-four
-        {{I, {6, 4}}, {IV}, false},      // does not resolve to V
+        {{IV, {6, 4}}, {V}, false},          // not on I or V
+        {{I, {6}}, {V}, false},              // not a six-four
+        {{I, {6, 4}}, {IV}, false},          // does not resolve to V
         {{I, {6, 4}}, {-1, {5, 3}}, false},  // an absent root resolves only a V six-four
     };
     for (const Case& c : cases) {

@@ -22,7 +22,7 @@ inline constexpr int kTreble = 0, kAltoClef = 3, kPercussion = 8, kBassClef = 7;
 
 // Appends notes to one layer, each after the last chord.
 class CLayerWriter {
-public:
+  public:
     explicit CLayerWriter(CNoteTrack* track) : m_pTrack(track) {
         POSITION p;
         if (CNote* last = track->LastChord(p)) m_nNext = last->m_nAbsTime + last->m_nDuration;
@@ -52,7 +52,7 @@ public:
     }
     CNote* Last() const { return m_pLast; }
 
-private:
+  private:
     void Add(int time, int value, int midi, int tie, int dots, bool locked) {
         auto* n = new CNote(m_pTrack, time, value, 0, 0);
         n->m_nDot = static_cast<uint8_t>(dots);
@@ -80,7 +80,7 @@ struct SymbolChord {
 };
 
 class CTestScore {
-public:
+  public:
     // A score of some measures in 4/4, each with one staff per clef given.
     explicit CTestScore(int measures, std::initializer_list<int> clefs = {kTreble})
         : m_pDoc(std::make_unique<CMusicDoc>()) {
@@ -135,7 +135,7 @@ public:
         return Track(measure, staff, layer)->ElementsAs<CNote>();
     }
 
-private:
+  private:
     static void Fill(CHarmony& h, int row, const SymbolChord& c) {
         h.m_Chord[row].nRoot = static_cast<int8_t>(c.root);
         h.m_Chord[row].nApplied = static_cast<int8_t>(c.applied);

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class EvaluateCommand : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_Tool = fs::path(LORVANE_BIN_DIR) / "lorvane";
         if (!fs::exists(m_Tool)) GTEST_SKIP() << "lorvane is not built";

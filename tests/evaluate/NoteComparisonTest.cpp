@@ -245,7 +245,7 @@ TEST(CountItems, LevelsCountNotesRestsAndContinuations) {
     struct Case {
         int pitch, rhythm, level;
         double items;
-    } cases[] = {{1, 0, 0, 3}, {0, 1, 0, 1}, {0, 1, 1, 2}, {0, 1, 2, 3},
+    } cases[] = {{1, 0, 0, 3}, {0, 1, 0, 1},  {0, 1, 1, 2}, {0, 1, 2, 3},
                  {0, 1, 9, 2}, {0, 1, -1, 2}, {1, 1, 2, 6}, {0, 0, 0, 0}};
     for (const Case& c : cases) {
         CEvaluator ev = NotesEvaluator(c.level);
