@@ -59,12 +59,17 @@ std::string FullPath(const std::string& path) {
 int Record(const std::string& reportPath, const std::string& exercisePath, const CEvaluator& ev) {
     CProgressReport report;
     const bool loaded = report.AttachFile(reportPath);
-    // An unreadable report has been set aside; like the program, go on with a new one
-    // unless saving is refused.
-    if (report.IsSaveBlocked()) return 2;
-    report.AppendRecord(std::make_unique<CProgressNode>(FullPath(exercisePath), ev.m_dScore,
-                                                        std::time(nullptr), ev.m_OptionsText));
-    const bool saved = report.Save();
+    // A damaged report has been set aside and a new one started: like the program, record the
+    // result in the new one. A report that could not be opened at all gets nothing.
+    const bool setAside = !loaded && !report.m_BackupPath.empty() && !report.IsSaveBlocked();
+    bool saved = false;
+    if (loaded || setAside) {
+        report.AppendRecord(std::make_unique<CProgressNode>(FullPath(exercisePath), ev.m_dScore,
+                                                            std::time(nullptr), ev.m_OptionsText));
+        saved = report.Save();
+    }
+    // Saved (or refused) once here; the report must not try again when it is destroyed.
+    report.m_FilePath.clear();
     return loaded && saved ? 0 : 2;
 }
 }  // namespace

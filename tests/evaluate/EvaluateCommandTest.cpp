@@ -141,4 +141,20 @@ TEST_F(EvaluateCommand, ReportKeepsDuplicates) {
     EXPECT_EQ(out.substr(0, 16), "Total Errors: 5\n");
 }
 
+TEST_F(EvaluateCommand, DamagedReportIsSetAsideAndUnopenableReportGetsNothing) {
+    WriteFixture();
+    const std::string report = Path("damaged.lvr");
+    WriteBytes(report, {'j', 'u', 'n', 'k'});
+    std::string out, err;
+    EXPECT_EQ(Run(Path("ex.lvq") + " " + Path("ans.lvz") + " --report " + report, out, err), 2);
+    EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+    EXPECT_EQ(fs::file_size(report + ".bak"), 4u);
+    EXPECT_GT(fs::file_size(report), 4u);  // the new report holds the result
+
+    const std::string nowhere = Path("missing-folder/x.lvr");
+    EXPECT_EQ(Run(Path("ex.lvq") + " " + Path("ans.lvz") + " --report " + nowhere, out, err), 2);
+    EXPECT_FALSE(fs::exists(nowhere));
+    EXPECT_EQ(out.substr(0, 16), "Total Errors: 5\n");
+}
+
 }  // namespace
