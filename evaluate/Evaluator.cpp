@@ -458,10 +458,12 @@ bool CEvaluator::IsCadential64(const CHarmony& x) {
                           (n.m_Chord[1].nRoot == -1 && dominant(x.m_Chord[1].nRoot));
     if (!resolves) return false;
     if (!resolution(n.m_nFigures[0]) && !resolution(n.m_nFigures[1])) return false;
-    // A following symbol without a numeral is read as the dominant.
+    // A following symbol without a numeral is read as the dominant. When case counts, that
+    // dominant is the major V a six-four resolves to, not a lower-case v.
+    const int dominantRoot = m_bRootCase ? 37 : 5;
     for (auto& side : m_nRememberedRoots) {
-        side[0] = 5;
-        side[2] = 5;
+        side[0] = dominantRoot;
+        side[2] = dominantRoot;
     }
     return true;
 }
