@@ -1,6 +1,7 @@
-// CEvaluator: the evaluation options of an exercise and the results of the
-// last evaluation.
+// CEvaluator: the evaluation options of an exercise, the comparison of a student's
+// score with the exercise score, and the results of the last evaluation.
 #pragma once
+#include <compare>
 #include <cstdint>
 #include <set>
 #include <string>
