@@ -6,10 +6,12 @@
 #include "FileIO.h"
 
 int RunCompile(const CommandArgs& args) {
-    std::string source, out;
+    std::string source, out, exercisePath;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o" && i + 1 < args.size()) {
             out = args[++i];
+        } else if (args[i] == "--exercise-path" && i + 1 < args.size()) {
+            exercisePath = args[++i];
         } else if (source.empty() && !args[i].empty() && args[i][0] != '-') {
             source = args[i];
         } else {
@@ -18,10 +20,11 @@ int RunCompile(const CommandArgs& args) {
         }
     }
     if (source.empty()) {
-        std::fprintf(stderr, "usage: lorvane compile SOURCE [-o OUT]\n");
+        std::fprintf(stderr, "usage: lorvane compile SOURCE [-o OUT] [--exercise-path PATH]\n");
         return 1;
     }
-    CompileResult r = CExerciseCompiler::CompileFile(source);
+    // --exercise-path overrides the exercise path an answer's state file records.
+    CompileResult r = CExerciseCompiler::CompileFile(source, exercisePath);
     if (r.unreadable) {
         std::fprintf(stderr, "%s\n", r.errors.front().message.c_str());
         return 2;

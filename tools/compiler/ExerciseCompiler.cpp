@@ -160,7 +160,7 @@ std::string CExerciseCompiler::DefaultOutputPath(const std::string& source, bool
     return p.string();
 }
 
-CompileResult CExerciseCompiler::CompileFile(const std::string& path) {
+CompileResult CExerciseCompiler::CompileFile(const std::string& path, const std::string& exercisePath) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(path, bytes, &error)) {
@@ -169,14 +169,17 @@ CompileResult CExerciseCompiler::CompileFile(const std::string& path) {
         r.errors.push_back({path, {0, 0}, error});
         return r;
     }
-    return CompileText(std::string(bytes.begin(), bytes.end()), path);
+    return CompileText(std::string(bytes.begin(), bytes.end()), path, exercisePath);
 }
 
-CompileResult CExerciseCompiler::CompileText(const std::string& text, const std::string& file) {
-    return Compile(text, file, 0);
+CompileResult CExerciseCompiler::CompileText(const std::string& text, const std::string& file,
+                                             const std::string& exercisePath) {
+    CompileResult r = Compile(text, file, 0, exercisePath);
+    return r;
 }
 
-CompileResult CExerciseCompiler::Compile(const std::string& text, const std::string& file, int depth) {
+CompileResult CExerciseCompiler::Compile(const std::string& text, const std::string& file, int depth,
+                                         const std::string& exercisePath) {
     InstallParser();
     CompileResult result;
     CExerciseSource src;
@@ -187,6 +190,7 @@ CompileResult CExerciseCompiler::Compile(const std::string& text, const std::str
     result.answer = src.m_bAnswer;
     if (!result.errors.empty()) return result;
 
+    if (!exercisePath.empty()) src.m_strExercisePath = exercisePath;
     if (src.m_bAnswer) {
         result.score = BuildAnswer(src, result, depth);
         if (!result.errors.empty() || !result.score) {
@@ -540,7 +544,7 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildAnswer(CExerciseSource& src, 
             b.Error(src.m_AnswerAt, "cannot read the exercise source " + exFile + ": " + error);
             return nullptr;
         }
-        CompileResult ex = Compile(std::string(bytes.begin(), bytes.end()), exFile, depth + 1);
+        CompileResult ex = Compile(std::string(bytes.begin(), bytes.end()), exFile, depth + 1, {});
         if (!ex.ok || ex.answer) {
             if (ex.answer) b.Error(src.m_AnswerAt, exFile + " is an answer, not an exercise");
             for (SourceError& e : ex.errors) errors.push_back(e);

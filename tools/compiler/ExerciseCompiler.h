@@ -31,9 +31,11 @@ struct CompileResult {
 class CExerciseCompiler {
 public:
     // Compiles a source text; `file` names it in messages and anchors relative paths.
-    static CompileResult CompileText(const std::string& text, const std::string& file);
+    // A non-empty exercisePath replaces the path an answer's state file records.
+    static CompileResult CompileText(const std::string& text, const std::string& file,
+                                     const std::string& exercisePath = {});
     // Reads and compiles a source file.
-    static CompileResult CompileFile(const std::string& path);
+    static CompileResult CompileFile(const std::string& path, const std::string& exercisePath = {});
     // The output path used when none is given: the source with ".lvq" or ".lvz".
     static std::string DefaultOutputPath(const std::string& source, bool answer);
 
@@ -42,5 +44,6 @@ private:
                                                     std::vector<SourceError>& errors);
     static std::unique_ptr<CMusicDoc> BuildAnswer(CExerciseSource& src, CompileResult& result,
                                                   int depth);
-    static CompileResult Compile(const std::string& text, const std::string& file, int depth);
+    static CompileResult Compile(const std::string& text, const std::string& file, int depth,
+                                 const std::string& exercisePath);
 };
