@@ -1,0 +1,154 @@
+// CGlobalPlayer: the program-wide owner of the MIDI devices, the timer, the
+// click-track and countoff settings, the ring indexes of score playback and
+// the keys held on the MIDI keyboard.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "MidiPorts.h"
+#include "Play.h"
+#include "TimerService.h"
+
+class CMeter;
+class CScorePlay;
+
+// Builds a MIDI short message: status in the low byte, then the two data bytes.
+constexpr uint32_t MidiMessage(uint32_t status, uint32_t data1, uint32_t data2) {
+    return (status & 0xFF) | ((data1 & 0xFF) << 8) | ((data2 & 0xFF) << 16);
+}
+
+class CGlobalPlayer {
+public:
+    // Builds the device lists from the MIDI service and reads the timer capabilities.
+    // Null services stand for a machine without MIDI devices and without a timer.
+    CGlobalPlayer(CMidiSystem* midi, CTimerService* timer);
+    ~CGlobalPlayer();
+    CGlobalPlayer(const CGlobalPlayer&) = delete;
+    CGlobalPlayer& operator=(const CGlobalPlayer&) = delete;
+
+    // Fills the output device list from the platform.
+    void SetMidiOutDevices();
+    // Fills the input device list from the platform.
+    void SetMidiInDevices();
+    // Opens output m_nOutputPort when it is not open; 1 when open afterwards.
+    int OpenOutput();
+    // Closes the output unless thru keeps it open; 1 when closed or kept, 0 on a close error.
+    int CloseOutput();
+    // Sends the program change of m_nProgram on the output channel when the output is open.
+    void SendProgramChange();
+    // Turns thru off and closes the output.
+    int ThruOff();
+    // Begins the timer period and marks playback running.
+    void StartTimer();
+    // Ends a playback: cancels the timer event, resets the output, closes it.
+    int StopTimer();
+    // StopTimer, then waits for the feeding thread to end (user-interface thread only).
+    int StopPlayback();
+    // Builds the countoff buffer from a meter, or clears it.
+    void MakeCountoff(const CMeter& meter);
+
+    // Opens and starts input m_nInputPort with MidiInProc; 1 when open afterwards.
+    int OpenInput();
+    // Stops and closes the input; 1 on success.
+    int CloseInput();
+    // Opens the normal input (m_bInputOK takes the result) and marks it open.
+    void ResumeInput();
+    // Closes the normal input and marks it closed.
+    int SuspendInput();
+    // Input callback of the normal input: held keys and thru forwarding.
+    static void MidiInProc(CMidiInPort* port, unsigned kind, void* context, uintptr_t param1,
+                           uintptr_t param2);
+    // A copy of the held keys, in the order pressed.
+    std::vector<uint8_t> GetHeldKeys() const;
+    // Empties the held keys.
+    void ClearHeldKeys();
+
+    // Sends a short message on the output when it is open (any thread).
+    void SendShort(uint32_t message);
+    // True while the output is open.
+    bool IsOutputOpen() const { return m_hMidiOut.load(std::memory_order_acquire) != nullptr; }
+    // True while a score playback of this player's score runs or is being fed.
+    bool IsPlaying(const CScorePlay* player) const;
+    // The timer service and the MIDI service in use.
+    CTimerService* Timer() const { return m_pTimer; }
+    CMidiSystem* Midi() const { return m_pMidi; }
+    // Ends the feeding thread of the last score playback, when one was started.
+    void JoinFeeder();
+
+    std::atomic<int32_t> m_bOutputOK{1};
+    std::atomic<CMidiOutPort*> m_hMidiOut{nullptr};
+    uint32_t m_nOutputPort = 0;
+    std::vector<MIDIOUTCAPS> m_OutputDevices;
+    std::atomic<uint8_t> m_nOutputChannel{0};
+    std::atomic<int32_t> m_nProgram{0};
+    std::atomic<int32_t> m_bThru{0};
+    int32_t m_nThruChannel = 0;
+    CMidiInPort* m_hMidiIn = nullptr;
+    uint32_t m_nInputPort = 0;
+    std::vector<MIDIINCAPS> m_InputDevices;
+    std::atomic<uint8_t> m_nInputChannel{0};
+    int32_t m_bInputOpen = 0;
+    int32_t m_bInputOK = 1;
+    std::atomic<uint8_t> m_nCapturedKey{0};
+    std::unique_ptr<std::thread> m_pFeedThread;
+    std::atomic<int32_t> m_nEndMeasure{-1};
+    std::atomic<int32_t> m_nFeedMeasure{0};
+    std::atomic<uint16_t> m_nReadIndex{0};
+    std::atomic<uint16_t> m_nWriteIndex{0};
+    uint32_t m_nPeriodMin = 0, m_nPeriodMax = 0;
+    uint32_t m_nPeriod = 1;
+    std::atomic<int32_t> m_bPlaying{0};
+    std::atomic<uint32_t> m_nTimerEvent{0};
+    std::vector<uint8_t> m_HeldKeys;
+    std::unique_ptr<PLAYEVENT[]> m_pCountoff;
+    std::atomic<int32_t> m_bClickTrack{1};
+    std::atomic<int32_t> m_bCountoff{0};
+    std::atomic<int32_t> m_nCountoffMeasures{0};
+    int32_t m_nCountoffPass = 0;
+    int32_t m_nCountoffEvents = 0;
+    int32_t m_nCountoffIndex = 0;
+    std::atomic<int32_t> m_bCountoffPlaying{0};
+    std::atomic<uint8_t> m_nBeatChannel{9};
+    std::atomic<uint8_t> m_nDownMidiVal{60};
+    std::atomic<uint8_t> m_nUpMidiVal{60};
+    std::atomic<uint8_t> m_nDownVolume{90};
+    std::atomic<uint8_t> m_nUpVolume{60};
+
+    // Feeding thread running (set before it starts, cleared when it ends).
+    std::atomic<int32_t> m_bFeeding{0};
+    // Score player of the running score playback, or null.
+    std::atomic<CScorePlay*> m_pActivePlayer{nullptr};
+    // Linear playback (measure and staff): the cursor and the end of the buffer played.
+    const PLAYEVENT* m_pPlayCursor = nullptr;
+    const PLAYEVENT* m_pPlayEnd = nullptr;
+
+private:
+    // Closes and frees the open output port (no message).
+    CMidiResult ReleaseOutput();
+    // Handles one short message of the normal input.
+    void OnInput(uint32_t message);
+
+    CMidiSystem* m_pMidi = nullptr;
+    CTimerService* m_pTimer = nullptr;
+    std::unique_ptr<CMidiOutPort> m_pOutPort;  // owner of m_hMidiOut
+    std::unique_ptr<CMidiInPort> m_pInPort;    // owner of m_hMidiIn
+    std::atomic<int32_t> m_nSenders{0};        // sends in progress on m_hMidiOut
+    mutable std::mutex m_HeldKeysLock;
+    std::atomic<int32_t> m_bStopping{0};
+};
+
+// Failure messages of the device owner.
+inline constexpr const char* kTimerCapsError = "Failure getting MM timer resolution";
+inline constexpr const char* kOutDevicesMemoryError =
+    "CGlobalPlayer::SetMidiOutDevices() memory error.";
+inline constexpr const char* kInDevicesMemoryError =
+    "CGlobalPlayer::SetMidiInDevices() memory error.";
+inline constexpr const char* kStartTimerError = "StartTimer() error starting timer.";
+inline constexpr const char* kStopTimerReportError =
+    "StopTimer(): error in reporting MIDI error!(Sheesh.)";
+inline constexpr const char* kCountoffMemoryError =
+    "A memory error occured making the countoff buffer.";

@@ -1,0 +1,83 @@
+// CScorePlay: the player of a score: the ring of events, the tempo and the
+// timeline of the running playback; the timer callbacks and the feeding thread.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "MusicDoc.h"
+#include "Play.h"
+#include "TimerService.h"
+
+class CMeter;
+
+class CGlobalPlayer;
+class CMeasure;
+
+class CScorePlay : public CPlay, public CScorePlayerBase {
+public:
+    CScorePlay(CMusicDoc* score, CGlobalPlayer* global);
+    // Stops the playback when it plays this score, and waits for the feeding thread.
+    ~CScorePlay() override;
+
+    // Stops whatever plays (and waits for the feeding thread).
+    void Stop() override;
+    // Plays measures first to end - 1 (end -1: to the last); toggles: stops a running playback.
+    void PlayScore(int first, int end);
+    // Copies a measure's events into the ring; 1 when done (or none), 0 when there is no room.
+    int Append(CMeasurePlay& measure);
+    // Sets the current tempo in quarter notes per minute.
+    void SetTempo(int tempo);
+    // Sets the score's default tempo (72 when it is not positive).
+    void SetDefaultTempo();
+
+    // Ring timer callback of score playback.
+    static void RingTimerProc(uint32_t id, void* context);
+    // Timer callback of measure and staff playback.
+    static void BufferTimerProc(uint32_t id, void* context);
+    // The feeding thread: builds and appends the following measures.
+    static void FeedMeasures(CScorePlay* player);
+
+    // Starts the timeline of a playback at the clock's time now (first event one period later).
+    void StartTimeline();
+    // Plays a prepared linear buffer (measure or staff playback); the scheduling result.
+    int PlayLinear(std::vector<PLAYEVENT>&& events, const CMeasure* tempoMeasure, bool countoff,
+                   const CMeter* meter);
+    // The ideal clock time (ms) of the playback's first timer event.
+    double StartMs() const { return m_dStartMs; }
+    // The player of a score, created on first use.
+    static CScorePlay& Of(CMusicDoc& score, CGlobalPlayer* global);
+
+    int32_t m_nCurTempo = 72;
+    double m_dMsPerTick = 60000.0 / (72 * 480);
+    double m_dTickUnit = 1.0 / 480;
+    int32_t m_nTicksPerQuarter = 480;
+    CMusicDoc* m_pScore;
+    CGlobalPlayer* m_pGlobal;
+
+    // Measures that cannot be played because they hold more events than the ring.
+    static constexpr const char* kOversizeMeasure =
+        "Measure %d holds more events than the player can hold (4095); the playback stops.";
+
+private:
+    // Clock time (ms) of a musical time in ticks on the current timeline.
+    double Deadline(uint32_t tick) const;
+    // Applies a tempo event at its time or sends any other event.
+    void Apply(const PLAYEVENT& ev);
+    // The countoff part of both callbacks; true when it scheduled the next event.
+    bool RunCountoff(CTimerProc proc);
+    // Schedules the proc at a clock time and stores the event id.
+    void ScheduleAt(double deadlineMs, CTimerProc proc);
+    // Anchors the music's timeline at its first sent event.
+    void AnchorMusic(uint32_t tick);
+    // Applies the first measure's tempo mark at time 0, if any.
+    void ApplyStartTempo(const CMeasure* measure);
+
+    double m_dStartMs = 0;        // ideal time of the first timer event
+    double m_dAnchorMs = 0;       // clock time of m_nAnchorTick
+    uint32_t m_nAnchorTick = 0;   // tick at which the current tempo segment starts
+    bool m_bAnchored = false;     // the music's timeline has been anchored
+    double m_dMusicStartMs = 0;   // ideal time at which the music's first event sounds
+    std::atomic<int> m_nOversize{-1};  // measure the feeding thread could not append
+    std::vector<PLAYEVENT> m_Linear;  // the buffer of a measure or staff playback
+};
