@@ -248,7 +248,6 @@ void CNoteTrack::NormaliseTies() {
 }
 
 void CNoteTrack::RecalcLayout() {
-    m_Groups.clear();
     if (IsEmpty()) return;
     for (POSITION p = GetHeadPosition(); p; p = p->pNext) p->pObject->m_pOwner = this;
     SortChordsAndTimes();

@@ -9,11 +9,6 @@ class CMeasure;
 // Result of InsertSorted.
 enum EInsertResult { kInsertOnly = 0, kInsertChord = 1, kInsertBefore = 2, kInsertAppend = 3 };
 
-// Stem and beam group of consecutive chords, rebuilt by layout.
-struct CNoteGroup {
-    std::vector<CNote*> notes;
-};
-
 class CNoteTrack : public CTrackList {
 public:
     using CTrackList::CTrackList;
@@ -60,8 +55,7 @@ public:
     // The measure's length in ticks (1920 without a measure).
     int MeasureLength() const;
 
-    uint8_t m_nLayer = 0;
-    std::vector<CNoteGroup> m_Groups;  // rebuilt by layout, not stored
+    uint8_t m_nLayer = 0;  // note groups are built by the drawing code (render/NoteGroup.h)
 
 private:
     int AddNote(CEditAction& action, bool insert);

@@ -1,0 +1,700 @@
+// Drawing of measures, staffs, notes and symbols with the music font's characters.
+#include "ScoreDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <climits>
+#include <unordered_map>
+
+#include "Glyphs.h"
+#include "HarmonyDrawer.h"
+#include "Measure.h"
+#include "MusicDoc.h"
+#include "ScoreLayout.h"
+#include "Staff.h"
+
+namespace {
+
+constexpr COLORREF kLockedColor = RGB(255, 0, 0);
+constexpr COLORREF kShadeColor = RGB(176, 176, 176);
+// Ledger segments farther than this from the staff cannot be seen; they are skipped.
+constexpr int kLedgerReach = 4096;
+
+// Key signature rows: treble, soprano, mezzo, alto, tenor, baritone (C and F), bass.
+constexpr int kSharpSteps[7][7] = {
+    {0, 3, -1, 2, 5, 1, 4}, {4, 7, 3, 6, 2, 5, 1}, {2, 5, 1, 4, 0, 3, -1}, {1, 4, 0, 3, 6, 2, 5},
+    {6, 2, 5, 1, 4, 0, 3},  {4, 7, 3, 6, 9, 5, 8}, {2, 5, 1, 4, 7, 3, 6}};
+constexpr int kFlatSteps[7][7] = {
+    {4, 1, 5, 2, 6, 3, 7}, {2, -1, 3, 0, 4, 1, 5}, {0, 4, 1, 5, 2, 6, 3}, {5, 2, 6, 3, 7, 4, 8},
+    {3, 0, 4, 1, 5, 2, 6}, {1, 5, 2, 6, 3, 7, 4}, {6, 3, 7, 4, 8, 5, 9}};
+
+int KeyRow(int clef) {
+    switch (clef) {
+        case 1: return 1;
+        case 2: return 2;
+        case 3: return 3;
+        case 4: return 4;
+        case 5:
+        case 6: return 5;
+        case 7: return 6;
+        default: return 0;
+    }
+}
+
+// Number of accidentals of a key code and whether they are sharps.
+int KeyAccidentals(int key, bool* sharps) {
+    *sharps = key >= 11 && key <= 17;
+    if (key >= 1 && key <= 7) return key;
+    if (*sharps) return key - 10;
+    return 0;
+}
+
+int ClefCode(const CStaff& staff) {
+    const CClef* c = staff.m_ClefTrack.FirstClef();
+    return c ? c->m_nClef : 0;
+}
+
+std::string Char(unsigned char c) { return std::string(1, static_cast<char>(c)); }
+
+int RoundHalfUp(double v) {
+    const double t = std::trunc(v);
+    const double r = (v - t >= 0.5) ? t + 1 : t;
+    return static_cast<int>(std::clamp(r, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
+}
+
+CPoint Add(CPoint a, CPoint b) {
+    auto sat = [](long long v) { return static_cast<int32_t>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    return {sat(static_cast<long long>(a.x) + b.x), sat(static_cast<long long>(a.y) + b.y)};
+}
+
+}  // namespace
+
+CScoreDrawer::CScoreDrawer(CCanvas& dc, CMusicDoc& score, bool recompute)
+    : m_dc(dc), m_Score(score), m_bRecompute(recompute) {
+    m_nSlot = std::clamp(score.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
+    m_bMusicFont = score.m_strMusicFont == kMusicFace;
+}
+
+void CScoreDrawer::SelectMusicFont() {
+    const int size = std::clamp(m_Score.m_nMusicFontSize, 1, 400);
+    m_dc.SelectFont(CFontSpec{m_Score.m_strMusicFont, FontHeight(size, m_dc.LogPixelsY())});
+    m_nGlyphOffset = GlyphOffset(m_dc.GetTextMetrics());
+}
+
+void CScoreDrawer::DrawScore(int first, int last) {
+    const int count = m_Score.GetMeasureCount();
+    if (count == 0) return;
+    first = std::max(first, 0);
+    last = std::min(last, count - 1);
+    if (first > last) return;
+    m_BaseOrigin = m_dc.GetViewportOrg();
+    // The harmony line continues from measure to measure until a pivot switches it.
+    m_HarmonyLevel.assign(static_cast<size_t>(last) + 1, 0);
+    int level = 0;
+    for (int i = 0; i <= last; ++i) {
+        m_HarmonyLevel[i] = level;
+        const CMeasure* m = m_Score.GetMeasure(i);
+        for (POSITION p = m->m_pHarmonyTrack->GetHeadPosition(); p; p = p->pNext)
+            if (CHarmonyDrawer::HasSecondChord(*static_cast<CHarmony*>(p->pObject))) level ^= 1;
+    }
+    for (int i = first; i <= last; ++i) DrawMeasure(i);
+}
+
+CStaff* CScoreDrawer::PrevStaff(int index, int staffIndex) const {
+    if (index <= 0) return nullptr;
+    const CMeasure* prev = m_Score.GetMeasure(index - 1);
+    if (!prev || prev->GetSize() == 0) return nullptr;
+    return prev->GetStaff(std::min(staffIndex, prev->GetSize() - 1));
+}
+
+bool CScoreDrawer::IsCurrentStaff(const CStaff& staff) const {
+    return m_Score.m_Cursor.m_pStaff == &staff;
+}
+
+void CScoreDrawer::DrawMeasure(int index) {
+    CMeasure& m = *m_Score.GetMeasure(index);
+    if (m.m_rcBounds[m_nSlot].IsEmpty()) m.RecalcBounds(m_nSlot);
+    const CPoint loc = m.m_nLoc[m_nSlot];
+    COriginScope origin(m_dc, Add(m_BaseOrigin, loc));
+    const COLORREF oldText = m_dc.GetTextColor();
+    const CFontSpec oldFont = m_dc.SelectFont(CFontSpec{kArialFace, FontHeight(10)});
+    const CPen oldPen = m_dc.SelectPen(CPen{});
+    const CBrush oldBrush = m_dc.SelectBrush(CBrush{});
+
+    int widest = 4;
+    for (int s = 0; s < m.GetSize(); ++s) {
+        DrawStaff(*m.GetStaff(s), s, m, index);
+        widest = std::max(widest, m.GetStaff(s)->m_nLeftMargin);
+    }
+    DrawBarline(m);
+    const int d = widest + 8;
+    for (int s = 0; s < m.GetSize(); ++s) m.GetStaff(s)->m_nLeftMargin = d;
+    for (int s = 0; s < m.GetSize(); ++s) {
+        CStaff& staff = *m.GetStaff(s);
+        m_dc.SetViewportOrg(Add(m_BaseOrigin, Add(loc, CPoint{0, staff.m_nTop[m_nSlot]})));
+        DrawNoteTracks(staff, m);
+    }
+    m_dc.SetViewportOrg(Add(m_BaseOrigin, loc));
+    DrawMarks(m, d);
+    if (m.GetSize() > 0) {
+        m_dc.SetViewportOrg(Add(m_BaseOrigin, Add(loc, CPoint{0, layout::LastStaffTop(m, m_nSlot) +
+                                                                    layout::kHarmonyLine})));
+        m_dc.SetTextColor(m_Score.m_crHarmony);
+        CHarmonyDrawer harmony(m_dc);
+        const int start = index < static_cast<int>(m_HarmonyLevel.size()) ? m_HarmonyLevel[index] : 0;
+        harmony.DrawTrack(*m.m_pHarmonyTrack, m.m_nWidth[m_nSlot], d, m.Length(), start);
+    }
+    m_dc.SetTextColor(oldText);
+    m_dc.SelectFont(oldFont);
+    m_dc.SelectPen(oldPen);
+    m_dc.SelectBrush(oldBrush);
+}
+
+void CScoreDrawer::DrawStaff(CStaff& staff, int staffIndex, CMeasure& m, int index) {
+    SelectMusicFont();
+    staff.m_nGlyphOffset = m_nGlyphOffset;
+    m_dc.SetBkTransparent(true);
+    staff.m_bTwoLayers = staff.Layers().size() >= 2 && !staff.GetLayer(0)->IsEmpty() &&
+                         !staff.GetLayer(1)->IsEmpty();
+    int margin = 4;
+    const int t = staff.m_nTop[m_nSlot];
+    const int width = m.m_nWidth[m_nSlot];
+    m_dc.SelectPen(CPen{EPenStyle::Solid, 1,
+                        IsCurrentStaff(staff) ? m_Score.m_crActiveStaff : m_Score.m_crLines});
+    for (int i = 0; i < 5; ++i) {
+        if (!staff.m_bLines[i]) continue;
+        m_dc.MoveTo(0, t + 8 * i);
+        m_dc.LineTo(width, t + 8 * i);
+    }
+    const COLORREF old = m_dc.SetTextColor(m_Score.m_crLines);
+    DrawClefs(staff, staffIndex, index, margin);
+    DrawKey(staff, staffIndex, index, margin);
+    DrawMeter(m, index, t, margin);
+    m_dc.SetTextColor(old);
+    staff.m_nLeftMargin = margin;
+}
+
+void CScoreDrawer::DrawClefs(CStaff& staff, int staffIndex, int index, int& margin) {
+    const int t = staff.m_nTop[m_nSlot];
+    const CStaff* prev = PrevStaff(index, staffIndex);
+    const CClef* before = prev ? prev->m_ClefTrack.LastClef() : nullptr;
+    bool first = true;
+    for (POSITION p = staff.m_ClefTrack.GetHeadPosition(); p; p = p->pNext) {
+        auto* clef = static_cast<CClef*>(p->pObject);
+        clef->m_bShown = index == 0 || !before || before->m_nClef != clef->m_nClef || clef->m_bForceShow;
+        before = clef;
+        if (clef->m_bShown) {
+            const unsigned char g = glyph::ForClef(clef->m_nClef, m_bMusicFont);
+            if (g) {
+                int k = 16;
+                switch (clef->m_nClef) {
+                    case 0:
+                    case 2: k = 24; break;
+                    case 1: k = 32; break;
+                    case 4:
+                    case 7: k = 8; break;
+                    case 5: k = 0; break;
+                    default: k = 16; break;
+                }
+                m_dc.TextOut(clef->m_Loc.x + 4, t - m_nGlyphOffset + k, Char(g));
+                if (first) margin += m_dc.GetTextExtent(Char(g)).cx + 4;
+            }
+        }
+        first = false;
+    }
+}
+
+void CScoreDrawer::DrawKey(CStaff& staff, int staffIndex, int index, int& margin) {
+    const int clef = ClefCode(staff);
+    if (clef == 8) return;
+    const CStaff* prev = PrevStaff(index, staffIndex);
+    if (prev && prev->m_Key == staff.m_Key) return;
+    bool sharps = false;
+    int count = KeyAccidentals(staff.m_Key.m_nKey, &sharps);
+    unsigned char g = sharps ? glyph::kSharp : glyph::kFlat;
+    if (count == 0 && prev) {
+        // A change to no accidentals cancels the previous signature with naturals.
+        count = KeyAccidentals(prev->m_Key.m_nKey, &sharps);
+        g = glyph::kNatural;
+    }
+    if (count == 0) return;
+    const int row = KeyRow(clef);
+    const int t = staff.m_nTop[m_nSlot];
+    const int w = m_dc.GetTextExtent(Char(g)).cx;
+    int x = margin + 2;
+    int lastX = x;
+    for (int i = 0; i < count; ++i) {
+        const int h = sharps ? kSharpSteps[row][i] : kFlatSteps[row][i];
+        m_dc.TextOut(x, t - m_nGlyphOffset + 4 * h, Char(g));
+        lastX = x;
+        x += w + 2;
+    }
+    margin = lastX + w + w + 2;
+}
+
+void CScoreDrawer::DrawMeter(CMeasure& m, int index, int t, int& margin) {
+    if (index > 0) {
+        const CMeasure* prev = m_Score.GetMeasure(index - 1);
+        if (prev->m_Meter.SameMeter(m.m_Meter, true)) return;
+    }
+    const std::string upper = m.m_Meter.UpperText();
+    const std::string lower = m.m_Meter.LowerText();
+    const int widest = std::max(m_dc.GetTextExtent(upper).cx, m_dc.GetTextExtent(lower).cx);
+    const int centre = margin + widest / 2;
+    margin += widest;
+    if (!m.m_Meter.m_bVisible) return;
+    const int old = m_dc.SetTextAlign(kAlignCenter);
+    m_dc.TextOut(centre, t - m_nGlyphOffset + 8, upper);
+    m_dc.TextOut(centre, t - m_nGlyphOffset + 24, lower);
+    m_dc.SetTextAlign(old);
+}
+
+void CScoreDrawer::DrawBarline(CMeasure& m) {
+    if (m.GetSize() == 0) return;
+    const int w = m.m_nWidth[m_nSlot];
+    const int B = layout::LastStaffTop(m, m_nSlot) + 33;
+    const CPen thin{EPenStyle::Solid, 1, m_Score.m_crLines};
+    const CPen thick{EPenStyle::Solid, 3, m_Score.m_crLines};
+    auto line = [&](const CPen& pen, int x, int y1, int y2) {
+        m_dc.SelectPen(pen);
+        m_dc.MoveTo(x, y1);
+        m_dc.LineTo(x, y2);
+    };
+    auto dots = [&](int x) {
+        m_dc.SelectPen(thin);
+        const CBrush old = m_dc.SelectBrush(CBrush{false, m_Score.m_crLines});
+        for (int s = 0; s < m.GetSize(); ++s) {
+            const int top = m.GetStaff(s)->m_nTop[m_nSlot];
+            m_dc.Ellipse(CRect{x, top + 12, x + 2, top + 14});
+            m_dc.Ellipse(CRect{x, top + 20, x + 2, top + 22});
+        }
+        m_dc.SelectBrush(old);
+    };
+    auto ending = [&]() {
+        line(thick, w - 1, 1, B - 2);
+        line(thin, w - 5, 0, B);
+    };
+    auto start = [&]() {
+        line(thick, 0, 1, B - 2);
+        line(thin, 4, 0, B);
+        dots(8);
+    };
+    switch (m.m_Barline.m_nBarline) {
+        case 1:
+        case 4: line(thin, w - 1, 0, B); break;
+        case 2:
+            line(thin, w - 3, 0, B);
+            line(thin, w - 1, 0, B);
+            break;
+        case 3: ending(); break;
+        case 5: start(); break;
+        case 6:
+            ending();
+            dots(w - 10);
+            break;
+        case 7:
+            ending();
+            dots(w - 10);
+            start();
+            break;
+        default: break;
+    }
+}
+
+void CScoreDrawer::DrawNoteTracks(CStaff& staff, CMeasure& m) {
+    SelectMusicFont();
+    const int clefOffset = layout::StaffClefOffset(staff);
+    const int middle = layout::MiddleLinePos(clefOffset);
+    const auto& layers = staff.Layers();
+    for (size_t li = 0; li < layers.size(); ++li) {
+        CNoteTrack& track = *layers[li];
+        if (track.IsEmpty()) continue;
+        const int layer = li == 0 ? 0 : 1;
+        const bool current = m_Score.m_nCurrentLayer == layer;
+        const COLORREF color = layer == 0 ? (current ? m_Score.m_crNotes1 : m_Score.m_crInactiveNotes1)
+                                          : (current ? m_Score.m_crNotes2 : m_Score.m_crInactiveNotes2);
+        m_dc.SetTextColor(color);
+        // Accidentals show at the start of the measure and where the chromatic status changes
+        // from the last earlier note on the same position.
+        {
+            std::unordered_map<int, int> last;
+            POSITION p = track.GetHeadPosition();
+            while (p) {
+                POSITION end = p;
+                const int time = static_cast<CNote*>(p->pObject)->m_nAbsTime;
+                for (; end && static_cast<CNote*>(end->pObject)->m_nAbsTime == time; end = end->pNext) {
+                    auto* n = static_cast<CNote*>(end->pObject);
+                    if (n->m_nAbsTime == 0) {
+                        n->m_bShowAcc = n->m_nChromStat != 0;
+                    } else {
+                        auto it = last.find(n->m_nPos);
+                        n->m_bShowAcc = n->m_nChromStat != (it == last.end() ? 0 : it->second);
+                    }
+                }
+                for (; p != end; p = p->pNext) {
+                    auto* n = static_cast<CNote*>(p->pObject);
+                    if (!n->IsRest()) last[n->m_nPos] = n->m_nChromStat;
+                }
+            }
+        }
+        std::vector<CNoteGroup> groups = BuildNoteGroups(track, m.m_Meter);
+        for (size_t gi = 0; gi < groups.size(); ++gi) {
+            CNoteGroup& g = groups[gi];
+            CGroupPlacement place;
+            place.nMargin = staff.m_nLeftMargin;
+            place.nWidth = m.m_nWidth[m_nSlot];
+            place.nLength = m.Length();
+            place.nClefOffset = clefOffset;
+            place.bTwoLayers = staff.m_bTwoLayers;
+            place.nLayer = layer;
+            place.bRecompute = m_bRecompute;
+            g.Layout(place);
+            (void)middle;
+            DrawGroup(g, gi, groups, staff, m, layer, color);
+        }
+    }
+}
+
+void CScoreDrawer::DrawGroup(CNoteGroup& g, size_t gi, std::vector<CNoteGroup>& groups,
+                             CStaff& staff, CMeasure& m, int layer, COLORREF color) {
+    for (auto& chord : g.m_Chords)
+        for (size_t i = 0; i < chord.size(); ++i) DrawNote(*chord[i], chord, i, staff, g.m_nMiddlePos, color);
+    const CPen pen{EPenStyle::Solid, 1, color};
+    m_dc.SelectPen(pen);
+    DrawTies(g, gi, groups, m, staff.m_bTwoLayers, layer);
+    if (g.IsSingleChord()) {
+        const int value = g.ChordValue(0);
+        if (!g.FirstNote()->IsRest()) {
+            if (value >= 3) DrawStems(g);
+            if (value >= 5) {
+                const std::vector<CNote*>& c = g.m_Chords.front();
+                const CNote* n = g.m_bStemUp ? c.front() : c.back();
+                const int x = g.m_bStemUp ? n->m_Loc.x + 8 : n->m_Loc.x;
+                DrawFlags(x, g.StemEndY(), value, g.m_bStemUp);
+            }
+        }
+    } else {
+        g.ComputeBeam();
+        DrawStems(g);
+        DrawBeams(g);
+    }
+    m_dc.SelectPen(pen);
+    DrawTuplets(g);
+}
+
+void CScoreDrawer::DrawNote(CNote& note, const std::vector<CNote*>& chord, size_t idx,
+                            CStaff& staff, int middle, COLORREF color) {
+    const int x = note.m_Loc.x, y = note.m_Loc.y;
+    const COLORREF c = note.m_bLocked ? kLockedColor : color;
+    const COLORREF old = m_dc.SetTextColor(c);
+    const unsigned char head = glyph::ForValue(note.m_nValue, m_bMusicFont);
+    // The whole rest hangs from the fourth line: one step above the half rest that shares its glyph.
+    const int restLift = note.m_nValue == 12 ? 4 : 0;
+    m_dc.TextOut(x, y - m_nGlyphOffset - restLift, Char(head));
+    const int dots = std::min<int>(note.m_nDot, 3);
+    for (int i = 0; i < dots; ++i)
+        m_dc.TextOut(note.m_ptDot.x + 4 * i + 2, note.m_ptDot.y - m_nGlyphOffset + 1, Char(glyph::kDot));
+    if (note.m_nValue < 10) {
+        if (note.m_bShowAcc) {
+            int offset = 0;
+            if (idx > 0) {
+                const CNote* lower = chord[idx - 1];
+                if (lower->m_Loc.x < x) offset = 8;
+                if (lower->m_bShowAcc && lower->m_nPos - note.m_nPos < 5 && lower->m_nAccOffset == 0)
+                    offset += 8;
+            }
+            note.m_nAccOffset = offset;
+            if (const unsigned char g = glyph::ForAccidental(note.m_nAcc)) {
+                const int ax = x - (note.m_nAcc == 1 ? 14 : 9) - offset;
+                m_dc.TextOut(ax, y - m_nGlyphOffset, Char(g));
+            }
+        }
+        DrawLedgers(note, middle, staff);
+    }
+    m_dc.SetTextColor(old);
+}
+
+void CScoreDrawer::DrawLedgers(const CNote& note, int middle, CStaff& staff) {
+    const long long p = note.m_nPos;
+    const int x = note.m_Loc.x;
+    const long long y = note.m_Loc.y;
+    long long startY, count, step;
+    const bool odd = ((p - middle) % 2) != 0;
+    if (p > middle) {
+        const long long start = odd ? p - 1 : p;
+        startY = odd ? y - 4 : y;
+        count = (start - middle + 2) / 2;
+        step = -8;
+    } else if (p < middle) {
+        const long long start = odd ? p + 1 : p;
+        startY = odd ? y + 4 : y;
+        count = (middle - start + 2) / 2;
+        step = 8;
+    } else {
+        startY = y;
+        count = 1;
+        step = 8;
+    }
+    const CPen old = m_dc.SelectPen(
+        CPen{EPenStyle::Solid, 1, IsCurrentStaff(staff) ? m_Score.m_crActiveStaff : m_Score.m_crLines});
+    // Only the segments within reach of the staff are drawn; far ones cannot be seen.
+    auto floorDiv = [](long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+    long long kFrom, kTo;
+    if (step < 0) {
+        kFrom = -floorDiv(-(startY - kLedgerReach), 8);
+        kTo = floorDiv(startY + kLedgerReach, 8);
+    } else {
+        kFrom = -floorDiv(-(-kLedgerReach - startY), 8);
+        kTo = floorDiv(kLedgerReach - startY, 8);
+    }
+    kFrom = std::max(kFrom, 0LL);
+    kTo = std::min(kTo, count - 1);
+    for (long long k = kFrom; k <= kTo; ++k) {
+        const int ly = static_cast<int>(startY + step * k);
+        m_dc.MoveTo(x - 4, ly);
+        m_dc.LineTo(x + 12, ly);
+    }
+    m_dc.SelectPen(old);
+}
+
+void CScoreDrawer::DrawTies(CNoteGroup& g, size_t gi, std::vector<CNoteGroup>& groups, CMeasure& m,
+                            bool twoLayers, int layer) {
+    for (size_t c = 0; c < g.m_Chords.size(); ++c) {
+        const std::vector<CNote*>& chord = g.m_Chords[c];
+        for (size_t i = 0; i < chord.size(); ++i) {
+            const CNote* n = chord[i];
+            if (n->m_nTie != 1 && n->m_nTie != 2) continue;
+            int endX;
+            if (c + 1 < g.m_Chords.size())
+                endX = g.m_Chords[c + 1].front()->m_Loc.x;
+            else if (gi + 1 < groups.size())
+                endX = groups[gi + 1].FirstNote()->m_Loc.x;
+            else
+                endX = m.m_nWidth[m_nSlot] - 1;
+            int startX = n->m_Loc.x + (g.m_bStemUp ? 9 : 1);
+            bool below;
+            if (twoLayers)
+                below = layer == 1;
+            else if (i == 0)
+                below = g.m_bStemUp;
+            else
+                below = n->m_nPos > g.m_nMiddlePos;
+            const int y = n->m_Loc.y;
+            if (below) {
+                m_dc.Arc(CRect{startX, y, endX, y + 8}, CPoint{startX, y + 4}, CPoint{endX, y + 4});
+            } else {
+                if (!g.m_bStemUp) startX += 8;
+                m_dc.Arc(CRect{startX, y - 8, endX, y}, CPoint{endX, y - 4}, CPoint{startX, y - 4});
+            }
+        }
+    }
+}
+
+void CScoreDrawer::DrawStems(CNoteGroup& g) {
+    const int len = g.m_nStemLength;
+    // First chord: from its stem note by the stem length.
+    if (!g.FirstNote()->IsRest()) {
+        const CNote* n = g.StemNote(0);
+        const int x = g.StemX(0);
+        m_dc.MoveTo(x, n->m_Loc.y);
+        m_dc.LineTo(x, g.m_bStemUp ? n->m_Loc.y - len : n->m_Loc.y + len);
+    }
+    if (g.IsSingleChord()) return;
+    for (size_t c = 1; c < g.m_Chords.size(); ++c) {
+        if (g.m_Chords[c].front()->IsRest()) continue;
+        const int x = g.StemX(c);
+        const double by = g.BeamY(x);
+        m_dc.MoveTo(x, g.StemNote(c)->m_Loc.y);
+        m_dc.LineTo(x, static_cast<int>(std::clamp(by, -1e9, 1e9)));
+    }
+}
+
+void CScoreDrawer::DrawFlags(int x, int stemEndY, int value, bool up) {
+    const int n = value - 4;
+    if (n < 1) return;
+    const int y = stemEndY - m_nGlyphOffset;
+    if (up) {
+        if (n == 1) {
+            m_dc.TextOut(x, y + 8, Char(glyph::kFlagUp));
+            return;
+        }
+        m_dc.TextOut(x - 1, y, Char(glyph::kFirstFlagUp));
+        for (int k = 1; k < n; ++k) m_dc.TextOut(x, y + 8 * k, Char(glyph::kFlagUp));
+    } else {
+        if (n == 1) {
+            m_dc.TextOut(x, y - 8, Char(glyph::kFlagDown));
+            return;
+        }
+        m_dc.TextOut(x - 1, y, Char(glyph::kFirstFlagDown));
+        for (int k = 1; k < n; ++k) m_dc.TextOut(x, y - 8 * k, Char(glyph::kFlagDown));
+    }
+}
+
+void CScoreDrawer::DrawBeams(CNoteGroup& g) {
+    const size_t n = g.m_Chords.size();
+    const COLORREF color = m_dc.GetTextColor();
+    const CPen old = m_dc.SelectPen(CPen{EPenStyle::Solid, 4, color, EPenCap::Square});
+    auto level = [&](size_t c) {
+        const int v = g.ChordValue(c);
+        return v > 10 ? v - 10 : v;
+    };
+    auto shortish = [&](size_t c) {
+        const int v = g.ChordValue(c);
+        return v >= 5 && v <= 10;
+    };
+    std::vector<bool> flagged(n, false);
+    auto segment = [&](size_t a, size_t b, int stubStart, int stubEnd, int lvl) {
+        const int sx = g.StemX(a) + stubStart;
+        int ex = g.StemX(b) + stubEnd;
+        const int y1 = RoundHalfUp(g.BeamY(sx));
+        const int y2 = RoundHalfUp(g.BeamY(ex));
+        if (sx == ex) ++ex;
+        const int toward = g.m_bStemUp ? 2 : -2;
+        const int shift = (lvl - 5) * 6 * (g.m_bStemUp ? 1 : -1);
+        m_dc.MoveTo(sx + 2, y1 + toward + shift);
+        m_dc.LineTo(ex - 2, y2 + toward + shift);
+    };
+    for (int lvl = 5; lvl <= 10; ++lvl) {
+        bool deeper = false;
+        size_t c = 0;
+        while (c < n) {
+            if (level(c) < lvl) {
+                ++c;
+                continue;
+            }
+            size_t e = c;
+            while (e + 1 < n && level(e + 1) >= lvl) ++e;
+            for (size_t k = c; k <= e; ++k) deeper = deeper || level(k) > lvl;
+            if (e > c) {
+                segment(c, e, 0, 0, lvl);
+            } else {
+                // A chord alone at this level: a stub toward its neighbour, or flags.
+                int stub = 0;  // -1 left, 1 right, 0 none, 2 flags
+                if (c == 0)
+                    stub = (n == 1 || shortish(1)) ? 1 : 2;
+                else if (c == n - 1)
+                    stub = shortish(c - 1) ? -1 : 2;
+                else if (!shortish(c - 1) && !shortish(c + 1))
+                    stub = 0;
+                else
+                    stub = g.m_Chords[c + 1].front()->m_nDuration < g.m_Chords[c - 1].front()->m_nDuration ? -1 : 1;
+                if (stub == 1)
+                    segment(c, c, 0, 6, lvl);
+                else if (stub == -1)
+                    segment(c, c, -6, 0, lvl);
+                else if (stub == 2 && !flagged[c] && !g.m_Chords[c].front()->IsRest()) {
+                    flagged[c] = true;
+                    const int x = g.StemX(c);
+                    DrawFlags(x, RoundHalfUp(g.BeamY(x)), g.ChordValue(c), g.m_bStemUp);
+                }
+            }
+            c = e + 1;
+        }
+        if (!deeper) break;
+    }
+    m_dc.SelectPen(old);
+}
+
+void CScoreDrawer::DrawTuplets(CNoteGroup& g) {
+    struct Item {
+        CNote* note;
+        size_t chord;
+    };
+    std::vector<Item> notes;
+    for (size_t c = 0; c < g.m_Chords.size(); ++c)
+        for (CNote* n : g.m_Chords[c]) notes.push_back({n, c});
+    const CFontSpec oldFont = m_dc.SelectFont(CFontSpec{kSansSerifFace, 2});
+    size_t i = 0;
+    while (i < notes.size()) {
+        const int tuplet = notes[i].note->m_nTuplet;
+        size_t e = i;
+        while (e + 1 < notes.size() && notes[e + 1].note->m_nTuplet == tuplet) ++e;
+        if (tuplet != 0) {
+            const std::string text = std::to_string(tuplet);
+            if (notes[i].chord == notes[e].chord) {
+                const CNote* last = notes[e].note;
+                const int len = g.m_nStemLength;
+                const int y = g.m_bStemUp ? last->m_Loc.y - len - 8 : last->m_Loc.y + 8 + len - 8;
+                m_dc.TextOut(notes[i].note->m_Loc.x, y, text);
+            } else {
+                const int xs = g.StemX(notes[i].chord);
+                const int xe = g.StemX(notes[e].chord);
+                const int out = g.m_bStemUp ? -8 : 8;
+                const int hook = g.m_bStemUp ? 4 : -4;
+                const CSize ext = m_dc.GetTextExtent(text);
+                const int mid = (xs + xe) / 2;
+                auto by = [&](int x) { return RoundHalfUp(g.BeamY(x)) + out; };
+                const CPen old = m_dc.SelectPen(CPen{EPenStyle::Solid, 1, m_dc.GetTextColor(), EPenCap::Flat});
+                m_dc.MoveTo(xs, by(xs) + hook);
+                m_dc.LineTo(xs, by(xs));
+                m_dc.LineTo(mid - ext.cy / 2, by(mid - ext.cy / 2));
+                m_dc.MoveTo(mid + ext.cy / 2, by(mid + ext.cy / 2));
+                m_dc.LineTo(xe, by(xe));
+                m_dc.LineTo(xe, by(xe) + hook);
+                m_dc.SelectPen(old);
+                const int oldAlign = m_dc.SetTextAlign(kAlignCenter);
+                m_dc.TextOut(mid, by(mid) - ext.cy / 2, text);
+                m_dc.SetTextAlign(oldAlign);
+            }
+        }
+        i = e + 1;
+    }
+    m_dc.SelectFont(oldFont);
+}
+
+void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
+    const int width = m.m_nWidth[m_nSlot];
+    const int length = m.Length();
+    const int dpi = m_dc.LogPixelsY();
+    m_dc.SetTextColor(m_Score.m_crTempo);
+    m_dc.SelectFont(CFontSpec{kArialFace, FontHeight(8, dpi)});
+    for (POSITION p = m.m_pTempoTrack->GetHeadPosition(); p; p = p->pNext) {
+        auto* t = static_cast<CTempo*>(p->pObject);
+        t->m_Loc = CPoint{layout::TimeToX(t->m_nAbsTime, width, d, length), -36};
+        m_dc.TextOut(t->m_Loc.x, t->m_Loc.y, "T: " + std::to_string(t->m_nTempo));
+    }
+    const COLORREF textColor = m_Score.m_crText;
+    m_dc.SetTextColor(textColor);
+    m_dc.SelectFont(CFontSpec{kArialFace, FontHeight(10, dpi)});
+    for (POSITION p = m.m_pTextTrack->GetHeadPosition(); p; p = p->pNext) {
+        auto* tb = static_cast<CTextBlock*>(p->pObject);
+        if (tb->m_bAutoLoc) tb->m_Loc = CPoint{layout::TimeToX(tb->m_nAbsTime, width, d, length), 0};
+        const int x = tb->m_Loc.x;
+        const int y = tb->m_bAutoLoc ? tb->m_Loc.y - 36 : tb->m_Loc.y;
+        CRect rc;
+        if (tb->m_bAutoSize) {
+            const CSize ext = m_dc.GetTextExtent(tb->m_Text);
+            rc = CRect{x, y, x + ext.cx, y + ext.cy};
+        } else {
+            rc = CRect{tb->m_Rect.left + x, tb->m_Rect.top + y, tb->m_Rect.right + x, tb->m_Rect.bottom + y};
+        }
+        if (tb->m_nEncl != 0) {
+            CRect box{rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2};
+            const CPen oldPen = m_dc.SelectPen(CPen{EPenStyle::Solid, 1, textColor});
+            const CBrush oldBrush = m_dc.SelectBrush(CBrush{true, 0});
+            m_dc.Rectangle(box);
+            if (tb->m_nEncl == 2) {
+                m_dc.SelectPen(CPen{EPenStyle::Solid, 2, textColor});
+                m_dc.MoveTo(box.right, box.top + 2);
+                m_dc.LineTo(box.right, box.bottom);
+                m_dc.MoveTo(box.left + 2, box.bottom);
+                m_dc.LineTo(box.right, box.bottom);
+            } else if (tb->m_nEncl == 3) {
+                m_dc.FillRect(CRect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, kShadeColor);
+            }
+            m_dc.SelectPen(oldPen);
+            m_dc.SelectBrush(oldBrush);
+        }
+        if (tb->m_bAutoSize)
+            m_dc.TextOut(x, y, tb->m_Text);
+        else
+            m_dc.DrawTextWrapped(CRect{x, y, x + tb->m_Rect.right - tb->m_Rect.left,
+                                       y + tb->m_Rect.bottom - tb->m_Rect.top},
+                                 tb->m_Text);
+    }
+    for (POSITION p = m.m_pMidiTrack->GetHeadPosition(); p; p = p->pNext) {
+        auto* ev = static_cast<CMidiEvent*>(p->pObject);
+        ev->m_Loc = CPoint{layout::TimeToX(ev->m_nAbsTime, width, d, length, -2), -24};
+        m_dc.DrawIcon(ev->m_Loc.x, ev->m_Loc.y, icon::ForController(ev->m_nMidiEvent[1]));
+    }
+}
