@@ -1,0 +1,235 @@
+// Playback from the manual clock: timing, tempo, countoff, ranges, toggles, stop.
+#include <cmath>
+
+#include "MidiTestSupport.h"
+
+namespace {
+class PlaybackTest : public PlayerFixture {
+protected:
+    std::vector<double> OnTimes(uint32_t status = 0x90) {
+        std::vector<double> t;
+        for (const SentMessage& m : midi.log.NoteOns(status)) t.push_back(m.ms);
+        return t;
+    }
+};
+}  // namespace
+
+TEST_F(PlaybackTest, QuarterNotesAtTempo60LastOneSecondAndTheFirstSoundsAfterOnePeriod) {
+    MakeScore(2, 4, 60);
+    player->m_bClickTrack = 0;
+    Play().PlayScore(0, -1);
+    EXPECT_TRUE(player->m_bPlaying);
+    RunToEnd();
+    auto on = OnTimes();
+    ASSERT_EQ(on.size(), 8u);
+    for (size_t i = 0; i < on.size(); ++i) EXPECT_NEAR(on[i], 1.0 + 1000.0 * i, 1e-9) << i;
+    // A program change first, a reset at the end, then the output is closed.
+    EXPECT_EQ(midi.log.Sent().front().Status(), 0xC0u);
+    EXPECT_FALSE(player->m_bPlaying);
+    EXPECT_EQ(midi.log.resets, 1);
+    EXPECT_FALSE(player->IsOutputOpen());
+    // The last note off is followed by the 100 ms tail before the reset.
+    EXPECT_NEAR(clock.NowMs(), 1.0 + 7000 + 1000.0 * 475 / 480 + 100, 1e-6);
+}
+
+TEST_F(PlaybackTest, ATempoMarkOf120HalvesTheFollowingDelays) {
+    MakeScore(2, 4, 60);
+    player->m_bClickTrack = 0;
+    CMeasure* m1 = score->GetMeasure(1);
+    m1->m_pTempoTrack->InsertByTime(new CTempo(m1->m_pTempoTrack.get(), {}, 0, 120, 4));
+    Play().PlayScore(0, -1);
+    RunToEnd();
+    auto on = OnTimes();
+    ASSERT_EQ(on.size(), 8u);
+    EXPECT_NEAR(on[3] - on[2], 1000.0, 1e-9);
+    EXPECT_NEAR(on[4] - on[3], 1000.0, 1e-9);
+    for (int i = 5; i < 8; ++i) EXPECT_NEAR(on[i] - on[i - 1], 500.0, 1e-9);
+}
+
+TEST_F(PlaybackTest, LongPlaybackHasNoDrift) {
+    // 600 eighth notes at 72: 208.33 ms each, never a whole number of milliseconds.
+    MakeScore(75, 0, 72);
+    for (int m = 0; m < 75; ++m)
+        for (int i = 0; i < 8; ++i) AddTestNote(score->GetMeasure(m), 0, 0, 5, 0);
+    player->m_bClickTrack = 0;
+    Play().PlayScore(0, -1);
+    RunToEnd();
+    auto on = OnTimes();
+    ASSERT_EQ(on.size(), 600u);
+    const double eighth = 240 * 60000.0 / (72 * 480);
+    for (size_t i = 0; i < on.size(); ++i) ASSERT_NEAR(on[i], 1.0 + eighth * i, 1e-6) << i;
+    // Consecutive delays stay within a millisecond of the truncated formula's.
+    for (size_t i = 1; i < on.size(); ++i) EXPECT_LT(std::fabs(on[i] - on[i - 1] - std::trunc(eighth)), 1.0);
+}
+
+TEST_F(PlaybackTest, ALeadingRestIsNotWaitedFor) {
+    MakeScore(1, 0, 60);
+    AddTestNote(score->GetMeasure(0), 0, 0, 14, 0);
+    AddTestNote(score->GetMeasure(0), 0, 0, 4, 0);
+    player->m_bClickTrack = 0;
+    Play().PlayScore(0, -1);
+    RunToEnd();
+    auto on = OnTimes();
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_NEAR(on[0], 1.0, 1e-9);
+}
+
+TEST_F(PlaybackTest, CountoffOfTwo3_4MeasuresPlaysSixClicksThenTheMusicWithTheLastOff) {
+    MakeScore(1, 3, 60);
+    for (CTrackArray* m : score->Children()) static_cast<CMeasure*>(m)->m_Meter.m_nBeatValue[3] = 0;
+    score->RecalcLayout();
+    player->m_bClickTrack = 0;
+    player->m_bCountoff = 1;
+    player->m_nCountoffMeasures = 2;
+    player->m_nDownMidiVal = 70;
+    player->m_nUpMidiVal = 71;
+    Play().PlayScore(0, -1);
+    EXPECT_TRUE(player->m_bCountoffPlaying);
+    RunToEnd();
+    auto clicks = midi.log.NoteOns(0x99);
+    ASSERT_EQ(clicks.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_NEAR(clicks[i].ms, 1.0 + 1000.0 * i, 1e-9);
+        EXPECT_EQ(clicks[i].Key(), i % 3 == 0 ? 70u : 71u);
+        EXPECT_EQ(clicks[i].Velocity(), i % 3 == 0 ? 90u : 60u);
+    }
+    auto notes = OnTimes();
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_NEAR(notes[0], 6001.0, 1e-9);
+    // The last click off and the music's first note on go out in the same callback.
+    auto sent = midi.log.Sent();
+    auto firstNote = std::find_if(sent.begin(), sent.end(),
+                                  [](const SentMessage& m) { return m.Status() == 0x90; });
+    ASSERT_NE(firstNote, sent.begin());
+    EXPECT_EQ(std::prev(firstNote)->Status(), 0x89u);
+    EXPECT_NEAR(std::prev(firstNote)->ms, 6001.0, 1e-9);
+}
+
+TEST_F(PlaybackTest, CountoffWithZeroMeasuresPlaysNone) {
+    MakeScore(1, 1, 60);
+    player->m_bClickTrack = 0;
+    player->m_bCountoff = 1;
+    player->m_nCountoffMeasures = 0;
+    Play().PlayScore(0, -1);
+    EXPECT_FALSE(player->m_bCountoffPlaying);
+    RunToEnd();
+    EXPECT_TRUE(midi.log.NoteOns(0x99).empty());
+}
+
+TEST_F(PlaybackTest, CountoffOf255MeasuresEnds) {
+    MakeScore(1, 1, 240);
+    player->m_bClickTrack = 0;
+    player->m_bCountoff = 1;
+    player->m_nCountoffMeasures = 255;
+    Play().PlayScore(0, -1);
+    RunToEnd();
+    EXPECT_EQ(midi.log.NoteOns(0x99).size(), 255u * 4);
+    EXPECT_EQ(OnTimes().size(), 1u);
+    EXPECT_FALSE(player->m_bPlaying);
+}
+
+TEST_F(PlaybackTest, StopDuringTheCountoffEndsItAndNothingElseSounds) {
+    MakeScore(2, 4, 60);
+    player->m_bCountoff = 1;
+    player->m_nCountoffMeasures = 1;
+    Play().PlayScore(0, -1);
+    clock.AdvanceTo(1500);
+    size_t before = midi.log.Sent().size();
+    score->Stop();
+    EXPECT_FALSE(player->m_bPlaying);
+    EXPECT_FALSE(player->m_bCountoffPlaying);
+    EXPECT_EQ(midi.log.resets, 1);
+    RunToEnd();
+    EXPECT_EQ(midi.log.Sent().size(), before);
+    EXPECT_TRUE(OnTimes().empty());
+}
+
+TEST_F(PlaybackTest, PlayCommandsToggle) {
+    MakeScore(3);
+    Play().PlayScore(0, -1);
+    EXPECT_TRUE(player->m_bPlaying);
+    Play().PlayScore(0, -1);  // the second press only stops
+    EXPECT_FALSE(player->m_bPlaying);
+    CMeasurePlay mp(score->GetMeasure(1), &Play());
+    EXPECT_NE(mp.PlayMeasure(), 0);
+    EXPECT_TRUE(player->m_bPlaying);
+    EXPECT_EQ(mp.PlayMeasure(), 1);  // stops (StopTimer's result)
+    EXPECT_FALSE(player->m_bPlaying);
+    EXPECT_EQ(clock.RunUntilIdle(), 0);
+}
+
+TEST_F(PlaybackTest, StartingAtMeasureKSkipsEarlierTempoMarks) {
+    MakeScore(3, 4, 60);
+    player->m_bClickTrack = 0;
+    CMeasure* m0 = score->GetMeasure(0);
+    m0->m_pTempoTrack->InsertByTime(new CTempo(m0->m_pTempoTrack.get(), {}, 0, 120, 4));
+    Play().PlayScore(1, 2);
+    RunToEnd();
+    auto on = OnTimes();
+    ASSERT_EQ(on.size(), 4u);  // measure 1 only
+    EXPECT_NEAR(on[1] - on[0], 1000.0, 1e-9);
+    midi.log.sent.clear();
+    CMeasure* m2 = score->GetMeasure(2);
+    m2->m_pTempoTrack->InsertByTime(new CTempo(m2->m_pTempoTrack.get(), {}, 0, 120, 4));
+    Play().PlayScore(2, -1);
+    RunToEnd();
+    on = OnTimes();
+    ASSERT_EQ(on.size(), 4u);
+    EXPECT_NEAR(on[1] - on[0], 500.0, 1e-9);
+}
+
+TEST_F(PlaybackTest, AStartIndexEqualToTheCountPlaysTheLastMeasure) {
+    MakeScore(3, 0, 60);
+    AddTestNote(score->GetMeasure(2), 0, 0, 4, -2);
+    player->m_bClickTrack = 0;
+    Play().PlayScore(3, -1);
+    RunToEnd();
+    auto on = midi.log.NoteOns(0x90);
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_EQ(on[0].Key(), 64u);
+}
+
+TEST_F(PlaybackTest, MeasurePlaybackEndsAfterTheHalfSecondTailAndSendsNoOffForATieStart) {
+    MakeScore(1, 0, 60);
+    AddTestNote(score->GetMeasure(0), 0, 0, 2, 0)->m_nTie = 1;
+    player->m_bClickTrack = 0;
+    CMeasurePlay mp(score->GetMeasure(0), &Play());
+    EXPECT_NE(mp.PlayMeasure(), 0);
+    RunToEnd();
+    auto sent = midi.log.Sent();
+    ASSERT_EQ(sent.size(), 2u);  // program change, note on; the reset ends the sound
+    EXPECT_EQ(midi.log.resets, 1);
+    EXPECT_NEAR(clock.NowMs(), 501.0, 1e-9);
+}
+
+TEST_F(PlaybackTest, StaffPlaybackHasNoCountoff) {
+    MakeScore(2, 2, 60);
+    player->m_bClickTrack = 0;
+    player->m_bCountoff = 1;
+    player->m_nCountoffMeasures = 2;
+    CStaffPlay sp(score->GetMeasure(1)->GetStaff(0), player.get());
+    EXPECT_NE(sp.PlayStaff(Play()), 0);
+    EXPECT_FALSE(player->m_bCountoffPlaying);
+    RunToEnd();
+    auto on = OnTimes();
+    ASSERT_EQ(on.size(), 2u);
+    EXPECT_NEAR(on[0], 1.0, 1e-9);
+    EXPECT_NEAR(on[1], 1001.0, 1e-9);
+}
+
+TEST_F(PlaybackTest, AnEmptyRangeEndsInsteadOfHanging) {
+    MakeScore(2, 0, 60);
+    player->m_bClickTrack = 0;
+    Play().PlayScore(0, -1);
+    RunToEnd();
+    EXPECT_FALSE(player->m_bPlaying);
+}
+
+TEST_F(PlaybackTest, DestroyingThePlayedScoreStopsThePlayback) {
+    MakeScore(40);
+    Play().PlayScore(0, -1);
+    clock.AdvanceTo(2000);
+    score.reset();
+    EXPECT_FALSE(player->m_bPlaying);
+    EXPECT_EQ(clock.RunUntilIdle(), 0);
+}
