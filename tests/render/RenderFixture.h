@@ -1,0 +1,43 @@
+// Scores built in code and drawn into a recording canvas for the drawing tests.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "Clef.h"
+#include "MusicDoc.h"
+#include "RecordingCanvas.h"
+#include "ScoreBuilder.h"
+#include "ScoreDrawer.h"
+
+// Glyph offset of the recording canvas's 24-point music font (internal leading 13).
+inline constexpr int kG = 14;
+
+// A laid-out score of n measures with the given staffs each.
+inline std::unique_ptr<CMusicDoc> MakeScore(int measures, int staffs = 1) {
+    auto score = std::make_unique<CMusicDoc>();
+    for (int i = 0; i < measures; ++i) AddTestMeasure(*score, staffs);
+    score->RecalcLayout();
+    return score;
+}
+
+inline void SetClef(CMeasure* m, int staff, int clef) {
+    static_cast<CClef*>(m->GetStaff(staff)->m_ClefTrack.GetAt(m->GetStaff(staff)->m_ClefTrack.GetHeadPosition()))
+        ->m_nClef = clef;
+}
+
+// Re-lays out every track and draws the whole score.
+inline void DrawAll(CMusicDoc& score, CRecordingCanvas& dc, bool recompute = true) {
+    for (int i = 0; i < score.GetMeasureCount(); ++i)
+        for (int s = 0; s < score.GetMeasure(i)->GetSize(); ++s) {
+            score.GetMeasure(i)->GetStaff(s)->m_ClefTrack.RecalcLayout();
+            for (CNoteTrack* t : score.GetMeasure(i)->GetStaff(s)->Layers()) t->RecalcLayout();
+        }
+    score.RecalcLayout();
+    CScoreDrawer drawer(dc, score, recompute);
+    drawer.DrawScore(0, score.GetMeasureCount() - 1);
+}
+
+// Records drawn with the origin of a measure's staff (staff 0 unless given).
+inline bool InMeasure(const CCanvasRecord* r, const CMeasure* m, int staffTop = 0) {
+    return r->origin.x == m->m_nLoc[0].x && r->origin.y == m->m_nLoc[0].y + staffTop;
+}
