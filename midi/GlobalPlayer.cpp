@@ -106,7 +106,11 @@ CMidiResult CGlobalPlayer::ReleaseOutput() {
 }
 
 int CGlobalPlayer::CloseOutput() {
-    if (!m_bOutputOK) return 0;
+    if (!m_bOutputOK) {
+        // Output is over for the run; a port still open is let go rather than kept forever.
+        ReleaseOutput();
+        return 0;
+    }
     if (!IsOutputOpen() || m_bThru) return 1;
     CMidiResult r = ReleaseOutput();
     if (!r.Ok()) {
