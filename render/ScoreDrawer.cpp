@@ -337,6 +337,7 @@ void CScoreDrawer::DrawNoteTracks(CStaff& staff, CMeasure& m) {
                 }
             }
         }
+        // Every group is laid out before any is drawn: ties reach into the following group.
         std::vector<CNoteGroup> groups = BuildNoteGroups(track, m.m_Meter);
         for (size_t gi = 0; gi < groups.size(); ++gi) {
             CNoteGroup& g = groups[gi];
@@ -349,9 +350,9 @@ void CScoreDrawer::DrawNoteTracks(CStaff& staff, CMeasure& m) {
             place.nLayer = layer;
             place.bRecompute = m_bRecompute;
             g.Layout(place);
-            (void)middle;
-            DrawGroup(g, gi, groups, staff, m, layer, color);
         }
+        (void)middle;
+        for (size_t gi = 0; gi < groups.size(); ++gi) DrawGroup(groups[gi], gi, groups, staff, m, layer, color);
     }
 }
 
