@@ -1,0 +1,106 @@
+// Offline rendering with FluidSynth and WAV output.
+#include "FluidRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "FluidSynthPort.h"
+
+namespace {
+// FluidSynth renders in blocks of this many samples; events land on block boundaries.
+constexpr int64_t kBlock = 64;
+}
+
+CFluidRenderer::CFluidRenderer(int sampleRate) : m_nRate(sampleRate) {
+    CaptureFluidLog();
+    m_pSettings = new_fluid_settings();
+    if (!m_pSettings) return;
+    fluid_settings_setnum(m_pSettings, "synth.sample-rate", sampleRate);
+    fluid_settings_setint(m_pSettings, "synth.reverb.active", 0);
+    fluid_settings_setint(m_pSettings, "synth.chorus.active", 0);
+    m_pSynth = new_fluid_synth(m_pSettings);
+}
+
+CFluidRenderer::~CFluidRenderer() {
+    if (m_pSynth) delete_fluid_synth(m_pSynth);
+    if (m_pSettings) delete_fluid_settings(m_pSettings);
+}
+
+CMidiResult CFluidRenderer::Load(const std::string& path) {
+    if (!m_pSynth) return CMidiResult::Error("The built-in synthesizer could not be created.");
+    return LoadSoundfont(m_pSynth, path.empty() ? FindSoundfont() : path);
+}
+
+void CFluidRenderer::RenderTo(int64_t sample, std::vector<int16_t>& out) {
+    int64_t target = (sample + kBlock / 2) / kBlock * kBlock;  // nearest block boundary
+    if (target <= m_nRendered) return;
+    auto count = static_cast<size_t>(target - m_nRendered);
+    size_t at = out.size();
+    out.resize(at + 2 * count);
+    fluid_synth_write_s16(m_pSynth, static_cast<int>(count), out.data() + at, 0, 2, out.data() + at, 1, 2);
+    m_nRendered = target;
+}
+
+std::vector<int16_t> CFluidRenderer::Render(const std::vector<CRecordedMessage>& messages,
+                                            double tailMs) {
+    std::vector<int16_t> out;
+    if (!m_pSynth) return out;
+    double last = 0;
+    for (const CRecordedMessage& m : messages) {
+        double ms = std::max(m.ms, 0.0);
+        last = std::max(last, ms);
+        RenderTo(static_cast<int64_t>(std::llround(ms * m_nRate / 1000.0)), out);
+        if (m.message == kResetMarker) {
+            for (int chan = 0; chan < 16; ++chan) fluid_synth_all_notes_off(m_pSynth, chan);
+        } else {
+            ApplyShortMessage(m_pSynth, m.message);
+        }
+    }
+    RenderTo(static_cast<int64_t>(std::llround((last + tailMs) * m_nRate / 1000.0)), out);
+    return out;
+}
+
+CMidiResult WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, int rate) {
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f) return CMidiResult::Error("Cannot write \"" + path + "\".");
+        auto put32 = [&](uint32_t v) {
+            char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+            f.write(b, 4);
+        };
+        auto put16 = [&](uint16_t v) {
+            char b[2] = {char(v), char(v >> 8)};
+            f.write(b, 2);
+        };
+        uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+        f.write("RIFF", 4);
+        put32(36 + bytes);
+        f.write("WAVEfmt ", 8);
+        put32(16);
+        put16(1);  // PCM
+        put16(2);
+        put32(static_cast<uint32_t>(rate));
+        put32(static_cast<uint32_t>(rate) * 4);
+        put16(4);
+        put16(16);
+        f.write("data", 4);
+        put32(bytes);
+        for (int16_t s : samples) put16(static_cast<uint16_t>(s));
+        f.flush();
+        if (!f) {
+            std::remove(tmp.c_str());
+            return CMidiResult::Error("Cannot write \"" + path + "\".");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::remove(tmp.c_str());
+        return CMidiResult::Error("Cannot write \"" + path + "\": " + ec.message());
+    }
+    return {};
+}

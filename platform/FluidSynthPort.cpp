@@ -1,0 +1,190 @@
+// The built-in synthesizer.
+#include "FluidSynthPort.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::mutex g_LogLock;
+std::string g_LastError;
+
+void OnFluidLog(int level, const char* message, void*) {
+    std::lock_guard<std::mutex> lock(g_LogLock);
+    if (level <= FLUID_ERR || g_LastError.empty()) g_LastError = message ? message : "";
+}
+}  // namespace
+
+void CaptureFluidLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        fluid_set_log_function(FLUID_PANIC, OnFluidLog, nullptr);
+        fluid_set_log_function(FLUID_ERR, OnFluidLog, nullptr);
+        fluid_set_log_function(FLUID_WARN, OnFluidLog, nullptr);
+        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    });
+    std::lock_guard<std::mutex> lock(g_LogLock);
+    g_LastError.clear();
+}
+
+std::string FluidLastError() {
+    std::lock_guard<std::mutex> lock(g_LogLock);
+    return g_LastError;
+}
+
+std::string FindSoundfont() {
+    if (const char* env = std::getenv("LORVANE_SOUNDFONT"); env && *env) return env;
+    std::string best;
+    std::uintmax_t bestSize = 0;
+    for (const char* dir : {"/usr/share/sounds/sf2", "/usr/share/soundfonts", "/usr/share/sounds/sf3",
+                            "/usr/local/share/soundfonts", "/usr/share/sounds/sf2/"}) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            std::string ext = entry.path().extension().string();
+            if (ext != ".sf2" && ext != ".sf3" && ext != ".SF2") continue;
+            std::uintmax_t size = fs::file_size(entry.path(), ec);  // follows links
+            if (ec) continue;
+            if (size > bestSize || (size == bestSize && entry.path().string() < best)) {
+                bestSize = size;
+                best = entry.path().string();
+            }
+        }
+    }
+    return best;
+}
+
+CMidiResult LoadSoundfont(fluid_synth_t* synth, const std::string& path) {
+    if (path.empty())
+        return CMidiResult::Error("No General MIDI soundfont was found for the built-in synthesizer.");
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return CMidiResult::Error("The soundfont \"" + path + "\" was not found.");
+    CaptureFluidLog();
+    if (fluid_synth_sfload(synth, path.c_str(), 1) == FLUID_FAILED) {
+        std::string why = FluidLastError();
+        return CMidiResult::Error("The soundfont \"" + path + "\" could not be loaded" +
+                                  (why.empty() ? "." : ": " + why));
+    }
+    return {};
+}
+
+void ApplyShortMessage(fluid_synth_t* synth, uint32_t message) {
+    int status = message & 0xFF, d1 = (message >> 8) & 0x7F, d2 = (message >> 16) & 0x7F;
+    int chan = status & 0x0F;
+    switch (status & 0xF0) {
+    case 0x80: fluid_synth_noteoff(synth, chan, d1); break;
+    case 0x90:
+        if (d2 == 0)
+            fluid_synth_noteoff(synth, chan, d1);
+        else
+            fluid_synth_noteon(synth, chan, d1, d2);
+        break;
+    case 0xA0: fluid_synth_key_pressure(synth, chan, d1, d2); break;
+    case 0xB0: fluid_synth_cc(synth, chan, d1, d2); break;
+    case 0xC0: fluid_synth_program_change(synth, chan, d1); break;
+    case 0xD0: fluid_synth_channel_pressure(synth, chan, d1); break;
+    case 0xE0: fluid_synth_pitch_bend(synth, chan, d1 | (d2 << 7)); break;
+    default: break;  // system messages are not for the synthesizer
+    }
+}
+
+CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
+    CaptureFluidLog();
+    std::unique_ptr<CFluidSynthPort> p(new CFluidSynthPort);
+    p->m_pSettings = new_fluid_settings();
+    if (!p->m_pSettings) return CMidiResult::Error("The built-in synthesizer could not be created.");
+    fluid_settings_setint(p->m_pSettings, "synth.reverb.active", 1);
+    p->m_pSynth = new_fluid_synth(p->m_pSettings);
+    if (!p->m_pSynth) return CMidiResult::Error("The built-in synthesizer could not be created.");
+    CMidiResult r = LoadSoundfont(p->m_pSynth, FindSoundfont());
+    if (!r.Ok()) return r;
+    p->m_pSequencer = new_fluid_sequencer2(0);  // timed by the synthesizer's samples
+    p->m_pEvent = new_fluid_event();
+    if (!p->m_pSequencer || !p->m_pEvent)
+        return CMidiResult::Error("The built-in synthesizer could not be created.");
+    p->m_nSynthId = fluid_sequencer_register_fluidsynth(p->m_pSequencer, p->m_pSynth);
+    p->m_pDriver = new_fluid_audio_driver(p->m_pSettings, p->m_pSynth);
+    if (!p->m_pDriver) {
+        std::string why = FluidLastError();
+        return CMidiResult::Error("The built-in synthesizer found no audio output" +
+                                  (why.empty() ? std::string(".") : ": " + why));
+    }
+    int periodSize = 64, periods = 2;
+    double rate = 44100;
+    fluid_settings_getint(p->m_pSettings, "audio.period-size", &periodSize);
+    fluid_settings_getint(p->m_pSettings, "audio.periods", &periods);
+    fluid_settings_getnum(p->m_pSettings, "synth.sample-rate", &rate);
+    // Two periods of the audio buffer plus a margin cover the render thread's jitter.
+    p->m_dLatencyMs = 2.0 * periodSize * 1000.0 / rate + 3.0;
+    port = std::move(p);
+    return {};
+}
+
+CFluidSynthPort::~CFluidSynthPort() { Release(); }
+
+void CFluidSynthPort::Release() {
+    if (m_pDriver) delete_fluid_audio_driver(m_pDriver);
+    m_pDriver = nullptr;
+    if (m_pEvent) delete_fluid_event(m_pEvent);
+    m_pEvent = nullptr;
+    if (m_pSequencer) delete_fluid_sequencer(m_pSequencer);
+    m_pSequencer = nullptr;
+    if (m_pSynth) delete_fluid_synth(m_pSynth);
+    m_pSynth = nullptr;
+    if (m_pSettings) delete_fluid_settings(m_pSettings);
+    m_pSettings = nullptr;
+}
+
+void CFluidSynthPort::Send(uint32_t message, double timeMs) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (!m_pSequencer) return;
+    double seqNow = fluid_sequencer_get_tick(m_pSequencer);
+    if (!m_bSynced) {
+        m_dOffsetMs = seqNow - timeMs;
+        m_bSynced = true;
+    }
+    double at = timeMs + m_dOffsetMs + m_dLatencyMs;
+    if (at < seqNow) at = seqNow;
+    int status = message & 0xFF, d1 = (message >> 8) & 0x7F, d2 = (message >> 16) & 0x7F;
+    int chan = status & 0x0F;
+    fluid_event_t* ev = m_pEvent;
+    fluid_event_set_source(ev, -1);
+    fluid_event_set_dest(ev, m_nSynthId);
+    switch (status & 0xF0) {
+    case 0x80: fluid_event_noteoff(ev, chan, static_cast<short>(d1)); break;
+    case 0x90:
+        if (d2 == 0)
+            fluid_event_noteoff(ev, chan, static_cast<short>(d1));
+        else
+            fluid_event_noteon(ev, chan, static_cast<short>(d1), static_cast<short>(d2));
+        break;
+    case 0xA0: fluid_event_key_pressure(ev, chan, static_cast<short>(d1), d2); break;
+    case 0xB0: fluid_event_control_change(ev, chan, static_cast<short>(d1), d2); break;
+    case 0xC0: fluid_event_program_change(ev, chan, d1); break;
+    case 0xD0: fluid_event_channel_pressure(ev, chan, d1); break;
+    case 0xE0: fluid_event_pitch_bend(ev, chan, d1 | (d2 << 7)); break;
+    default: return;
+    }
+    fluid_sequencer_send_at(m_pSequencer, ev, static_cast<unsigned>(std::llround(at)), 1);
+}
+
+CMidiResult CFluidSynthPort::Reset() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (!m_pSynth) return {};
+    // Events still waiting in the sequencer would sound after the reset: drop them first.
+    fluid_sequencer_remove_events(m_pSequencer, -1, m_nSynthId, -1);
+    for (int chan = 0; chan < 16; ++chan) fluid_synth_all_notes_off(m_pSynth, chan);
+    m_bSynced = false;
+    return {};
+}
+
+CMidiResult CFluidSynthPort::Close() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    Release();
+    return {};
+}
