@@ -45,6 +45,9 @@ std::string Where(int measure, const SourceVoice& v) {
     return s;
 }
 
+// "1 measure", "3 measures".
+std::string Measures(size_t n) { return std::to_string(n) + (n == 1 ? " measure" : " measures"); }
+
 // The staff position of the middle line of a clef, where rests are written.
 int MiddleLinePos(int clef) { return 4 - 2 * CClef::ClefOffset(clef); }
 
@@ -235,12 +238,12 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
     for (const SourceVoice& v : src.m_Voices) count = std::max(count, static_cast<int>(v.measures.size()));
     for (const SourceVoice& v : src.m_Voices)
         if (static_cast<int>(v.measures.size()) != count)
-            b.Error(v.at, "voice " + v.name + " has " + std::to_string(v.measures.size()) +
-                              " measures; the score has " + std::to_string(count) +
+            b.Error(v.at, "voice " + v.name + " has " + Measures(v.measures.size()) +
+                              "; the score has " + std::to_string(count) +
                               " (write '_' for a measure the voice leaves empty)");
     if (src.m_nAnalysisMeasures > count)
-        b.Error(src.m_AnalysisAt, "the analysis has " + std::to_string(src.m_nAnalysisMeasures) +
-                                      " measures; the score has " + std::to_string(count));
+        b.Error(src.m_AnalysisAt, "the analysis has " + Measures(src.m_nAnalysisMeasures) +
+                                      "; the score has " + std::to_string(count));
     for (const SourceMeasureItem& it : src.m_Items) {
         if (it.measure >= count)
             b.Error(it.at, "measure " + std::to_string(it.measure + 1) + " is beyond the last measure (" +
@@ -577,8 +580,8 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildAnswer(CExerciseSource& src, 
             continue;
         }
         if (static_cast<int>(v.measures.size()) > count) {
-            b.Error(v.measures[count].at, "voice " + v.name + " has " + std::to_string(v.measures.size()) +
-                                              " measures; the exercise has " + std::to_string(count));
+            b.Error(v.measures[count].at, "voice " + v.name + " has " + Measures(v.measures.size()) +
+                                              "; the exercise has " + std::to_string(count));
             continue;
         }
         for (int m = 0; m < static_cast<int>(v.measures.size()); ++m) {

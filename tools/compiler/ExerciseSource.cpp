@@ -1129,6 +1129,7 @@ void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, i
             }
             tuplet = num;
             tupletAt = at;
+            openMeasure(at);  // a measure that starts with a tuplet starts here
             continue;
         }
         if (c == '{') {
