@@ -1,0 +1,139 @@
+// lorvane play: runs the playback engine on a manual clock into the built-in
+// synthesizer and writes the sound as a WAV file, optionally listing every message.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Commands.h"
+#include "Evaluator.h"
+#include "ExerciseFile.h"
+#include "FileIO.h"
+#include "GlobalPlayer.h"
+#include "ManualClock.h"
+#include "MusicDoc.h"
+#include "RecordingPort.h"
+#include "ScorePlay.h"
+#ifdef LORVANE_HAVE_FLUIDSYNTH
+#include "FluidRenderer.h"
+#endif
+
+namespace {
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: lorvane play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click]"
+                 " [--countoff N] [--events] -o OUT.wav\n");
+    return 1;
+}
+
+bool ParseInt(const std::string& s, int& v) {
+    char* end = nullptr;
+    long n = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0' || n < -1000000 || n > 1000000) return false;
+    v = static_cast<int>(n);
+    return true;
+}
+}  // namespace
+
+int RunPlay(const CommandArgs& args) {
+    std::string exercise, answer, out;
+    int first = 1, last = -1, countoff = 0;
+    bool click = false, events = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool more = i + 1 < args.size();
+        if (a == "--answer" && more) {
+            answer = args[++i];
+        } else if (a == "--measures" && more) {
+            std::string r = args[++i];
+            size_t dash = r.find('-');
+            if (dash == std::string::npos || !ParseInt(r.substr(0, dash), first) ||
+                !ParseInt(r.substr(dash + 1), last) || first < 1 || last < first)
+                return Usage();
+        } else if (a == "--click") {
+            click = true;
+        } else if (a == "--countoff" && more) {
+            if (!ParseInt(args[++i], countoff) || countoff < 0 || countoff > 255) return Usage();
+        } else if (a == "--events") {
+            events = true;
+        } else if (a == "-o" && more) {
+            out = args[++i];
+        } else if (!a.empty() && a[0] != '-' && exercise.empty()) {
+            exercise = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (exercise.empty() || (out.empty() && !events)) return Usage();
+
+    CManualClock clock;
+    CRecordingMidiSystem midi(&clock);
+    CGlobalPlayer player(&midi, &clock);
+    player.m_nOutputPort = 0;
+    player.m_bClickTrack = click ? 1 : 0;
+    player.m_bCountoff = countoff > 0 ? 1 : 0;
+    player.m_nCountoffMeasures = countoff;
+
+    CMusicDoc score(nullptr, &player);
+    CEvaluator options;
+    std::string error, detail;
+    if (!ReadExerciseFile(exercise, score, options, &error, &detail)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
+        return 2;
+    }
+    CMusicDoc answerScore(nullptr, &player);
+    CMusicDoc* played = &score;
+    if (!answer.empty()) {
+        std::vector<uint8_t> bytes;
+        std::string path;
+        if (!ReadWholeFile(answer, bytes, &error) ||
+            !ReadStateBytes(bytes, path, answerScore, &error, &detail)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
+            return 2;
+        }
+        played = &answerScore;
+    }
+    played->RecalcLayout();
+    if (played->GetMeasureCount() == 0) {
+        std::fprintf(stderr, "lorvane: the score has no measures\n");
+        return 1;
+    }
+
+    CScorePlay& sp = CScorePlay::Of(*played, &player);
+    sp.PlayScore(first - 1, last);
+    if (!player.m_bPlaying) {
+        std::fprintf(stderr, "lorvane: the playback did not start\n");
+        return 1;
+    }
+    clock.RunUntilIdle();
+    player.JoinFeeder();
+
+    std::vector<CRecordedMessage> messages = midi.m_Recording.Messages();
+    if (events) {
+        for (const CRecordedMessage& m : messages) {
+            if (m.message == kResetMarker) continue;
+            std::printf("%.3f %u %u %u\n", m.ms, m.message & 0xFF, (m.message >> 8) & 0xFF,
+                        (m.message >> 16) & 0xFF);
+        }
+    }
+    if (out.empty()) return 0;
+#ifdef LORVANE_HAVE_FLUIDSYNTH
+    CFluidRenderer renderer;
+    CMidiResult r = renderer.Load();
+    if (!r.Ok()) {
+        std::fprintf(stderr, "%s\n", r.strText.c_str());
+        return 1;
+    }
+    r = WriteWavFile(out, renderer.Render(messages, 1000), renderer.SampleRate());
+    if (!r.Ok()) {
+        std::fprintf(stderr, "%s\n", r.strText.c_str());
+        return 1;
+    }
+    return 0;
+#else
+    std::fprintf(stderr, "lorvane: the built-in synthesizer is not part of this build\n");
+    return 1;
+#endif
+}
