@@ -24,6 +24,12 @@ bool IsInt(const std::string& s) {
     return true;
 }
 
+// The value of a decimal text, held within the int range so huge numbers cannot overflow.
+int ToInt(const std::string& s) {
+    const long long v = std::strtoll(s.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(v, -1000000000LL, 1000000000LL));
+}
+
 bool IsBarText(const std::string& s) {
     return s == "|" || s == "||" || s == "|." || s == "|:" || s == ":|" || s == ":|:";
 }
@@ -95,7 +101,7 @@ int CSourceParser::ClefCode(const std::string& name) {
     if (n == "g") return 0;
     if (n == "f") return 7;
     if (IsInt(n)) {
-        int v = std::atoi(n.c_str());
+        int v = ToInt(n.c_str());
         if (v >= 0 && v <= 8) return v;
     }
     return -1;
@@ -109,7 +115,7 @@ int CSourceParser::BarlineCode(const std::string& name) {
     for (int i = 0; i < 8; ++i)
         if (n == kNames[i]) return i;
     if (IsInt(n)) {
-        int v = std::atoi(n.c_str());
+        int v = ToInt(n.c_str());
         if (v >= 0 && v <= 7) return v;
     }
     return -1;
@@ -210,8 +216,8 @@ void CSourceParser::Parse(const std::string& text) {
                     std::string s = name.substr(0, name.find('.'));
                     std::string l = name.substr(name.find('.') + 1);
                     if (IsInt(s) && IsInt(l)) {
-                        staff = std::atoi(s.c_str()) - 1;
-                        layer = std::atoi(l.c_str()) - 1;
+                        staff = ToInt(s.c_str()) - 1;
+                        layer = ToInt(l.c_str()) - 1;
                         if (staff < 0 || staff > 31 || layer < 0 || layer > 1) {
                             Error(headAt, "a voice is named STAFF.LAYER with staffs from 1 and layer 1 or 2");
                             staff = -2;
@@ -253,7 +259,7 @@ bool CSourceParser::ParseInt(const Token& tok, int& value, const char* what) {
         Error(tok.at, std::string("expected ") + what + ", found '" + tok.text + "'");
         return false;
     }
-    value = std::atoi(tok.text.c_str());
+    value = ToInt(tok.text.c_str());
     return true;
 }
 
@@ -348,8 +354,8 @@ bool CSourceParser::ParseMeter(const std::vector<Token>& t, size_t from, SourceM
         Error(frac.at, "expected a time signature like 3/4, found '" + frac.text + "'");
         return false;
     }
-    m.upper = std::atoi(frac.text.substr(0, slash).c_str());
-    m.lower = std::atoi(frac.text.substr(slash + 1).c_str());
+    m.upper = ToInt(frac.text.substr(0, slash).c_str());
+    m.lower = ToInt(frac.text.substr(slash + 1).c_str());
     const int lowers[] = {1, 2, 4, 8, 16, 32, 64, 128};
     if (std::find(std::begin(lowers), std::end(lowers), m.lower) == std::end(lowers)) {
         Error(frac.at, "the lower number of a meter is 1, 2, 4, 8, 16, 32, 64 or 128");
@@ -374,7 +380,7 @@ bool CSourceParser::ParseMeter(const std::vector<Token>& t, size_t from, SourceM
         } else if (w == "beats") {
             explicitBeats = true;
             m.beats.clear();
-            for (++i; i < t.size() && IsInt(t[i].text); ++i) m.beats.push_back(std::atoi(t[i].text.c_str()));
+            for (++i; i < t.size() && IsInt(t[i].text); ++i) m.beats.push_back(ToInt(t[i].text.c_str()));
             --i;
             if (m.beats.empty()) {
                 Error(t[i].at, "'beats' is followed by the beat lengths in ticks (quarter = 480)");
@@ -389,11 +395,11 @@ bool CSourceParser::ParseMeter(const std::vector<Token>& t, size_t from, SourceM
             while (p <= g.size()) {
                 size_t plus = g.find('+', p);
                 std::string part = g.substr(p, plus == std::string::npos ? std::string::npos : plus - p);
-                if (!IsInt(part) || std::atoi(part.c_str()) < 1) {
+                if (!IsInt(part) || ToInt(part.c_str()) < 1) {
                     Error(t[i].at, "a grouping is written as group sizes joined by '+', like 2+2+3");
                     return false;
                 }
-                m.beats.push_back(std::atoi(part.c_str()) * unit);
+                m.beats.push_back(ToInt(part.c_str()) * unit);
                 if (plus == std::string::npos) break;
                 p = plus + 1;
             }
@@ -456,7 +462,7 @@ bool CSourceParser::ParseKey(const std::vector<Token>& t, size_t from, SourceKey
     }
     // Codes: 0..7 (flats), 10..17 (sharps); or "3b" / "2#".
     if (IsInt(name)) {
-        int v = std::atoi(name.c_str());
+        int v = ToInt(name.c_str());
         if (!((v >= 0 && v <= 7) || (v >= 10 && v <= 17))) {
             Error(tok.at, "a key code is 0 to 7 (flats) or 10 to 17 (sharps)");
             return false;
@@ -592,7 +598,7 @@ void CSourceParser::OptionStatement(const std::vector<Token>& t) {
     } else if (VoiceIndex(v) >= 0) {
         value = VoiceIndex(v);
     } else if (IsInt(v)) {
-        value = std::atoi(v.c_str());
+        value = ToInt(v.c_str());
     } else {
         Error(t[2].at, "expected a value (a number, yes/no or a voice name), found '" + t[2].text + "'");
         return;
@@ -852,7 +858,7 @@ void CSourceParser::MeasureStatement(const std::vector<Token>& t) {
                                    "sostenuto, soft or a number 0 to 127");
                 return;
             }
-            controller = std::atoi(t[i].text.c_str());
+            controller = ToInt(t[i].text.c_str());
         }
         int value = 0;
         if (!ParseInt(t[i + 1], value, "a controller value")) return;
@@ -953,7 +959,7 @@ bool CSourceParser::ParsePitch(const std::string& text, SourcePos at, SourceNote
                       "' (middle C is C4), found '" + text + "'");
         return false;
     }
-    const int oct = std::atoi(octave.c_str());
+    const int oct = ToInt(octave.c_str());
     if (oct < -1 || oct > 9) {
         Error(at, "the octave of '" + text + "' is out of range (-1 to 9)");
         return false;
@@ -1117,7 +1123,7 @@ void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, i
                 i = k;
                 continue;
             }
-            int num = std::atoi(line.substr(i, k - i).c_str());
+            int num = ToInt(line.substr(i, k - i).c_str());
             i = k + 1;
             if (tuplet) {
                 Error(at, "tuplets cannot be nested");
