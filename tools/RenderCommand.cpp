@@ -1,0 +1,151 @@
+// lorvane render: draws an exercise (or a student's answer, and after an evaluation the
+// exercise beneath it with the error marks) into a PNG file through the view's canvas.
+// Built only with Qt; without it the tool answers that render is not available.
+#ifdef LORVANE_HAVE_QT
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Commands.h"
+#include "Evaluator.h"
+#include "ExerciseFile.h"
+#include "FileIO.h"
+#include "FramePainter.h"
+#include "HarmonyParser.h"
+#include "Measure.h"
+#include "MusicDoc.h"
+#include "QtCanvas.h"
+#include "ScoreLayout.h"
+#include "Staff.h"
+
+namespace {
+
+// Pictures wider than this are cut off at the right.
+constexpr int kMaxPixels = 16000;
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: lorvane render FILE.lvq [--answer ANSWER.lvz] [--evaluated] [--scale N] -o OUT.png\n");
+    return 1;
+}
+
+int Unreadable(const std::string& message, const std::string& detail) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
+    return 2;
+}
+
+// Numbers, times, bounds, clef visibility and tie codes, as after reading a score.
+void LayOut(CMusicDoc& score) {
+    score.RecalcLayout();
+    for (int i = 0; i < score.GetMeasureCount(); ++i) {
+        CMeasure* measure = score.GetMeasure(i);
+        measure->RecalcLayout();
+        for (int s = 0; s < measure->GetSize(); ++s) {
+            measure->GetStaff(s)->m_ClefTrack.RecalcLayout();
+            for (CNoteTrack* layer : measure->GetStaff(s)->Layers()) layer->RecalcLayout();
+        }
+    }
+}
+
+// A GUI application on the offscreen platform, so no display is needed.
+std::unique_ptr<QGuiApplication> MakeApplication() {
+    if (QGuiApplication::instance()) return nullptr;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "lorvane";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace
+
+int RunRender(const CommandArgs& args) {
+    std::string exercisePath, answerPath, outPath;
+    bool evaluated = false;
+    double scale = 1.0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--answer") {
+            if (i + 1 >= args.size() || !answerPath.empty()) return Usage();
+            answerPath = args[++i];
+        } else if (args[i] == "--evaluated") {
+            evaluated = true;
+        } else if (args[i] == "--scale") {
+            if (i + 1 >= args.size()) return Usage();
+            scale = std::atof(args[++i].c_str());
+            if (!(scale >= 0.25 && scale <= 8)) return Usage();
+        } else if (args[i] == "-o") {
+            if (i + 1 >= args.size() || !outPath.empty()) return Usage();
+            outPath = args[++i];
+        } else if (exercisePath.empty() && (args[i].empty() || args[i][0] != '-')) {
+            exercisePath = args[i];
+        } else {
+            return Usage();
+        }
+    }
+    if (exercisePath.empty() || outPath.empty()) return Usage();
+    if (!CHarmony::Parser()) InstallHarmonyParser();
+
+    CMusicDoc exercise;
+    CEvaluator evaluator;
+    std::string error, detail;
+    if (!ReadExerciseFile(exercisePath, exercise, evaluator, &error, &detail))
+        return Unreadable(error, detail);
+    LayOut(exercise);
+    std::unique_ptr<CMusicDoc> answer;
+    if (!answerPath.empty()) {
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(answerPath, bytes, &error)) return Unreadable(error, "");
+        answer = std::make_unique<CMusicDoc>();
+        std::string answerExercise;
+        if (!ReadStateBytes(bytes, answerExercise, *answer, &error, &detail))
+            return Unreadable(error, detail);
+        LayOut(*answer);
+    } else if (evaluated) {
+        answer = exercise.MakeAnswerScore(nullptr);
+        LayOut(*answer);
+    }
+
+    auto app = MakeApplication();
+    CFrameState state;
+    CMusicDoc* shown = answer ? answer.get() : &exercise;
+    CMusicDoc* beneath = answer ? &exercise : nullptr;
+    if (evaluated) {
+        evaluator.Evaluate(&exercise, answer.get());
+        layout::PlaceExerciseBelow(exercise);
+        state.bEvaluated = true;
+        for (const CErrorMark& mark : evaluator.m_Errors) state.marks.push_back({mark.m_pObject, mark.m_nKind});
+    }
+    state.bModified = evaluated;
+
+    CPoint extent = layout::GetExtent(*shown);
+    if (evaluated) extent.y *= 2;
+    const int width = std::clamp(static_cast<int>(extent.x * scale), 16, kMaxPixels);
+    // Room below the last staff for the two lines of analysis symbols.
+    const int height = std::clamp(static_cast<int>((extent.y + 64) * scale), 16, kMaxPixels);
+    if (extent.x * scale > kMaxPixels)
+        std::fprintf(stderr, "lorvane: the picture is cut off at %d pixels\n", kMaxPixels);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        std::fprintf(stderr, "lorvane: not enough memory for the picture\n");
+        return 1;
+    }
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        CQtCanvas canvas(painter, scale);
+        state.rcClip = CRect{0, 0, static_cast<int>(width / scale) + 1, static_cast<int>(height / scale) + 1};
+        PaintFrame(canvas, *shown, beneath, state);
+    }
+    if (!image.save(QString::fromStdString(outPath), "PNG")) {
+        std::fprintf(stderr, "lorvane: cannot write %s\n", outPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+#endif  // LORVANE_HAVE_QT
