@@ -184,6 +184,10 @@ void CGlobalPlayer::JoinFeeder() {
     }
 }
 
+void CGlobalPlayer::WaitForStop() {
+    while (m_bStopping.load(std::memory_order_acquire)) std::this_thread::yield();
+}
+
 int CGlobalPlayer::StopPlayback() {
     int r = StopTimer();
     JoinFeeder();

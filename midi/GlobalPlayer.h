@@ -78,6 +78,9 @@ public:
     CMidiSystem* Midi() const { return m_pMidi; }
     // Ends the feeding thread of the last score playback, when one was started.
     void JoinFeeder();
+    // Waits while a stop runs on another thread (the end of a playback on the timer thread),
+    // so a new playback never opens an output that the stop is about to close.
+    void WaitForStop();
 
     std::atomic<int32_t> m_bOutputOK{1};
     std::atomic<CMidiOutPort*> m_hMidiOut{nullptr};

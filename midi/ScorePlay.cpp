@@ -247,6 +247,7 @@ void CScorePlay::PlayScore(int first, int end) {
         g.StopPlayback();
         return;
     }
+    g.WaitForStop();
     g.JoinFeeder();
     if (!g.OpenOutput()) return;
     int count = m_pScore->GetMeasureCount();
@@ -333,6 +334,7 @@ int CMeasurePlay::PlayMeasure() {
     CGlobalPlayer& g = *m_pScorePlay->m_pGlobal;
     if (!g.m_bOutputOK) return 0;
     if (g.m_bPlaying) return g.StopPlayback();
+    g.WaitForStop();
     g.JoinFeeder();
     if (!g.OpenOutput()) return 0;
     if (!Build()) {
@@ -347,6 +349,7 @@ int CStaffPlay::PlayStaff(CScorePlay& score, int layer) {
     CGlobalPlayer& g = *m_pGlobal;
     if (!g.m_bOutputOK) return 0;
     if (g.m_bPlaying) return g.StopPlayback();
+    g.WaitForStop();
     g.JoinFeeder();
     if (!g.OpenOutput()) return 0;
     if (!Build(layer)) {
