@@ -108,9 +108,15 @@ CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
     if (!p->m_pSequencer || !p->m_pEvent)
         return CMidiResult::Error("The built-in synthesizer could not be created.");
     p->m_nSynthId = fluid_sequencer_register_fluidsynth(p->m_pSequencer, p->m_pSynth);
+    // FluidSynth's own choice first, then every sound server or device it may know.
     p->m_pDriver = new_fluid_audio_driver(p->m_pSettings, p->m_pSynth);
+    std::string why = FluidLastError();
+    for (const char* driver : {"pipewire", "pulseaudio", "alsa", "sdl2", "oss"}) {
+        if (p->m_pDriver) break;
+        if (fluid_settings_setstr(p->m_pSettings, "audio.driver", driver) != FLUID_OK) continue;
+        p->m_pDriver = new_fluid_audio_driver(p->m_pSettings, p->m_pSynth);
+    }
     if (!p->m_pDriver) {
-        std::string why = FluidLastError();
         return CMidiResult::Error("The built-in synthesizer found no audio output" +
                                   (why.empty() ? std::string(".") : ": " + why));
     }
