@@ -26,11 +26,11 @@ int IndexIn(const CTrackArray* owner, const T* child) {
 // x of a symbol in its measure: its drawn position, or where the layout puts it when it
 // was never drawn (the margin taken from the same measure of the other score).
 int SymbolX(const CHarmony& h, const CMeasure& m, const CMeasure* twin, int slot) {
-    if (h.m_Loc.x != 0) return h.m_Loc.x;
+    if (h.m_Loc.x != 0) return layout::ClampCoord(h.m_Loc.x);
     int d = 12;
     const CMeasure* from = twin && twin->GetSize() > 0 ? twin : &m;
     if (from->GetSize() > 0) d = from->GetStaff(0)->m_nLeftMargin;
-    return layout::TimeToX(h.m_nAbsTime, m.m_nWidth[slot], d, m.Length());
+    return layout::TimeToX(h.m_nAbsTime, layout::ClampCoord(m.m_nWidth[slot]), layout::ClampCoord(d), m.Length());
 }
 
 }  // namespace
@@ -65,8 +65,8 @@ void DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot, const std::
             const CMeasure* sm = student.GetMeasure(mi);
             if (si >= sm->GetSize()) continue;
             const CPoint loc = sm->m_nLoc[slot];
-            const int x = note->m_Loc.x + loc.x + offset;
-            const int y = note->m_Loc.y + loc.y + sm->GetStaff(si)->m_nTop[slot];
+            const int x = layout::SatAdd(layout::SatAdd(note->m_Loc.x, loc.x), offset);
+            const int y = layout::SatAdd(layout::SatAdd(note->m_Loc.y, loc.y), sm->GetStaff(si)->m_nTop[slot]);
             dc.DrawIcon(x, y - 8, iconId);
         } else {
             const auto* h = dynamic_cast<const CHarmony*>(mark.pObject);
@@ -79,8 +79,8 @@ void DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot, const std::
             const CMeasure* sm = student.GetMeasure(mi);
             if (sm->GetSize() == 0) return;
             const CPoint loc = sm->m_nLoc[slot];
-            const int x = h->m_Loc.x + loc.x + offset;
-            const int y = loc.y + layout::LastStaffTop(*sm, slot) + layout::kHarmonyLine;
+            const int x = layout::SatAdd(layout::SatAdd(h->m_Loc.x, loc.x), offset);
+            const int y = layout::SatAdd(loc.y, layout::LastStaffTop(*sm, slot) + layout::kHarmonyLine);
             dc.DrawIcon(x, y - 8, iconId);
         }
     }
@@ -98,8 +98,9 @@ void DrawPivotMarks(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& ans
         for (POSITION p = m->m_pHarmonyTrack->GetHeadPosition(); p; p = p->pNext) {
             const auto* h = static_cast<const CHarmony*>(p->pObject);
             if (h->m_strSymbol.find('p') == std::string::npos) continue;
-            dc.DrawIcon(SymbolX(*h, *m, twin, slot) + loc.x - 8,
-                        h->m_Loc.y + loc.y + layout::LastStaffTop(*m, slot) + 40, icon::kPivot);
+            dc.DrawIcon(layout::SatAdd(SymbolX(*h, *m, twin, slot) - 8LL, loc.x),
+                        layout::SatAdd(layout::SatAdd(h->m_Loc.y, loc.y), layout::LastStaffTop(*m, slot) + 40),
+                        icon::kPivot);
         }
     }
 }
@@ -112,9 +113,9 @@ void DrawPlaceholders(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& a
         const CPoint loc = m->m_nLoc[slot];
         for (POSITION p = m->m_pHarmonyTrack->GetHeadPosition(); p; p = p->pNext) {
             const auto* h = static_cast<const CHarmony*>(p->pObject);
-            const int x = SymbolX(*h, *m, twin, slot) + 2;
-            const int y = h->m_Loc.y + layout::LastStaffTop(*m, slot) + 48;
-            dc.DrawIcon(loc.x + x, loc.y + y, icon::kPlaceholder);
+            const int x = layout::SatAdd(SymbolX(*h, *m, twin, slot), 2);
+            const int y = layout::SatAdd(h->m_Loc.y, layout::LastStaffTop(*m, slot) + 48);
+            dc.DrawIcon(layout::SatAdd(loc.x, x), layout::SatAdd(loc.y, y), icon::kPlaceholder);
         }
     }
 }

@@ -87,8 +87,13 @@ void CNoteGroup::SetStemDirection(bool twoLayers, int layer, int middlePos) {
 void CNoteGroup::PlaceNotes(const CGroupPlacement& place) {
     if (!place.bRecompute) {
         bool stored = true;
+        // Stored positions are used when every note has one within reach of the staff.
+        auto usable = [](const CPoint& p) {
+            return std::abs(static_cast<long long>(p.x)) <= layout::kCoordLimit &&
+                   std::abs(static_cast<long long>(p.y)) <= layout::kCoordLimit;
+        };
         for (const auto& c : m_Chords)
-            for (const CNote* n : c) stored = stored && n->m_Loc.x != 0;
+            for (const CNote* n : c) stored = stored && n->m_Loc.x != 0 && usable(n->m_Loc) && usable(n->m_ptDot);
         if (stored) return;
     }
     for (auto& chord : m_Chords) {

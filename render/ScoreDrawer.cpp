@@ -131,7 +131,7 @@ void CScoreDrawer::DrawMeasure(int index) {
     for (int s = 0; s < m.GetSize(); ++s) m.GetStaff(s)->m_nLeftMargin = d;
     for (int s = 0; s < m.GetSize(); ++s) {
         CStaff& staff = *m.GetStaff(s);
-        m_dc.SetViewportOrg(Add(m_BaseOrigin, Add(loc, CPoint{0, staff.m_nTop[m_nSlot]})));
+        m_dc.SetViewportOrg(Add(m_BaseOrigin, Add(loc, CPoint{0, layout::ClampCoord(staff.m_nTop[m_nSlot])})));
         DrawNoteTracks(staff, m);
     }
     m_dc.SetViewportOrg(Add(m_BaseOrigin, loc));
@@ -142,7 +142,7 @@ void CScoreDrawer::DrawMeasure(int index) {
         m_dc.SetTextColor(m_Score.m_crHarmony);
         CHarmonyDrawer harmony(m_dc);
         const int start = index < static_cast<int>(m_HarmonyLevel.size()) ? m_HarmonyLevel[index] : 0;
-        harmony.DrawTrack(*m.m_pHarmonyTrack, m.m_nWidth[m_nSlot], d, m.Length(), start);
+        harmony.DrawTrack(*m.m_pHarmonyTrack, layout::ClampCoord(m.m_nWidth[m_nSlot]), d, m.Length(), start);
     }
     m_dc.SetTextColor(oldText);
     m_dc.SelectFont(oldFont);
@@ -157,8 +157,8 @@ void CScoreDrawer::DrawStaff(CStaff& staff, int staffIndex, CMeasure& m, int ind
     staff.m_bTwoLayers = staff.Layers().size() >= 2 && !staff.GetLayer(0)->IsEmpty() &&
                          !staff.GetLayer(1)->IsEmpty();
     int margin = 4;
-    const int t = staff.m_nTop[m_nSlot];
-    const int width = m.m_nWidth[m_nSlot];
+    const int t = layout::ClampCoord(staff.m_nTop[m_nSlot]);
+    const int width = layout::ClampCoord(m.m_nWidth[m_nSlot]);
     m_dc.SelectPen(CPen{EPenStyle::Solid, 1,
                         IsCurrentStaff(staff) ? m_Score.m_crActiveStaff : m_Score.m_crLines});
     for (int i = 0; i < 5; ++i) {
@@ -175,7 +175,7 @@ void CScoreDrawer::DrawStaff(CStaff& staff, int staffIndex, CMeasure& m, int ind
 }
 
 void CScoreDrawer::DrawClefs(CStaff& staff, int staffIndex, int index, int& margin) {
-    const int t = staff.m_nTop[m_nSlot];
+    const int t = layout::ClampCoord(staff.m_nTop[m_nSlot]);
     const CStaff* prev = PrevStaff(index, staffIndex);
     const CClef* before = prev ? prev->m_ClefTrack.LastClef() : nullptr;
     bool first = true;
@@ -196,7 +196,7 @@ void CScoreDrawer::DrawClefs(CStaff& staff, int staffIndex, int index, int& marg
                     case 5: k = 0; break;
                     default: k = 16; break;
                 }
-                m_dc.TextOut(clef->m_Loc.x + 4, t - m_nGlyphOffset + k, Char(g));
+                m_dc.TextOut(layout::ClampCoord(clef->m_Loc.x) + 4, t - m_nGlyphOffset + k, Char(g));
                 if (first) margin += m_dc.GetTextExtent(Char(g)).cx + 4;
             }
         }
@@ -219,7 +219,7 @@ void CScoreDrawer::DrawKey(CStaff& staff, int staffIndex, int index, int& margin
     }
     if (count == 0) return;
     const int row = KeyRow(clef);
-    const int t = staff.m_nTop[m_nSlot];
+    const int t = layout::ClampCoord(staff.m_nTop[m_nSlot]);
     const int w = m_dc.GetTextExtent(Char(g)).cx;
     int x = margin + 2;
     int lastX = x;
@@ -251,7 +251,7 @@ void CScoreDrawer::DrawMeter(CMeasure& m, int index, int t, int& margin) {
 
 void CScoreDrawer::DrawBarline(CMeasure& m) {
     if (m.GetSize() == 0) return;
-    const int w = m.m_nWidth[m_nSlot];
+    const int w = layout::ClampCoord(m.m_nWidth[m_nSlot]);
     const int B = layout::LastStaffTop(m, m_nSlot) + 33;
     const CPen thin{EPenStyle::Solid, 1, m_Score.m_crLines};
     const CPen thick{EPenStyle::Solid, 3, m_Score.m_crLines};
@@ -264,7 +264,7 @@ void CScoreDrawer::DrawBarline(CMeasure& m) {
         m_dc.SelectPen(thin);
         const CBrush old = m_dc.SelectBrush(CBrush{false, m_Score.m_crLines});
         for (int s = 0; s < m.GetSize(); ++s) {
-            const int top = m.GetStaff(s)->m_nTop[m_nSlot];
+            const int top = layout::ClampCoord(m.GetStaff(s)->m_nTop[m_nSlot]);
             m_dc.Ellipse(CRect{x, top + 12, x + 2, top + 14});
             m_dc.Ellipse(CRect{x, top + 20, x + 2, top + 22});
         }
@@ -343,7 +343,7 @@ void CScoreDrawer::DrawNoteTracks(CStaff& staff, CMeasure& m) {
             CNoteGroup& g = groups[gi];
             CGroupPlacement place;
             place.nMargin = staff.m_nLeftMargin;
-            place.nWidth = m.m_nWidth[m_nSlot];
+            place.nWidth = layout::ClampCoord(m.m_nWidth[m_nSlot]);
             place.nLength = m.Length();
             place.nClefOffset = clefOffset;
             place.bTwoLayers = staff.m_bTwoLayers;
@@ -471,7 +471,7 @@ void CScoreDrawer::DrawTies(CNoteGroup& g, size_t gi, std::vector<CNoteGroup>& g
             else if (gi + 1 < groups.size())
                 endX = groups[gi + 1].FirstNote()->m_Loc.x;
             else
-                endX = m.m_nWidth[m_nSlot] - 1;
+                endX = layout::ClampCoord(m.m_nWidth[m_nSlot]) - 1;
             int startX = n->m_Loc.x + (g.m_bStemUp ? 9 : 1);
             bool below;
             if (twoLayers)
@@ -644,7 +644,7 @@ void CScoreDrawer::DrawTuplets(CNoteGroup& g) {
 }
 
 void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
-    const int width = m.m_nWidth[m_nSlot];
+    const int width = layout::ClampCoord(m.m_nWidth[m_nSlot]);
     const int length = m.Length();
     const int dpi = m_dc.LogPixelsY();
     m_dc.SetTextColor(m_Score.m_crTempo);
@@ -660,14 +660,16 @@ void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
     for (POSITION p = m.m_pTextTrack->GetHeadPosition(); p; p = p->pNext) {
         auto* tb = static_cast<CTextBlock*>(p->pObject);
         if (tb->m_bAutoLoc) tb->m_Loc = CPoint{layout::TimeToX(tb->m_nAbsTime, width, d, length), 0};
-        const int x = tb->m_Loc.x;
-        const int y = tb->m_bAutoLoc ? tb->m_Loc.y - 36 : tb->m_Loc.y;
+        const int x = layout::ClampCoord(tb->m_Loc.x);
+        const int y = layout::ClampCoord(tb->m_Loc.y) - (tb->m_bAutoLoc ? 36 : 0);
+        const CRect area{layout::ClampCoord(tb->m_Rect.left), layout::ClampCoord(tb->m_Rect.top),
+                         layout::ClampCoord(tb->m_Rect.right), layout::ClampCoord(tb->m_Rect.bottom)};
         CRect rc;
         if (tb->m_bAutoSize) {
             const CSize ext = m_dc.GetTextExtent(tb->m_Text);
             rc = CRect{x, y, x + ext.cx, y + ext.cy};
         } else {
-            rc = CRect{tb->m_Rect.left + x, tb->m_Rect.top + y, tb->m_Rect.right + x, tb->m_Rect.bottom + y};
+            rc = CRect{area.left + x, area.top + y, area.right + x, area.bottom + y};
         }
         if (tb->m_nEncl != 0) {
             CRect box{rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2};
@@ -689,8 +691,7 @@ void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
         if (tb->m_bAutoSize)
             m_dc.TextOut(x, y, tb->m_Text);
         else
-            m_dc.DrawTextWrapped(CRect{x, y, x + tb->m_Rect.right - tb->m_Rect.left,
-                                       y + tb->m_Rect.bottom - tb->m_Rect.top},
+            m_dc.DrawTextWrapped(CRect{x, y, x + area.right - area.left, y + area.bottom - area.top},
                                  tb->m_Text);
     }
     for (POSITION p = m.m_pMidiTrack->GetHeadPosition(); p; p = p->pNext) {

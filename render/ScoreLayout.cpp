@@ -15,6 +15,10 @@ namespace {
 int Clamp32(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 }  // namespace
 
+int ClampCoord(long long v) { return static_cast<int>(std::clamp<long long>(v, -kCoordLimit, kCoordLimit)); }
+
+int SatAdd(long long a, long long b) { return Clamp32(a + b); }
+
 CRect MeasureBounds(const CMeasure& measure, int slot) {
     const CPoint loc = measure.m_nLoc[slot];
     long long bottom = static_cast<long long>(loc.y) + 1;
@@ -56,22 +60,22 @@ int StaffClefOffset(const CStaff& staff) {
 }
 
 int PosToY(int pos, int clefOffset) {
-    return Clamp32((static_cast<long long>(pos) + 2LL * clefOffset) * kStepHeight);
+    return ClampCoord((static_cast<long long>(pos) + 2LL * clefOffset) * kStepHeight);
 }
 
 int TimeToX(long long time, int width, int margin, int length, int bias) {
-    if (length <= 0) return Clamp32(static_cast<long long>(margin) + bias);
+    if (length <= 0) return ClampCoord(static_cast<long long>(margin) + bias);
     const double scale = static_cast<double>(static_cast<long long>(width) - margin - 4) / length;
     const double x = static_cast<double>(time) * scale;
     const long long t = x >= static_cast<double>(INT_MAX)   ? INT_MAX
                         : x <= static_cast<double>(INT_MIN) ? INT_MIN
                                                             : static_cast<long long>(x);
-    return Clamp32(t + margin + bias);
+    return ClampCoord(t + margin + bias);
 }
 
 int LastStaffTop(const CMeasure& measure, int slot) {
     if (measure.GetSize() == 0) return 0;
-    return measure.GetStaff(measure.GetSize() - 1)->m_nTop[slot];
+    return ClampCoord(measure.GetStaff(measure.GetSize() - 1)->m_nTop[slot]);
 }
 
 }  // namespace layout

@@ -19,6 +19,14 @@ inline constexpr int kExerciseDrop = 140;
 // The harmony line below the last staff's top.
 inline constexpr int kHarmonyLine = 64;
 
+// Coordinates inside a measure are kept within this distance of its corner, so damaged
+// values cannot overflow the drawing arithmetic.
+inline constexpr int kCoordLimit = 1 << 20;
+// A value clamped to the coordinate limit.
+int ClampCoord(long long v);
+// a + b, saturated to the 32-bit range.
+int SatAdd(long long a, long long b);
+
 // Bounding rectangle of a measure in a slot as the layout defines it.
 CRect MeasureBounds(const CMeasure& measure, int slot);
 // Width (largest right + 74) and height (largest bottom) of a score.
