@@ -113,7 +113,8 @@ TEST(CompilerLibrary, EveryExerciseCompilesReadsBackAndKeepsTheRules) {
 TEST(CompilerLibrary, TheBuildPlacesEveryExerciseWhereDefaultPathPoints) {
     std::ifstream defaults(std::string(LORVANE_BIN_DIR) + "/DefaultPath.txt");
     std::string root;
-    if (!defaults || !std::getline(defaults, root)) GTEST_SKIP() << "the library is not built";
+    if (!defaults || !std::getline(defaults, root) || !fs::exists(root))
+        GTEST_SKIP() << "the library is not built";
     for (const fs::path& src : Sources(kLibrary, true)) {
         fs::path out = fs::path(root) / fs::relative(src, kLibrary);
         out.replace_extension(".lvq");

@@ -243,3 +243,29 @@ TEST(CompilerNotes, WrittenFileReadsBackToTheSameBytes) {
     EXPECT_EQ(score.GetMeasure(1)->m_Barline.m_nBarline, 3);
 }
 }  // namespace
+
+namespace {
+TEST(CompilerNotes, HarmonyFieldsGivenByHandReplaceTheParse) {
+    CompileResult r = CompileSource(
+        "meter 4/4\nstaff 1 clef treble\nsoprano: C4:1 |\nanalysis: _:2 \"It6\":2 |\n"
+        "harmony-fields 1 @960 -1 36 4 -1 -1 -1 -1 -1 -1 -1 6 -1 -1 -1 -1 -1\n");
+    ASSERT_TRUE(r.ok) << ErrorList(r);
+    auto symbols = r.score->GetMeasure(0)->m_pHarmonyTrack->ElementsAs<CHarmony>();
+    ASSERT_EQ(symbols.size(), 1u);
+    const CHarmony& h = *symbols[0];
+    EXPECT_EQ(h.m_strSymbol, "It6");
+    EXPECT_EQ(h.m_nAbsTime, 960);
+    EXPECT_EQ(h.m_Chord[0], (HARMONYCHORD{-1, 36, 4, -1, -1}));
+    EXPECT_EQ(h.m_Chord[1], (HARMONYCHORD{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(h.m_nFigures[0][0], 6);
+    EXPECT_EQ(h.m_nFigures[0][1], -1);
+    // The stored fields survive the file.
+    CMusicDoc score;
+    CEvaluator options;
+    std::string error;
+    ASSERT_TRUE(ReadExerciseBytes(r.bytes, score, options, &error));
+    auto read = score.GetMeasure(0)->m_pHarmonyTrack->ElementsAs<CHarmony>();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]->m_Chord[0].nRoot, 36);
+}
+}  // namespace
