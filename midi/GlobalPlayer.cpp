@@ -22,6 +22,7 @@ CGlobalPlayer::CGlobalPlayer(CMidiSystem* midi, CTimerService* timer)
 }
 
 CGlobalPlayer::~CGlobalPlayer() {
+    WaitForStop();
     if (m_bThru) ThruOff();
     StopTimer();
     JoinFeeder();
@@ -172,8 +173,9 @@ int CGlobalPlayer::StopTimer() {
         m_nCountoffEvents = 0;
     }
     m_pActivePlayer.store(nullptr, std::memory_order_release);
+    int closed = CloseOutput();
     m_bStopping.store(0, std::memory_order_release);
-    return CloseOutput();
+    return closed;
 }
 
 void CGlobalPlayer::JoinFeeder() {
@@ -190,6 +192,7 @@ void CGlobalPlayer::WaitForStop() {
 
 int CGlobalPlayer::StopPlayback() {
     int r = StopTimer();
+    WaitForStop();
     JoinFeeder();
     return r;
 }

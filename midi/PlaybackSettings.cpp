@@ -47,6 +47,7 @@ CMidiSettingsValues CMidiSettingsValues::From(const CGlobalPlayer& p) {
 }
 
 void CMidiSettingsValues::StoreInto(CGlobalPlayer& p) const {
+    bool newInput = p.m_nInputPort != static_cast<uint32_t>(nInputPort);
     p.m_bThru = bThru ? 1 : 0;
     p.m_nOutputPort = static_cast<uint32_t>(nOutputPort);
     p.m_nInputPort = static_cast<uint32_t>(nInputPort);
@@ -57,6 +58,12 @@ void CMidiSettingsValues::StoreInto(CGlobalPlayer& p) const {
     if (p.m_bOutputOK) p.m_bOutputOK = p.OpenOutput();
     p.SendProgramChange();
     if (p.m_bOutputOK && !p.m_bThru) p.CloseOutput();
+    // A newly chosen input device is opened at once (and may succeed where the last one failed).
+    if (newInput) {
+        p.SuspendInput();
+        p.m_bInputOK = 1;
+        p.ResumeInput();
+    }
 }
 
 const char* GeneralMidiProgramName(int program) {

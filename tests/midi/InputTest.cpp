@@ -2,6 +2,7 @@
 // capture of one key.
 #include "MidiTestSupport.h"
 #include "NoteCapture.h"
+#include "PlaybackSettings.h"
 
 namespace {
 class InputTest : public PlayerFixture {
@@ -63,10 +64,9 @@ TEST_F(InputTest, WithoutThruNothingIsForwarded) {
 }
 
 TEST_F(InputTest, SuspendAndResume) {
-    TestInPort* first = midi.lastInput;
     EXPECT_EQ(player->SuspendInput(), 1);
-    EXPECT_TRUE(first->m_bClosed);
     EXPECT_EQ(player->m_bInputOpen, 0);
+    EXPECT_EQ(player->m_hMidiIn, nullptr);
     midi.lastInput = nullptr;
     player->ResumeInput();
     ASSERT_NE(midi.lastInput, nullptr);
@@ -101,4 +101,20 @@ TEST_F(InputTest, CaptureWithoutOpenInputOrWithAFailingDevice) {
     CNoteCapture capture(*player);
     EXPECT_EQ(capture.Begin(), "");
     EXPECT_EQ(player->m_nCapturedKey, 0);
+}
+
+TEST_F(InputTest, ChoosingAnotherInputDeviceOpensItAgain) {
+    midi.m_bInputFails = true;
+    player->SuspendInput();
+    player->ResumeInput();
+    EXPECT_EQ(player->m_bInputOK, 0);
+    midi.m_bInputFails = false;
+    CMidiSettingsValues v = CMidiSettingsValues::From(*player);
+    v.nInputPort = 3;
+    midi.lastInput = nullptr;
+    v.StoreInto(*player);
+    EXPECT_EQ(player->m_bInputOK, 1);
+    ASSERT_NE(midi.lastInput, nullptr);
+    midi.lastInput->Deliver(MidiMessage(0x90, 48, 70));
+    EXPECT_EQ(player->GetHeldKeys(), (std::vector<uint8_t>{48}));
 }
