@@ -147,7 +147,6 @@ TEST_F(AnswerErrors, AnswerMistakesArePointedAt) {
         {"answer \"nothere.lvq\"\nsoprano: D4:4! E4! |", 1, 1, "cannot read the exercise"},
         {"answer \"ex.lvs\"\nsoprano: D4:4! E4! |\nanalysis: I:1 | V:1 | I:1 |", 3, 23,
          "the symbol 'I' lies in measure 3; the exercise has 2"},
-        {"answer \"ex.lvs\"\nsoprano: D4:4! E4! F#4:2~ | G4:1 |", 2, 20, "the tie has no note"},
     };
     for (const ErrorCase& c : cases) {
         CompileResult r = Answer(c.source);
@@ -162,6 +161,13 @@ TEST_F(AnswerErrors, AnswerMistakesArePointedAt) {
         EXPECT_TRUE(found) << "expected " << c.line << ":" << c.column << " " << c.message << "\ngot:\n"
                            << ErrorList(r);
     }
+}
+
+TEST_F(AnswerErrors, AnOpenTieIsKeptAsTheStudentLeftIt) {
+    CompileResult r = Answer("answer \"ex.lvs\"\nsoprano: D4:4! E4! F#4:2~ | G4:1 |");
+    ASSERT_TRUE(r.ok) << ErrorList(r);
+    EXPECT_EQ(NoteAt(*r.score, 0, 0, 0, 2)->m_nTie, 1);
+    EXPECT_EQ(NoteAt(*r.score, 1, 0, 0, 0)->m_nTie, 0);
 }
 
 TEST_F(AnswerErrors, ErrorsInTheNamedExerciseAreReportedInItsFile) {

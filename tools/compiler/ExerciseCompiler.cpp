@@ -666,8 +666,7 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildAnswer(CExerciseSource& src, 
         meas->m_pHarmonyTrack->InsertByTime(h);
     }
     if (!errors.empty()) return nullptr;
+    // A student may leave a tie open, as the program lets him; ties are not checked here.
     Relayout(*answer);
-    b.CheckTies(*answer);
-    if (!errors.empty()) return nullptr;
     return answer;
 }
