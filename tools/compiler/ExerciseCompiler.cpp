@@ -361,6 +361,31 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
     }
     if (!errors.empty()) return nullptr;
 
+    // Staff placement: a staff stands below the one above it far enough that the notes of
+    // both (with their stems and ledger lines) keep apart; "top" and "height" override it.
+    std::vector<int> tops(staffCount), heights(staffCount);
+    {
+        std::vector<int> highest(staffCount, 0), lowest(staffCount, 32);  // y of notes, staff lines 0..32
+        for (const SourceVoice& v : src.m_Voices)
+            for (int m = 0; m < count; ++m)
+                for (const SourceChord& c : v.measures[m].chords)
+                    for (const SourceNote& n : c.notes) {
+                        if (n.rest) continue;
+                        const int y = (n.pos + 2 * CClef::ClefOffset(clefs[m][v.staff])) * 4;
+                        highest[v.staff] = std::min(highest[v.staff], y - 28);
+                        lowest[v.staff] = std::max(lowest[v.staff], y + 28);
+                    }
+        int top = 0;
+        for (int s = 0; s < staffCount; ++s) {
+            const SourceStaff& decl = src.m_Staffs[s];
+            tops[s] = decl.top.value_or(top);
+            int height = 72;
+            if (s + 1 < staffCount) height = std::max(72, lowest[s] - highest[s + 1] + 8);
+            heights[s] = decl.height.value_or(height);
+            top = tops[s] + heights[s];
+        }
+    }
+
     // Build the score as the model builds one.
     auto score = std::make_unique<CMusicDoc>();
     if (src.m_nDefaultTempo) score->m_nDefaultTempo = *src.m_nDefaultTempo;
@@ -394,19 +419,15 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
         }
         for (int slot = 0; slot < CMeasure::kSlots; ++slot) meas->m_nWidth[slot] = width;
 
-        int staffTop = 0;
         for (int s = 0; s < staffCount; ++s) {
             const SourceStaff& decl = src.m_Staffs[s];
             auto* st = new CStaff(meas);
             st->m_nNum = s;
             meas->InsertChild(st);
-            const int topValue = decl.top.value_or(staffTop);
-            const int height = decl.height.value_or(72);
             for (int slot = 0; slot < CStaff::kSlots; ++slot) {
-                st->m_nTop[slot] = topValue;
-                st->m_nHeight[slot] = height;
+                st->m_nTop[slot] = tops[s];
+                st->m_nHeight[slot] = heights[s];
             }
-            staffTop = topValue + height;
             for (int i = 0; i < 5; ++i) st->m_bLines[i] = decl.lines[i];
             st->m_Key.m_nKey = keys[m][s].code;
             st->m_Key.m_nMode = keys[m][s].mode;
