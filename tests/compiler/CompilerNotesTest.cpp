@@ -269,3 +269,20 @@ TEST(CompilerNotes, HarmonyFieldsGivenByHandReplaceTheParse) {
     EXPECT_EQ(read[0]->m_Chord[0].nRoot, 36);
 }
 }  // namespace
+
+namespace {
+TEST(CompilerNotes, StaffsMakeRoomForTheNotesBetweenThem) {
+    const std::string voices =
+        "soprano: C5:1 |\nalto: A3:1 |\ntenor: G4:1 |\nbass: C3:1 |\n";
+    CompileResult close = CompileSource("meter 4/4\nstaff 1 clef treble\nstaff 2 clef bass\n" + voices);
+    ASSERT_TRUE(close.ok) << ErrorList(close);
+    const CStaff* lower = close.score->GetMeasure(0)->GetStaff(1);
+    // Alto A3 lies at y 48 below staff 1 (76 with its stem), tenor G4 at y -24 above staff 2
+    // (-52 with its stem): staff 2 starts 76 + 52 + 8 below staff 1.
+    EXPECT_EQ(lower->m_nTop[0], 136);
+    EXPECT_EQ(close.score->GetMeasure(0)->GetStaff(0)->m_nHeight[0], 136);
+    CompileResult given = CompileSource("meter 4/4\nstaff 1 clef treble\nstaff 2 clef bass top 90\n" + voices);
+    ASSERT_TRUE(given.ok) << ErrorList(given);
+    EXPECT_EQ(given.score->GetMeasure(0)->GetStaff(1)->m_nTop[0], 90);
+}
+}  // namespace
