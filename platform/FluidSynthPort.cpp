@@ -108,7 +108,10 @@ CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
     if (!p->m_pSequencer || !p->m_pEvent)
         return CMidiResult::Error("The built-in synthesizer could not be created.");
     p->m_nSynthId = fluid_sequencer_register_fluidsynth(p->m_pSequencer, p->m_pSynth);
-    // FluidSynth's own choice first, then every sound server or device it may know.
+    // $LORVANE_AUDIO_DRIVER or FluidSynth's own choice first, then every sound server or
+    // device it may know.
+    if (const char* driver = std::getenv("LORVANE_AUDIO_DRIVER"); driver && *driver)
+        fluid_settings_setstr(p->m_pSettings, "audio.driver", driver);
     p->m_pDriver = new_fluid_audio_driver(p->m_pSettings, p->m_pSynth);
     std::string why = FluidLastError();
     for (const char* driver : {"pipewire", "pulseaudio", "alsa", "sdl2", "oss"}) {
@@ -150,10 +153,10 @@ void CFluidSynthPort::Send(uint32_t message, double timeMs) {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_pSequencer) return;
     double seqNow = fluid_sequencer_get_tick(m_pSequencer);
-    if (!m_bSynced) {
-        m_dOffsetMs = seqNow - timeMs;
-        m_bSynced = true;
-    }
+    // The synthesizer's time runs ahead of the clock by up to one audio period, in bursts
+    // as the audio thread renders; the largest lead seen maps every message the same way.
+    if (!m_bSynced || seqNow - timeMs > m_dOffsetMs) m_dOffsetMs = seqNow - timeMs;
+    m_bSynced = true;
     double at = timeMs + m_dOffsetMs + m_dLatencyMs;
     if (at < seqNow) at = seqNow;
     int status = message & 0xFF, d1 = (message >> 8) & 0x7F, d2 = (message >> 16) & 0x7F;

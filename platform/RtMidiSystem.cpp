@@ -65,6 +65,19 @@ private:
     std::unique_ptr<RtMidiOut> m_pOut;
 };
 
+// The player's handle on the built-in synthesizer: closing it leaves the synthesizer
+// loaded, so each playback does not load the soundfont again.
+class CSharedOutPort : public CMidiOutPort {
+public:
+    explicit CSharedOutPort(CMidiOutPort* port) : m_pPort(port) {}
+    void Send(uint32_t message, double timeMs) override { m_pPort->Send(message, timeMs); }
+    CMidiResult Reset() override { return m_pPort->Reset(); }
+    CMidiResult Close() override { return {}; }
+
+private:
+    CMidiOutPort* m_pPort;
+};
+
 class CRtInPort : public CMidiInPort {
 public:
     CRtInPort(std::unique_ptr<RtMidiIn> in, CMidiInProc proc, void* context)
@@ -123,6 +136,10 @@ CRtMidiSystem::CRtMidiSystem() {
     }
 }
 
+CRtMidiSystem::~CRtMidiSystem() {
+    if (m_pSynth) m_pSynth->Close();
+}
+
 unsigned CRtMidiSystem::OutputCount() { return 2 + static_cast<unsigned>(m_OutNames.size()); }
 
 unsigned CRtMidiSystem::InputCount() { return 1 + static_cast<unsigned>(m_InNames.size()); }
@@ -148,7 +165,12 @@ CMidiResult CRtMidiSystem::OpenOutput(unsigned i, std::unique_ptr<CMidiOutPort>&
     if (i >= OutputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
     if (i == 1) {
 #ifdef LORVANE_HAVE_FLUIDSYNTH
-        return CFluidSynthPort::Open(port);
+        if (!m_pSynth) {
+            CMidiResult r = CFluidSynthPort::Open(m_pSynth);
+            if (!r.Ok()) return r;
+        }
+        port = std::make_unique<CSharedOutPort>(m_pSynth.get());
+        return {};
 #else
         return CMidiResult::Error("The built-in synthesizer is not part of this build.");
 #endif

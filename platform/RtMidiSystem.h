@@ -12,6 +12,7 @@ class CRtMidiSystem : public CMidiSystem {
 public:
     // Lists the ports once; RtMidi's errors are kept for the opening of its entries.
     CRtMidiSystem();
+    ~CRtMidiSystem() override;
     unsigned OutputCount() override;
     CMidiResult OutputCaps(unsigned i, MIDIOUTCAPS& caps) override;
     unsigned InputCount() override;
@@ -26,6 +27,7 @@ public:
     const std::string& SequencerError() const { return m_strOutError; }
 
 private:
+    std::unique_ptr<CMidiOutPort> m_pSynth;  // the built-in synthesizer, kept between playbacks
     std::vector<std::string> m_OutNames;  // ALSA outputs, from index 2
     std::vector<std::string> m_InNames;   // ALSA inputs, from index 1
     std::string m_strOutError, m_strInError;
