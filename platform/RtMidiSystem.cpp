@@ -162,6 +162,7 @@ CMidiResult CRtMidiSystem::InputCaps(unsigned i, MIDIINCAPS& caps) {
 }
 
 CMidiResult CRtMidiSystem::OpenOutput(unsigned i, std::unique_ptr<CMidiOutPort>& port) {
+    if (i == ~0u) i = 1;  // no port chosen: the default device, the built-in synthesizer
     if (i >= OutputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
     if (i == 1) {
 #ifdef LORVANE_HAVE_FLUIDSYNTH
