@@ -44,7 +44,8 @@ void BuildScore(CMusicDoc& score, int measures, int tempo) {
 }
 
 // Plays the score to the end on a timer; the messages recorded and the playback's start.
-std::vector<CRecordedMessage> PlayThrough(CTimerService& timer, int measures, int tempo, double& start) {
+std::vector<CRecordedMessage> PlayThrough(CTimerService& timer, int measures, int tempo,
+                                          double& start) {
     CRecordingMidiSystem midi(&timer);
     CGlobalPlayer player(&midi, &timer);
     player.m_nOutputPort = 0;
@@ -180,7 +181,8 @@ static void BM_SynthOnsetError(benchmark::State& state) {
             return;
         }
         const int rate = ref.SampleRate();
-        auto r = ref.Render({{0, MidiMessage(0x90, 60, 126)}, {400, MidiMessage(0x80, 60, 0)}}, 100);
+        auto r =
+            ref.Render({{0, MidiMessage(0x90, 60, 126)}, {400, MidiMessage(0x80, 60, 0)}}, 100);
         double refOnset = onset(r, 0, rate);
         CFluidRenderer renderer;
         renderer.Load();
@@ -195,7 +197,8 @@ static void BM_SynthOnsetError(benchmark::State& state) {
         std::vector<double> err;
         for (int i = 0; i < count; ++i) {
             double t = 1.0 + i * 1500.37;
-            double found = onset(s, static_cast<size_t>((t - 20 > 0 ? t - 20 : 0) * rate / 1000), rate);
+            double found =
+                onset(s, static_cast<size_t>((t - 20 > 0 ? t - 20 : 0) * rate / 1000), rate);
             err.push_back(std::fabs(found - t - refOnset));
         }
         state.counters["p50_ms"] = Percentile(err, 0.5);

@@ -199,7 +199,8 @@ int CGlobalPlayer::StopPlayback() {
 
 bool CGlobalPlayer::IsPlaying(const CScorePlay* player) const {
     return m_pActivePlayer.load(std::memory_order_acquire) == player &&
-           (m_bPlaying.load(std::memory_order_acquire) || m_bFeeding.load(std::memory_order_acquire));
+           (m_bPlaying.load(std::memory_order_acquire) ||
+            m_bFeeding.load(std::memory_order_acquire));
 }
 
 void CGlobalPlayer::MakeCountoff(const CMeter& meter) {
@@ -238,8 +239,9 @@ int CGlobalPlayer::OpenInput() {
     if (!m_bInputOK) return 0;
     if (m_hMidiIn) return 1;
     std::unique_ptr<CMidiInPort> port;
-    CMidiResult r = m_pMidi ? m_pMidi->OpenInput(m_nInputPort, &CGlobalPlayer::MidiInProc, this, port)
-                            : CMidiResult::Error(kBadDeviceIdText, 2);
+    CMidiResult r = m_pMidi
+                        ? m_pMidi->OpenInput(m_nInputPort, &CGlobalPlayer::MidiInProc, this, port)
+                        : CMidiResult::Error(kBadDeviceIdText, 2);
     if (!r.Ok() || !port) {
         Prompts().Message(r.strText.empty() ? kBadDeviceIdText : r.strText);
         return 0;

@@ -22,7 +22,7 @@ constexpr uint32_t MidiMessage(uint32_t status, uint32_t data1, uint32_t data2) 
 }
 
 class CGlobalPlayer {
-public:
+  public:
     // Builds the device lists from the MIDI service and reads the timer capabilities.
     // Null services stand for a machine without MIDI devices and without a timer.
     CGlobalPlayer(CMidiSystem* midi, CTimerService* timer);
@@ -129,7 +129,7 @@ public:
     const PLAYEVENT* m_pPlayCursor = nullptr;
     const PLAYEVENT* m_pPlayEnd = nullptr;
 
-private:
+  private:
     // Closes and frees the open output port (no message).
     CMidiResult ReleaseOutput();
     // Handles one short message of the normal input.

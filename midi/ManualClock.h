@@ -9,7 +9,7 @@
 #include "TimerService.h"
 
 class CManualClock : public CTimerService {
-public:
+  public:
     bool GetDevCaps(uint32_t& periodMin, uint32_t& periodMax) override;
     bool BeginPeriod(uint32_t period) override;
     bool EndPeriod(uint32_t period) override;
@@ -25,7 +25,8 @@ public:
     void AdvanceTo(double ms);
     // AdvanceTo(now + ms).
     void Advance(double ms) { AdvanceTo(NowMs() + ms); }
-    // Fires events until none is pending or the clock would pass the limit; returns the number fired.
+    // Fires events until none is pending or the clock would pass the limit; returns the number
+    // fired.
     int RunUntilIdle(double limitMs = 1e12);
     // Number of pending events.
     size_t Pending();
@@ -36,7 +37,7 @@ public:
     bool m_bPeriodOK = true;
     int m_nPeriodsBegun = 0, m_nPeriodsEnded = 0;
 
-private:
+  private:
     bool FireNext(double limitMs);
 
     struct Event {

@@ -13,6 +13,7 @@ CMidiResult CNullMidiSystem::OpenOutput(unsigned, std::unique_ptr<CMidiOutPort>&
     return CMidiResult::Error(kBadDeviceIdText, 2);
 }
 
-CMidiResult CNullMidiSystem::OpenInput(unsigned, CMidiInProc, void*, std::unique_ptr<CMidiInPort>&) {
+CMidiResult CNullMidiSystem::OpenInput(unsigned, CMidiInProc, void*,
+                                       std::unique_ptr<CMidiInPort>&) {
     return CMidiResult::Error(kBadDeviceIdText, 2);
 }

@@ -32,7 +32,7 @@ struct MIDIINCAPS {
 
 // An open MIDI output; it may be used from several threads at once.
 class CMidiOutPort {
-public:
+  public:
     virtual ~CMidiOutPort() = default;
     // Sends a short message (status in the low byte) stamped with the timer clock's time in ms.
     virtual void Send(uint32_t message, double timeMs) = 0;
@@ -52,7 +52,7 @@ using CMidiInProc = void (*)(CMidiInPort* port, unsigned kind, void* context, ui
 
 // An open MIDI input; the callback runs on the platform's MIDI thread while started.
 class CMidiInPort {
-public:
+  public:
     virtual ~CMidiInPort() = default;
     // Starts delivering messages to the callback.
     virtual CMidiResult Start() = 0;
@@ -64,7 +64,7 @@ public:
 
 // The platform's MIDI service: device lists and opening.
 class CMidiSystem {
-public:
+  public:
     virtual ~CMidiSystem() = default;
     // Number of output devices.
     virtual unsigned OutputCount() = 0;
@@ -82,12 +82,11 @@ public:
 };
 
 // The text every invalid device index gives.
-inline constexpr const char* kBadDeviceIdText =
-    "The specified device identifier is out of range.";
+inline constexpr const char* kBadDeviceIdText = "The specified device identifier is out of range.";
 
 // A MIDI service without devices.
 class CNullMidiSystem : public CMidiSystem {
-public:
+  public:
     unsigned OutputCount() override { return 0; }
     CMidiResult OutputCaps(unsigned, MIDIOUTCAPS&) override;
     unsigned InputCount() override { return 0; }

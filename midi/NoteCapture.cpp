@@ -3,7 +3,9 @@
 
 #include "GlobalPlayer.h"
 
-CNoteCapture::~CNoteCapture() { End(); }
+CNoteCapture::~CNoteCapture() {
+    End();
+}
 
 std::string CNoteCapture::Begin() {
     m_Player.m_nCapturedKey = 0;
@@ -40,5 +42,6 @@ void CNoteCapture::CaptureInProc(CMidiInPort*, unsigned kind, void* context, uin
     if (kind != MIM_DATA || !context) return;
     auto message = static_cast<uint32_t>(param1);
     if ((message & 0xFF) == 0x90 && ((message >> 16) & 0xFF) > 0)
-        static_cast<CGlobalPlayer*>(context)->m_nCapturedKey = static_cast<uint8_t>((message >> 8) & 0x7F);
+        static_cast<CGlobalPlayer*>(context)->m_nCapturedKey =
+            static_cast<uint8_t>((message >> 8) & 0x7F);
 }

@@ -9,7 +9,7 @@
 class CGlobalPlayer;
 
 class CNoteCapture {
-public:
+  public:
     explicit CNoteCapture(CGlobalPlayer& player) : m_Player(player) {}
     // Ends the capture if it still runs.
     ~CNoteCapture();
@@ -24,7 +24,7 @@ public:
 
     bool m_bCapturing = false;
 
-private:
+  private:
     CGlobalPlayer& m_Player;
     std::unique_ptr<CMidiInPort> m_hCaptureIn;
 };

@@ -42,7 +42,9 @@ int Rank(uint32_t message) {
 }
 
 // Times in a measure are never negative; a damaged negative time plays at 0.
-uint32_t TickOf(int32_t time) { return time < 0 ? 0u : static_cast<uint32_t>(time); }
+uint32_t TickOf(int32_t time) {
+    return time < 0 ? 0u : static_cast<uint32_t>(time);
+}
 
 // Takes a filled vector as the buffer of a player.
 void TakeBuffer(CPlay& play, std::vector<PLAYEVENT>& events) {
@@ -83,18 +85,18 @@ PLAYEVENT* CStaffPlay::Build(int layer) {
                 uint32_t off = on + static_cast<uint32_t>(len);
                 uint32_t key = note->m_nMidiVal;
                 switch (note->m_nTie) {
-                case 1:
-                    events.push_back({MidiMessage(0x90 + channel, key, 126), on});
-                    break;
-                case 2:
-                    break;
-                case 3:
-                    events.push_back({MidiMessage(0x80 + channel, key, 126), off});
-                    break;
-                default:
-                    events.push_back({MidiMessage(0x90 + channel, key, 126), on});
-                    events.push_back({MidiMessage(0x80 + channel, key, 126), off});
-                    break;
+                    case 1:
+                        events.push_back({MidiMessage(0x90 + channel, key, 126), on});
+                        break;
+                    case 2:
+                        break;
+                    case 3:
+                        events.push_back({MidiMessage(0x80 + channel, key, 126), off});
+                        break;
+                    default:
+                        events.push_back({MidiMessage(0x90 + channel, key, 126), on});
+                        events.push_back({MidiMessage(0x80 + channel, key, 126), off});
+                        break;
                 }
             }
         }

@@ -21,13 +21,17 @@ inline constexpr uint32_t kTempoStatus = 0xE0;
 constexpr uint32_t TempoMessage(int tempo) {
     return kTempoStatus | ((static_cast<uint32_t>(tempo) & 0xFFFF) << 16);
 }
-inline bool IsTempoEvent(uint32_t message) { return (message & 0xFFFF) == kTempoStatus; }
+inline bool IsTempoEvent(uint32_t message) {
+    return (message & 0xFFFF) == kTempoStatus;
+}
 // The tempo a tempo event sets: its byte 2.
-inline int TempoOfEvent(uint32_t message) { return static_cast<int>((message >> 16) & 0xFF); }
+inline int TempoOfEvent(uint32_t message) {
+    return static_cast<int>((message >> 16) & 0xFF);
+}
 
 // Base of the players: one owned event buffer.
 class CPlay {
-public:
+  public:
     virtual ~CPlay() = default;
     // Deletes the buffer and empties the four members.
     void FreeBuffer();
@@ -45,7 +49,7 @@ inline constexpr int kRingSize = 4096;
 
 // Builds the buffer of one staff of a measure.
 class CStaffPlay : public CPlay {
-public:
+  public:
     CStaffPlay(CStaff* staff, CGlobalPlayer* global) : m_pStaff(staff), m_pGlobal(global) {}
     // Builds the note events of both layers (layer -1), sorted by time; null when there are none.
     PLAYEVENT* Build(int layer = -1);
@@ -58,7 +62,7 @@ public:
 
 // Builds the buffer of one measure: its staffs, tempo marks, MIDI events and clicks.
 class CMeasurePlay : public CPlay {
-public:
+  public:
     CMeasurePlay(CMeasure* measure, CScorePlay* scorePlay);
     // Builds the measure's events at absolute times; null when it yields none.
     PLAYEVENT* Build();

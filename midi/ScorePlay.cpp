@@ -15,7 +15,8 @@
 #include "Prompts.h"
 #include "Staff.h"
 
-CScorePlay::CScorePlay(CMusicDoc* score, CGlobalPlayer* global) : m_pScore(score), m_pGlobal(global) {
+CScorePlay::CScorePlay(CMusicDoc* score, CGlobalPlayer* global)
+    : m_pScore(score), m_pGlobal(global) {
     SetTempo(72);
 }
 
@@ -81,7 +82,8 @@ void CScorePlay::AnchorMusic(uint32_t tick) {
 }
 
 double CScorePlay::Deadline(uint32_t tick) const {
-    return m_dAnchorMs + (static_cast<double>(tick) - static_cast<double>(m_nAnchorTick)) * m_dMsPerTick;
+    return m_dAnchorMs +
+           (static_cast<double>(tick) - static_cast<double>(m_nAnchorTick)) * m_dMsPerTick;
 }
 
 void CScorePlay::ScheduleAt(double deadlineMs, CTimerProc proc) {

@@ -15,7 +15,7 @@ class CGlobalPlayer;
 class CMeasure;
 
 class CScorePlay : public CPlay, public CScorePlayerBase {
-public:
+  public:
     CScorePlay(CMusicDoc* score, CGlobalPlayer* global);
     // Stops the playback when it plays this score, and waits for the feeding thread.
     ~CScorePlay() override;
@@ -59,7 +59,7 @@ public:
     static constexpr const char* kOversizeMeasure =
         "Measure %d holds more events than the player can hold (4095); the playback stops.";
 
-private:
+  private:
     // Clock time (ms) of a musical time in ticks on the current timeline.
     double Deadline(uint32_t tick) const;
     // Applies a tempo event at its time or sends any other event.
@@ -73,11 +73,11 @@ private:
     // Applies the first measure's tempo mark at time 0, if any.
     void ApplyStartTempo(const CMeasure* measure);
 
-    double m_dStartMs = 0;        // ideal time of the first timer event
-    double m_dAnchorMs = 0;       // clock time of m_nAnchorTick
-    uint32_t m_nAnchorTick = 0;   // tick at which the current tempo segment starts
-    bool m_bAnchored = false;     // the music's timeline has been anchored
-    double m_dMusicStartMs = 0;   // ideal time at which the music's first event sounds
+    double m_dStartMs = 0;             // ideal time of the first timer event
+    double m_dAnchorMs = 0;            // clock time of m_nAnchorTick
+    uint32_t m_nAnchorTick = 0;        // tick at which the current tempo segment starts
+    bool m_bAnchored = false;          // the music's timeline has been anchored
+    double m_dMusicStartMs = 0;        // ideal time at which the music's first event sounds
     std::atomic<int> m_nOversize{-1};  // measure the feeding thread could not append
-    std::vector<PLAYEVENT> m_Linear;  // the buffer of a measure or staff playback
+    std::vector<PLAYEVENT> m_Linear;   // the buffer of a measure or staff playback
 };

@@ -7,7 +7,7 @@
 using CTimerProc = void (*)(uint32_t id, void* context);
 
 class CTimerService {
-public:
+  public:
     virtual ~CTimerService() = default;
     // Smallest and largest timer period in ms; false when they cannot be read.
     virtual bool GetDevCaps(uint32_t& periodMin, uint32_t& periodMax) = 0;

@@ -5,41 +5,100 @@
 
 int TriadOffset(int k) {
     switch (k) {
-    case 1: case 21: return 5;
-    case 2: case 22: return -2;
-    case 3: case 23: return 3;
-    case 4: case 24: return -4;
-    case 5: case 17: case 25: case 37: return 1;
-    case 6: case 16: case 26: case 36: return 6;
-    case 7: case 15: case 27: case 35: return -1;
-    case 11: case 31: return -5;
-    case 12: case 32: return 2;
-    case 13: case 33: return -3;
-    case 14: case 34: return 4;
-    default: return 0;
+        case 1:
+        case 21:
+            return 5;
+        case 2:
+        case 22:
+            return -2;
+        case 3:
+        case 23:
+            return 3;
+        case 4:
+        case 24:
+            return -4;
+        case 5:
+        case 17:
+        case 25:
+        case 37:
+            return 1;
+        case 6:
+        case 16:
+        case 26:
+        case 36:
+            return 6;
+        case 7:
+        case 15:
+        case 27:
+        case 35:
+            return -1;
+        case 11:
+        case 31:
+            return -5;
+        case 12:
+        case 32:
+            return 2;
+        case 13:
+        case 33:
+            return -3;
+        case 14:
+        case 34:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 int TonicOffset(int k) {
     switch (k) {
-    case 1: case 24: return 5;
-    case 2: case 25: case 37: return 10;
-    case 3: case 26: case 36: return 3;
-    case 4: case 27: case 35: return 8;
-    case 5: case 17: case 34: return 1;
-    case 6: case 16: case 33: return 6;
-    case 7: case 15: case 32: return 11;
-    case 11: case 22: return 7;
-    case 12: case 21: return 2;
-    case 13: case 20: case 30: return 9;
-    case 14: case 31: return 4;
-    default: return 0;
+        case 1:
+        case 24:
+            return 5;
+        case 2:
+        case 25:
+        case 37:
+            return 10;
+        case 3:
+        case 26:
+        case 36:
+            return 3;
+        case 4:
+        case 27:
+        case 35:
+            return 8;
+        case 5:
+        case 17:
+        case 34:
+            return 1;
+        case 6:
+        case 16:
+        case 33:
+            return 6;
+        case 7:
+        case 15:
+        case 32:
+            return 11;
+        case 11:
+        case 22:
+            return 7;
+        case 12:
+        case 21:
+            return 2;
+        case 13:
+        case 20:
+        case 30:
+            return 9;
+        case 14:
+        case 31:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 std::array<int, 4> TonicTriadKeys(int keyIndex) {
-    std::array<int, 4> keys = keyIndex <= 17 ? std::array<int, 4>{60, 64, 67, 72}
-                                             : std::array<int, 4>{57, 60, 64, 69};
+    std::array<int, 4> keys =
+        keyIndex <= 17 ? std::array<int, 4>{60, 64, 67, 72} : std::array<int, 4>{57, 60, 64, 69};
     for (int& k : keys) k += TriadOffset(keyIndex);
     return keys;
 }
@@ -71,18 +130,28 @@ int CTonicPitchPlayer::BaseKey(int clef) {
 
 int CTonicPitchPlayer::OctaveLetter(int clef) {
     switch (clef) {
-    case 0: return 3;
-    case 2: case 7: return 5;
-    case 3: return 4;
-    case 4: return 2;
-    default: return -1;
+        case 0:
+            return 3;
+        case 2:
+        case 7:
+            return 5;
+        case 3:
+            return 4;
+        case 4:
+            return 2;
+        default:
+            return -1;
     }
 }
 
-CTonicPitchPlayer::CTonicPitchPlayer(int key, int letter, int accidental, const std::string& keyName,
-                                     int clef, int speed)
-    : m_nKey(key), m_nLetter(letter), m_nAccidental(accidental), m_nClef(clef),
-      m_strKeyName(keyName), m_nSpeed(speed) {
+CTonicPitchPlayer::CTonicPitchPlayer(int key, int letter, int accidental,
+                                     const std::string& keyName, int clef, int speed)
+    : m_nKey(key),
+      m_nLetter(letter),
+      m_nAccidental(accidental),
+      m_nClef(clef),
+      m_strKeyName(keyName),
+      m_nSpeed(speed) {
     int base = BaseKey(clef) + TonicOffset(key);
     m_nOctaveLetter = OctaveLetter(clef);
     if (m_nOctaveLetter >= 0 && letter >= m_nOctaveLetter) base -= 12;
@@ -102,20 +171,69 @@ CTonicPitchPlayer::CTonicPitchPlayer(int key, int letter, int accidental, const 
     }
     int row;
     switch (clef) {
-    case 0: row = letter + 21; break;
-    case 4: row = letter + 14; break;
-    case 5: case 6: row = letter + 7; break;
-    case 7: row = letter; break;
-    default: return;  // no ledger lines
+        case 0:
+            row = letter + 21;
+            break;
+        case 4:
+            row = letter + 14;
+            break;
+        case 5:
+        case 6:
+            row = letter + 7;
+            break;
+        case 7:
+            row = letter;
+            break;
+        default:
+            return;  // no ledger lines
     }
     switch (row) {
-    case 0: case 9: case 18: case 26: m_nLedgerBelow = 2; m_nLedgerAbove = 1; break;
-    case 1: case 10: case 19: case 27: m_nLedgerBelow = 1; m_nLedgerAbove = 1; break;
-    case 2: case 11: case 20: case 21: m_nLedgerBelow = 1; m_nLedgerAbove = 2; break;
-    case 3: case 12: case 14: case 22: m_nLedgerBelow = 0; m_nLedgerAbove = 2; break;
-    case 4: case 13: case 15: case 23: m_nLedgerBelow = 0; m_nLedgerAbove = 3; break;
-    case 6: case 8: case 17: case 25: m_nLedgerBelow = 2; m_nLedgerAbove = 0; break;
-    default: m_nLedgerBelow = 3; m_nLedgerAbove = 0; break;
+        case 0:
+        case 9:
+        case 18:
+        case 26:
+            m_nLedgerBelow = 2;
+            m_nLedgerAbove = 1;
+            break;
+        case 1:
+        case 10:
+        case 19:
+        case 27:
+            m_nLedgerBelow = 1;
+            m_nLedgerAbove = 1;
+            break;
+        case 2:
+        case 11:
+        case 20:
+        case 21:
+            m_nLedgerBelow = 1;
+            m_nLedgerAbove = 2;
+            break;
+        case 3:
+        case 12:
+        case 14:
+        case 22:
+            m_nLedgerBelow = 0;
+            m_nLedgerAbove = 2;
+            break;
+        case 4:
+        case 13:
+        case 15:
+        case 23:
+            m_nLedgerBelow = 0;
+            m_nLedgerAbove = 3;
+            break;
+        case 6:
+        case 8:
+        case 17:
+        case 25:
+            m_nLedgerBelow = 2;
+            m_nLedgerAbove = 0;
+            break;
+        default:
+            m_nLedgerBelow = 3;
+            m_nLedgerAbove = 0;
+            break;
     }
 }
 

@@ -23,7 +23,7 @@ using CTonicWait = std::function<void(int ms)>;
 void PlayTonicTriad(CGlobalPlayer& player, int keyIndex, int lengthMs, const CTonicWait& wait = {});
 
 class CTonicPitchPlayer {
-public:
+  public:
     // Computes the pitches, the octave rule and the ledger counts.
     CTonicPitchPlayer(int key, int letter, int accidental, const std::string& keyName, int clef,
                       int speed);

@@ -12,7 +12,7 @@
 namespace {
 // FluidSynth renders in blocks of this many samples; events land on block boundaries.
 constexpr int64_t kBlock = 64;
-}
+}  // namespace
 
 CFluidRenderer::CFluidRenderer(int sampleRate) : m_nRate(sampleRate) {
     CaptureFluidLog();
@@ -40,7 +40,8 @@ void CFluidRenderer::RenderTo(int64_t sample, std::vector<int16_t>& out) {
     auto count = static_cast<size_t>(target - m_nRendered);
     size_t at = out.size();
     out.resize(at + 2 * count);
-    fluid_synth_write_s16(m_pSynth, static_cast<int>(count), out.data() + at, 0, 2, out.data() + at, 1, 2);
+    fluid_synth_write_s16(m_pSynth, static_cast<int>(count), out.data() + at, 0, 2, out.data() + at,
+                          1, 2);
     m_nRendered = target;
 }
 

@@ -11,7 +11,7 @@
 #include "RecordingPort.h"
 
 class CFluidRenderer {
-public:
+  public:
     explicit CFluidRenderer(int sampleRate = 48000);
     ~CFluidRenderer();
     CFluidRenderer(const CFluidRenderer&) = delete;
@@ -24,7 +24,7 @@ public:
     std::vector<int16_t> Render(const std::vector<CRecordedMessage>& messages, double tailMs);
     int SampleRate() const { return m_nRate; }
 
-private:
+  private:
     // Renders whole synthesizer blocks until the given sample.
     void RenderTo(int64_t sample, std::vector<int16_t>& out);
 

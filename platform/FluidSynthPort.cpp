@@ -41,8 +41,9 @@ std::string FindSoundfont() {
     if (const char* env = std::getenv("LORVANE_SOUNDFONT"); env && *env) return env;
     std::string best;
     std::uintmax_t bestSize = 0;
-    for (const char* dir : {"/usr/share/sounds/sf2", "/usr/share/soundfonts", "/usr/share/sounds/sf3",
-                            "/usr/local/share/soundfonts", "/usr/share/sounds/sf2/"}) {
+    for (const char* dir :
+         {"/usr/share/sounds/sf2", "/usr/share/soundfonts", "/usr/share/sounds/sf3",
+          "/usr/local/share/soundfonts", "/usr/share/sounds/sf2/"}) {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(dir, ec)) {
             std::string ext = entry.path().extension().string();
@@ -60,7 +61,8 @@ std::string FindSoundfont() {
 
 CMidiResult LoadSoundfont(fluid_synth_t* synth, const std::string& path) {
     if (path.empty())
-        return CMidiResult::Error("No General MIDI soundfont was found for the built-in synthesizer.");
+        return CMidiResult::Error(
+            "No General MIDI soundfont was found for the built-in synthesizer.");
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return CMidiResult::Error("The soundfont \"" + path + "\" was not found.");
@@ -77,19 +79,32 @@ void ApplyShortMessage(fluid_synth_t* synth, uint32_t message) {
     int status = message & 0xFF, d1 = (message >> 8) & 0x7F, d2 = (message >> 16) & 0x7F;
     int chan = status & 0x0F;
     switch (status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(synth, chan, d1); break;
-    case 0x90:
-        if (d2 == 0)
+        case 0x80:
             fluid_synth_noteoff(synth, chan, d1);
-        else
-            fluid_synth_noteon(synth, chan, d1, d2);
-        break;
-    case 0xA0: fluid_synth_key_pressure(synth, chan, d1, d2); break;
-    case 0xB0: fluid_synth_cc(synth, chan, d1, d2); break;
-    case 0xC0: fluid_synth_program_change(synth, chan, d1); break;
-    case 0xD0: fluid_synth_channel_pressure(synth, chan, d1); break;
-    case 0xE0: fluid_synth_pitch_bend(synth, chan, d1 | (d2 << 7)); break;
-    default: break;  // system messages are not for the synthesizer
+            break;
+        case 0x90:
+            if (d2 == 0)
+                fluid_synth_noteoff(synth, chan, d1);
+            else
+                fluid_synth_noteon(synth, chan, d1, d2);
+            break;
+        case 0xA0:
+            fluid_synth_key_pressure(synth, chan, d1, d2);
+            break;
+        case 0xB0:
+            fluid_synth_cc(synth, chan, d1, d2);
+            break;
+        case 0xC0:
+            fluid_synth_program_change(synth, chan, d1);
+            break;
+        case 0xD0:
+            fluid_synth_channel_pressure(synth, chan, d1);
+            break;
+        case 0xE0:
+            fluid_synth_pitch_bend(synth, chan, d1 | (d2 << 7));
+            break;
+        default:
+            break;  // system messages are not for the synthesizer
     }
 }
 
@@ -97,7 +112,8 @@ CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
     CaptureFluidLog();
     std::unique_ptr<CFluidSynthPort> p(new CFluidSynthPort);
     p->m_pSettings = new_fluid_settings();
-    if (!p->m_pSettings) return CMidiResult::Error("The built-in synthesizer could not be created.");
+    if (!p->m_pSettings)
+        return CMidiResult::Error("The built-in synthesizer could not be created.");
     fluid_settings_setint(p->m_pSettings, "synth.reverb.active", 1);
     p->m_pSynth = new_fluid_synth(p->m_pSettings);
     if (!p->m_pSynth) return CMidiResult::Error("The built-in synthesizer could not be created.");
@@ -134,7 +150,9 @@ CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
     return {};
 }
 
-CFluidSynthPort::~CFluidSynthPort() { Release(); }
+CFluidSynthPort::~CFluidSynthPort() {
+    Release();
+}
 
 void CFluidSynthPort::Release() {
     if (m_pDriver) delete_fluid_audio_driver(m_pDriver);
@@ -165,19 +183,32 @@ void CFluidSynthPort::Send(uint32_t message, double timeMs) {
     fluid_event_set_source(ev, -1);
     fluid_event_set_dest(ev, m_nSynthId);
     switch (status & 0xF0) {
-    case 0x80: fluid_event_noteoff(ev, chan, static_cast<short>(d1)); break;
-    case 0x90:
-        if (d2 == 0)
+        case 0x80:
             fluid_event_noteoff(ev, chan, static_cast<short>(d1));
-        else
-            fluid_event_noteon(ev, chan, static_cast<short>(d1), static_cast<short>(d2));
-        break;
-    case 0xA0: fluid_event_key_pressure(ev, chan, static_cast<short>(d1), d2); break;
-    case 0xB0: fluid_event_control_change(ev, chan, static_cast<short>(d1), d2); break;
-    case 0xC0: fluid_event_program_change(ev, chan, d1); break;
-    case 0xD0: fluid_event_channel_pressure(ev, chan, d1); break;
-    case 0xE0: fluid_event_pitch_bend(ev, chan, d1 | (d2 << 7)); break;
-    default: return;
+            break;
+        case 0x90:
+            if (d2 == 0)
+                fluid_event_noteoff(ev, chan, static_cast<short>(d1));
+            else
+                fluid_event_noteon(ev, chan, static_cast<short>(d1), static_cast<short>(d2));
+            break;
+        case 0xA0:
+            fluid_event_key_pressure(ev, chan, static_cast<short>(d1), d2);
+            break;
+        case 0xB0:
+            fluid_event_control_change(ev, chan, static_cast<short>(d1), d2);
+            break;
+        case 0xC0:
+            fluid_event_program_change(ev, chan, d1);
+            break;
+        case 0xD0:
+            fluid_event_channel_pressure(ev, chan, d1);
+            break;
+        case 0xE0:
+            fluid_event_pitch_bend(ev, chan, d1 | (d2 << 7));
+            break;
+        default:
+            return;
     }
     fluid_sequencer_send_at(m_pSequencer, ev, static_cast<unsigned>(std::llround(at)), 1);
 }

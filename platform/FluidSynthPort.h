@@ -23,7 +23,7 @@ std::string FluidLastError();
 void CaptureFluidLog();
 
 class CFluidSynthPort : public CMidiOutPort {
-public:
+  public:
     // Opens the synthesizer with its soundfont and audio output.
     static CMidiResult Open(std::unique_ptr<CMidiOutPort>& port);
     ~CFluidSynthPort() override;
@@ -31,7 +31,7 @@ public:
     CMidiResult Reset() override;
     CMidiResult Close() override;
 
-private:
+  private:
     CFluidSynthPort() = default;
     void Release();
 

@@ -17,7 +17,7 @@ inline constexpr uint32_t kResetMarker = 0xFFFFFFFFu;
 
 // The messages of every port opened on one recording, in the order sent.
 class CMidiRecording {
-public:
+  public:
     // Appends one message (any thread).
     void Add(double ms, uint32_t message);
     // A copy of the messages so far.
@@ -25,13 +25,13 @@ public:
     // Forgets every message.
     void Clear();
 
-private:
+  private:
     mutable std::mutex m_Lock;
     std::vector<CRecordedMessage> m_Messages;
 };
 
 class CRecordingPort : public CMidiOutPort {
-public:
+  public:
     explicit CRecordingPort(CMidiRecording& recording) : m_Recording(recording) {}
     void Send(uint32_t message, double timeMs) override { m_Recording.Add(timeMs, message); }
     // Recorded as kResetMarker; the time is that of the last message.
@@ -41,13 +41,13 @@ public:
     double (*m_pNow)(void*) = nullptr;
     void* m_pNowContext = nullptr;
 
-private:
+  private:
     CMidiRecording& m_Recording;
 };
 
 // A MIDI service with one output, "Recording port", and no input.
 class CRecordingMidiSystem : public CMidiSystem {
-public:
+  public:
     // Resets are stamped with this clock (may be null).
     explicit CRecordingMidiSystem(CTimerService* clock = nullptr) : m_pClock(clock) {}
     unsigned OutputCount() override { return 1; }
@@ -60,6 +60,6 @@ public:
 
     CMidiRecording m_Recording;
 
-private:
+  private:
     CTimerService* m_pClock;
 };

@@ -19,10 +19,12 @@ void KeepError(RtMidiError::Type type, const std::string& text, void* data) {
     *static_cast<std::string*>(data) = text;
 }
 
-std::string Shorten(const std::string& name) { return name.size() > 31 ? name.substr(0, 31) : name; }
+std::string Shorten(const std::string& name) {
+    return name.size() > 31 ? name.substr(0, 31) : name;
+}
 
 class CRtOutPort : public CMidiOutPort {
-public:
+  public:
     explicit CRtOutPort(std::unique_ptr<RtMidiOut> out) : m_pOut(std::move(out)) {}
     void Send(uint32_t message, double) override {
         unsigned char bytes[3] = {static_cast<unsigned char>(message & 0xFF),
@@ -30,9 +32,15 @@ public:
                                   static_cast<unsigned char>((message >> 16) & 0x7F)};
         size_t size;
         switch (bytes[0] & 0xF0) {
-        case 0xC0: case 0xD0: size = 2; break;
-        case 0xF0: return;  // system messages are not forwarded
-        default: size = bytes[0] & 0x80 ? 3 : 0; break;
+            case 0xC0:
+            case 0xD0:
+                size = 2;
+                break;
+            case 0xF0:
+                return;  // system messages are not forwarded
+            default:
+                size = bytes[0] & 0x80 ? 3 : 0;
+                break;
         }
         if (size == 0) return;
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -60,7 +68,7 @@ public:
         return {};
     }
 
-private:
+  private:
     std::mutex m_Lock;
     std::unique_ptr<RtMidiOut> m_pOut;
 };
@@ -68,18 +76,18 @@ private:
 // The player's handle on the built-in synthesizer: closing it leaves the synthesizer
 // loaded, so each playback does not load the soundfont again.
 class CSharedOutPort : public CMidiOutPort {
-public:
+  public:
     explicit CSharedOutPort(CMidiOutPort* port) : m_pPort(port) {}
     void Send(uint32_t message, double timeMs) override { m_pPort->Send(message, timeMs); }
     CMidiResult Reset() override { return m_pPort->Reset(); }
     CMidiResult Close() override { return {}; }
 
-private:
+  private:
     CMidiOutPort* m_pPort;
 };
 
 class CRtInPort : public CMidiInPort {
-public:
+  public:
     CRtInPort(std::unique_ptr<RtMidiIn> in, CMidiInProc proc, void* context)
         : m_pIn(std::move(in)), m_Proc(proc), m_pContext(context) {
         m_pIn->setCallback(&CRtInPort::OnMessage, this);
@@ -103,7 +111,7 @@ public:
         return {};
     }
 
-private:
+  private:
     static void OnMessage(double stamp, std::vector<unsigned char>* message, void* data) {
         auto* self = static_cast<CRtInPort*>(data);
         if (!self->m_bStarted.load(std::memory_order_acquire) || !message || message->empty() ||
@@ -124,13 +132,15 @@ private:
 CRtMidiSystem::CRtMidiSystem() {
     try {
         RtMidiOut out(RtMidi::LINUX_ALSA, kClientName);
-        for (unsigned i = 0, n = out.getPortCount(); i < n; ++i) m_OutNames.push_back(out.getPortName(i));
+        for (unsigned i = 0, n = out.getPortCount(); i < n; ++i)
+            m_OutNames.push_back(out.getPortName(i));
     } catch (const RtMidiError& e) {
         m_strOutError = e.getMessage();
     }
     try {
         RtMidiIn in(RtMidi::LINUX_ALSA, kClientName);
-        for (unsigned i = 0, n = in.getPortCount(); i < n; ++i) m_InNames.push_back(in.getPortName(i));
+        for (unsigned i = 0, n = in.getPortCount(); i < n; ++i)
+            m_InNames.push_back(in.getPortName(i));
     } catch (const RtMidiError& e) {
         m_strInError = e.getMessage();
     }
@@ -140,16 +150,20 @@ CRtMidiSystem::~CRtMidiSystem() {
     if (m_pSynth) m_pSynth->Close();
 }
 
-unsigned CRtMidiSystem::OutputCount() { return 2 + static_cast<unsigned>(m_OutNames.size()); }
+unsigned CRtMidiSystem::OutputCount() {
+    return 2 + static_cast<unsigned>(m_OutNames.size());
+}
 
-unsigned CRtMidiSystem::InputCount() { return 1 + static_cast<unsigned>(m_InNames.size()); }
+unsigned CRtMidiSystem::InputCount() {
+    return 1 + static_cast<unsigned>(m_InNames.size());
+}
 
 CMidiResult CRtMidiSystem::OutputCaps(unsigned i, MIDIOUTCAPS& caps) {
     if (i >= OutputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
     caps = MIDIOUTCAPS{};
-    caps.szPname = i == 0 ? Shorten(std::string(kClientName) + " (virtual)")
-                 : i == 1 ? kBuiltInName
-                          : Shorten(m_OutNames[i - 2]);
+    caps.szPname = i == 0   ? Shorten(std::string(kClientName) + " (virtual)")
+                   : i == 1 ? kBuiltInName
+                            : Shorten(m_OutNames[i - 2]);
     caps.wChannelMask = 0xFFFF;
     return {};
 }
@@ -157,7 +171,8 @@ CMidiResult CRtMidiSystem::OutputCaps(unsigned i, MIDIOUTCAPS& caps) {
 CMidiResult CRtMidiSystem::InputCaps(unsigned i, MIDIINCAPS& caps) {
     if (i >= InputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
     caps = MIDIINCAPS{};
-    caps.szPname = i == 0 ? Shorten(std::string(kClientName) + " (virtual)") : Shorten(m_InNames[i - 1]);
+    caps.szPname =
+        i == 0 ? Shorten(std::string(kClientName) + " (virtual)") : Shorten(m_InNames[i - 1]);
     return {};
 }
 
@@ -185,7 +200,8 @@ CMidiResult CRtMidiSystem::OpenOutput(unsigned i, std::unique_ptr<CMidiOutPort>&
         else
             out->openPort(i - 2, kClientName);
         if (!error.empty() || !out->isPortOpen())
-            return CMidiResult::Error(error.empty() ? "The MIDI output port could not be opened." : error);
+            return CMidiResult::Error(error.empty() ? "The MIDI output port could not be opened."
+                                                    : error);
         out->setErrorCallback(nullptr, nullptr);
         port = std::make_unique<CRtOutPort>(std::move(out));
     } catch (const RtMidiError& e) {
@@ -206,7 +222,8 @@ CMidiResult CRtMidiSystem::OpenInput(unsigned i, CMidiInProc proc, void* context
         else
             in->openPort(i - 1, kClientName);
         if (!error.empty() || !in->isPortOpen())
-            return CMidiResult::Error(error.empty() ? "The MIDI input port could not be opened." : error);
+            return CMidiResult::Error(error.empty() ? "The MIDI input port could not be opened."
+                                                    : error);
         in->setErrorCallback(nullptr, nullptr);
         port = std::make_unique<CRtInPort>(std::move(in), proc, context);
     } catch (const RtMidiError& e) {

@@ -9,7 +9,7 @@
 #include "MidiPorts.h"
 
 class CRtMidiSystem : public CMidiSystem {
-public:
+  public:
     // Lists the ports once; RtMidi's errors are kept for the opening of its entries.
     CRtMidiSystem();
     ~CRtMidiSystem() override;
@@ -26,9 +26,9 @@ public:
     // Text of the failure to reach ALSA's sequencer, empty when it works.
     const std::string& SequencerError() const { return m_strOutError; }
 
-private:
+  private:
     std::unique_ptr<CMidiOutPort> m_pSynth;  // the built-in synthesizer, kept between playbacks
-    std::vector<std::string> m_OutNames;  // ALSA outputs, from index 2
-    std::vector<std::string> m_InNames;   // ALSA inputs, from index 1
+    std::vector<std::string> m_OutNames;     // ALSA outputs, from index 2
+    std::vector<std::string> m_InNames;      // ALSA inputs, from index 1
     std::string m_strOutError, m_strInError;
 };

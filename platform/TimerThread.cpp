@@ -5,7 +5,8 @@
 #include <sched.h>
 #include <sys/prctl.h>
 
-CTimerThread::CTimerThread() : m_Epoch(std::chrono::steady_clock::now()), m_Thread([this] { Run(); }) {}
+CTimerThread::CTimerThread()
+    : m_Epoch(std::chrono::steady_clock::now()), m_Thread([this] { Run(); }) {}
 
 CTimerThread::~CTimerThread() {
     {
@@ -25,11 +26,16 @@ bool CTimerThread::GetDevCaps(uint32_t& periodMin, uint32_t& periodMax) {
 
 // Deadlines are absolute and the thread always waits for the next one exactly,
 // so there is no system resolution to raise.
-bool CTimerThread::BeginPeriod(uint32_t) { return true; }
-bool CTimerThread::EndPeriod(uint32_t) { return true; }
+bool CTimerThread::BeginPeriod(uint32_t) {
+    return true;
+}
+bool CTimerThread::EndPeriod(uint32_t) {
+    return true;
+}
 
 double CTimerThread::NowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_Epoch).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_Epoch)
+        .count();
 }
 
 uint32_t CTimerThread::SetEventAt(double deadlineMs, CTimerProc proc, void* context) {
@@ -58,7 +64,9 @@ void CTimerThread::WaitCallbacks() {
     m_Idle.wait(lock, [this] { return !m_bRunning; });
 }
 
-void CTimerThread::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void CTimerThread::Sleep(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 bool CTimerThread::TuneForDeadlines() {
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);

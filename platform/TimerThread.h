@@ -10,7 +10,7 @@
 #include "TimerService.h"
 
 class CTimerThread : public CTimerService {
-public:
+  public:
     CTimerThread();
     // Stops the thread; pending events are dropped.
     ~CTimerThread() override;
@@ -27,7 +27,7 @@ public:
     // (smallest timer slack, real-time priority when permitted); true when raised to real time.
     static bool TuneForDeadlines();
 
-private:
+  private:
     void Run();
 
     struct Event {

@@ -8,7 +8,7 @@ std::vector<PLAYEVENT> Events(const CPlay& p) {
 }
 
 class BufferTest : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         player->m_bClickTrack = 0;
@@ -25,8 +25,8 @@ protected:
 
 TEST_F(BufferTest, NotesGiveOnAtStartAndOffFiveTicksBeforeTheEnd) {
     CMeasure* m = AddTestMeasure(*score);
-    AddTestNote(m, 0, 0, 4, 0);       // quarter C4
-    AddTestNote(m, 0, 0, 5, -1, 1);   // dotted eighth D4
+    AddTestNote(m, 0, 0, 4, 0);      // quarter C4
+    AddTestNote(m, 0, 0, 5, -1, 1);  // dotted eighth D4
     player->m_nOutputChannel = 2;
     auto ev = BuildMeasure(0);
     ASSERT_EQ(ev.size(), 4u);
@@ -106,7 +106,8 @@ TEST_F(BufferTest, TempoAndControllerEventsKeepTheirBytes) {
     CMeasure* m0 = AddTestMeasure(*score);
     CMeasure* m1 = AddTestMeasure(*score);
     m1->m_pTempoTrack->InsertByTime(new CTempo(m1->m_pTempoTrack.get(), {}, 960, 96, 4));
-    m1->m_pMidiTrack->InsertByTime(new CMidiEvent(m1->m_pMidiTrack.get(), {}, 480, 0xB5, 64, 127, 0));
+    m1->m_pMidiTrack->InsertByTime(
+        new CMidiEvent(m1->m_pMidiTrack.get(), {}, 480, 0xB5, 64, 127, 0));
     // A stored pitch-bend status would read as a tempo event: it is not sent.
     m1->m_pMidiTrack->InsertByTime(new CMidiEvent(m1->m_pMidiTrack.get(), {}, 0, 0xE0, 0, 90, 0));
     (void)m0;
@@ -140,6 +141,7 @@ TEST_F(BufferTest, StaffBufferCoversBothLayers) {
     ASSERT_NE(sp.Build(-1), nullptr);
     EXPECT_EQ(sp.m_nEvents, 6);
     auto ev = Events(sp);
-    EXPECT_TRUE(std::is_sorted(ev.begin(), ev.end(),
-                               [](const PLAYEVENT& a, const PLAYEVENT& b) { return a.time < b.time; }));
+    EXPECT_TRUE(std::is_sorted(ev.begin(), ev.end(), [](const PLAYEVENT& a, const PLAYEVENT& b) {
+        return a.time < b.time;
+    }));
 }

@@ -6,7 +6,7 @@
 
 namespace {
 class InputTest : public PlayerFixture {
-protected:
+  protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         player->ResumeInput();

@@ -44,7 +44,7 @@ struct PortLog {
 };
 
 class TestOutPort : public CMidiOutPort {
-public:
+  public:
     explicit TestOutPort(PortLog& log) : m_Log(log) {}
     void Send(uint32_t message, double timeMs) override {
         std::lock_guard<std::mutex> g(m_Log.lock);
@@ -64,11 +64,20 @@ public:
 };
 
 class TestInPort : public CMidiInPort {
-public:
+  public:
     TestInPort(CMidiInProc proc, void* context) : m_Proc(proc), m_pContext(context) {}
-    CMidiResult Start() override { m_bStarted = true; return {}; }
-    CMidiResult Stop() override { m_bStarted = false; return {}; }
-    CMidiResult Close() override { m_bClosed = true; return {}; }
+    CMidiResult Start() override {
+        m_bStarted = true;
+        return {};
+    }
+    CMidiResult Stop() override {
+        m_bStarted = false;
+        return {};
+    }
+    CMidiResult Close() override {
+        m_bClosed = true;
+        return {};
+    }
     // Delivers a short message as the platform's MIDI thread would.
     void Deliver(uint32_t message) {
         if (m_bStarted) m_Proc(this, MIM_DATA, m_pContext, message, 0);
@@ -80,7 +89,7 @@ public:
 
 // Two outputs and one input; output 1 fails to open with a text.
 class TestMidiSystem : public CMidiSystem {
-public:
+  public:
     unsigned OutputCount() override { return m_nOutputs; }
     CMidiResult OutputCaps(unsigned i, MIDIOUTCAPS& caps) override {
         if (i >= m_nOutputs) return CMidiResult::Error(kBadDeviceIdText);
@@ -116,7 +125,7 @@ public:
 
 // A player on a manual clock with the test MIDI system, output port 0, scripted prompts.
 class PlayerFixture : public ::testing::Test {
-protected:
+  protected:
     PlayerFixture() : scope(&prompts) {}
     void SetUp() override {
         player = std::make_unique<CGlobalPlayer>(&midi, &clock);

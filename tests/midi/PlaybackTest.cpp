@@ -5,7 +5,7 @@
 
 namespace {
 class PlaybackTest : public PlayerFixture {
-protected:
+  protected:
     std::vector<double> OnTimes(uint32_t status = 0x90) {
         std::vector<double> t;
         for (const SentMessage& m : midi.log.NoteOns(status)) t.push_back(m.ms);
@@ -59,7 +59,8 @@ TEST_F(PlaybackTest, LongPlaybackHasNoDrift) {
     const double eighth = 240 * 60000.0 / (72 * 480);
     for (size_t i = 0; i < on.size(); ++i) ASSERT_NEAR(on[i], 1.0 + eighth * i, 1e-6) << i;
     // Consecutive delays stay within a millisecond of the truncated formula's.
-    for (size_t i = 1; i < on.size(); ++i) EXPECT_LT(std::fabs(on[i] - on[i - 1] - std::trunc(eighth)), 1.0);
+    for (size_t i = 1; i < on.size(); ++i)
+        EXPECT_LT(std::fabs(on[i] - on[i - 1] - std::trunc(eighth)), 1.0);
 }
 
 TEST_F(PlaybackTest, ALeadingRestIsNotWaitedFor) {

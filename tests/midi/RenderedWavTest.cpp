@@ -2,6 +2,7 @@
 // from the amplitude envelope and its pitches from the spectrum, against the
 // messages the engine sent.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -48,7 +48,8 @@ std::vector<double> ReadLeft(const std::string& path, int& rate) {
     };
     rate = static_cast<int>(u32(24));
     for (size_t at = 44; at + 3 < bytes.size(); at += 4)
-        left.push_back(static_cast<int16_t>(uint16_t(uint8_t(bytes[at])) | uint16_t(uint8_t(bytes[at + 1])) << 8));
+        left.push_back(static_cast<int16_t>(uint16_t(uint8_t(bytes[at])) |
+                                            uint16_t(uint8_t(bytes[at + 1])) << 8));
     return left;
 }
 
@@ -64,7 +65,9 @@ double Power(const std::vector<double>& x, size_t from, size_t len, double freq,
     return s1 * s1 + s2 * s2 - c * s1 * s2;
 }
 
-double KeyFreq(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
+double KeyFreq(int key) {
+    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
+}
 }  // namespace
 
 TEST(RenderedWav, OnsetsAndPitchesMatchTheSentNotes) {
@@ -75,7 +78,8 @@ TEST(RenderedWav, OnsetsAndPitchesMatchTheSentNotes) {
     if (!fs::exists(source)) GTEST_SKIP() << "no exercise sources";
     std::string lvs;
     for (const auto& e : fs::directory_iterator(source))
-        if (e.path().extension() == ".lvs" && (lvs.empty() || e.path().string() < lvs)) lvs = e.path().string();
+        if (e.path().extension() == ".lvs" && (lvs.empty() || e.path().string() < lvs))
+            lvs = e.path().string();
     ASSERT_FALSE(lvs.empty());
     fs::path dir = fs::temp_directory_path() / ("lorvane-wav-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -83,7 +87,8 @@ TEST(RenderedWav, OnsetsAndPitchesMatchTheSentNotes) {
     int rc = 0;
     RunCommand("\"" + tool + "\" compile \"" + lvs + "\" -o \"" + lvq + "\" 2>&1", rc);
     ASSERT_EQ(rc, 0);
-    std::string events = RunCommand("\"" + tool + "\" play \"" + lvq + "\" --events -o \"" + wav + "\" 2>&1", rc);
+    std::string events =
+        RunCommand("\"" + tool + "\" play \"" + lvq + "\" --events -o \"" + wav + "\" 2>&1", rc);
     if (rc != 0 && events.find("soundfont") != std::string::npos) GTEST_SKIP() << events;
     ASSERT_EQ(rc, 0) << events;
 
@@ -131,7 +136,8 @@ TEST(RenderedWav, OnsetsAndPitchesMatchTheSentNotes) {
         size_t from = static_cast<size_t>((o.ms + 25) * rate / 1000), len = rate / 20;
         double p = Power(x, from, len, KeyFreq(o.key), rate);
         for (int d : {-2, -1, 1, 2})
-            EXPECT_GT(p, Power(x, from, len, KeyFreq(o.key + d), rate)) << "key " << o.key << " at " << o.ms;
+            EXPECT_GT(p, Power(x, from, len, KeyFreq(o.key + d), rate))
+                << "key " << o.key << " at " << o.ms;
     }
     // Each sample of the soundfont has its own attack, which adds the same few milliseconds
     // to every onset of its keys; the timing may move the onsets of one key only by about
@@ -144,7 +150,7 @@ TEST(RenderedWav, OnsetsAndPitchesMatchTheSentNotes) {
         auto [lo, hi] = std::minmax_element(e.begin(), e.end());
         EXPECT_LE(*hi - *lo, 2.0) << "key " << key;
     }
-    std::printf("onset error ms: min %.2f median %.2f max %.2f over %zu notes\n", errors.front(), median,
-                errors.back(), errors.size());
+    std::printf("onset error ms: min %.2f median %.2f max %.2f over %zu notes\n", errors.front(),
+                median, errors.back(), errors.size());
     fs::remove_all(dir);
 }

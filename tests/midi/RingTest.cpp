@@ -8,7 +8,7 @@
 
 namespace {
 class RingTest : public PlayerFixture {
-protected:
+  protected:
     // A free-standing measure player holding n note-on events.
     struct FakeMeasure {
         FakeMeasure(CScorePlay* sp, int n, uint32_t base) : play(nullptr, sp) {
@@ -39,9 +39,7 @@ TEST_F(RingTest, AppendKeepsOneSlotFreeAndWrapsAround) {
         {0, 4095, 1, 0, 4095},  // full
         {100, 99, 1, 0, 99},    // full, write just behind read
         {10, 4090, 10, 1, 4},   // wraps past 4095 to the start
-        {10, 4090, 16, 0, 4090},
-        {2000, 1000, 999, 1, 1999},
-        {2000, 1000, 1000, 0, 1000},
+        {10, 4090, 16, 0, 4090}, {2000, 1000, 999, 1, 1999}, {2000, 1000, 1000, 0, 1000},
     };
     for (const Case& c : cases) {
         player->m_nReadIndex = c.read;
@@ -65,8 +63,9 @@ TEST_F(RingTest, ScoresLongerThanTheRingPlayEveryEventInOrder) {
     RunToEnd();
     auto sent = midi.log.Sent();
     EXPECT_EQ(sent.size(), 1u + 300 * (16 + 8));
-    EXPECT_TRUE(std::is_sorted(sent.begin(), sent.end(),
-                               [](const SentMessage& a, const SentMessage& b) { return a.ms < b.ms; }));
+    EXPECT_TRUE(
+        std::is_sorted(sent.begin(), sent.end(),
+                       [](const SentMessage& a, const SentMessage& b) { return a.ms < b.ms; }));
     auto on = midi.log.NoteOns(0x90);
     ASSERT_EQ(on.size(), 2400u);
     const double eighth = 240 * 60000.0 / (240 * 480);
@@ -102,7 +101,7 @@ namespace {
 // A real-time timer whose thread fires every event at once, in deadline order:
 // the consumer runs on its own thread as fast as it can.
 class RacingTimer : public CTimerService {
-public:
+  public:
     RacingTimer() : m_Thread([this] { Run(); }) {}
     ~RacingTimer() override {
         {
@@ -112,7 +111,11 @@ public:
         m_Wake.notify_all();
         m_Thread.join();
     }
-    bool GetDevCaps(uint32_t& a, uint32_t& b) override { a = 1; b = 1000; return true; }
+    bool GetDevCaps(uint32_t& a, uint32_t& b) override {
+        a = 1;
+        b = 1000;
+        return true;
+    }
     bool BeginPeriod(uint32_t) override { return true; }
     bool EndPeriod(uint32_t) override { return true; }
     double NowMs() override {
@@ -142,7 +145,7 @@ public:
     void Sleep(uint32_t) override {}
     bool IsRealTime() const override { return true; }
 
-private:
+  private:
     void Run() {
         std::unique_lock<std::mutex> g(m_Lock);
         for (;;) {
@@ -196,10 +199,11 @@ TEST(RingStress, ProducerAndConsumerThreadsPassEveryEventInOrder) {
         ASSERT_EQ(on.size(), 6400u);
         for (int k = 0; k < 6400; ++k) {
             int m = k / 16, i = k % 16;
-            ASSERT_EQ(on[k].Key(), static_cast<uint32_t>(CNote::NaturalPitch((m + i) % 14 - 7))) << k;
+            ASSERT_EQ(on[k].Key(), static_cast<uint32_t>(CNote::NaturalPitch((m + i) % 14 - 7)))
+                << k;
         }
-        EXPECT_TRUE(std::is_sorted(sent.begin(), sent.end(), [](const SentMessage& a, const SentMessage& b) {
-            return a.ms < b.ms;
-        }));
+        EXPECT_TRUE(
+            std::is_sorted(sent.begin(), sent.end(),
+                           [](const SentMessage& a, const SentMessage& b) { return a.ms < b.ms; }));
     }
 }

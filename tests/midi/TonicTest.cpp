@@ -38,7 +38,7 @@ TEST(Tonic, LedgerCounts) {
     struct Case {
         int clef, letter, below, above;
     } cases[] = {{1, 0, 3, 0}, {2, 4, 0, 3}, {3, 6, 2, 1}, {0, 0, 1, 2},  // treble C: row 21
-                 {0, 5, 2, 1}, {7, 0, 2, 1},  {7, 5, 3, 0}, {4, 0, 0, 2},   {8, 3, 0, 0}};
+                 {0, 5, 2, 1}, {7, 0, 2, 1}, {7, 5, 3, 0}, {4, 0, 0, 2}, {8, 3, 0, 0}};
     for (const Case& c : cases) {
         CTonicPitchPlayer p(0, c.letter, 0, "", c.clef, 0);
         EXPECT_EQ(p.m_nLedgerBelow, c.below) << c.clef << " " << c.letter;
