@@ -31,6 +31,8 @@ public:
     virtual ~CScorePlayerBase() = default;
     // Stops any playback of the score.
     virtual void Stop() = 0;
+    // True while this score is being played (an edit of it must stop the playback first).
+    virtual bool IsPlaying() const { return false; }
 };
 
 class CMusicDoc : public CTrackArray {
