@@ -38,6 +38,8 @@ void CScorePlay::Stop() {
     if (m_pGlobal) m_pGlobal->StopPlayback();
 }
 
+bool CScorePlay::IsPlaying() const { return m_pGlobal && m_pGlobal->IsPlaying(this); }
+
 void CScorePlay::SetTempo(int tempo) {
     if (tempo <= 0) return;  // a tempo of 0 would stop time altogether
     m_nCurTempo = tempo;

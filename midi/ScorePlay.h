@@ -22,6 +22,8 @@ class CScorePlay : public CPlay, public CScorePlayerBase {
 
     // Stops whatever plays (and waits for the feeding thread).
     void Stop() override;
+    // True while a playback of this score runs or its measures are still being fed.
+    bool IsPlaying() const override;
     // Plays measures first to end - 1 (end -1: to the last); toggles: stops a running playback.
     void PlayScore(int first, int end);
     // Copies a measure's events into the ring; 1 when done (or none), 0 when there is no room.

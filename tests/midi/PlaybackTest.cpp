@@ -226,6 +226,24 @@ TEST_F(PlaybackTest, AnEmptyRangeEndsInsteadOfHanging) {
     EXPECT_FALSE(player->m_bPlaying);
 }
 
+TEST_F(PlaybackTest, OnlyTheScoreBeingPlayedReportsPlaying) {
+    MakeScore(4);
+    CMusicDoc other(nullptr, player.get());
+    AddTestMeasure(other);
+    CScorePlay::Of(other, player.get());
+    Play().PlayScore(0, -1);
+    EXPECT_TRUE(score->m_pPlayer->IsPlaying());
+    EXPECT_FALSE(other.m_pPlayer->IsPlaying());
+    score->Stop();
+    EXPECT_FALSE(score->m_pPlayer->IsPlaying());
+    // A measure playback counts for its score too.
+    CMeasurePlay mp(score->GetMeasure(0), &Play());
+    mp.PlayMeasure();
+    EXPECT_TRUE(score->m_pPlayer->IsPlaying());
+    RunToEnd();
+    EXPECT_FALSE(score->m_pPlayer->IsPlaying());
+}
+
 TEST_F(PlaybackTest, DestroyingThePlayedScoreStopsThePlayback) {
     MakeScore(40);
     Play().PlayScore(0, -1);
