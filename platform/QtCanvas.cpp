@@ -95,8 +95,8 @@ CTextMetrics CQtCanvas::GetTextMetrics() {
         tm.nAveCharWidth = em / 4;
         return tm;
     }
-    const QFont f = TextFont();
-    const QFontMetrics fm(f);
+    const QFont& f = CachedTextFont();
+    const QFontMetrics& fm = *m_CachedMetrics;
     tm.nHeight = fm.height();
     tm.nAscent = fm.ascent();
     tm.nDescent = fm.descent();
@@ -109,13 +109,31 @@ QString CQtCanvas::ToQString(const std::string& text) const {
     return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
 }
 
-double CQtCanvas::MusicWidth(unsigned char code) {
-    const CMusicGlyph g = CMusicFont::Map(code);
-    if (!g.nCodePoint) return 0;
-    const QFontMetricsF fm(MusicQFont());
-    const char32_t cp = g.nCodePoint;
-    return fm.horizontalAdvance(QString::fromUcs4(&cp, 1));
+CQtCanvas::CMusicSize& CQtCanvas::MusicSize() {
+    const int px = std::clamp(std::abs(m_Font.nHeight), 1, 2000);
+    auto it = m_MusicSizes.find(px);
+    if (it != m_MusicSizes.end()) return it->second;
+    CMusicSize& ms = m_MusicSizes[px];
+    ms.font = MusicQFont();
+    ms.metrics = std::make_unique<QFontMetricsF>(ms.font);
+    for (int c = 0; c < 256; ++c) {
+        const CMusicGlyph g = CMusicFont::Map(static_cast<unsigned char>(c));
+        const char32_t cp = g.nCodePoint;
+        ms.widths[c] = cp ? ms.metrics->horizontalAdvance(QString::fromUcs4(&cp, 1)) : 0.0;
+    }
+    return ms;
 }
+
+const QFont& CQtCanvas::CachedTextFont() {
+    if (!m_CachedMetrics || !(m_CachedSpec == m_Font)) {
+        m_CachedSpec = m_Font;
+        m_CachedFont = TextFont();
+        m_CachedMetrics = std::make_unique<QFontMetrics>(m_CachedFont);
+    }
+    return m_CachedFont;
+}
+
+double CQtCanvas::MusicWidth(unsigned char code) { return MusicSize().widths[code]; }
 
 CSize CQtCanvas::GetTextExtent(const std::string& text) {
     if (IsMusicFont()) {
@@ -123,8 +141,8 @@ CSize CQtCanvas::GetTextExtent(const std::string& text) {
         for (unsigned char c : text) w += MusicWidth(c);
         return {static_cast<int>(std::lround(w)), std::abs(m_Font.nHeight)};
     }
-    const QFontMetrics fm(TextFont());
-    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+    CachedTextFont();
+    return {m_CachedMetrics->horizontalAdvance(ToQString(text)), m_CachedMetrics->height()};
 }
 
 COLORREF CQtCanvas::SetTextColor(COLORREF color) {
@@ -149,18 +167,17 @@ void CQtCanvas::TextOut(int x, int y, const std::string& text) {
         DrawMusicText(static_cast<int>(std::lround(left)), y, text);
         return;
     }
-    const QFont f = TextFont();
-    m_p.setFont(f);
+    m_p.setFont(CachedTextFont());
     m_p.setPen(ToQColor(m_crText));
-    const QFontMetrics fm(f);
-    m_p.drawText(QPointF(C(left), C(y + fm.ascent())), ToQString(text));
+    m_p.drawText(QPointF(C(left), C(y + m_CachedMetrics->ascent())), ToQString(text));
     ApplyPen();
 }
 
 void CQtCanvas::DrawMusicText(int x, int y, const std::string& text) {
     if (CMusicFont::Family().isEmpty()) return;
-    const QFont f = MusicQFont();
-    const QFontMetricsF fm(f);
+    CMusicSize& ms = MusicSize();
+    const QFont& f = ms.font;
+    const QFontMetricsF& fm = *ms.metrics;
     const double sp = f.pixelSize() / 4.0;  // one staff space: the em holds four
     // Small sizes are text (analysis accidentals): the glyph sits on the text's baseline.
     const bool textMode = f.pixelSize() < 20;
@@ -169,7 +186,7 @@ void CQtCanvas::DrawMusicText(int x, int y, const std::string& text) {
     double cx = x;
     for (unsigned char c : text) {
         const CMusicGlyph g = CMusicFont::Map(c);
-        const double advance = MusicWidth(c);
+        const double advance = ms.widths[c];
         if (g.nCodePoint) {
             const char32_t cp = g.nCodePoint;
             const QString s = QString::fromUcs4(&cp, 1);

@@ -2,9 +2,12 @@
 // faces; the music font's character codes are drawn with Bravura's SMuFL glyphs
 // placed on the staff as the layout intends.
 #pragma once
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTransform>
+#include <array>
 #include <map>
+#include <memory>
 
 #include "Canvas.h"
 
@@ -63,4 +66,16 @@ private:
     CPoint m_Origin;
     CPoint m_Current;
     std::map<int, QSvgRenderer*> m_Icons;
+    // Fonts and metrics are built once per size: drawing asks for them for every glyph.
+    struct CMusicSize {
+        QFont font;
+        std::unique_ptr<QFontMetricsF> metrics;
+        std::array<double, 256> widths;
+    };
+    CMusicSize& MusicSize();
+    const QFont& CachedTextFont();
+    std::map<int, CMusicSize> m_MusicSizes;
+    CFontSpec m_CachedSpec;
+    QFont m_CachedFont;
+    std::unique_ptr<QFontMetrics> m_CachedMetrics;
 };
