@@ -32,7 +32,9 @@ std::unique_ptr<CMusicDoc> MakeLongScore(int measures) {
             CStaff* st = m->GetStaff(s);
             st->m_nTop[0] = 90 * s;
             st->m_Key.m_nKey = (i / 8) % 2 ? 12 : 0;
-            if (s >= 2) static_cast<CClef*>(st->m_ClefTrack.GetAt(st->m_ClefTrack.GetHeadPosition()))->m_nClef = 7;
+            if (s >= 2)
+                static_cast<CClef*>(st->m_ClefTrack.GetAt(st->m_ClefTrack.GetHeadPosition()))
+                    ->m_nClef = 7;
             const int base = s >= 2 ? 6 : -4;
             for (int k = 0; k < 4; ++k) AddTestNote(m, s, 0, 5, base - k, 0, 0, k == 2 ? 1 : 0);
             AddTestNote(m, s, 0, 4, base + 1, 1);
@@ -112,7 +114,8 @@ void BM_DrawWholeScore(benchmark::State& state) {
         CScoreDrawer drawer(dc, *score, true);
         drawer.DrawScore(0, score->GetMeasureCount() - 1);
     }
-    state.counters["calls"] = static_cast<double>(dc.m_nCalls) / static_cast<double>(state.iterations());
+    state.counters["calls"] =
+        static_cast<double>(dc.m_nCalls) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DrawWholeScore)->Unit(benchmark::kMillisecond);
 

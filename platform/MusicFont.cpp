@@ -40,42 +40,73 @@ bool CMusicFont::Load() {
     return false;
 }
 
-QString CMusicFont::Family() { return g_family; }
+QString CMusicFont::Family() {
+    return g_family;
+}
 
-QString CMusicFont::FontPath() { return g_path; }
+QString CMusicFont::FontPath() {
+    return g_path;
+}
 
 CMusicGlyph CMusicFont::Map(unsigned char code) {
     // Reference points: noteheads and accidentals at the centre of their line or space,
     // clefs on their line, rests on the middle line, flags one space inside the stem end,
     // dots one unit below the centre of their space, time-signature digits on their centre.
     switch (code) {
-        case 221: return {0xE0A0, 0, 0, true};   // breve
-        case 'w': return {0xE0A2, 0, 0, true};   // whole
-        case 250: return {0xE0A3, 0, 0, true};   // half
-        case 207: return {0xE0A4, 0, 0, true};   // black
-        case 227: return {0xE4E2, 0, 0, true};   // breve rest
-        case 238: return {0xE4E4, 0, 0, true};   // whole and half rest: bar resting on the reference
-        case 206: return {0xE4E5, 0, 0, true};
-        case 228: return {0xE4E6, 0, 0, true};
-        case 197: return {0xE4E7, 0, 0, true};
-        case 168: return {0xE4E8, 0, 0, true};
-        case 244: return {0xE4E9, 0, 0, true};
-        case 229: return {0xE4EA, 0, 0, true};
-        case '&': return {0xE050};
-        case 'B': return {0xE05C};
-        case '?': return {0xE062};
-        case 214: return {0xE069};
-        case 186: return {0xE264};
-        case 'b': return {0xE260};
-        case 'n': return {0xE261};
-        case '#': return {0xE262};
-        case 220: return {0xE263};
-        case '.': return {0xE1E7, 0, -1.0 / 8};
-        case 'j': return {0xE240, 0, -1};
-        case 'J': return {0xE241, 0, 1};
-        case 251: return {0xE240, 1.0 / 8, -1, false, -1};
-        case 240: return {0xE241, 1.0 / 8, 1, false, 1};
-        case '+': return {0xE08C};
+        case 221:
+            return {0xE0A0, 0, 0, true};  // breve
+        case 'w':
+            return {0xE0A2, 0, 0, true};  // whole
+        case 250:
+            return {0xE0A3, 0, 0, true};  // half
+        case 207:
+            return {0xE0A4, 0, 0, true};  // black
+        case 227:
+            return {0xE4E2, 0, 0, true};  // breve rest
+        case 238:
+            return {0xE4E4, 0, 0, true};  // whole and half rest: bar resting on the reference
+        case 206:
+            return {0xE4E5, 0, 0, true};
+        case 228:
+            return {0xE4E6, 0, 0, true};
+        case 197:
+            return {0xE4E7, 0, 0, true};
+        case 168:
+            return {0xE4E8, 0, 0, true};
+        case 244:
+            return {0xE4E9, 0, 0, true};
+        case 229:
+            return {0xE4EA, 0, 0, true};
+        case '&':
+            return {0xE050};
+        case 'B':
+            return {0xE05C};
+        case '?':
+            return {0xE062};
+        case 214:
+            return {0xE069};
+        case 186:
+            return {0xE264};
+        case 'b':
+            return {0xE260};
+        case 'n':
+            return {0xE261};
+        case '#':
+            return {0xE262};
+        case 220:
+            return {0xE263};
+        case '.':
+            return {0xE1E7, 0, -1.0 / 8};
+        case 'j':
+            return {0xE240, 0, -1};
+        case 'J':
+            return {0xE241, 0, 1};
+        case 251:
+            return {0xE240, 1.0 / 8, -1, false, -1};
+        case 240:
+            return {0xE241, 1.0 / 8, 1, false, 1};
+        case '+':
+            return {0xE08C};
         default:
             if (code >= '0' && code <= '9') return {static_cast<char32_t>(0xE080 + (code - '0'))};
             return {};

@@ -13,7 +13,7 @@ struct CMusicGlyph {
 };
 
 class CMusicFont {
-public:
+  public:
     // Loads the font once; false when it cannot be found (glyphs then draw nothing).
     static bool Load();
     // Family name of the loaded font, empty when not loaded.

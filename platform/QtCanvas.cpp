@@ -14,7 +14,9 @@ namespace {
 
 // Coordinates far outside any picture are pulled in so the raster engine stays exact.
 constexpr double kFar = 4.0e6;
-double C(double v) { return std::clamp(v, -kFar, kFar); }
+double C(double v) {
+    return std::clamp(v, -kFar, kFar);
+}
 
 QString ResourceFile(const QString& name) {
     QStringList dirs;
@@ -47,7 +49,9 @@ CQtCanvas::~CQtCanvas() {
     for (auto& [id, r] : m_Icons) delete r;
 }
 
-QColor CQtCanvas::ToQColor(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor CQtCanvas::ToQColor(COLORREF c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 void CQtCanvas::ApplyTransform() {
     m_p.setTransform(QTransform::fromTranslate(m_Origin.x, m_Origin.y) * m_Base);
@@ -60,7 +64,9 @@ CPoint CQtCanvas::SetViewportOrg(CPoint origin) {
     return old;
 }
 
-bool CQtCanvas::IsMusicFont() const { return m_Font.strFace == kMusicFace; }
+bool CQtCanvas::IsMusicFont() const {
+    return m_Font.strFace == kMusicFace;
+}
 
 QFont CQtCanvas::TextFont() const {
     QString family = "Liberation Sans";
@@ -133,7 +139,9 @@ const QFont& CQtCanvas::CachedTextFont() {
     return m_CachedFont;
 }
 
-double CQtCanvas::MusicWidth(unsigned char code) { return MusicSize().widths[code]; }
+double CQtCanvas::MusicWidth(unsigned char code) {
+    return MusicSize().widths[code];
+}
 
 CSize CQtCanvas::GetTextExtent(const std::string& text) {
     if (IsMusicFont()) {
@@ -212,8 +220,9 @@ void CQtCanvas::DrawMusicText(int x, int y, const std::string& text) {
 void CQtCanvas::DrawTextWrapped(const CRect& rc, const std::string& text) {
     m_p.setFont(TextFont());
     m_p.setPen(ToQColor(m_crText));
-    m_p.drawText(QRectF(C(rc.left), C(rc.top), C(double(rc.right) - rc.left), C(double(rc.bottom) - rc.top)),
-                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ToQString(text));
+    m_p.drawText(
+        QRectF(C(rc.left), C(rc.top), C(double(rc.right) - rc.left), C(double(rc.bottom) - rc.top)),
+        Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ToQString(text));
     ApplyPen();
 }
 
@@ -222,7 +231,8 @@ void CQtCanvas::ApplyPen() {
         m_p.setPen(Qt::NoPen);
     } else {
         const Qt::PenCapStyle cap = m_Pen.nCap == EPenCap::Square ? Qt::SquareCap : Qt::FlatCap;
-        m_p.setPen(QPen(ToQColor(m_Pen.crColor), std::max(1, m_Pen.nWidth), Qt::SolidLine, cap, Qt::MiterJoin));
+        m_p.setPen(QPen(ToQColor(m_Pen.crColor), std::max(1, m_Pen.nWidth), Qt::SolidLine, cap,
+                        Qt::MiterJoin));
     }
     if (m_Brush.bNull)
         m_p.setBrush(Qt::NoBrush);
@@ -262,12 +272,15 @@ void CQtCanvas::Arc(const CRect& box, CPoint start, CPoint end) {
     const double a0 = angle(start);
     double span = angle(end) - a0;
     while (span <= 0) span += 360;
-    const QRectF r(C(box.left), C(box.top), C(double(box.right) - box.left), C(double(box.bottom) - box.top));
-    m_p.drawArc(r.normalized(), static_cast<int>(std::lround(a0 * 16)), static_cast<int>(std::lround(span * 16)));
+    const QRectF r(C(box.left), C(box.top), C(double(box.right) - box.left),
+                   C(double(box.bottom) - box.top));
+    m_p.drawArc(r.normalized(), static_cast<int>(std::lround(a0 * 16)),
+                static_cast<int>(std::lround(span * 16)));
 }
 
 void CQtCanvas::Ellipse(const CRect& box) {
-    m_p.drawEllipse(QRectF(C(box.left), C(box.top), C(double(box.right) - box.left), C(double(box.bottom) - box.top)));
+    m_p.drawEllipse(QRectF(C(box.left), C(box.top), C(double(box.right) - box.left),
+                           C(double(box.bottom) - box.top)));
 }
 
 void CQtCanvas::Rectangle(const CRect& rc) {
@@ -276,8 +289,9 @@ void CQtCanvas::Rectangle(const CRect& rc) {
 }
 
 void CQtCanvas::FillRect(const CRect& rc, COLORREF color) {
-    m_p.fillRect(QRectF(C(rc.left), C(rc.top), C(double(rc.right) - rc.left), C(double(rc.bottom) - rc.top)),
-                 ToQColor(color));
+    m_p.fillRect(
+        QRectF(C(rc.left), C(rc.top), C(double(rc.right) - rc.left), C(double(rc.bottom) - rc.top)),
+        ToQColor(color));
 }
 
 int CQtCanvas::IconSize(int icon) {

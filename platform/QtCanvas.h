@@ -14,7 +14,7 @@
 class QSvgRenderer;
 
 class CQtCanvas : public CCanvas {
-public:
+  public:
     // Draws through a painter; logical units are scaled by the given factor (device pixel ratio).
     explicit CQtCanvas(QPainter& painter, double scale = 1.0);
     ~CQtCanvas() override;
@@ -40,12 +40,13 @@ public:
     CPoint SetViewportOrg(CPoint origin) override;
     CPoint GetViewportOrg() const override { return m_Origin; }
 
-    // Size in logical units at which an icon is drawn (marks 32, MIDI events and placeholders smaller).
+    // Size in logical units at which an icon is drawn (marks 32, MIDI events and placeholders
+    // smaller).
     static int IconSize(int icon);
     // Colour of a COLORREF.
     static QColor ToQColor(COLORREF c);
 
-private:
+  private:
     bool IsMusicFont() const;
     QFont TextFont() const;
     QFont MusicQFont() const;

@@ -55,7 +55,9 @@ inline constexpr const char* kTimesFace = "Times New Roman";
 inline constexpr const char* kSansSerifFace = "MS Sans Serif";
 
 // Height of a font of p points at the given vertical resolution.
-inline int FontHeight(int points, int pixelsPerInch = 96) { return -(pixelsPerInch * points / 72); }
+inline int FontHeight(int points, int pixelsPerInch = 96) {
+    return -(pixelsPerInch * points / 72);
+}
 
 // How far a music glyph's cell is raised so its reference point lands on the wanted y.
 inline int GlyphOffset(const CTextMetrics& tm) {
@@ -63,7 +65,7 @@ inline int GlyphOffset(const CTextMetrics& tm) {
 }
 
 class CCanvas {
-public:
+  public:
     virtual ~CCanvas() = default;
 
     // Vertical logical units per inch used for font sizes (96 for score drawing).
@@ -93,7 +95,8 @@ public:
     virtual void MoveTo(int x, int y) = 0;
     // Draws a line from the current point and makes the end the current point.
     virtual void LineTo(int x, int y) = 0;
-    // Draws the part of the ellipse in the box from the start point counter-clockwise to the end point.
+    // Draws the part of the ellipse in the box from the start point counter-clockwise to the end
+    // point.
     virtual void Arc(const CRect& box, CPoint start, CPoint end) = 0;
     // Outlines with the pen and fills with the brush.
     virtual void Ellipse(const CRect& box) = 0;
@@ -110,13 +113,13 @@ public:
 
 // Restores a canvas's origin when it goes out of scope.
 class COriginScope {
-public:
+  public:
     COriginScope(CCanvas& dc, CPoint origin) : m_dc(dc), m_old(dc.SetViewportOrg(origin)) {}
     ~COriginScope() { m_dc.SetViewportOrg(m_old); }
     COriginScope(const COriginScope&) = delete;
     COriginScope& operator=(const COriginScope&) = delete;
 
-private:
+  private:
     CCanvas& m_dc;
     CPoint m_old;
 };

@@ -48,7 +48,8 @@ void PaintFrame(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFram
         if (state.crSourceBackground != state.crBackground && answer.GetMeasureCount() > 0) {
             const int slot = std::clamp(answer.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
             const CMeasure* m0 = answer.GetMeasure(0);
-            const int top = layout::SatAdd(layout::SatAdd(rc.top, m0->m_nLoc[slot].y), layout::LastStaffTop(*m0, slot) + 100);
+            const int top = layout::SatAdd(layout::SatAdd(rc.top, m0->m_nLoc[slot].y),
+                                           layout::LastStaffTop(*m0, slot) + 100);
             dc.FillRect(CRect{rc.left, top, rc.right, rc.bottom}, state.crSourceBackground);
         }
         CScoreDrawer drawer(dc, *exercise, state.bModified);

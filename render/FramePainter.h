@@ -11,8 +11,8 @@ class CMusicDoc;
 
 // What the view knows when it paints.
 struct CFrameState {
-    CRect rcClip;                 // the visible part in score coordinates (L, T, R, B)
-    CPoint ptOrigin;              // viewport origin of the surface (minus the scroll position)
+    CRect rcClip;     // the visible part in score coordinates (L, T, R, B)
+    CPoint ptOrigin;  // viewport origin of the surface (minus the scroll position)
     COLORREF crBackground = RGB(255, 255, 255);
     COLORREF crSourceBackground = RGB(255, 255, 255);
     bool bEvaluated = false;

@@ -9,12 +9,18 @@ namespace {
 
 unsigned char AlterationGlyph(int acc) {
     switch (acc) {
-        case 1: return glyph::kFlat;
-        case 2: return glyph::kDoubleFlat;
-        case 3: return glyph::kNatural;
-        case 4: return glyph::kSharp;
-        case 5: return glyph::kDoubleSharp;
-        default: return 0;
+        case 1:
+            return glyph::kFlat;
+        case 2:
+            return glyph::kDoubleFlat;
+        case 3:
+            return glyph::kNatural;
+        case 4:
+            return glyph::kSharp;
+        case 5:
+            return glyph::kDoubleSharp;
+        default:
+            return 0;
     }
 }
 
@@ -46,7 +52,8 @@ char CHarmonyDrawer::KeyLetter(int code, unsigned char* accidental) {
     static const char kMajorSharps[] = "CGDAEBFC";
     static const char kMinorFlats[] = "adgcfbea";
     static const char kMinorSharps[] = "aebfcgda";
-    const char* row = major ? (sharps ? kMajorSharps : kMajorFlats) : (sharps ? kMinorSharps : kMinorFlats);
+    const char* row =
+        major ? (sharps ? kMajorSharps : kMajorFlats) : (sharps ? kMinorSharps : kMinorFlats);
     if (major && !sharps && code >= 2) *accidental = glyph::kFlat;
     if (!major && !sharps && code >= 5) *accidental = glyph::kFlat;
     if (major && sharps && code >= 6) *accidental = glyph::kSharp;
@@ -164,7 +171,8 @@ int CHarmonyDrawer::DrawFigures(const CHarmony& symbol, int chord, int x, int w)
         m_dc.TextOut(fx, L - m_nSymbolLeading, text(0));
         m_dc.TextOut(fx, L + H - m_nSymbolLeading - h, text(1));
     } else {
-        for (int j = 0; j < 3; ++j) m_dc.TextOut(fx, j * (h - h / 3) + L - h / 2 - m_nSymbolLeading, text(j));
+        for (int j = 0; j < 3; ++j)
+            m_dc.TextOut(fx, j * (h - h / 3) + L - h / 2 - m_nSymbolLeading, text(j));
     }
     m_dc.SelectFont(m_SymbolFont);
     return three.cx + 2;

@@ -10,11 +10,12 @@ class CHarmonyTrack;
 struct HARMONYCHORD;
 
 class CHarmonyDrawer {
-public:
+  public:
     explicit CHarmonyDrawer(CCanvas& dc) : m_dc(dc) {}
 
     // Draws a track with the origin on the harmony line; places each symbol from its time
-    // (scale from the measure width, margin d and length). Returns the line the next measure starts on.
+    // (scale from the measure width, margin d and length). Returns the line the next measure starts
+    // on.
     int DrawTrack(CHarmonyTrack& track, int width, int margin, int length, int startLevel);
     // Draws one symbol at its m_Loc on the current line; toggles the line for a pivot.
     void DrawSymbol(const CHarmony& symbol);
@@ -31,7 +32,7 @@ public:
     int m_nFigureLeading = 0;
     int m_nSymbolLeading = 0;
 
-private:
+  private:
     void DrawChord(const CHarmony& symbol, int chord);
     void DrawKey(const HARMONYCHORD& chord, int x);
     int DrawRoot(const HARMONYCHORD& chord, int x);

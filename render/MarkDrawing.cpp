@@ -11,7 +11,9 @@
 
 namespace {
 
-int SlotOf(const CMusicDoc& score) { return std::clamp(score.m_nLayoutSlot, 0, CMeasure::kSlots - 1); }
+int SlotOf(const CMusicDoc& score) {
+    return std::clamp(score.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
+}
 
 // Index of an object within its owner's array, or -1 when the owner does not hold it.
 template <typename T>
@@ -30,24 +32,45 @@ int SymbolX(const CHarmony& h, const CMeasure& m, const CMeasure* twin, int slot
     int d = 12;
     const CMeasure* from = twin && twin->GetSize() > 0 ? twin : &m;
     if (from->GetSize() > 0) d = from->GetStaff(0)->m_nLeftMargin;
-    return layout::TimeToX(h.m_nAbsTime, layout::ClampCoord(m.m_nWidth[slot]), layout::ClampCoord(d), m.Length());
+    return layout::TimeToX(h.m_nAbsTime, layout::ClampCoord(m.m_nWidth[slot]),
+                           layout::ClampCoord(d), m.Length());
 }
 
 }  // namespace
 
 bool ErrorMarkIcon(int kind, int* iconId, int* offset) {
     switch (kind) {
-        case 0: *iconId = icon::kErrorPitch; *offset = -16; return true;
-        case 1: *iconId = icon::kErrorRhythm; *offset = 1; return true;
-        case 2: *iconId = icon::kMark2; *offset = 0; return true;
-        case 3: *iconId = icon::kErrorRoot; *offset = -16; return true;
-        case 4: *iconId = icon::kErrorInversion; *offset = 1; return true;
-        case 5: *iconId = icon::kErrorKey; *offset = -24; return true;
-        default: return false;
+        case 0:
+            *iconId = icon::kErrorPitch;
+            *offset = -16;
+            return true;
+        case 1:
+            *iconId = icon::kErrorRhythm;
+            *offset = 1;
+            return true;
+        case 2:
+            *iconId = icon::kMark2;
+            *offset = 0;
+            return true;
+        case 3:
+            *iconId = icon::kErrorRoot;
+            *offset = -16;
+            return true;
+        case 4:
+            *iconId = icon::kErrorInversion;
+            *offset = 1;
+            return true;
+        case 5:
+            *iconId = icon::kErrorKey;
+            *offset = -24;
+            return true;
+        default:
+            return false;
     }
 }
 
-void DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot, const std::vector<CMarkRef>& marks) {
+void DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot,
+                    const std::vector<CMarkRef>& marks) {
     slot = std::clamp(slot, 0, CMeasure::kSlots - 1);
     for (const CMarkRef& mark : marks) {
         int iconId = 0, offset = 0;
@@ -59,28 +82,32 @@ void DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot, const std::
             const auto* staff = track ? dynamic_cast<const CStaff*>(track->m_pOwner) : nullptr;
             const auto* measure = staff ? dynamic_cast<const CMeasure*>(staff->m_pOwner) : nullptr;
             const int si = IndexIn(measure, staff);
-            const auto* score = measure ? dynamic_cast<const CMusicDoc*>(measure->m_pOwner) : nullptr;
+            const auto* score =
+                measure ? dynamic_cast<const CMusicDoc*>(measure->m_pOwner) : nullptr;
             const int mi = IndexIn(score, measure);
             if (mi < 0 || si < 0 || mi >= student.GetMeasureCount()) continue;
             const CMeasure* sm = student.GetMeasure(mi);
             if (si >= sm->GetSize()) continue;
             const CPoint loc = sm->m_nLoc[slot];
             const int x = layout::SatAdd(layout::SatAdd(note->m_Loc.x, loc.x), offset);
-            const int y = layout::SatAdd(layout::SatAdd(note->m_Loc.y, loc.y), sm->GetStaff(si)->m_nTop[slot]);
+            const int y = layout::SatAdd(layout::SatAdd(note->m_Loc.y, loc.y),
+                                         sm->GetStaff(si)->m_nTop[slot]);
             dc.DrawIcon(x, y - 8, iconId);
         } else {
             const auto* h = dynamic_cast<const CHarmony*>(mark.pObject);
             if (!h) continue;
             const auto* track = dynamic_cast<const CHarmonyTrack*>(h->m_pOwner);
             const auto* measure = track ? dynamic_cast<const CMeasure*>(track->m_pOwner) : nullptr;
-            const auto* score = measure ? dynamic_cast<const CMusicDoc*>(measure->m_pOwner) : nullptr;
+            const auto* score =
+                measure ? dynamic_cast<const CMusicDoc*>(measure->m_pOwner) : nullptr;
             const int mi = IndexIn(score, measure);
             if (mi < 0 || mi >= student.GetMeasureCount()) continue;
             const CMeasure* sm = student.GetMeasure(mi);
             if (sm->GetSize() == 0) return;
             const CPoint loc = sm->m_nLoc[slot];
             const int x = layout::SatAdd(layout::SatAdd(h->m_Loc.x, loc.x), offset);
-            const int y = layout::SatAdd(loc.y, layout::LastStaffTop(*sm, slot) + layout::kHarmonyLine);
+            const int y =
+                layout::SatAdd(loc.y, layout::LastStaffTop(*sm, slot) + layout::kHarmonyLine);
             dc.DrawIcon(x, y - 8, iconId);
         }
     }
@@ -99,7 +126,8 @@ void DrawPivotMarks(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& ans
             const auto* h = static_cast<const CHarmony*>(p->pObject);
             if (h->m_strSymbol.find('p') == std::string::npos) continue;
             dc.DrawIcon(layout::SatAdd(SymbolX(*h, *m, twin, slot) - 8LL, loc.x),
-                        layout::SatAdd(layout::SatAdd(h->m_Loc.y, loc.y), layout::LastStaffTop(*m, slot) + 40),
+                        layout::SatAdd(layout::SatAdd(h->m_Loc.y, loc.y),
+                                       layout::LastStaffTop(*m, slot) + 40),
                         icon::kPivot);
         }
     }

@@ -18,7 +18,8 @@ struct CMarkRef {
 // Icon and horizontal offset of an error kind; false for an unknown kind.
 bool ErrorMarkIcon(int kind, int* icon, int* offset);
 // Draws the error icons on the student's score at the places of the marked objects.
-void DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot, const std::vector<CMarkRef>& marks);
+void DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot,
+                    const std::vector<CMarkRef>& marks);
 // Draws icon 185 under every exercise symbol whose text has a "p", for measures first..last.
 void DrawPivotMarks(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& answer, int first,
                     int last);

@@ -11,7 +11,9 @@
 
 namespace {
 
-bool Beamable(const CNote& n) { return (n.m_nValue >= 5 && n.m_nValue <= 9) || n.m_nTuplet != 0; }
+bool Beamable(const CNote& n) {
+    return (n.m_nValue >= 5 && n.m_nValue <= 9) || n.m_nTuplet != 0;
+}
 
 bool IsBeatStart(const CMeter& meter, int time) {
     for (int i = 0; i < CMeter::kMaxBeats - 1; ++i) {
@@ -49,11 +51,12 @@ std::vector<CNoteGroup> BuildNoteGroups(const CNoteTrack& track, const CMeter& m
     return groups;
 }
 
-int CNoteGroup::ChordValue(size_t chord) const { return m_Chords[chord].front()->m_nValue; }
+int CNoteGroup::ChordValue(size_t chord) const {
+    return m_Chords[chord].front()->m_nValue;
+}
 
 void CNoteGroup::Layout(const CGroupPlacement& place) {
-    SetStemDirection(place.bTwoLayers, place.nLayer,
-                     layout::MiddleLinePos(place.nClefOffset));
+    SetStemDirection(place.bTwoLayers, place.nLayer, layout::MiddleLinePos(place.nClefOffset));
     PlaceNotes(place);
     ComputeStemLength();
 }
@@ -93,12 +96,13 @@ void CNoteGroup::PlaceNotes(const CGroupPlacement& place) {
                    std::abs(static_cast<long long>(p.y)) <= layout::kCoordLimit;
         };
         for (const auto& c : m_Chords)
-            for (const CNote* n : c) stored = stored && n->m_Loc.x != 0 && usable(n->m_Loc) && usable(n->m_ptDot);
+            for (const CNote* n : c)
+                stored = stored && n->m_Loc.x != 0 && usable(n->m_Loc) && usable(n->m_ptDot);
         if (stored) return;
     }
     for (auto& chord : m_Chords) {
-        const int x = layout::TimeToX(chord.front()->m_nAbsTime, place.nWidth, place.nMargin,
-                                      place.nLength);
+        const int x =
+            layout::TimeToX(chord.front()->m_nAbsTime, place.nWidth, place.nMargin, place.nLength);
         for (CNote* n : chord) {
             n->m_Loc.x = x;
             if (n->IsRest())

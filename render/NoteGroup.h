@@ -11,17 +11,17 @@ class CMeter;
 
 // What a group's note placement needs to know about its staff and measure.
 struct CGroupPlacement {
-    int nMargin = 12;       // the measure's left margin d
-    int nWidth = 250;       // measure width
-    int nLength = 1920;     // measure length in ticks
-    int nClefOffset = 5;    // middle-C offset of the staff's clef
+    int nMargin = 12;     // the measure's left margin d
+    int nWidth = 250;     // measure width
+    int nLength = 1920;   // measure length in ticks
+    int nClefOffset = 5;  // middle-C offset of the staff's clef
     bool bTwoLayers = false;
     int nLayer = 0;
     bool bRecompute = true;  // recompute positions (else keep stored ones that are set)
 };
 
 class CNoteGroup {
-public:
+  public:
     // The chords, each in track order (ascending MIDI value).
     std::vector<std::vector<CNote*>> m_Chords;
     bool m_bStemUp = false;

@@ -41,13 +41,16 @@ int CRecordingCanvas::MusicCharWidth(unsigned char c) {
         case '&':
         case 'B':
         case '?':
-        case 214: return 20;
+        case 214:
+            return 20;
         case '#':
         case 'b':
         case 'n':
         case 186:
-        case 220: return 8;
-        default: return 10;
+        case 220:
+            return 8;
+        default:
+            return 10;
     }
 }
 
@@ -98,7 +101,9 @@ CBrush CRecordingCanvas::SelectBrush(const CBrush& brush) {
     return old;
 }
 
-void CRecordingCanvas::MoveTo(int x, int y) { m_Current = {x, y}; }
+void CRecordingCanvas::MoveTo(int x, int y) {
+    m_Current = {x, y};
+}
 
 void CRecordingCanvas::LineTo(int x, int y) {
     CCanvasRecord& r = Add("line");

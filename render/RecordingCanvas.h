@@ -8,8 +8,9 @@
 
 // One recorded call. Coordinates are as passed (logical, before the origin).
 struct CCanvasRecord {
-    std::string strOp;   // "text", "wrap", "line", "arc", "ellipse", "rect", "fill", "icon"
-    std::vector<int> args;  // text/icon: x y; line: x1 y1 x2 y2; arc: box, start, end; rects: l t r b
+    std::string strOp;  // "text", "wrap", "line", "arc", "ellipse", "rect", "fill", "icon"
+    std::vector<int>
+        args;  // text/icon: x y; line: x1 y1 x2 y2; arc: box, start, end; rects: l t r b
     std::string strText;
     CPoint origin;
     COLORREF crText = 0;
@@ -23,7 +24,7 @@ struct CCanvasRecord {
 };
 
 class CRecordingCanvas : public CCanvas {
-public:
+  public:
     CFontSpec SelectFont(const CFontSpec& font) override;
     CTextMetrics GetTextMetrics() override;
     CSize GetTextExtent(const std::string& text) override;
@@ -63,7 +64,7 @@ public:
     bool m_bRecord = true;
     size_t m_nCalls = 0;
 
-private:
+  private:
     CCanvasRecord& Add(const char* op);
 
     CFontSpec m_Font{kArialFace, -13};

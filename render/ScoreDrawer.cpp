@@ -2,8 +2,8 @@
 #include "ScoreDrawer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <unordered_map>
 
 #include "Glyphs.h"
@@ -26,18 +26,25 @@ constexpr int kSharpSteps[7][7] = {
     {6, 2, 5, 1, 4, 0, 3},  {4, 7, 3, 6, 9, 5, 8}, {2, 5, 1, 4, 7, 3, 6}};
 constexpr int kFlatSteps[7][7] = {
     {4, 1, 5, 2, 6, 3, 7}, {2, -1, 3, 0, 4, 1, 5}, {0, 4, 1, 5, 2, 6, 3}, {5, 2, 6, 3, 7, 4, 8},
-    {3, 0, 4, 1, 5, 2, 6}, {1, 5, 2, 6, 3, 7, 4}, {6, 3, 7, 4, 8, 5, 9}};
+    {3, 0, 4, 1, 5, 2, 6}, {1, 5, 2, 6, 3, 7, 4},  {6, 3, 7, 4, 8, 5, 9}};
 
 int KeyRow(int clef) {
     switch (clef) {
-        case 1: return 1;
-        case 2: return 2;
-        case 3: return 3;
-        case 4: return 4;
+        case 1:
+            return 1;
+        case 2:
+            return 2;
+        case 3:
+            return 3;
+        case 4:
+            return 4;
         case 5:
-        case 6: return 5;
-        case 7: return 6;
-        default: return 0;
+        case 6:
+            return 5;
+        case 7:
+            return 6;
+        default:
+            return 0;
     }
 }
 
@@ -54,16 +61,21 @@ int ClefCode(const CStaff& staff) {
     return c ? c->m_nClef : 0;
 }
 
-std::string Char(unsigned char c) { return std::string(1, static_cast<char>(c)); }
+std::string Char(unsigned char c) {
+    return std::string(1, static_cast<char>(c));
+}
 
 int RoundHalfUp(double v) {
     const double t = std::trunc(v);
     const double r = (v - t >= 0.5) ? t + 1 : t;
-    return static_cast<int>(std::clamp(r, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
+    return static_cast<int>(
+        std::clamp(r, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
 }
 
 CPoint Add(CPoint a, CPoint b) {
-    auto sat = [](long long v) { return static_cast<int32_t>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    auto sat = [](long long v) {
+        return static_cast<int32_t>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    };
     return {sat(static_cast<long long>(a.x) + b.x), sat(static_cast<long long>(a.y) + b.y)};
 }
 
@@ -131,18 +143,21 @@ void CScoreDrawer::DrawMeasure(int index) {
     for (int s = 0; s < m.GetSize(); ++s) m.GetStaff(s)->m_nLeftMargin = d;
     for (int s = 0; s < m.GetSize(); ++s) {
         CStaff& staff = *m.GetStaff(s);
-        m_dc.SetViewportOrg(Add(m_BaseOrigin, Add(loc, CPoint{0, layout::ClampCoord(staff.m_nTop[m_nSlot])})));
+        m_dc.SetViewportOrg(
+            Add(m_BaseOrigin, Add(loc, CPoint{0, layout::ClampCoord(staff.m_nTop[m_nSlot])})));
         DrawNoteTracks(staff, m);
     }
     m_dc.SetViewportOrg(Add(m_BaseOrigin, loc));
     DrawMarks(m, d);
     if (m.GetSize() > 0) {
         m_dc.SetViewportOrg(Add(m_BaseOrigin, Add(loc, CPoint{0, layout::LastStaffTop(m, m_nSlot) +
-                                                                    layout::kHarmonyLine})));
+                                                                     layout::kHarmonyLine})));
         m_dc.SetTextColor(m_Score.m_crHarmony);
         CHarmonyDrawer harmony(m_dc);
-        const int start = index < static_cast<int>(m_HarmonyLevel.size()) ? m_HarmonyLevel[index] : 0;
-        harmony.DrawTrack(*m.m_pHarmonyTrack, layout::ClampCoord(m.m_nWidth[m_nSlot]), d, m.Length(), start);
+        const int start =
+            index < static_cast<int>(m_HarmonyLevel.size()) ? m_HarmonyLevel[index] : 0;
+        harmony.DrawTrack(*m.m_pHarmonyTrack, layout::ClampCoord(m.m_nWidth[m_nSlot]), d,
+                          m.Length(), start);
     }
     m_dc.SetTextColor(oldText);
     m_dc.SelectFont(oldFont);
@@ -181,7 +196,8 @@ void CScoreDrawer::DrawClefs(CStaff& staff, int staffIndex, int index, int& marg
     bool first = true;
     for (POSITION p = staff.m_ClefTrack.GetHeadPosition(); p; p = p->pNext) {
         auto* clef = static_cast<CClef*>(p->pObject);
-        clef->m_bShown = index == 0 || !before || before->m_nClef != clef->m_nClef || clef->m_bForceShow;
+        clef->m_bShown =
+            index == 0 || !before || before->m_nClef != clef->m_nClef || clef->m_bForceShow;
         before = clef;
         if (clef->m_bShown) {
             const unsigned char g = glyph::ForClef(clef->m_nClef, m_bMusicFont);
@@ -189,14 +205,25 @@ void CScoreDrawer::DrawClefs(CStaff& staff, int staffIndex, int index, int& marg
                 int k = 16;
                 switch (clef->m_nClef) {
                     case 0:
-                    case 2: k = 24; break;
-                    case 1: k = 32; break;
+                    case 2:
+                        k = 24;
+                        break;
+                    case 1:
+                        k = 32;
+                        break;
                     case 4:
-                    case 7: k = 8; break;
-                    case 5: k = 0; break;
-                    default: k = 16; break;
+                    case 7:
+                        k = 8;
+                        break;
+                    case 5:
+                        k = 0;
+                        break;
+                    default:
+                        k = 16;
+                        break;
                 }
-                m_dc.TextOut(layout::ClampCoord(clef->m_Loc.x) + 4, t - m_nGlyphOffset + k, Char(g));
+                m_dc.TextOut(layout::ClampCoord(clef->m_Loc.x) + 4, t - m_nGlyphOffset + k,
+                             Char(g));
                 if (first) margin += m_dc.GetTextExtent(Char(g)).cx + 4;
             }
         }
@@ -281,13 +308,19 @@ void CScoreDrawer::DrawBarline(CMeasure& m) {
     };
     switch (m.m_Barline.m_nBarline) {
         case 1:
-        case 4: line(thin, w - 1, 0, B); break;
+        case 4:
+            line(thin, w - 1, 0, B);
+            break;
         case 2:
             line(thin, w - 3, 0, B);
             line(thin, w - 1, 0, B);
             break;
-        case 3: ending(); break;
-        case 5: start(); break;
+        case 3:
+            ending();
+            break;
+        case 5:
+            start();
+            break;
         case 6:
             ending();
             dots(w - 10);
@@ -297,7 +330,8 @@ void CScoreDrawer::DrawBarline(CMeasure& m) {
             dots(w - 10);
             start();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -311,8 +345,9 @@ void CScoreDrawer::DrawNoteTracks(CStaff& staff, CMeasure& m) {
         if (track.IsEmpty()) continue;
         const int layer = li == 0 ? 0 : 1;
         const bool current = m_Score.m_nCurrentLayer == layer;
-        const COLORREF color = layer == 0 ? (current ? m_Score.m_crNotes1 : m_Score.m_crInactiveNotes1)
-                                          : (current ? m_Score.m_crNotes2 : m_Score.m_crInactiveNotes2);
+        const COLORREF color = layer == 0
+                                   ? (current ? m_Score.m_crNotes1 : m_Score.m_crInactiveNotes1)
+                                   : (current ? m_Score.m_crNotes2 : m_Score.m_crInactiveNotes2);
         m_dc.SetTextColor(color);
         // Accidentals show at the start of the measure and where the chromatic status changes
         // from the last earlier note on the same position.
@@ -322,7 +357,8 @@ void CScoreDrawer::DrawNoteTracks(CStaff& staff, CMeasure& m) {
             while (p) {
                 POSITION end = p;
                 const int time = static_cast<CNote*>(p->pObject)->m_nAbsTime;
-                for (; end && static_cast<CNote*>(end->pObject)->m_nAbsTime == time; end = end->pNext) {
+                for (; end && static_cast<CNote*>(end->pObject)->m_nAbsTime == time;
+                     end = end->pNext) {
                     auto* n = static_cast<CNote*>(end->pObject);
                     if (n->m_nAbsTime == 0) {
                         n->m_bShowAcc = n->m_nChromStat != 0;
@@ -352,14 +388,16 @@ void CScoreDrawer::DrawNoteTracks(CStaff& staff, CMeasure& m) {
             g.Layout(place);
         }
         (void)middle;
-        for (size_t gi = 0; gi < groups.size(); ++gi) DrawGroup(groups[gi], gi, groups, staff, m, layer, color);
+        for (size_t gi = 0; gi < groups.size(); ++gi)
+            DrawGroup(groups[gi], gi, groups, staff, m, layer, color);
     }
 }
 
 void CScoreDrawer::DrawGroup(CNoteGroup& g, size_t gi, std::vector<CNoteGroup>& groups,
                              CStaff& staff, CMeasure& m, int layer, COLORREF color) {
     for (auto& chord : g.m_Chords)
-        for (size_t i = 0; i < chord.size(); ++i) DrawNote(*chord[i], chord, i, staff, g.m_nMiddlePos, color);
+        for (size_t i = 0; i < chord.size(); ++i)
+            DrawNote(*chord[i], chord, i, staff, g.m_nMiddlePos, color);
     const CPen pen{EPenStyle::Solid, 1, color};
     m_dc.SelectPen(pen);
     DrawTies(g, gi, groups, m, staff.m_bTwoLayers, layer);
@@ -389,19 +427,22 @@ void CScoreDrawer::DrawNote(CNote& note, const std::vector<CNote*>& chord, size_
     const COLORREF c = note.m_bLocked ? kLockedColor : color;
     const COLORREF old = m_dc.SetTextColor(c);
     const unsigned char head = glyph::ForValue(note.m_nValue, m_bMusicFont);
-    // The whole rest hangs from the fourth line: one step above the half rest that shares its glyph.
+    // The whole rest hangs from the fourth line: one step above the half rest that shares its
+    // glyph.
     const int restLift = note.m_nValue == 12 ? 4 : 0;
     m_dc.TextOut(x, y - m_nGlyphOffset - restLift, Char(head));
     const int dots = std::min<int>(note.m_nDot, 3);
     for (int i = 0; i < dots; ++i)
-        m_dc.TextOut(note.m_ptDot.x + 4 * i + 2, note.m_ptDot.y - m_nGlyphOffset + 1, Char(glyph::kDot));
+        m_dc.TextOut(note.m_ptDot.x + 4 * i + 2, note.m_ptDot.y - m_nGlyphOffset + 1,
+                     Char(glyph::kDot));
     if (note.m_nValue < 10) {
         if (note.m_bShowAcc) {
             int offset = 0;
             if (idx > 0) {
                 const CNote* lower = chord[idx - 1];
                 if (lower->m_Loc.x < x) offset = 8;
-                if (lower->m_bShowAcc && lower->m_nPos - note.m_nPos < 5 && lower->m_nAccOffset == 0)
+                if (lower->m_bShowAcc && lower->m_nPos - note.m_nPos < 5 &&
+                    lower->m_nAccOffset == 0)
                     offset += 8;
             }
             note.m_nAccOffset = offset;
@@ -436,10 +477,12 @@ void CScoreDrawer::DrawLedgers(const CNote& note, int middle, CStaff& staff) {
         count = 1;
         step = 8;
     }
-    const CPen old = m_dc.SelectPen(
-        CPen{EPenStyle::Solid, 1, IsCurrentStaff(staff) ? m_Score.m_crActiveStaff : m_Score.m_crLines});
+    const CPen old = m_dc.SelectPen(CPen{
+        EPenStyle::Solid, 1, IsCurrentStaff(staff) ? m_Score.m_crActiveStaff : m_Score.m_crLines});
     // Only the segments within reach of the staff are drawn; far ones cannot be seen.
-    auto floorDiv = [](long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+    auto floorDiv = [](long long a, long long b) {
+        return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+    };
     long long kFrom, kTo;
     if (step < 0) {
         kFrom = -floorDiv(-(startY - kLedgerReach), 8);
@@ -578,7 +621,10 @@ void CScoreDrawer::DrawBeams(CNoteGroup& g) {
                 else if (!shortish(c - 1) && !shortish(c + 1))
                     stub = 0;
                 else
-                    stub = g.m_Chords[c + 1].front()->m_nDuration < g.m_Chords[c - 1].front()->m_nDuration ? -1 : 1;
+                    stub = g.m_Chords[c + 1].front()->m_nDuration <
+                                   g.m_Chords[c - 1].front()->m_nDuration
+                               ? -1
+                               : 1;
                 if (stub == 1)
                     segment(c, c, 0, 6, lvl);
                 else if (stub == -1)
@@ -625,7 +671,8 @@ void CScoreDrawer::DrawTuplets(CNoteGroup& g) {
                 const CSize ext = m_dc.GetTextExtent(text);
                 const int mid = (xs + xe) / 2;
                 auto by = [&](int x) { return RoundHalfUp(g.BeamY(x)) + out; };
-                const CPen old = m_dc.SelectPen(CPen{EPenStyle::Solid, 1, m_dc.GetTextColor(), EPenCap::Flat});
+                const CPen old =
+                    m_dc.SelectPen(CPen{EPenStyle::Solid, 1, m_dc.GetTextColor(), EPenCap::Flat});
                 m_dc.MoveTo(xs, by(xs) + hook);
                 m_dc.LineTo(xs, by(xs));
                 m_dc.LineTo(mid - ext.cy / 2, by(mid - ext.cy / 2));
@@ -659,11 +706,13 @@ void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
     m_dc.SelectFont(CFontSpec{kArialFace, FontHeight(10, dpi)});
     for (POSITION p = m.m_pTextTrack->GetHeadPosition(); p; p = p->pNext) {
         auto* tb = static_cast<CTextBlock*>(p->pObject);
-        if (tb->m_bAutoLoc) tb->m_Loc = CPoint{layout::TimeToX(tb->m_nAbsTime, width, d, length), 0};
+        if (tb->m_bAutoLoc)
+            tb->m_Loc = CPoint{layout::TimeToX(tb->m_nAbsTime, width, d, length), 0};
         const int x = layout::ClampCoord(tb->m_Loc.x);
         const int y = layout::ClampCoord(tb->m_Loc.y) - (tb->m_bAutoLoc ? 36 : 0);
         const CRect area{layout::ClampCoord(tb->m_Rect.left), layout::ClampCoord(tb->m_Rect.top),
-                         layout::ClampCoord(tb->m_Rect.right), layout::ClampCoord(tb->m_Rect.bottom)};
+                         layout::ClampCoord(tb->m_Rect.right),
+                         layout::ClampCoord(tb->m_Rect.bottom)};
         CRect rc;
         if (tb->m_bAutoSize) {
             const CSize ext = m_dc.GetTextExtent(tb->m_Text);
@@ -683,7 +732,8 @@ void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
                 m_dc.MoveTo(box.left + 2, box.bottom);
                 m_dc.LineTo(box.right, box.bottom);
             } else if (tb->m_nEncl == 3) {
-                m_dc.FillRect(CRect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, kShadeColor);
+                m_dc.FillRect(CRect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
+                              kShadeColor);
             }
             m_dc.SelectPen(oldPen);
             m_dc.SelectBrush(oldBrush);
@@ -691,8 +741,8 @@ void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
         if (tb->m_bAutoSize)
             m_dc.TextOut(x, y, tb->m_Text);
         else
-            m_dc.DrawTextWrapped(CRect{x, y, x + area.right - area.left, y + area.bottom - area.top},
-                                 tb->m_Text);
+            m_dc.DrawTextWrapped(
+                CRect{x, y, x + area.right - area.left, y + area.bottom - area.top}, tb->m_Text);
     }
     for (POSITION p = m.m_pMidiTrack->GetHeadPosition(); p; p = p->pNext) {
         auto* ev = static_cast<CMidiEvent*>(p->pObject);

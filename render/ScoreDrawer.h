@@ -15,17 +15,18 @@ class CNoteTrack;
 class CNote;
 
 class CScoreDrawer {
-public:
+  public:
     // recompute: lay out note positions again (the document is modified); otherwise notes
     // that carry stored positions are drawn where they are stored.
     CScoreDrawer(CCanvas& dc, CMusicDoc& score, bool recompute = true);
 
-    // Draws the measures first..last (clamped to the score) with the origin at the canvas's current one.
+    // Draws the measures first..last (clamped to the score) with the origin at the canvas's current
+    // one.
     void DrawScore(int first, int last);
     // Draws one measure of the score.
     void DrawMeasure(int index);
 
-private:
+  private:
     void DrawStaff(CStaff& staff, int staffIndex, CMeasure& m, int index);
     void DrawClefs(CStaff& staff, int staffIndex, int index, int& margin);
     void DrawKey(CStaff& staff, int staffIndex, int index, int& margin);

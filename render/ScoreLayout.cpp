@@ -12,12 +12,18 @@
 namespace layout {
 
 namespace {
-int Clamp32(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+int Clamp32(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
 }  // namespace
 
-int ClampCoord(long long v) { return static_cast<int>(std::clamp<long long>(v, -kCoordLimit, kCoordLimit)); }
+int ClampCoord(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, -kCoordLimit, kCoordLimit));
+}
 
-int SatAdd(long long a, long long b) { return Clamp32(a + b); }
+int SatAdd(long long a, long long b) {
+    return Clamp32(a + b);
+}
 
 CRect MeasureBounds(const CMeasure& measure, int slot) {
     const CPoint loc = measure.m_nLoc[slot];
@@ -48,8 +54,8 @@ void PlaceExerciseBelow(CMusicDoc& exercise) {
     for (int i = 0; i < exercise.GetMeasureCount(); ++i) {
         CMeasure* m = exercise.GetMeasure(i);
         if (m->GetSize() == 0) continue;
-        m->m_nLoc[slot].y =
-            Clamp32(static_cast<long long>(m->m_nLoc[slot].y) + LastStaffTop(*m, slot) + kExerciseDrop);
+        m->m_nLoc[slot].y = Clamp32(static_cast<long long>(m->m_nLoc[slot].y) +
+                                    LastStaffTop(*m, slot) + kExerciseDrop);
         m->RecalcBounds(slot);
     }
 }

@@ -37,7 +37,9 @@ void PlaceExerciseBelow(CMusicDoc& exercise);
 // Middle-C offset in steps of the staff's first clef (treble when it has none).
 int StaffClefOffset(const CStaff& staff);
 // Staff position of the middle line for a clef offset.
-inline int MiddleLinePos(int clefOffset) { return 4 - 2 * clefOffset; }
+inline int MiddleLinePos(int clefOffset) {
+    return 4 - 2 * clefOffset;
+}
 // y of a staff position below the staff's top line; saturates for huge positions.
 int PosToY(int pos, int clefOffset);
 // x of an element at a time in a measure of a width and length, with left margin d.

@@ -30,7 +30,8 @@ constexpr int kMaxPixels = 16000;
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: lorvane render FILE.lvq [--answer ANSWER.lvz] [--evaluated] [--scale N] -o OUT.png\n");
+                 "usage: lorvane render FILE.lvq [--answer ANSWER.lvz] [--evaluated] [--scale N] "
+                 "-o OUT.png\n");
     return 1;
 }
 
@@ -119,7 +120,8 @@ int RunRender(const CommandArgs& args) {
         evaluator.Evaluate(&exercise, answer.get());
         layout::PlaceExerciseBelow(exercise);
         state.bEvaluated = true;
-        for (const CErrorMark& mark : evaluator.m_Errors) state.marks.push_back({mark.m_pObject, mark.m_nKind});
+        for (const CErrorMark& mark : evaluator.m_Errors)
+            state.marks.push_back({mark.m_pObject, mark.m_nKind});
     }
     state.bModified = evaluated;
 
@@ -139,7 +141,8 @@ int RunRender(const CommandArgs& args) {
     {
         QPainter painter(&image);
         CQtCanvas canvas(painter, scale);
-        state.rcClip = CRect{0, 0, static_cast<int>(width / scale) + 1, static_cast<int>(height / scale) + 1};
+        state.rcClip =
+            CRect{0, 0, static_cast<int>(width / scale) + 1, static_cast<int>(height / scale) + 1};
         PaintFrame(canvas, *shown, beneath, state);
     }
     if (!image.save(QString::fromStdString(outPath), "PNG")) {

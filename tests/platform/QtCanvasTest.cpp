@@ -21,10 +21,11 @@ constexpr COLORREF kLines = RGB(0, 0, 255);
 constexpr int kScale = 2;
 
 class QtCanvasTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (!QGuiApplication::instance()) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
             static int argc = 1;
             static char name[] = "test_platform";
             static char* argv[] = {name, nullptr};
@@ -32,7 +33,8 @@ protected:
         }
     }
     void SetUp() override {
-        if (!CMusicFont::Load()) GTEST_SKIP() << "Bravura is not installed (scripts/setup.sh fetches it)";
+        if (!CMusicFont::Load())
+            GTEST_SKIP() << "Bravura is not installed (scripts/setup.sh fetches it)";
         m_Score = std::make_unique<CMusicDoc>();
         m_Score->m_crLines = m_Score->m_crActiveStaff = kLines;
         m_Score->m_crNotes1 = kInk;
@@ -115,7 +117,8 @@ TEST_F(QtCanvasTest, EighthFlagStartsAtTheStemEnd) {
     CNote* n = AddTestNote(m_Measure, 0, 0, 5, 0);  // middle C, stem up to y 12
     Draw();
     const int stemX = 24 + n->m_Loc.x + 8;
-    // Just right of the stem the flag begins where the stem ends; the stem itself reaches there too.
+    // Just right of the stem the flag begins where the stem ends; the stem itself reaches there
+    // too.
     EXPECT_NEAR(TopInk(stemX + 1, 72 - 20, stemX + 3, 72 + 40), 72 + 12, 2);
     EXPECT_NEAR(TopInk(stemX, 72 - 20, stemX + 1, 72 + 40), 72 + 12, 1);
 }

@@ -135,7 +135,7 @@ TEST(DrawingTest, KeyChangeToNoneDrawsNaturalsAtThePreviousPlaces) {
     auto score = MakeScore(3);
     score->GetMeasure(0)->GetStaff(0)->m_Key.m_nKey = 13;  // three sharps
     score->GetMeasure(1)->GetStaff(0)->m_Key.m_nKey = 0;
-    score->GetMeasure(2)->GetStaff(0)->m_Key.m_nKey = 2;   // two flats
+    score->GetMeasure(2)->GetStaff(0)->m_Key.m_nKey = 2;  // two flats
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     auto sharps = dc.Glyphs('#');
@@ -146,7 +146,7 @@ TEST(DrawingTest, KeyChangeToNoneDrawsNaturalsAtThePreviousPlaces) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(naturals[i]->origin.x, score->GetMeasure(1)->m_nLoc[0].x);
         EXPECT_EQ(naturals[i]->args[1], 4 * steps[i] - kG);
-        EXPECT_EQ(naturals[i]->args[1] , sharps[i]->args[1]);
+        EXPECT_EQ(naturals[i]->args[1], sharps[i]->args[1]);
     }
     // Naturals start at margin 4 + 2 and advance by width 8 + 2; the margin ends after them.
     EXPECT_EQ(naturals[0]->args[0], 6);
@@ -223,7 +223,8 @@ TEST(DrawingTest, StaffColoursForTheCurrentStaff) {
     CScoreDrawer(dc, *score).DrawScore(0, 0);
     int active = 0, normal = 0;
     for (const auto* r : dc.Ops("line"))
-        if (r->args[0] == 0 && r->args[2] == 250) (r->pen.crColor == RGB(0, 0, 200) ? active : normal)++;
+        if (r->args[0] == 0 && r->args[2] == 250)
+            (r->pen.crColor == RGB(0, 0, 200) ? active : normal)++;
     EXPECT_EQ(active, 5);
     EXPECT_EQ(normal, 5);
     // Clefs stay in the lines colour on the current staff too.
@@ -240,7 +241,8 @@ TEST(DrawingTest, HiddenLinesStillGetLedgerSegments) {
     std::vector<int> staffLines, ledgers;
     for (const auto* r : dc.Ops("line")) {
         if (r->args[0] == 0 && r->args[2] == 250) staffLines.push_back(r->args[1]);
-        if (r->args[0] == n->m_Loc.x - 4 && r->args[2] == n->m_Loc.x + 12) ledgers.push_back(r->args[1]);
+        if (r->args[0] == n->m_Loc.x - 4 && r->args[2] == n->m_Loc.x + 12)
+            ledgers.push_back(r->args[1]);
     }
     EXPECT_EQ(staffLines, (std::vector<int>{16}));
     EXPECT_EQ(ledgers, (std::vector<int>{-8, 0, 8, 16}));
@@ -249,9 +251,9 @@ TEST(DrawingTest, HiddenLinesStillGetLedgerSegments) {
 TEST(DrawingTest, AccidentalsShowOnChangeAndShiftInChords) {
     auto score = MakeScore(1);
     CMeasure* m = score->GetMeasure(0);
-    CNote* sharp = AddTestNote(m, 0, 0, 5, -3, 0, 0, 1);   // F#4
-    AddTestNote(m, 0, 0, 5, -3, 0, 0, 1);                  // F#4 again: no sign
-    CNote* natural = AddTestNote(m, 0, 0, 5, -3, 0, 0, 0); // F4: natural
+    CNote* sharp = AddTestNote(m, 0, 0, 5, -3, 0, 0, 1);    // F#4
+    AddTestNote(m, 0, 0, 5, -3, 0, 0, 1);                   // F#4 again: no sign
+    CNote* natural = AddTestNote(m, 0, 0, 5, -3, 0, 0, 0);  // F4: natural
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     auto sharps = dc.Glyphs('#');
@@ -265,9 +267,9 @@ TEST(DrawingTest, AccidentalsShowOnChangeAndShiftInChords) {
 TEST(DrawingTest, BeamsWithLevelsAndPartialBeams) {
     auto score = MakeScore(1);
     CMeasure* m = score->GetMeasure(0);
-    AddTestNote(m, 0, 0, 5, 0);  // eighth
-    AddTestNote(m, 0, 0, 6, 0);  // 16th
-    AddTestNote(m, 0, 0, 6, 0);  // 16th: together one beat
+    AddTestNote(m, 0, 0, 5, 0);     // eighth
+    AddTestNote(m, 0, 0, 6, 0);     // 16th
+    AddTestNote(m, 0, 0, 6, 0);     // 16th: together one beat
     AddTestNote(m, 0, 0, 5, 0, 1);  // dotted eighth
     AddTestNote(m, 0, 0, 6, 0);     // 16th
     CRecordingCanvas dc;
@@ -299,8 +301,8 @@ TEST(DrawingTest, TiesGoAwayFromStemsAndToTheNextChord) {
     ASSERT_EQ(arcs.size(), 3u);
     const int y = a->m_Loc.y;
     // Stems up: below, from x + 9 to the next chord.
-    EXPECT_EQ(arcs[0]->args, (std::vector<int>{a->m_Loc.x + 9, y, b->m_Loc.x, y + 8, a->m_Loc.x + 9, y + 4,
-                                               b->m_Loc.x, y + 4}));
+    EXPECT_EQ(arcs[0]->args, (std::vector<int>{a->m_Loc.x + 9, y, b->m_Loc.x, y + 8, a->m_Loc.x + 9,
+                                               y + 4, b->m_Loc.x, y + 4}));
     EXPECT_EQ(arcs[1]->args[2], 249);
     // Stems down: above, starting 8 further right.
     const int cy = c->m_Loc.y;
@@ -328,9 +330,9 @@ TEST(DrawingTest, BarlinesAndRepeatDots) {
     struct Case {
         int code, thin, thick, dots;
     };
-    for (const Case& c : {Case{0, 0, 0, 0}, Case{1, 1, 0, 0}, Case{2, 2, 0, 0}, Case{3, 1, 1, 0},
-                          Case{4, 1, 0, 0}, Case{5, 1, 1, 2}, Case{6, 1, 1, 2}, Case{7, 2, 2, 4},
-                          Case{42, 0, 0, 0}}) {
+    for (const Case& c :
+         {Case{0, 0, 0, 0}, Case{1, 1, 0, 0}, Case{2, 2, 0, 0}, Case{3, 1, 1, 0}, Case{4, 1, 0, 0},
+          Case{5, 1, 1, 2}, Case{6, 1, 1, 2}, Case{7, 2, 2, 4}, Case{42, 0, 0, 0}}) {
         SCOPED_TRACE(c.code);
         auto score = MakeScore(1);
         score->GetMeasure(0)->m_Barline.m_nBarline = c.code;

@@ -133,7 +133,8 @@ TEST(MarksTest, ErrorMarksAtTheirKindsOffsets) {
     CRecordingCanvas dc;
     DrawAll(*exercise, dc);
     dc.Clear();
-    DrawErrorMarks(dc, *answer, 0, {{n, 0}, {n, 1}, {h, 2}, {h, 3}, {h, 4}, {h, 5}, {nullptr, 0}, {h, 9}});
+    DrawErrorMarks(dc, *answer, 0,
+                   {{n, 0}, {n, 1}, {h, 2}, {h, 3}, {h, 4}, {h, 5}, {nullptr, 0}, {h, 9}});
     auto icons = dc.Ops("icon");
     ASSERT_EQ(icons.size(), 6u);
     const int mx = 274;
@@ -193,7 +194,8 @@ TEST(FrameTest, EvaluatedFrameDrawsBandExerciseAndMarks) {
     PaintFrame(dc, *answer, exercise.get(), state);
     auto fills = dc.Ops("fill");
     ASSERT_EQ(fills.size(), 2u);
-    EXPECT_EQ(fills[0]->args, (std::vector<int>{0, 0, 400, 300, static_cast<int>(RGB(255, 255, 255))}));
+    EXPECT_EQ(fills[0]->args,
+              (std::vector<int>{0, 0, 400, 300, static_cast<int>(RGB(255, 255, 255))}));
     EXPECT_EQ(fills[1]->args[1], 72 + 100);
     // All three measures of both scores: six treble clefs... only measure 0 shows its clef.
     int exerciseHeads = 0;

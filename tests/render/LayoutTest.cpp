@@ -138,7 +138,7 @@ TEST(ScoreLayoutTest, SecondsInChordsMoveAsideByStemDirection) {
 TEST(ScoreLayoutTest, DotsGoIntoTheSpaceAndAlignInTheChord) {
     auto score = MakeScore(1);
     CMeasure* m = score->GetMeasure(0);
-    CNote* line = AddTestNote(m, 0, 0, 4, -4, 1);   // G4 on a line
+    CNote* line = AddTestNote(m, 0, 0, 4, -4, 1);                       // G4 on a line
     auto* space = new CNote(m->GetStaff(0)->GetLayer(0), 0, 4, -5, 0);  // A4 in a space
     space->m_nDot = 1;
     space->ComputeDuration();
@@ -182,8 +182,10 @@ TEST(ScoreLayoutTest, TwoLayersTakeStemsUpAndDown) {
     const CNote* lo = score->GetMeasure(0)->GetStaff(0)->GetLayer(1)->ElementsAs<CNote>()[0];
     bool upStem = false, downStem = false;
     for (const auto* r : dc.Ops("line")) {
-        if (r->args[0] == hi->m_Loc.x + 8 && r->args[1] == hi->m_Loc.y && r->args[3] < hi->m_Loc.y) upStem = true;
-        if (r->args[0] == lo->m_Loc.x && r->args[1] == lo->m_Loc.y && r->args[3] > lo->m_Loc.y) downStem = true;
+        if (r->args[0] == hi->m_Loc.x + 8 && r->args[1] == hi->m_Loc.y && r->args[3] < hi->m_Loc.y)
+            upStem = true;
+        if (r->args[0] == lo->m_Loc.x && r->args[1] == lo->m_Loc.y && r->args[3] > lo->m_Loc.y)
+            downStem = true;
     }
     EXPECT_TRUE(upStem);
     EXPECT_TRUE(downStem);
@@ -196,12 +198,12 @@ TEST(ScoreLayoutTest, StemLengths) {
     };
     // Treble; y = 4 * (pos + 10).
     const Case cases[] = {
-        {0, 4, 28, true},       // middle C: end at 40 - 28
+        {0, 4, 28, true},            // middle C: end at 40 - 28
         {4, 4, 44 - 16 + 12, true},  // y 56 >= 44: end on the middle line 16
-        {-7, 4, 28, false},     // C5 y 12: down 28
+        {-7, 4, 28, false},          // C5 y 12: down 28
         {-18, 4, 16 + 32, false},    // y -32 <= -12: end on the middle line
-        {0, 8, 28 + 8, true},   // 64th grows by 8
-        {0, 9, 28 + 16, true},  // 128th by 16
+        {0, 8, 28 + 8, true},        // 64th grows by 8
+        {0, 9, 28 + 16, true},       // 128th by 16
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos * 100 + c.value);

@@ -21,7 +21,8 @@ inline std::unique_ptr<CMusicDoc> MakeScore(int measures, int staffs = 1) {
 }
 
 inline void SetClef(CMeasure* m, int staff, int clef) {
-    static_cast<CClef*>(m->GetStaff(staff)->m_ClefTrack.GetAt(m->GetStaff(staff)->m_ClefTrack.GetHeadPosition()))
+    static_cast<CClef*>(
+        m->GetStaff(staff)->m_ClefTrack.GetAt(m->GetStaff(staff)->m_ClefTrack.GetHeadPosition()))
         ->m_nClef = clef;
 }
 
