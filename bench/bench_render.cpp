@@ -126,7 +126,8 @@ void BM_DrawVisibleQImage(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "bench_render";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    // Never destroyed: Qt tears down its own globals at exit first.
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
     auto score = MakeLongScore(1000);
     RelayoutTracks(*score);
     CFrameState frame;

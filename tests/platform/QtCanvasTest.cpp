@@ -29,7 +29,8 @@ class QtCanvasTest : public ::testing::Test {
             static int argc = 1;
             static char name[] = "test_platform";
             static char* argv[] = {name, nullptr};
-            static QGuiApplication app(argc, argv);
+            // Never destroyed: Qt tears down its own globals at exit first.
+            new QGuiApplication(argc, argv);
         }
     }
     void SetUp() override {
