@@ -294,17 +294,21 @@ void CScorePlay::PlayScore(int first, int end) {
         return;
     }
     g.m_pActivePlayer.store(this, std::memory_order_release);
-    if (first < count - 1) {
-        g.m_bFeeding.store(1, std::memory_order_release);
+    bool feed = first < count - 1;
+    if (feed) g.m_bFeeding.store(1, std::memory_order_release);
+    ApplyStartTempo(measure);
+    StartTimeline();
+    ScheduleAt(m_dStartMs, &RingTimerProc);
+    // The feeding thread starts once the first event is scheduled: starting it earlier lets
+    // it take the processor between the start time and the scheduling, and the first
+    // event would come late.
+    if (feed) {
         try {
             g.m_pFeedThread = std::make_unique<std::thread>(&CScorePlay::FeedMeasures, this);
         } catch (...) {
             g.m_bFeeding.store(0, std::memory_order_release);
         }
     }
-    ApplyStartTempo(measure);
-    StartTimeline();
-    ScheduleAt(m_dStartMs, &RingTimerProc);
 }
 
 int CScorePlay::PlayLinear(std::vector<PLAYEVENT>&& events, const CMeasure* tempoMeasure,
