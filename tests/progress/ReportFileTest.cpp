@@ -114,6 +114,9 @@ TEST_F(ReportFile, OpenErrorMessages) {
 }
 
 TEST_F(ReportFile, TooManyOpenFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer runtime itself needs descriptors";
+#endif
     const std::string path = m_Dir / "anna.lvr";
     const std::vector<uint8_t> old = OneRecordBytes("/ex/one.lvq", 90);
     WriteFileBytes(path, old);
