@@ -151,6 +151,18 @@ void CMusicDoc::RecalcLayout() {
     m_Cursor.SetCursor(measure, staff, 0);
 }
 
+void CMusicDoc::RecalcLayoutAll() {
+    RecalcLayout();
+    for (CTrackArray* m : m_Children) {
+        m->RecalcLayout();
+        for (CTrackArray* s : m->Children()) {
+            auto* staff = static_cast<CStaff*>(s);
+            staff->m_ClefTrack.RecalcLayout();
+            for (CNoteTrack* layer : staff->Layers()) layer->RecalcLayout();
+        }
+    }
+}
+
 int CMusicDoc::DoAction(CEditAction& action) {
     switch (action.m_nAction) {
         case kActAddMeasure:

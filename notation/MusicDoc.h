@@ -48,6 +48,9 @@ public:
     void SetModified() override;
     // Numbers, start times and x positions of the measures; re-sets the cursor.
     void RecalcLayout() override;
+    // The whole re-layout the document runs on a score it has read: the score, every
+    // measure's bounds, every clef track's visibility and every layer's times and ties.
+    void RecalcLayoutAll();
     // Measure actions and the default tempo.
     int DoAction(CEditAction& action) override;
     std::unique_ptr<CNoteObject> Clone() const override;

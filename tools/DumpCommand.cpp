@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "Archive.h"
 #include "Commands.h"
 #include "Evaluator.h"
 #include "ExerciseFile.h"
@@ -10,8 +11,7 @@
 #include "MusicDoc.h"
 #include "ProgressReport.h"
 #include "ScoreDump.h"
-#include "Archive.h"
-
+#include "ToolSupport.h"
 
 namespace {
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -22,14 +22,12 @@ void Print(const std::vector<std::string>& lines) {
     for (const std::string& l : lines) std::printf("%s\n", l.c_str());
 }
 
-int Fail(const std::string& message, const std::string& detail);
-
 // A progress report: one block per record.
 int DumpReport(const std::vector<uint8_t>& bytes) {
     CProgressReport::Records records;
     std::string why;
     if (!CProgressReport::ReadBytes(bytes.data(), bytes.size(), records, &why))
-        return Fail(kUnexpectedFormat, why);
+        return ReportUnreadable(kUnexpectedFormat, why);
     std::printf("CProgressReport\n  count = %zu\n", records.size());
     for (const auto& r : records) {
         std::printf("  CProgressNode\n");
@@ -41,11 +39,6 @@ int DumpReport(const std::vector<uint8_t>& bytes) {
     return 0;
 }
 
-int Fail(const std::string& message, const std::string& detail) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
-    return 2;
-}
 }  // namespace
 
 int RunDump(const CommandArgs& args) {
@@ -56,20 +49,22 @@ int RunDump(const CommandArgs& args) {
     const std::string& path = args[0];
     std::vector<uint8_t> bytes;
     std::string error, detail;
-    if (!ReadWholeFile(path, bytes, &error)) return Fail(error, "");
+    if (!ReadWholeFile(path, bytes, &error)) return ReportUnreadable(error, "");
 
     if (EndsWith(path, ".lvr")) return DumpReport(bytes);
     if (EndsWith(path, ".lvz")) {
         std::string exercise;
         CMusicDoc answer;
-        if (!ReadStateBytes(bytes, exercise, answer, &error, &detail)) return Fail(error, detail);
+        if (!ReadStateBytes(bytes, exercise, answer, &error, &detail))
+            return ReportUnreadable(error, detail);
         std::printf("exercise = \"%s\"\n", AnsiToUtf8(exercise).c_str());
         Print(DumpScore(answer));
         return 0;
     }
     CMusicDoc score;
     CEvaluator options;
-    if (!ReadExerciseBytes(bytes, score, options, &error, &detail)) return Fail(error, detail);
+    if (!ReadExerciseBytes(bytes, score, options, &error, &detail))
+        return ReportUnreadable(error, detail);
     Print(DumpScore(score));
     std::printf("options\n");
     for (int i = 0; i < CEvaluator::kOptionCount; ++i)

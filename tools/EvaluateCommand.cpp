@@ -16,28 +16,12 @@
 #include "ProgressNode.h"
 #include "ProgressReport.h"
 #include "Staff.h"
+#include "ToolSupport.h"
 
 namespace {
 int Usage() {
     std::fprintf(stderr, "usage: lorvane evaluate EXERCISE.lvq ANSWER.lvz [--report FILE.lvr]\n");
     return 1;
-}
-
-int Unreadable(const std::string& message, const std::string& detail) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
-    return 2;
-}
-
-// Recomputes numbers, times and tie codes as the document does after reading a score.
-void LayOut(CMusicDoc& score) {
-    score.RecalcLayout();
-    for (int i = 0; i < score.GetMeasureCount(); ++i) {
-        CMeasure* measure = score.GetMeasure(i);
-        measure->RecalcLayout();
-        for (int s = 0; s < measure->GetSize(); ++s)
-            for (CNoteTrack* layer : measure->GetStaff(s)->Layers()) layer->RecalcLayout();
-    }
 }
 
 void PrintCount(const char* label, bool evaluated, int count) {
@@ -97,15 +81,15 @@ int RunEvaluate(const CommandArgs& args) {
     CEvaluator evaluator;
     std::string error, detail;
     if (!ReadExerciseFile(exercisePath, exercise, evaluator, &error, &detail))
-        return Unreadable(error, detail);
+        return ReportUnreadable(error, detail);
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(answerPath, bytes, &error)) return Unreadable(error, "");
+    if (!ReadWholeFile(answerPath, bytes, &error)) return ReportUnreadable(error, "");
     CMusicDoc answer;
     std::string answerExercise;
     if (!ReadStateBytes(bytes, answerExercise, answer, &error, &detail))
-        return Unreadable(error, detail);
-    LayOut(exercise);
-    LayOut(answer);
+        return ReportUnreadable(error, detail);
+    exercise.RecalcLayoutAll();
+    answer.RecalcLayoutAll();
 
     evaluator.Evaluate(&exercise, &answer);
 

@@ -22,6 +22,7 @@
 #include "QtCanvas.h"
 #include "ScoreLayout.h"
 #include "Staff.h"
+#include "ToolSupport.h"
 
 namespace {
 
@@ -33,25 +34,6 @@ int Usage() {
                  "usage: lorvane render FILE.lvq [--answer ANSWER.lvz] [--evaluated] [--scale N] "
                  "-o OUT.png\n");
     return 1;
-}
-
-int Unreadable(const std::string& message, const std::string& detail) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
-    return 2;
-}
-
-// Numbers, times, bounds, clef visibility and tie codes, as after reading a score.
-void LayOut(CMusicDoc& score) {
-    score.RecalcLayout();
-    for (int i = 0; i < score.GetMeasureCount(); ++i) {
-        CMeasure* measure = score.GetMeasure(i);
-        measure->RecalcLayout();
-        for (int s = 0; s < measure->GetSize(); ++s) {
-            measure->GetStaff(s)->m_ClefTrack.RecalcLayout();
-            for (CNoteTrack* layer : measure->GetStaff(s)->Layers()) layer->RecalcLayout();
-        }
-    }
 }
 
 // A GUI application on the offscreen platform, so no display is needed.
@@ -96,20 +78,20 @@ int RunRender(const CommandArgs& args) {
     CEvaluator evaluator;
     std::string error, detail;
     if (!ReadExerciseFile(exercisePath, exercise, evaluator, &error, &detail))
-        return Unreadable(error, detail);
-    LayOut(exercise);
+        return ReportUnreadable(error, detail);
+    exercise.RecalcLayoutAll();
     std::unique_ptr<CMusicDoc> answer;
     if (!answerPath.empty()) {
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(answerPath, bytes, &error)) return Unreadable(error, "");
+        if (!ReadWholeFile(answerPath, bytes, &error)) return ReportUnreadable(error, "");
         answer = std::make_unique<CMusicDoc>();
         std::string answerExercise;
         if (!ReadStateBytes(bytes, answerExercise, *answer, &error, &detail))
-            return Unreadable(error, detail);
-        LayOut(*answer);
+            return ReportUnreadable(error, detail);
+        answer->RecalcLayoutAll();
     } else if (evaluated) {
         answer = exercise.MakeAnswerScore(nullptr);
-        LayOut(*answer);
+        answer->RecalcLayoutAll();
     }
 
     auto app = MakeApplication();

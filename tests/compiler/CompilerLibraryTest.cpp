@@ -128,17 +128,6 @@ TEST(CompilerLibrary, TheBuildPlacesEveryExerciseWhereDefaultPathPoints) {
     }
 }
 
-// Lays a score out as reading it does, so the evaluator sees its derived values.
-void LayOut(CMusicDoc& score) {
-    score.RecalcLayout();
-    for (int i = 0; i < score.GetMeasureCount(); ++i) {
-        CMeasure* measure = score.GetMeasure(i);
-        measure->RecalcLayout();
-        for (int s = 0; s < measure->GetSize(); ++s)
-            for (CNoteTrack* layer : measure->GetStaff(s)->Layers()) layer->RecalcLayout();
-    }
-}
-
 TEST(CompilerLibrary, PerfectAnswersEvaluateToOneHundred) {
     const std::vector<fs::path> answers = Sources(kAnswers, false);
     ASSERT_GE(answers.size(), 3u);
@@ -155,8 +144,8 @@ TEST(CompilerLibrary, PerfectAnswersEvaluateToOneHundred) {
         ASSERT_TRUE(ReadStateBytes(r.bytes, path, answer, &error));
         EXPECT_EQ(path, r.exercisePath);
         EXPECT_EQ(fs::path(path).extension(), ".lvq");
-        LayOut(exercise);
-        LayOut(answer);
+        exercise.RecalcLayoutAll();
+        answer.RecalcLayoutAll();
         evaluator.Evaluate(&exercise, &answer);
         EXPECT_GT(evaluator.m_dItems, 0);
         EXPECT_EQ(evaluator.TotalErrors(), 0);
