@@ -21,20 +21,26 @@ CArchive::CArchive(const uint8_t* data, size_t size) : m_pData(data), m_nSize(si
     m_Loaded.emplace_back();
 }
 
-void CArchive::WriteByte(uint8_t v) { m_pOut->push_back(v); }
+void CArchive::WriteByte(uint8_t v) {
+    m_pOut->push_back(v);
+}
 
 void CArchive::WriteWord(uint16_t v) {
     m_pOut->push_back(static_cast<uint8_t>(v));
     m_pOut->push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void CArchive::WriteShort(int16_t v) { WriteWord(static_cast<uint16_t>(v)); }
+void CArchive::WriteShort(int16_t v) {
+    WriteWord(static_cast<uint16_t>(v));
+}
 
 void CArchive::WriteDword(uint32_t v) {
     for (int i = 0; i < 4; ++i) m_pOut->push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void CArchive::WriteInt(int32_t v) { WriteDword(static_cast<uint32_t>(v)); }
+void CArchive::WriteInt(int32_t v) {
+    WriteDword(static_cast<uint32_t>(v));
+}
 
 void CArchive::WriteDouble(double v) {
     uint64_t bits = std::bit_cast<uint64_t>(v);
@@ -53,8 +59,7 @@ void CArchive::WriteRect(const CRect& r) {
     WriteInt(r.bottom);
 }
 
-void CArchive::WriteString(const std::string& s) {
-    const size_t n = s.size();
+void CArchive::WriteLength(uint64_t n) {
     if (n < 255) {
         WriteByte(static_cast<uint8_t>(n));
     } else if (n < 0xFFFE) {
@@ -65,7 +70,18 @@ void CArchive::WriteString(const std::string& s) {
         WriteWord(0xFFFF);
         WriteDword(static_cast<uint32_t>(n));
     }
+}
+
+void CArchive::WriteString(const std::string& s) {
+    WriteLength(s.size());
     m_pOut->insert(m_pOut->end(), s.begin(), s.end());
+}
+
+void CArchive::WriteWideString(const std::vector<uint16_t>& units) {
+    WriteByte(0xFF);
+    WriteWord(0xFFFE);
+    WriteLength(units.size());
+    for (uint16_t u : units) WriteWord(u);
 }
 
 void CArchive::WriteCount(uint64_t n) {
@@ -93,7 +109,9 @@ uint16_t CArchive::ReadWord() {
     return v;
 }
 
-int16_t CArchive::ReadShort() { return static_cast<int16_t>(ReadWord()); }
+int16_t CArchive::ReadShort() {
+    return static_cast<int16_t>(ReadWord());
+}
 
 uint32_t CArchive::ReadDword() {
     Need(4);
@@ -103,7 +121,9 @@ uint32_t CArchive::ReadDword() {
     return v;
 }
 
-int32_t CArchive::ReadInt() { return static_cast<int32_t>(ReadDword()); }
+int32_t CArchive::ReadInt() {
+    return static_cast<int32_t>(ReadDword());
+}
 
 double CArchive::ReadDouble() {
     Need(8);
@@ -129,14 +149,14 @@ CRect CArchive::ReadRect() {
     return r;
 }
 
-std::string CArchive::ReadString() {
-    bool wide = false;
+CArchiveText CArchive::ReadText() {
+    CArchiveText text;
     uint64_t len = ReadByte();
     if (len == 0xFF) {
         uint16_t w = ReadWord();
         if (w == 0xFFFE) {
             // Wide form: the length follows again in one of the narrow forms.
-            wide = true;
+            text.wide = true;
             len = ReadByte();
             if (len == 0xFF) {
                 w = ReadWord();
@@ -147,16 +167,25 @@ std::string CArchive::ReadString() {
             len = (w == 0xFFFF) ? ReadDword() : w;
         }
     }
-    const uint64_t bytes = wide ? len * 2 : len;
+    const uint64_t bytes = text.wide ? len * 2 : len;
     if (bytes > Remaining()) throw CArchiveError("string runs past the end of the data");
-    std::string s;
-    if (wide) {
-        s.reserve(static_cast<size_t>(len));
-        for (uint64_t i = 0; i < len; ++i) s.push_back(WideToAnsi(ReadWord()));
+    if (text.wide) {
+        text.units.reserve(static_cast<size_t>(len));
+        for (uint64_t i = 0; i < len; ++i) text.units.push_back(ReadWord());
     } else {
-        s.assign(reinterpret_cast<const char*>(m_pData + m_nPos), static_cast<size_t>(len));
+        text.narrow.assign(reinterpret_cast<const char*>(m_pData + m_nPos),
+                           static_cast<size_t>(len));
         m_nPos += static_cast<size_t>(len);
     }
+    return text;
+}
+
+std::string CArchive::ReadString() {
+    CArchiveText text = ReadText();
+    if (!text.wide) return std::move(text.narrow);
+    std::string s;
+    s.reserve(text.units.size());
+    for (uint16_t u : text.units) s.push_back(WideToAnsi(u));
     return s;
 }
 
@@ -173,7 +202,9 @@ uint32_t CArchive::NextIndex() {
     return m_nNextIndex++;
 }
 
-void CArchive::WriteNullObject() { WriteWord(kNullTag); }
+void CArchive::WriteNullObject() {
+    WriteWord(kNullTag);
+}
 
 void CArchive::WriteObjectHeader(const std::string& className) {
     auto it = m_ClassIndex.find(className);

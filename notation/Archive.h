@@ -9,24 +9,32 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CodePage.h"
 #include "Geometry.h"
 
 // Thrown inside readers when the bytes do not form a valid stream. Readers
 // catch it at their boundary and turn it into a result.
 class CArchiveError : public std::runtime_error {
-public:
+  public:
     explicit CArchiveError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// A string as stored: single-byte characters, or (wide form) UTF-16 code units.
+struct CArchiveText {
+    bool wide = false;
+    std::string narrow;
+    std::vector<uint16_t> units;
 };
 
 // What an object record read from the stream announced.
 struct CObjectHeader {
     enum Kind { Null, New, Reference } kind = Null;
-    std::string className;  // New and Reference: the object's class
+    std::string className;     // New and Reference: the object's class
     uint32_t objectIndex = 0;  // New: index the object takes; Reference: index referred to
 };
 
 class CArchive {
-public:
+  public:
     // A storing archive that appends to the given buffer.
     explicit CArchive(std::vector<uint8_t>& out);
     // A loading archive over bytes that must outlive it.
@@ -45,6 +53,8 @@ public:
     void WritePoint(const CPoint& p);
     void WriteRect(const CRect& r);
     void WriteString(const std::string& s);
+    // Writes the wide string form (byte 255, word 65534, a length, UTF-16 units).
+    void WriteWideString(const std::vector<uint16_t>& units);
     void WriteCount(uint64_t n);
 
     // Reading primitives; each throws CArchiveError at the end of the data.
@@ -56,7 +66,10 @@ public:
     double ReadDouble();
     CPoint ReadPoint();
     CRect ReadRect();
+    // Reads a string; the wide form is converted to the single-byte code page.
     std::string ReadString();
+    // Reads a string as stored, narrow or wide.
+    CArchiveText ReadText();
     // Reads a count and checks that at least minBytesEach bytes per element remain.
     uint32_t ReadCount(size_t minBytesEach = 2);
 
@@ -75,8 +88,9 @@ public:
     size_t Remaining() const { return m_nSize - m_nPos; }
     size_t Position() const { return m_nPos; }
 
-private:
+  private:
     void Need(size_t n) const;
+    void WriteLength(uint64_t n);
     uint32_t NextIndex();
 
     std::vector<uint8_t>* m_pOut = nullptr;
@@ -94,10 +108,3 @@ private:
     };
     std::vector<LoadEntry> m_Loaded;  // loading; element 0 is unused
 };
-
-// Converts text of the program's single-byte code page (Windows-1252) to UTF-8.
-std::string AnsiToUtf8(const std::string& ansi);
-// Converts UTF-8 text to the single-byte code page; unmappable characters become '?'.
-std::string Utf8ToAnsi(const std::string& utf8);
-// Converts one UTF-16 code unit to the single-byte code page ('?' when unmappable).
-char WideToAnsi(uint16_t wc);

@@ -1,6 +1,6 @@
 // Conversions between the single-byte code page of the files (Windows-1252),
 // UTF-16 and UTF-8.
-#include "Archive.h"
+#include "CodePage.h"
 
 namespace {
 // Unicode code points of the bytes 0x80 to 0x9F; 0 marks an unassigned byte.
@@ -21,21 +21,11 @@ char UnicodeToAnsi(uint32_t cp) {
     return '?';
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 }  // namespace
 
-char WideToAnsi(uint16_t wc) { return UnicodeToAnsi(wc); }
+char WideToAnsi(uint16_t wc) {
+    return UnicodeToAnsi(wc);
+}
 
 std::string AnsiToUtf8(const std::string& ansi) {
     std::string out;
@@ -44,42 +34,118 @@ std::string AnsiToUtf8(const std::string& ansi) {
     return out;
 }
 
+namespace {
+// Decodes the UTF-8 sequence at i; false when it is not a valid one.
+bool DecodeOne(const std::string& s, size_t i, uint32_t& cp, size_t& len) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        cp = c;
+        len = 1;
+        return true;
+    }
+    if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F;
+        len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F;
+        len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07;
+        len = 4;
+    } else {
+        return false;
+    }
+    if (i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    static constexpr uint32_t kMinForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
+    return cp >= kMinForLength[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp >= 0xE000);
+}
+}  // namespace
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
 std::string Utf8ToAnsi(const std::string& utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        uint32_t cp;
-        size_t len;
-        if (c < 0x80) {
-            cp = c;
-            len = 1;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            len = 4;
+        uint32_t cp = 0;
+        size_t len = 1;
+        if (DecodeOne(utf8, i, cp, len)) {
+            out.push_back(UnicodeToAnsi(cp));
+            i += len;
         } else {
             out.push_back('?');
             ++i;
-            continue;
         }
-        if (i + len > utf8.size()) {
-            out.push_back('?');
-            break;
+    }
+    return out;
+}
+
+bool DecodeUtf8(const std::string& utf8, std::vector<uint32_t>& out) {
+    out.clear();
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp = 0;
+        size_t len = 1;
+        if (!DecodeOne(utf8, i, cp, len)) return false;
+        out.push_back(cp);
+        i += len;
+    }
+    return true;
+}
+
+std::vector<uint16_t> ToUtf16(const std::vector<uint32_t>& cps) {
+    std::vector<uint16_t> units;
+    units.reserve(cps.size());
+    for (uint32_t cp : cps) {
+        if (cp < 0x10000) {
+            units.push_back(static_cast<uint16_t>(cp));
+        } else {
+            cp -= 0x10000;
+            units.push_back(static_cast<uint16_t>(0xD800 | (cp >> 10)));
+            units.push_back(static_cast<uint16_t>(0xDC00 | (cp & 0x3FF)));
         }
-        bool ok = true;
-        for (size_t k = 1; k < len; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (cc & 0x3F);
+    }
+    return units;
+}
+
+std::string Utf16ToUtf8(const std::vector<uint16_t>& units) {
+    std::string out;
+    out.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        uint32_t cp = units[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < units.size()) {
+            // A high surrogate: combine it with the low one that should follow.
+            const uint16_t low = units[++i];
+            if (low >= 0xDC00 && low < 0xE000) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            } else {
+                AppendUtf8(out, 0xFFFD);
+                cp = (low >= 0xD800 && low < 0xE000) ? 0xFFFD : low;
+            }
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
         }
-        out.push_back(ok ? UnicodeToAnsi(cp) : '?');
-        i += ok ? len : 1;
+        AppendUtf8(out, cp);
     }
     return out;
 }
