@@ -5,11 +5,11 @@
 
 namespace {
 class CStderrPrompts : public CPrompts {
-public:
+  public:
     void Message(const std::string& text, EPromptIcon) override {
         std::fprintf(stderr, "%s\n", text.c_str());
     }
-    EPromptAnswer YesNo(const std::string& text, EPromptIcon) override {
+    EPromptAnswer YesNo(const std::string& text, EPromptIcon, const std::string&) override {
         std::fprintf(stderr, "%s [No]\n", text.c_str());
         return EPromptAnswer::No;
     }
@@ -23,14 +23,22 @@ CStderrPrompts g_DefaultPrompts;
 CPrompts* g_pPrompts = nullptr;
 }  // namespace
 
-CPrompts& Prompts() { return g_pPrompts ? *g_pPrompts : g_DefaultPrompts; }
+CPrompts& Prompts() {
+    return g_pPrompts ? *g_pPrompts : g_DefaultPrompts;
+}
 
-void SetPrompts(CPrompts* prompts) { g_pPrompts = prompts; }
+void SetPrompts(CPrompts* prompts) {
+    g_pPrompts = prompts;
+}
 
-void CScriptedPrompts::Message(const std::string& text, EPromptIcon) { m_Texts.push_back(text); }
-
-EPromptAnswer CScriptedPrompts::YesNo(const std::string& text, EPromptIcon) {
+void CScriptedPrompts::Message(const std::string& text, EPromptIcon) {
     m_Texts.push_back(text);
+}
+
+EPromptAnswer CScriptedPrompts::YesNo(const std::string& text, EPromptIcon,
+                                      const std::string& caption) {
+    m_Texts.push_back(text);
+    m_Captions.push_back(caption);
     return NextAnswer(m_DefaultYesNo);
 }
 
@@ -46,6 +54,10 @@ EPromptAnswer CScriptedPrompts::NextAnswer(EPromptAnswer fallback) {
     return a;
 }
 
-CPromptsScope::CPromptsScope(CPrompts* prompts) : m_pPrevious(g_pPrompts) { g_pPrompts = prompts; }
+CPromptsScope::CPromptsScope(CPrompts* prompts) : m_pPrevious(g_pPrompts) {
+    g_pPrompts = prompts;
+}
 
-CPromptsScope::~CPromptsScope() { g_pPrompts = m_pPrevious; }
+CPromptsScope::~CPromptsScope() {
+    g_pPrompts = m_pPrevious;
+}

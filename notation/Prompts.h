@@ -8,12 +8,13 @@ enum class EPromptIcon { None, Information, Warning, Error, Question };
 enum class EPromptAnswer { Ok, Cancel, Yes, No };
 
 class CPrompts {
-public:
+  public:
     virtual ~CPrompts() = default;
     // Shows a message with an OK button.
     virtual void Message(const std::string& text, EPromptIcon icon = EPromptIcon::Warning) = 0;
-    // Asks a Yes/No question.
-    virtual EPromptAnswer YesNo(const std::string& text, EPromptIcon icon = EPromptIcon::Question) = 0;
+    // Asks a Yes/No question; the caption titles the box (the program's name when empty).
+    virtual EPromptAnswer YesNo(const std::string& text, EPromptIcon icon = EPromptIcon::Question,
+                                const std::string& caption = {}) = 0;
     // Asks an OK/Cancel question.
     virtual EPromptAnswer OkCancel(const std::string& text,
                                    EPromptIcon icon = EPromptIcon::Question) = 0;
@@ -27,29 +28,31 @@ void SetPrompts(CPrompts* prompts);
 
 // Prompts that record every text and give scripted answers (tests, batch tools).
 class CScriptedPrompts : public CPrompts {
-public:
+  public:
     void Message(const std::string& text, EPromptIcon icon) override;
-    EPromptAnswer YesNo(const std::string& text, EPromptIcon icon) override;
+    EPromptAnswer YesNo(const std::string& text, EPromptIcon icon,
+                        const std::string& caption = {}) override;
     EPromptAnswer OkCancel(const std::string& text, EPromptIcon icon) override;
 
-    std::vector<std::string> m_Texts;        // every text shown, in order
-    std::vector<EPromptAnswer> m_Answers;    // answers to give, front first
+    std::vector<std::string> m_Texts;      // every text shown, in order
+    std::vector<std::string> m_Captions;   // the caption of every Yes/No question, in order
+    std::vector<EPromptAnswer> m_Answers;  // answers to give, front first
     EPromptAnswer m_DefaultYesNo = EPromptAnswer::No;
     EPromptAnswer m_DefaultOkCancel = EPromptAnswer::Cancel;
 
-private:
+  private:
     EPromptAnswer NextAnswer(EPromptAnswer fallback);
 };
 
 // Installs prompts for the lifetime of a scope, restoring the previous ones after.
 class CPromptsScope {
-public:
+  public:
     explicit CPromptsScope(CPrompts* prompts);
     ~CPromptsScope();
     CPromptsScope(const CPromptsScope&) = delete;
     CPromptsScope& operator=(const CPromptsScope&) = delete;
 
-private:
+  private:
     CPrompts* m_pPrevious;
 };
 

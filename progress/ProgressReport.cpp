@@ -391,7 +391,9 @@ void CProgressReport::AddResult(const std::string& exercise, double score,
         if ((*it)->m_Exercise != exercise) continue;
         const std::string text =
             Replace(kDuplicateScoreQuestion, "%1", FormatScore((*it)->m_dScore));
-        if (Prompts().YesNo(text, EPromptIcon::Question) == EPromptAnswer::Yes) m_Records.erase(it);
+        if (Prompts().YesNo(text, EPromptIcon::Question, kDuplicateScoreTitle) ==
+            EPromptAnswer::Yes)
+            m_Records.erase(it);
         break;
     }
     m_Records.push_back(std::move(record));

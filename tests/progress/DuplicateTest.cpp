@@ -36,6 +36,7 @@ TEST_F(Duplicate, YesReplacesOnlyTheFirstMatchingRecord) {
     EXPECT_EQ(m_Prompts.m_Texts[0],
               "You have already done this exercise with a score of 87.50.\n"
               "Replace the existing score?");
+    EXPECT_EQ(m_Prompts.m_Captions, std::vector<std::string>{"Duplicate Score"});
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/ex/b.lvq", "/ex/A.lvq", "/ex/A.lvq"}));
     EXPECT_EQ(m_Report.m_Records[1]->m_dScore, 10);
     const CProgressNode& added = *m_Report.m_Records[2];
