@@ -45,8 +45,8 @@ std::vector<uint8_t> WriteExerciseBytes(const CMusicDoc& score, const CEvaluator
     return out;
 }
 
-bool ReadStateBytes(const std::vector<uint8_t>& bytes, std::string& exercisePath,
-                    CMusicDoc& answer, std::string* error, std::string* detail) {
+bool ReadStateBytes(const std::vector<uint8_t>& bytes, std::string& exercisePath, CMusicDoc& answer,
+                    std::string* error, std::string* detail) {
     CArchive ar(bytes.data(), bytes.size());
     try {
         exercisePath = ar.ReadString();

@@ -19,7 +19,7 @@ bool ReadExerciseFile(const std::string& path, CMusicDoc& score, CEvaluator& opt
 std::vector<uint8_t> WriteExerciseBytes(const CMusicDoc& score, const CEvaluator& options);
 
 // Reads a state file from bytes: the exercise path and the student's score.
-bool ReadStateBytes(const std::vector<uint8_t>& bytes, std::string& exercisePath,
-                    CMusicDoc& answer, std::string* error, std::string* detail = nullptr);
+bool ReadStateBytes(const std::vector<uint8_t>& bytes, std::string& exercisePath, CMusicDoc& answer,
+                    std::string* error, std::string* detail = nullptr);
 // The bytes of a state file.
 std::vector<uint8_t> WriteStateBytes(const std::string& exercisePath, const CMusicDoc& answer);

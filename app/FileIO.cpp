@@ -1,21 +1,24 @@
 // Whole-file reading and safe writing.
 #include "FileIO.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 std::string CannotFindFileMessage(const std::string& path) {
-    return path + "\nCannot find this file.\nPlease verify that the correct path and file name are given.";
+    return path +
+           "\nCannot find this file.\nPlease verify that the correct path and file name are given.";
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        if (error) *error = errno == ENOENT ? CannotFindFileMessage(path) : std::string(kFailedToOpen);
+        if (error)
+            *error = errno == ENOENT ? CannotFindFileMessage(path) : std::string(kFailedToOpen);
         return false;
     }
     if (S_ISDIR(st.st_mode)) {

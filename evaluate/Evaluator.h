@@ -27,7 +27,7 @@ struct CRhythmPosition {
 };
 
 class CEvaluator {
-public:
+  public:
     static constexpr int kOptionCount = 29;
 
     // Options at their defaults, results cleared.
@@ -131,7 +131,7 @@ public:
     // 1 student): first chord root and applied root, second chord root and applied root.
     int m_nRememberedRoots[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
 
-private:
+  private:
     // Compares one exercise layer with one student layer (either may be null).
     void CompareLayers(const CNoteTrack* exercise, const CNoteTrack* student, int measure,
                        int staff, int layer);

@@ -15,7 +15,9 @@ void CBarline::CopyFrom(const CNoteObject& src) {
     m_nBarline = static_cast<const CBarline&>(src).m_nBarline;
 }
 
-std::unique_ptr<CNoteObject> CBarline::Clone() const { return CloneLeaf(*this); }
+std::unique_ptr<CNoteObject> CBarline::Clone() const {
+    return CloneLeaf(*this);
+}
 
 void CBarline::Dump(std::vector<std::string>& lines) const {
     lines.push_back(DumpLine("m_nBarline", m_nBarline));

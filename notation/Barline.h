@@ -3,7 +3,7 @@
 #include "NoteObject.h"
 
 class CBarline : public CNoteObject {
-public:
+  public:
     CBarline() = default;
     const char* GetClassName() const override { return "CBarline"; }
     void Serialize(CArchive& ar) override;

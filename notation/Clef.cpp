@@ -28,7 +28,9 @@ void CClef::CopyFrom(const CNoteObject& src) {
     m_bShown = s.m_bShown;
 }
 
-std::unique_ptr<CNoteObject> CClef::Clone() const { return CloneLeaf(*this); }
+std::unique_ptr<CNoteObject> CClef::Clone() const {
+    return CloneLeaf(*this);
+}
 
 void CClef::Dump(std::vector<std::string>& lines) const {
     CTimedNode::Dump(lines);
@@ -41,9 +43,9 @@ int CClef::ClefOffset(int clef) {
 }
 
 std::string CClef::ClefName(int clef) {
-    static const char* const kNames[9] = {"Treble",       "Soprano",      "Mezzo-Soprano",
-                                          "Alto",         "Tenor",        "Baritone (C)",
-                                          "Baritone (F)", "Bass",         "Percussion"};
+    static const char* const kNames[9] = {"Treble",       "Soprano", "Mezzo-Soprano",
+                                          "Alto",         "Tenor",   "Baritone (C)",
+                                          "Baritone (F)", "Bass",    "Percussion"};
     return clef >= 0 && clef <= 8 ? kNames[clef] : std::string();
 }
 

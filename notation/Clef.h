@@ -3,7 +3,7 @@
 #include "TrackList.h"
 
 class CClef : public CTimedNode {
-public:
+  public:
     CClef() = default;
     CClef(CNoteObject* owner, CPoint loc, int time, int clef);
     const char* GetClassName() const override { return "CClef"; }
@@ -25,7 +25,7 @@ public:
 };
 
 class CClefTrack : public CTrackList {
-public:
+  public:
     using CTrackList::CTrackList;
     const char* GetClassName() const override { return "CClefTrack"; }
     const char* ElementClass() const override { return "CClef"; }

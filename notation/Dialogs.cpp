@@ -14,9 +14,13 @@ std::optional<T> TakeFront(std::vector<std::optional<T>>& answers) {
 }
 }  // namespace
 
-CDialogs& Dialogs() { return g_pDialogs ? *g_pDialogs : g_DefaultDialogs; }
+CDialogs& Dialogs() {
+    return g_pDialogs ? *g_pDialogs : g_DefaultDialogs;
+}
 
-void SetDialogs(CDialogs* dialogs) { g_pDialogs = dialogs; }
+void SetDialogs(CDialogs* dialogs) {
+    g_pDialogs = dialogs;
+}
 
 std::optional<std::string> CScriptedDialogs::ProgressReportName(const std::string& proposed) {
     m_Shown.push_back(172);
@@ -31,6 +35,10 @@ std::optional<size_t> CScriptedDialogs::ChooseProgressReport(
     return TakeFront(m_ReportChoices);
 }
 
-CDialogsScope::CDialogsScope(CDialogs* dialogs) : m_pPrevious(g_pDialogs) { g_pDialogs = dialogs; }
+CDialogsScope::CDialogsScope(CDialogs* dialogs) : m_pPrevious(g_pDialogs) {
+    g_pDialogs = dialogs;
+}
 
-CDialogsScope::~CDialogsScope() { g_pDialogs = m_pPrevious; }
+CDialogsScope::~CDialogsScope() {
+    g_pDialogs = m_pPrevious;
+}

@@ -8,7 +8,7 @@
 #include <vector>
 
 class CDialogs {
-public:
+  public:
     virtual ~CDialogs() = default;
 
     // Dialog 172 "Progress Report Name": asks for the name of a new progress report,
@@ -31,7 +31,7 @@ void SetDialogs(CDialogs* dialogs);
 // Dialogs that record what they were shown and give scripted answers (tests, batch tools).
 // An answer list that runs out cancels the dialog.
 class CScriptedDialogs : public CDialogs {
-public:
+  public:
     std::optional<std::string> ProgressReportName(const std::string& proposed) override;
     std::optional<size_t> ChooseProgressReport(const std::vector<std::string>& names) override;
 
@@ -40,18 +40,18 @@ public:
     std::vector<std::optional<std::string>> m_ReportNames;  // answers for dialog 172, front first
     std::vector<std::string> m_ProposedNames;               // what dialog 172 was prefilled with
 
-    std::vector<std::optional<size_t>> m_ReportChoices;      // answers for dialog 164, front first
-    std::vector<std::vector<std::string>> m_ReportLists;     // what dialog 164 listed
+    std::vector<std::optional<size_t>> m_ReportChoices;   // answers for dialog 164, front first
+    std::vector<std::vector<std::string>> m_ReportLists;  // what dialog 164 listed
 };
 
 // Installs dialogs for the lifetime of a scope, restoring the previous ones after.
 class CDialogsScope {
-public:
+  public:
     explicit CDialogsScope(CDialogs* dialogs);
     ~CDialogsScope();
     CDialogsScope(const CDialogsScope&) = delete;
     CDialogsScope& operator=(const CDialogsScope&) = delete;
 
-private:
+  private:
     CDialogs* m_pPrevious;
 };

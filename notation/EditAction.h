@@ -33,7 +33,7 @@ enum EActionId : int {
 std::string ActionName(int id);
 
 class CEditAction : public CNoteObject {
-public:
+  public:
     explicit CEditAction(int id = 0, CEditCursor* cursor = nullptr);
     ~CEditAction() override;
     const char* GetClassName() const override { return "CEditAction"; }

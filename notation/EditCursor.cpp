@@ -9,13 +9,21 @@
 #include "Tempo.h"
 #include "TextBlock.h"
 
-CEditCursor::CEditCursor(CMusicDoc* score) { m_pOwner = score; }
+CEditCursor::CEditCursor(CMusicDoc* score) {
+    m_pOwner = score;
+}
 
-CMusicDoc* CEditCursor::Score() const { return static_cast<CMusicDoc*>(m_pOwner); }
+CMusicDoc* CEditCursor::Score() const {
+    return static_cast<CMusicDoc*>(m_pOwner);
+}
 
-int CEditCursor::MeasureIndex() const { return m_pMeasure ? m_pMeasure->m_nNum : 0; }
+int CEditCursor::MeasureIndex() const {
+    return m_pMeasure ? m_pMeasure->m_nNum : 0;
+}
 
-int CEditCursor::StaffIndex() const { return m_pStaff ? m_pStaff->m_nNum : 0; }
+int CEditCursor::StaffIndex() const {
+    return m_pStaff ? m_pStaff->m_nNum : 0;
+}
 
 void CEditCursor::Reset() {
     m_pMeasure = nullptr;

@@ -17,7 +17,7 @@ class CMidiEvent;
 class CClef;
 
 class CEditCursor : public CNoteObject {
-public:
+  public:
     explicit CEditCursor(CMusicDoc* score = nullptr);
     const char* GetClassName() const override { return "CEditCursor"; }
     void Dump(std::vector<std::string>& lines) const override;

@@ -15,7 +15,9 @@ struct CRect {
     int32_t bottom = 0;
     bool operator==(const CRect&) const = default;
     // True when the point lies inside (right and bottom edges excluded).
-    bool Contains(CPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool Contains(CPoint p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     bool IsEmpty() const { return right <= left || bottom <= top; }
     void SetEmpty() { left = top = right = bottom = 0; }
 };

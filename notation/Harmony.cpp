@@ -14,8 +14,12 @@ CHarmony::CHarmony(const std::string& text) : m_strSymbol(text) {
     ParseSymbol();
 }
 
-void CHarmony::SetParser(HarmonyParseFn fn) { g_pParser = fn; }
-HarmonyParseFn CHarmony::Parser() { return g_pParser; }
+void CHarmony::SetParser(HarmonyParseFn fn) {
+    g_pParser = fn;
+}
+HarmonyParseFn CHarmony::Parser() {
+    return g_pParser;
+}
 
 void CHarmony::ClearParsed() {
     m_Chord[0] = HARMONYCHORD{};
@@ -66,7 +70,9 @@ void CHarmony::CopyFrom(const CNoteObject& src) {
     m_strSymbol = s.m_strSymbol;
 }
 
-std::unique_ptr<CNoteObject> CHarmony::Clone() const { return CloneLeaf(*this); }
+std::unique_ptr<CNoteObject> CHarmony::Clone() const {
+    return CloneLeaf(*this);
+}
 
 void CHarmony::Dump(std::vector<std::string>& lines) const {
     CTimedNode::Dump(lines);
@@ -77,9 +83,9 @@ void CHarmony::Dump(std::vector<std::string>& lines) const {
                         std::to_string(c.nApplied) + " " + std::to_string(c.nAppliedAcc));
     }
     for (int i = 0; i < 2; ++i)
-        lines.push_back("m_nFigures[" + std::to_string(i) + "] = " +
-                        std::to_string(m_nFigures[i][0]) + " " + std::to_string(m_nFigures[i][1]) +
-                        " " + std::to_string(m_nFigures[i][2]));
+        lines.push_back("m_nFigures[" + std::to_string(i) +
+                        "] = " + std::to_string(m_nFigures[i][0]) + " " +
+                        std::to_string(m_nFigures[i][1]) + " " + std::to_string(m_nFigures[i][2]));
     lines.push_back(DumpLine("m_strSymbol", m_strSymbol));
 }
 

@@ -19,7 +19,7 @@ class CHarmony;
 using HarmonyParseFn = void (*)(CHarmony& symbol);
 
 class CHarmony : public CTimedNode {
-public:
+  public:
     CHarmony() = default;
     // A free-standing symbol made from a text: fields cleared, then parsed.
     explicit CHarmony(const std::string& text);
@@ -44,7 +44,7 @@ public:
 };
 
 class CHarmonyTrack : public CTrackList {
-public:
+  public:
     using CTrackList::CTrackList;
     const char* GetClassName() const override { return "CHarmonyTrack"; }
     const char* ElementClass() const override { return "CHarmony"; }

@@ -21,7 +21,9 @@ void CKey::CopyFrom(const CNoteObject& src) {
     m_bTransUp = s.m_bTransUp;
 }
 
-std::unique_ptr<CNoteObject> CKey::Clone() const { return CloneLeaf(*this); }
+std::unique_ptr<CNoteObject> CKey::Clone() const {
+    return CloneLeaf(*this);
+}
 
 void CKey::Dump(std::vector<std::string>& lines) const {
     lines.push_back(DumpLine("m_nKey", m_nKey));
@@ -29,11 +31,11 @@ void CKey::Dump(std::vector<std::string>& lines) const {
 }
 
 std::string CKey::KeyName(int key, int mode) {
-    static const char* const kFlatMajor[] = {"C", "F", "B-flat", "E-flat",
+    static const char* const kFlatMajor[] = {"C",      "F",      "B-flat", "E-flat",
                                              "A-flat", "D-flat", "G-flat", "C-flat"};
     static const char* const kFlatMinor[] = {"A", "D", "G", "C", "F", "B-flat", "E-flat", "A-flat"};
     static const char* const kSharpMajor[] = {"C", "G", "D", "A", "E", "B", "F-sharp", "C-sharp"};
-    static const char* const kSharpMinor[] = {"A", "E", "B", "F-sharp",
+    static const char* const kSharpMinor[] = {"A",       "E",       "B",       "F-sharp",
                                               "C-sharp", "G-sharp", "D-sharp", "A-sharp"};
     const char* tonic = nullptr;
     if (key >= 0 && key <= 7)

@@ -3,7 +3,7 @@
 #include "NoteObject.h"
 
 class CKey : public CNoteObject {
-public:
+  public:
     CKey() = default;
     const char* GetClassName() const override { return "CKey"; }
     void Serialize(CArchive& ar) override;

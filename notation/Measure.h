@@ -13,7 +13,7 @@ class CMusicDoc;
 class CStaff;
 
 class CMeasure : public CTrackArray {
-public:
+  public:
     static constexpr int kSlots = 4;
 
     // A measure of a score (or free-standing): default meter and barline, empty tracks, no staffs.

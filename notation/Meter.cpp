@@ -42,7 +42,9 @@ void CMeter::CopyFrom(const CNoteObject& src) {
     m_bShowGrouping = s.m_bShowGrouping;
 }
 
-std::unique_ptr<CNoteObject> CMeter::Clone() const { return CloneLeaf(*this); }
+std::unique_ptr<CNoteObject> CMeter::Clone() const {
+    return CloneLeaf(*this);
+}
 
 void CMeter::Dump(std::vector<std::string>& lines) const {
     lines.push_back(DumpLine("m_nMeterType", m_nMeterType));
@@ -96,4 +98,6 @@ std::string CMeter::UpperText() const {
     return m_bShowGrouping ? m_strGrouping : std::to_string(m_nUpper);
 }
 
-std::string CMeter::LowerText() const { return std::to_string(m_nLower); }
+std::string CMeter::LowerText() const {
+    return std::to_string(m_nLower);
+}

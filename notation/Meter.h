@@ -3,7 +3,7 @@
 #include "NoteObject.h"
 
 class CMeter : public CNoteObject {
-public:
+  public:
     static constexpr int kMaxBeats = 20;
 
     CMeter();

@@ -3,8 +3,8 @@
 
 #include "Archive.h"
 
-CMidiEvent::CMidiEvent(CNoteObject* owner, CPoint loc, int time, uint8_t b0, uint8_t b1,
-                       uint8_t b2, uint8_t b3)
+CMidiEvent::CMidiEvent(CNoteObject* owner, CPoint loc, int time, uint8_t b0, uint8_t b1, uint8_t b2,
+                       uint8_t b3)
     : m_nMidiEvent{b0, b1, b2, b3} {
     m_pOwner = owner;
     m_Loc = loc;
@@ -27,11 +27,13 @@ void CMidiEvent::CopyFrom(const CNoteObject& src) {
     for (int i = 0; i < 4; ++i) m_nMidiEvent[i] = s.m_nMidiEvent[i];
 }
 
-std::unique_ptr<CNoteObject> CMidiEvent::Clone() const { return CloneLeaf(*this); }
+std::unique_ptr<CNoteObject> CMidiEvent::Clone() const {
+    return CloneLeaf(*this);
+}
 
 void CMidiEvent::Dump(std::vector<std::string>& lines) const {
     CTimedNode::Dump(lines);
     lines.push_back("m_nMidiEvent[] = " + std::to_string(m_nMidiEvent[0]) + " " +
-                    std::to_string(m_nMidiEvent[1]) + " " + std::to_string(m_nMidiEvent[2]) +
-                    " " + std::to_string(m_nMidiEvent[3]));
+                    std::to_string(m_nMidiEvent[1]) + " " + std::to_string(m_nMidiEvent[2]) + " " +
+                    std::to_string(m_nMidiEvent[3]));
 }

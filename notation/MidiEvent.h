@@ -3,7 +3,7 @@
 #include "TrackList.h"
 
 class CMidiEvent : public CTimedNode {
-public:
+  public:
     CMidiEvent() = default;
     CMidiEvent(CNoteObject* owner, CPoint loc, int time, uint8_t b0, uint8_t b1, uint8_t b2,
                uint8_t b3);
@@ -18,7 +18,7 @@ public:
 };
 
 class CMidiEventTrack : public CTrackList {
-public:
+  public:
     using CTrackList::CTrackList;
     const char* GetClassName() const override { return "CMidiEventTrack"; }
     const char* ElementClass() const override { return "CMidiEvent"; }

@@ -27,7 +27,9 @@ void CMusicDoc::Serialize(CArchive& ar) {
     SerializeChildren(ar, "CMeasure");
 }
 
-void CMusicDoc::WriteScoreSection(CArchive& ar) const { const_cast<CMusicDoc*>(this)->Serialize(ar); }
+void CMusicDoc::WriteScoreSection(CArchive& ar) const {
+    const_cast<CMusicDoc*>(this)->Serialize(ar);
+}
 
 bool CMusicDoc::ReadScoreSection(CArchive& ar, std::string* error) {
     ClearAll();
@@ -96,7 +98,9 @@ void CMusicDoc::Dump(std::vector<std::string>& lines) const {
     lines.push_back(DumpLine("measures", GetSize()));
 }
 
-void CMusicDoc::LinkChildren() { CTrackArray::LinkChildren(); }
+void CMusicDoc::LinkChildren() {
+    CTrackArray::LinkChildren();
+}
 
 void CMusicDoc::SetModified() {
     if (m_pDocument) m_pDocument->SetModifiedFlag();

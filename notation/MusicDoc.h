@@ -19,7 +19,7 @@ constexpr COLORREF RGB(int r, int g, int b) {
 
 // The document that owns a score and learns of its changes.
 class CScoreOwner {
-public:
+  public:
     virtual ~CScoreOwner() = default;
     // Marks the document modified.
     virtual void SetModifiedFlag() = 0;
@@ -27,7 +27,7 @@ public:
 
 // Playback of a score, attached by the MIDI module.
 class CScorePlayerBase {
-public:
+  public:
     virtual ~CScorePlayerBase() = default;
     // Stops any playback of the score.
     virtual void Stop() = 0;
@@ -36,7 +36,7 @@ public:
 };
 
 class CMusicDoc : public CTrackArray {
-public:
+  public:
     // An empty score of a document, using the program's MIDI owner.
     explicit CMusicDoc(CScoreOwner* document = nullptr, CGlobalPlayer* player = nullptr);
     ~CMusicDoc() override;
@@ -64,7 +64,8 @@ public:
     void SetCurrentLayer(int layer);
     // Add measure (2300), Insert measure (2301), Add measures (2302).
     int AddMeasures(CEditAction& action);
-    // The student's score: same structure, tempo marks, MIDI events and text blocks, locked notes only.
+    // The student's score: same structure, tempo marks, MIDI events and text blocks, locked notes
+    // only.
     std::unique_ptr<CMusicDoc> MakeAnswerScore(CScoreOwner* document) const;
     // Reads a score section into this score, replacing it; on a format error the
     // score is left empty and false is returned with the reason.

@@ -10,9 +10,7 @@
 #include "Staff.h"
 
 CNote::CNote(CNoteTrack* track, int time, int value, int pos, int tuplet)
-    : m_nPos(static_cast<int16_t>(pos)),
-      m_nValue(value),
-      m_nTuplet(static_cast<uint8_t>(tuplet)) {
+    : m_nPos(static_cast<int16_t>(pos)), m_nValue(value), m_nTuplet(static_cast<uint8_t>(tuplet)) {
     m_pOwner = track;
     m_nAbsTime = time;
 }
@@ -64,7 +62,9 @@ void CNote::CopyFrom(const CNoteObject& src) {
     m_bShowAcc = s.m_bShowAcc;
 }
 
-std::unique_ptr<CNoteObject> CNote::Clone() const { return CloneLeaf(*this); }
+std::unique_ptr<CNoteObject> CNote::Clone() const {
+    return CloneLeaf(*this);
+}
 
 void CNote::Dump(std::vector<std::string>& lines) const {
     CTimedNode::Dump(lines);
@@ -98,7 +98,9 @@ int CNote::Duration(int value, int tuplet, int dots) {
     return d;
 }
 
-void CNote::ComputeDuration() { m_nDuration = Duration(m_nValue, m_nTuplet, m_nDot); }
+void CNote::ComputeDuration() {
+    m_nDuration = Duration(m_nValue, m_nTuplet, m_nDot);
+}
 
 int CNote::NaturalPitch(int pos) {
     static const int kScale[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -160,7 +162,9 @@ void CNote::SetFromMidiEntry(int midiValue, int key) {
     m_nMidiVal = static_cast<uint8_t>(midiValue);
 }
 
-CNoteTrack* CNote::GetTrack() const { return dynamic_cast<CNoteTrack*>(m_pOwner); }
+CNoteTrack* CNote::GetTrack() const {
+    return dynamic_cast<CNoteTrack*>(m_pOwner);
+}
 
 CNote* CNote::FindTiePredecessor() const {
     CNoteTrack* track = GetTrack();
@@ -200,8 +204,7 @@ CNote* CNote::FindTiePredecessorAt(POSITION pos) const {
 
 int CNote::DoAction(CEditAction& action) {
     const int id = action.m_nAction;
-    if (m_bLocked && id != kActPlayNote && id != kActStopNotePlay && id != kActUnlockNote)
-        return 0;
+    if (m_bLocked && id != kActPlayNote && id != kActStopNotePlay && id != kActUnlockNote) return 0;
     if (id != kActDeleteNote) return 0;
 
     CNoteTrack* track = GetTrack();

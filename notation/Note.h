@@ -10,7 +10,7 @@ inline constexpr int kWholeNote = 1920;
 inline constexpr int kQuarterNote = 480;
 
 class CNote : public CTimedNode {
-public:
+  public:
     CNote() = default;
     // A note at a time with a value code, staff position and tuplet; accidental natural.
     CNote(CNoteTrack* track, int time, int value, int pos, int tuplet);

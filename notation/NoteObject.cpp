@@ -6,7 +6,9 @@
 
 void CNoteObject::Serialize(CArchive&) {}
 
-void CNoteObject::CopyFrom(const CNoteObject& src) { m_pOwner = src.m_pOwner; }
+void CNoteObject::CopyFrom(const CNoteObject& src) {
+    m_pOwner = src.m_pOwner;
+}
 
 void CNoteObject::SetModified() {
     if (m_pOwner) m_pOwner->SetModified();
@@ -42,9 +44,13 @@ bool CNode::IntersectsRect(const CRect& rc, CPoint origin) const {
     return rc.Contains({m_Loc.x + origin.x, m_Loc.y + origin.y});
 }
 
-std::unique_ptr<CNoteObject> CNode::Clone() const { return CloneLeaf(*this); }
+std::unique_ptr<CNoteObject> CNode::Clone() const {
+    return CloneLeaf(*this);
+}
 
-void CNode::Dump(std::vector<std::string>& lines) const { lines.push_back(DumpLine("m_Loc", m_Loc)); }
+void CNode::Dump(std::vector<std::string>& lines) const {
+    lines.push_back(DumpLine("m_Loc", m_Loc));
+}
 
 void CTimedNode::Serialize(CArchive& ar) {
     CNode::Serialize(ar);
@@ -59,7 +65,9 @@ void CTimedNode::CopyFrom(const CNoteObject& src) {
     m_nAbsTime = static_cast<const CTimedNode&>(src).m_nAbsTime;
 }
 
-std::unique_ptr<CNoteObject> CTimedNode::Clone() const { return CloneLeaf(*this); }
+std::unique_ptr<CNoteObject> CTimedNode::Clone() const {
+    return CloneLeaf(*this);
+}
 
 void CTimedNode::Dump(std::vector<std::string>& lines) const {
     CNode::Dump(lines);

@@ -12,7 +12,7 @@ class CEditCursor;
 class CQueue;
 
 class CNoteObject {
-public:
+  public:
     CNoteObject() = default;
     explicit CNoteObject(CNoteObject* owner) : m_pOwner(owner) {}
     virtual ~CNoteObject() = default;
@@ -35,8 +35,8 @@ public:
     // Empties a container without deleting its children.
     virtual void DetachAll() {}
     // Adds the objects an action applies to; containers pass the call on.
-    virtual CNoteObject* CollectTargets(CEditCursor& cursor, CQueue& targets, int command,
-                                        int time, const CRect& select, CPoint origin);
+    virtual CNoteObject* CollectTargets(CEditCursor& cursor, CQueue& targets, int command, int time,
+                                        const CRect& select, CPoint origin);
     // True when this object lies in the rectangle (moved by origin).
     virtual bool IntersectsRect(const CRect& rc, CPoint origin) const { return true; }
     // A new copy (shallow for containers); null when memory runs out.
@@ -50,7 +50,7 @@ public:
 };
 
 class CNode : public CNoteObject {
-public:
+  public:
     using CNoteObject::CNoteObject;
     const char* GetClassName() const override { return "CNode"; }
     void Serialize(CArchive& ar) override;
@@ -63,7 +63,7 @@ public:
 };
 
 class CTimedNode : public CNode {
-public:
+  public:
     using CNode::CNode;
     const char* GetClassName() const override { return "CTimedNode"; }
     void Serialize(CArchive& ar) override;

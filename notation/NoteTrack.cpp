@@ -44,7 +44,9 @@ void CNoteTrack::Dump(std::vector<std::string>& lines) const {
     CTrackList::Dump(lines);
 }
 
-CStaff* CNoteTrack::GetStaff() const { return dynamic_cast<CStaff*>(m_pOwner); }
+CStaff* CNoteTrack::GetStaff() const {
+    return dynamic_cast<CStaff*>(m_pOwner);
+}
 
 CMeasure* CNoteTrack::GetMeasure() const {
     CStaff* s = GetStaff();
@@ -63,7 +65,9 @@ int CNoteTrack::MeasureLength() const {
 
 // ---- chord navigation -------------------------------------------------------
 
-static int TimeAt(POSITION p) { return static_cast<CNote*>(p->pObject)->m_nAbsTime; }
+static int TimeAt(POSITION p) {
+    return static_cast<CNote*>(p->pObject)->m_nAbsTime;
+}
 
 CNote* CNoteTrack::NextInChord(POSITION& pos) const {
     if (!pos || !pos->pNext || TimeAt(pos->pNext) != TimeAt(pos)) return nullptr;
@@ -224,8 +228,10 @@ void CNoteTrack::SortChordsAndTimes() {
                 }
             }
         }
-        const int32_t newTime = static_cast<int32_t>(std::clamp<long long>(t, INT32_MIN, INT32_MAX));
-        for (POSITION q = first; q != end; q = q->pNext) static_cast<CNote*>(q->pObject)->m_nAbsTime = newTime;
+        const int32_t newTime =
+            static_cast<int32_t>(std::clamp<long long>(t, INT32_MIN, INT32_MAX));
+        for (POSITION q = first; q != end; q = q->pNext)
+            static_cast<CNote*>(q->pObject)->m_nAbsTime = newTime;
         t += d;
         p = end;
     }
@@ -333,8 +339,7 @@ int CNoteTrack::AddNote(CEditAction& action, bool insert) {
     if (!insert && (midi || result != kInsertChord) && RemainingTime() == 0) {
         CMusicDoc* score = cursor->Score();
         CMeasure* measure = GetMeasure();
-        const bool hasNext =
-            score && measure && score->GetNextOf(measure->m_nNum) != nullptr;
+        const bool hasNext = score && measure && score->GetNextOf(measure->m_nNum) != nullptr;
         if (score && score->m_bJumpNextMeasure && hasNext) {
             measureIndex = measure->m_nNum + 1;
             cursorTime = 0;

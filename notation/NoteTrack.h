@@ -10,7 +10,7 @@ class CMeasure;
 enum EInsertResult { kInsertOnly = 0, kInsertChord = 1, kInsertBefore = 2, kInsertAppend = 3 };
 
 class CNoteTrack : public CTrackList {
-public:
+  public:
     using CTrackList::CTrackList;
     CNoteTrack(CNoteObject* owner, int layer);
     const char* GetClassName() const override { return "CNoteTrack"; }
@@ -57,7 +57,7 @@ public:
 
     uint8_t m_nLayer = 0;  // note groups are built by the drawing code (render/NoteGroup.h)
 
-private:
+  private:
     int AddNote(CEditAction& action, bool insert);
     void SortChordsAndTimes();
     void NormaliseTies();

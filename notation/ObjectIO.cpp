@@ -40,8 +40,8 @@ std::unique_ptr<CNoteObject> ReadObject(CArchive& ar, const char* expectedClass)
     if (h.kind == CObjectHeader::Null) throw CArchiveError("null element in a list");
     // Without an expected class (the clipboard's mixed array) any notation class is accepted.
     if (expectedClass && h.className != expectedClass)
-        throw CArchiveError("element of class " + h.className + " where " +
-                            expectedClass + " belongs");
+        throw CArchiveError("element of class " + h.className + " where " + expectedClass +
+                            " belongs");
     if (h.kind == CObjectHeader::Reference) {
         // Only leaf elements can stand twice in a score; containers would be shared.
         auto* earlier = static_cast<CNoteObject*>(ar.BoundObject(h.objectIndex));

@@ -5,7 +5,7 @@
 
 // A stack of untyped pointers: push and pop at the head.
 class CStack {
-public:
+  public:
     // Pushes a pointer; on memory exhaustion shows "CStack push error." and returns false.
     bool Push(void* p);
     // Pops the head; null when empty.
@@ -17,13 +17,13 @@ public:
     void RemoveAll() { m_List.clear(); }
     const std::deque<void*>& Items() const { return m_List; }
 
-private:
+  private:
     std::deque<void*> m_List;
 };
 
 // A queue of untyped pointers: push at the tail, pop at the head.
 class CQueue {
-public:
+  public:
     // Appends a pointer; on memory exhaustion shows "CQueue push error." and returns false.
     bool Push(void* p);
     // Pops the head; null when empty.
@@ -33,6 +33,6 @@ public:
     void RemoveAll() { m_List.clear(); }
     const std::deque<void*>& Items() const { return m_List; }
 
-private:
+  private:
     std::deque<void*> m_List;
 };

@@ -17,7 +17,9 @@ CStaff::CStaff(CMeasure* measure) : CStaff() {
     m_ClefTrack.AddTail(new CClef(&m_ClefTrack, {0, 0}, 0, 0));
 }
 
-CStaff::~CStaff() { DeleteLayers(); }
+CStaff::~CStaff() {
+    DeleteLayers();
+}
 
 void CStaff::DeleteLayers() {
     std::vector<CNoteTrack*> layers;
@@ -25,7 +27,9 @@ void CStaff::DeleteLayers() {
     for (CNoteTrack* t : layers) delete t;
 }
 
-void CStaff::AddLayer(CNoteTrack* track) { m_Layers.push_back(track); }
+void CStaff::AddLayer(CNoteTrack* track) {
+    m_Layers.push_back(track);
+}
 
 CNoteTrack* CStaff::GetLayer(int layer) const {
     return layer >= 0 && layer < static_cast<int>(m_Layers.size()) ? m_Layers[layer] : nullptr;
@@ -103,9 +107,9 @@ std::unique_ptr<CNoteObject> CStaff::Clone() const {
 
 void CStaff::Dump(std::vector<std::string>& lines) const {
     CTrackArray::Dump(lines);
-    lines.push_back("m_bLines[] = " + std::to_string(m_bLines[0]) + " " + std::to_string(m_bLines[1]) +
-                    " " + std::to_string(m_bLines[2]) + " " + std::to_string(m_bLines[3]) + " " +
-                    std::to_string(m_bLines[4]));
+    lines.push_back("m_bLines[] = " + std::to_string(m_bLines[0]) + " " +
+                    std::to_string(m_bLines[1]) + " " + std::to_string(m_bLines[2]) + " " +
+                    std::to_string(m_bLines[3]) + " " + std::to_string(m_bLines[4]));
     std::string tops = "m_nTop[] =", heights = "m_nHeight[] =";
     for (int i = 0; i < kSlots; ++i) {
         tops += " " + std::to_string(m_nTop[i]);

@@ -8,7 +8,7 @@
 class CMeasure;
 
 class CStaff : public CTrackArray {
-public:
+  public:
     static constexpr int kSlots = 4;
 
     // An empty staff as created by name when a file is read: no layers, no clef.
@@ -45,6 +45,6 @@ public:
     bool m_bTwoLayers = false;
     int32_t m_nGlyphOffset = 0;
 
-private:
+  private:
     std::vector<CNoteTrack*> m_Layers;  // owned
 };

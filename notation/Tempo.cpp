@@ -28,7 +28,9 @@ void CTempo::CopyFrom(const CNoteObject& src) {
     m_nNoteValue = s.m_nNoteValue;
 }
 
-std::unique_ptr<CNoteObject> CTempo::Clone() const { return CloneLeaf(*this); }
+std::unique_ptr<CNoteObject> CTempo::Clone() const {
+    return CloneLeaf(*this);
+}
 
 void CTempo::Dump(std::vector<std::string>& lines) const {
     CTimedNode::Dump(lines);

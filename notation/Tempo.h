@@ -3,7 +3,7 @@
 #include "TrackList.h"
 
 class CTempo : public CTimedNode {
-public:
+  public:
     CTempo() = default;
     CTempo(CNoteObject* owner, CPoint loc, int time, int tempo, int noteValue);
     const char* GetClassName() const override { return "CTempo"; }
@@ -17,7 +17,7 @@ public:
 };
 
 class CTempoTrack : public CTrackList {
-public:
+  public:
     using CTrackList::CTrackList;
     const char* GetClassName() const override { return "CTempoTrack"; }
     const char* ElementClass() const override { return "CTempo"; }

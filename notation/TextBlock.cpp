@@ -36,7 +36,9 @@ void CTextBlock::CopyFrom(const CNoteObject& src) {
     m_bAutoLoc = s.m_bAutoLoc;
 }
 
-std::unique_ptr<CNoteObject> CTextBlock::Clone() const { return CloneLeaf(*this); }
+std::unique_ptr<CNoteObject> CTextBlock::Clone() const {
+    return CloneLeaf(*this);
+}
 
 void CTextBlock::Dump(std::vector<std::string>& lines) const {
     CTimedNode::Dump(lines);

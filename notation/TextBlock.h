@@ -3,7 +3,7 @@
 #include "TrackList.h"
 
 class CTextBlock : public CTimedNode {
-public:
+  public:
     CTextBlock() = default;
     CTextBlock(CNoteObject* owner, int time, const std::string& text);
     const char* GetClassName() const override { return "CTextBlock"; }
@@ -12,15 +12,15 @@ public:
     std::unique_ptr<CNoteObject> Clone() const override;
     void Dump(std::vector<std::string>& lines) const override;
 
-    std::string m_Text;      // single-byte code page; may hold line breaks
-    CRect m_Rect;            // text area of a block that does not size itself
-    int32_t m_nEncl = 0;     // 0 none, 1 box, 2 shadow box, 3 shaded
+    std::string m_Text;   // single-byte code page; may hold line breaks
+    CRect m_Rect;         // text area of a block that does not size itself
+    int32_t m_nEncl = 0;  // 0 none, 1 box, 2 shadow box, 3 shaded
     int32_t m_bAutoSize = 0;
     int32_t m_bAutoLoc = 0;
 };
 
 class CTextBlockTrack : public CTrackList {
-public:
+  public:
     using CTrackList::CTrackList;
     const char* GetClassName() const override { return "CTextBlockTrack"; }
     const char* ElementClass() const override { return "CTextBlock"; }

@@ -6,7 +6,9 @@
 #include "Archive.h"
 #include "ObjectIO.h"
 
-CTrackArray::~CTrackArray() { DeleteAll(); }
+CTrackArray::~CTrackArray() {
+    DeleteAll();
+}
 
 void CTrackArray::Serialize(CArchive& ar) {
     if (ar.IsStoring())

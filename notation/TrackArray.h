@@ -5,7 +5,7 @@
 #include "NoteObject.h"
 
 class CTrackArray : public CNoteObject {
-public:
+  public:
     using CNoteObject::CNoteObject;
     ~CTrackArray() override;
 
@@ -45,7 +45,7 @@ public:
 
     int32_t m_nNum = 0;
 
-protected:
+  protected:
     // Writes or reads the child array as count and object records of one class.
     void SerializeChildren(CArchive& ar, const char* elementClass);
     std::vector<CTrackArray*> m_Children;

@@ -4,7 +4,9 @@
 #include "Archive.h"
 #include "ObjectIO.h"
 
-CTrackClip::~CTrackClip() { DeleteAll(); }
+CTrackClip::~CTrackClip() {
+    DeleteAll();
+}
 
 void CTrackClip::DeleteAll() {
     std::vector<CNoteObject*> objects;

@@ -5,7 +5,7 @@
 #include "NoteObject.h"
 
 class CTrackClip : public CNoteObject {
-public:
+  public:
     CTrackClip() = default;
     ~CTrackClip() override;
     const char* GetClassName() const override { return "CTrackClip"; }

@@ -5,7 +5,9 @@
 #include "ObjectIO.h"
 #include "PointerQueue.h"
 
-CTrackList::~CTrackList() { DeleteAll(); }
+CTrackList::~CTrackList() {
+    DeleteAll();
+}
 
 POSITION CTrackList::NewNode(CNoteObject* obj) {
     auto* n = new CListNode;
@@ -49,8 +51,8 @@ void CTrackList::CopyFrom(const CNoteObject& src) {
     for (POSITION p = s.m_pHead; p; p = p->pNext) AddTail(p->pObject);
 }
 
-CNoteObject* CTrackList::CollectTargets(CEditCursor& cursor, CQueue& targets, int command,
-                                        int time, const CRect& select, CPoint origin) {
+CNoteObject* CTrackList::CollectTargets(CEditCursor& cursor, CQueue& targets, int command, int time,
+                                        const CRect& select, CPoint origin) {
     targets.Push(this);
     return this;
 }
@@ -174,6 +176,8 @@ void CTrackList::DeleteAll() {
     }
 }
 
-std::vector<CNoteObject*> CTrackList::Elements() const { return ElementsAs<CNoteObject>(); }
+std::vector<CNoteObject*> CTrackList::Elements() const {
+    return ElementsAs<CNoteObject>();
+}
 
 void CTrackList::DumpElements(std::vector<std::string>& lines) const {}

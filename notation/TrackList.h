@@ -14,7 +14,7 @@ struct CListNode {
 using POSITION = CListNode*;
 
 class CTrackList : public CNoteObject {
-public:
+  public:
     using CNoteObject::CNoteObject;
     ~CTrackList() override;
 
@@ -78,10 +78,10 @@ public:
         return v;
     }
 
-protected:
+  protected:
     void DumpElements(std::vector<std::string>& lines) const;
 
-private:
+  private:
     POSITION NewNode(CNoteObject* obj);
     void Unlink(POSITION pos);
 

@@ -6,7 +6,9 @@
 #include "NoteTrack.h"
 #include "Staff.h"
 
-CUndoManager::~CUndoManager() { Clear(); }
+CUndoManager::~CUndoManager() {
+    Clear();
+}
 
 void CUndoManager::DestroyRecord(CEditAction* record) {
     for (CNoteObject* obj : record->m_Removed) {

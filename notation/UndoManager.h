@@ -5,7 +5,7 @@
 class CEditAction;
 
 class CUndoManager {
-public:
+  public:
     CUndoManager() = default;
     ~CUndoManager();
     CUndoManager(const CUndoManager&) = delete;

@@ -8,14 +8,15 @@
 
 namespace {
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: lorvane COMMAND ...\n"
-                 "  dump FILE                       show every object of a .lvq, .lvz or .lvr file\n"
-                 "  evaluate EXERCISE.lvq ANSWER.lvz [--report FILE.lvr]\n"
-                 "  compile SOURCE [-o OUT]         build an exercise or answer from its source\n"
-                 "  render FILE.lvq [--answer ANSWER.lvz] [--evaluated] -o OUT.png\n"
-                 "  play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click] [--countoff N]"
-                 " [--events] -o OUT.wav\n");
+    std::fprintf(
+        stderr,
+        "usage: lorvane COMMAND ...\n"
+        "  dump FILE                       show every object of a .lvq, .lvz or .lvr file\n"
+        "  evaluate EXERCISE.lvq ANSWER.lvz [--report FILE.lvr]\n"
+        "  compile SOURCE [-o OUT]         build an exercise or answer from its source\n"
+        "  render FILE.lvq [--answer ANSWER.lvz] [--evaluated] -o OUT.png\n"
+        "  play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click] [--countoff N]"
+        " [--events] -o OUT.wav\n");
     return 1;
 }
 }  // namespace
@@ -40,9 +41,11 @@ __attribute__((weak)) int RunPlay(const CommandArgs&) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
-    const std::map<std::string, int (*)(const CommandArgs&)> commands = {
-        {"dump", RunDump},     {"evaluate", RunEvaluate}, {"compile", RunCompile},
-        {"render", RunRender}, {"play", RunPlay}};
+    const std::map<std::string, int (*)(const CommandArgs&)> commands = {{"dump", RunDump},
+                                                                         {"evaluate", RunEvaluate},
+                                                                         {"compile", RunCompile},
+                                                                         {"render", RunRender},
+                                                                         {"play", RunPlay}};
     auto it = commands.find(argv[1]);
     if (it == commands.end()) return Usage();
     InstallHarmonyParser();

@@ -163,12 +163,12 @@ TEST(Archive, BigClassIndexesUseThe32BitForm) {
 
 TEST(Archive, MalformedRecordsAreRejected) {
     std::vector<ByteBuilder> bad(6);
-    bad[0].KnownClass(1);                                   // class never assigned
-    bad[1].Word(0xFFFF).Word(2).Word(5).Chars("CNote");     // schema 2
+    bad[0].KnownClass(1);                                              // class never assigned
+    bad[1].Word(0xFFFF).Word(2).Word(5).Chars("CNote");                // schema 2
     bad[2].Word(0xFFFF).Word(1).Word(64).Chars(std::string(64, 'C'));  // name too long
-    bad[3].Word(0xFFFF).Word(1).Word(10).Chars("CNo");      // name cut short
-    bad[4].Word(7);                                         // object 7 never read
-    bad[5].Word(0x7FFF).Int(static_cast<int32_t>(0x80000009u));  // big class 9 unknown
+    bad[3].Word(0xFFFF).Word(1).Word(10).Chars("CNo");                 // name cut short
+    bad[4].Word(7);                                                    // object 7 never read
+    bad[5].Word(0x7FFF).Int(static_cast<int32_t>(0x80000009u));        // big class 9 unknown
     for (auto& b : bad) {
         CArchive r(b.bytes.data(), b.bytes.size());
         EXPECT_THROW(r.ReadObjectHeader(), CArchiveError);

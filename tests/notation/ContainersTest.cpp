@@ -8,7 +8,9 @@
 #include "Tempo.h"
 
 namespace {
-CTempo* MakeTempo(int time, int tempo) { return new CTempo(nullptr, {0, 0}, time, tempo, 4); }
+CTempo* MakeTempo(int time, int tempo) {
+    return new CTempo(nullptr, {0, 0}, time, tempo, 4);
+}
 
 std::vector<int> Tempos(const CTrackList& t) {
     std::vector<int> v;

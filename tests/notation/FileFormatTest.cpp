@@ -35,8 +35,8 @@ void DefaultMeasureFields(ByteBuilder& b, int num) {
 void StaffHead(ByteBuilder& b, int num) {
     b.Int(num).Ints(5, 1);
     for (int slot = 0; slot < 4; ++slot) b.Int(0).Int(72);
-    b.Word(0);          // the container's own array
-    b.Int(0).Int(0);    // key
+    b.Word(0);        // the container's own array
+    b.Int(0).Int(0);  // key
 }
 
 // A rich score covering every element class.
@@ -137,10 +137,38 @@ TEST(FileFormat, HandAssembledScoreReads) {
     StaffHead(b, 0);
     b.Word(1).NewClass("CClef").Int(0).Int(0).Int(0).Int(7);
     b.Word(2).NewClass("CNoteTrack").Byte(0).Word(2);
-    b.NewClass("CNote").Int(0).Int(0).Int(0).Byte(55).Byte(3).Word(3).Int(960).Int(3).Byte(0)
-        .Byte(0).Byte(0).Word(0).Int(0).Int(0).Int(1);
-    b.KnownClass(11).Int(0).Int(0).Int(0).Byte(53).Byte(3).Word(4).Int(960).Int(3).Byte(0)
-        .Byte(0).Byte(0).Word(0).Int(0).Int(0).Int(0);
+    b.NewClass("CNote")
+        .Int(0)
+        .Int(0)
+        .Int(0)
+        .Byte(55)
+        .Byte(3)
+        .Word(3)
+        .Int(960)
+        .Int(3)
+        .Byte(0)
+        .Byte(0)
+        .Byte(0)
+        .Word(0)
+        .Int(0)
+        .Int(0)
+        .Int(1);
+    b.KnownClass(11)
+        .Int(0)
+        .Int(0)
+        .Int(0)
+        .Byte(53)
+        .Byte(3)
+        .Word(4)
+        .Int(960)
+        .Int(3)
+        .Byte(0)
+        .Byte(0)
+        .Byte(0)
+        .Word(0)
+        .Int(0)
+        .Int(0)
+        .Int(0);
     b.KnownClass(9).Byte(1).Word(0);
 
     CMusicDoc score;
@@ -272,7 +300,15 @@ TEST(FileFormat, MalformedStreamsAreRejected) {
     {
         ByteBuilder b;
         measureHead(b);
-        b.Word(0).Word(0).Word(1).NewClass("CTextBlock").Int(0).Int(0).Int(0).Byte(0xFF).Word(60000);
+        b.Word(0)
+            .Word(0)
+            .Word(1)
+            .NewClass("CTextBlock")
+            .Int(0)
+            .Int(0)
+            .Int(0)
+            .Byte(0xFF)
+            .Word(60000);
         cases.push_back({"string past the end", b});
     }
     {

@@ -9,14 +9,40 @@ TEST(NoteDuration, ValuesTupletsAndDots) {
         int value, tuplet, dots, ticks;
     };
     const Case cases[] = {
-        {1, 0, 0, 3840}, {2, 0, 0, 1920}, {4, 0, 0, 480}, {9, 0, 0, 15},  {14, 0, 0, 480},
-        {19, 0, 0, 15},  {4, 2, 0, 720},  {5, 2, 0, 360}, {4, 3, 0, 320}, {5, 3, 0, 160},
-        {6, 3, 0, 80},   {7, 3, 0, 40},   {4, 4, 0, 360}, {7, 4, 0, 45},  {4, 5, 0, 384},
-        {6, 5, 0, 96},   {4, 6, 0, 320},  {4, 7, 0, 548}, {5, 7, 0, 274}, {6, 7, 0, 137},
-        {7, 7, 0, 68},   {8, 4, 0, 22},   {9, 7, 0, 17},  {4, 0, 1, 720}, {4, 0, 2, 840},
-        {4, 0, 3, 920},  {5, 3, 1, 240},  {3, 0, 3, 1840},
+        {1, 0, 0, 3840},
+        {2, 0, 0, 1920},
+        {4, 0, 0, 480},
+        {9, 0, 0, 15},
+        {14, 0, 0, 480},
+        {19, 0, 0, 15},
+        {4, 2, 0, 720},
+        {5, 2, 0, 360},
+        {4, 3, 0, 320},
+        {5, 3, 0, 160},
+        {6, 3, 0, 80},
+        {7, 3, 0, 40},
+        {4, 4, 0, 360},
+        {7, 4, 0, 45},
+        {4, 5, 0, 384},
+        {6, 5, 0, 96},
+        {4, 6, 0, 320},
+        {4, 7, 0, 548},
+        {5, 7, 0, 274},
+        {6, 7, 0, 137},
+        {7, 7, 0, 68},
+        {8, 4, 0, 22},
+        {9, 7, 0, 17},
+        {4, 0, 1, 720},
+        {4, 0, 2, 840},
+        {4, 0, 3, 920},
+        {5, 3, 1, 240},
+        {3, 0, 3, 1840},
         // Codes outside the table last nothing instead of shifting by a negative amount.
-        {0, 0, 0, 0},    {10, 0, 0, 0},   {25, 0, 0, 0},  {-3, 0, 0, 0},  {4, 9, 0, 480},
+        {0, 0, 0, 0},
+        {10, 0, 0, 0},
+        {25, 0, 0, 0},
+        {-3, 0, 0, 0},
+        {4, 9, 0, 480},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CNote::Duration(c.value, c.tuplet, c.dots), c.ticks)
@@ -25,7 +51,8 @@ TEST(NoteDuration, ValuesTupletsAndDots) {
 
 TEST(NotePitch, NaturalPitchOfPositions) {
     const int expected[15] = {72, 71, 69, 67, 65, 64, 62, 60, 59, 57, 55, 53, 52, 50, 48};
-    for (int pos = -7; pos <= 7; ++pos) EXPECT_EQ(CNote::NaturalPitch(pos), expected[pos + 7]) << pos;
+    for (int pos = -7; pos <= 7; ++pos)
+        EXPECT_EQ(CNote::NaturalPitch(pos), expected[pos + 7]) << pos;
     EXPECT_EQ(CNote::NaturalPitch(14), 36);
     EXPECT_EQ(CNote::NaturalPitch(-14), 84);
 }
@@ -64,9 +91,9 @@ TEST(NotePitch, MidiEntrySpelling) {
         int midi, key, pos, acc, chrom;
     };
     const Case cases[] = {
-        {61, 0, 0, 4, 1},    {61, 3, -1, 2, -1}, {47, 0, 8, 3, 0},   {60, 0, 0, 3, 0},
-        {72, 0, -7, 3, 0},   {66, 12, -3, 4, 0}, {65, 12, -3, 3, -1}, {70, 13, -5, 4, 1},
-        {70, 2, -6, 2, 0},   {59, 11, 1, 3, 0},  {48, 1, 7, 3, 0},   {127, 0, -39, 3, 0},
+        {61, 0, 0, 4, 1},  {61, 3, -1, 2, -1}, {47, 0, 8, 3, 0},    {60, 0, 0, 3, 0},
+        {72, 0, -7, 3, 0}, {66, 12, -3, 4, 0}, {65, 12, -3, 3, -1}, {70, 13, -5, 4, 1},
+        {70, 2, -6, 2, 0}, {59, 11, 1, 3, 0},  {48, 1, 7, 3, 0},    {127, 0, -39, 3, 0},
         {0, 0, 35, 3, 0},
     };
     for (const Case& c : cases) {
@@ -275,7 +302,7 @@ TEST_F(EntryFixture, MidiChordUsesTheKeyAndOnlyTheFirstNoteIsTested) {
     a.m_MidiValues = {60, 63, 67, 0, 72};
     EXPECT_EQ(score.m_Cursor.m_pTrack->DoAction(a), 1);
     auto notes = Track(0)->ElementsAs<CNote>();
-    ASSERT_EQ(notes.size(), 3u);  // the 0 ends the list
+    ASSERT_EQ(notes.size(), 3u);      // the 0 ends the list
     EXPECT_EQ(notes[1]->m_nPos, -2);  // E flat from the key
     EXPECT_EQ(notes[1]->m_nAcc, 2);
     EXPECT_EQ(notes[1]->m_nChromStat, 0);

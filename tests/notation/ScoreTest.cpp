@@ -1,4 +1,5 @@
-// Scores, measures and staffs: creation, timing, clearing and the answer score; meters, keys, clefs.
+// Scores, measures and staffs: creation, timing, clearing and the answer score; meters, keys,
+// clefs.
 #include <gtest/gtest.h>
 
 #include "EditAction.h"
@@ -206,10 +207,18 @@ TEST(Key, NamesOfEveryCode) {
         int key, mode;
         const char* name;
     };
-    const Case cases[] = {{0, 0, "C Major"},         {10, 0, "C Major"},        {0, 1, "A Minor"},
-                          {10, 1, "A Minor"},        {2, 0, "B-flat Major"},    {5, 1, "B-flat Minor"},
-                          {7, 0, "C-flat Major"},    {7, 1, "A-flat Minor"},    {13, 1, "F-sharp Minor"},
-                          {16, 0, "F-sharp Major"},  {17, 1, "A-sharp Minor"},  {8, 0, ""},
+    const Case cases[] = {{0, 0, "C Major"},
+                          {10, 0, "C Major"},
+                          {0, 1, "A Minor"},
+                          {10, 1, "A Minor"},
+                          {2, 0, "B-flat Major"},
+                          {5, 1, "B-flat Minor"},
+                          {7, 0, "C-flat Major"},
+                          {7, 1, "A-flat Minor"},
+                          {13, 1, "F-sharp Minor"},
+                          {16, 0, "F-sharp Major"},
+                          {17, 1, "A-sharp Minor"},
+                          {8, 0, ""},
                           {-1, 0, ""}};
     for (const Case& c : cases) EXPECT_EQ(CKey::KeyName(c.key, c.mode), c.name) << c.key;
 }

@@ -24,7 +24,9 @@ ToolRun Tool(const std::string& args) {
     return r;
 }
 
-std::string Data(const std::string& name) { return std::string(LORVANE_TEST_DATA) + "/" + name; }
+std::string Data(const std::string& name) {
+    return std::string(LORVANE_TEST_DATA) + "/" + name;
+}
 }  // namespace
 
 TEST(DumpTool, ShowsObjectsIndentedAndTheOptions) {

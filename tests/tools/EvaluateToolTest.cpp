@@ -23,7 +23,9 @@ Output RunTool(const std::string& args) {
     return r;
 }
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 }  // namespace
 
 TEST(EvaluateTool, AnswerWithErrorsToThePivotChorale) {
