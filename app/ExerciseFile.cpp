@@ -64,6 +64,13 @@ bool ReadStateBytes(const std::vector<uint8_t>& bytes, std::string& exercisePath
     return true;
 }
 
+bool ReadStateFile(const std::string& path, std::string& exercisePath, CMusicDoc& answer,
+                   std::string* error, std::string* detail) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    return ReadStateBytes(bytes, exercisePath, answer, error, detail);
+}
+
 std::vector<uint8_t> WriteStateBytes(const std::string& exercisePath, const CMusicDoc& answer) {
     std::vector<uint8_t> out;
     CArchive ar(out);

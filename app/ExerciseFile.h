@@ -21,5 +21,8 @@ std::vector<uint8_t> WriteExerciseBytes(const CMusicDoc& score, const CEvaluator
 // Reads a state file from bytes: the exercise path and the student's score.
 bool ReadStateBytes(const std::vector<uint8_t>& bytes, std::string& exercisePath, CMusicDoc& answer,
                     std::string* error, std::string* detail = nullptr);
+// Reads a state file: the exercise path and the student's score.
+bool ReadStateFile(const std::string& path, std::string& exercisePath, CMusicDoc& answer,
+                   std::string* error, std::string* detail = nullptr);
 // The bytes of a state file.
 std::vector<uint8_t> WriteStateBytes(const std::string& exercisePath, const CMusicDoc& answer);

@@ -46,13 +46,8 @@ bool CMusicDoc::ReadScoreSection(CArchive& ar, std::string* error) {
     }
     LinkChildren();
     RecalcLayout();
-    for (CTrackArray* m : m_Children) {
-        for (CTrackArray* s : m->Children()) {
-            auto* staff = static_cast<CStaff*>(s);
-            staff->m_ClefTrack.RecalcLayout();
-            for (CNoteTrack* layer : staff->Layers()) layer->RecalcLayout();
-        }
-    }
+    for (CTrackArray* m : m_Children)
+        for (CTrackArray* s : m->Children()) static_cast<CStaff*>(s)->RecalcTracks();
     m_Cursor.SetCursor(0, 0, 0);
     return true;
 }
@@ -159,11 +154,7 @@ void CMusicDoc::RecalcLayoutAll() {
     RecalcLayout();
     for (CTrackArray* m : m_Children) {
         m->RecalcLayout();
-        for (CTrackArray* s : m->Children()) {
-            auto* staff = static_cast<CStaff*>(s);
-            staff->m_ClefTrack.RecalcLayout();
-            for (CNoteTrack* layer : staff->Layers()) layer->RecalcLayout();
-        }
+        for (CTrackArray* s : m->Children()) static_cast<CStaff*>(s)->RecalcTracks();
     }
 }
 

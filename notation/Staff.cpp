@@ -27,6 +27,11 @@ void CStaff::DeleteLayers() {
     for (CNoteTrack* t : layers) delete t;
 }
 
+void CStaff::RecalcTracks() {
+    m_ClefTrack.RecalcLayout();
+    for (CNoteTrack* layer : m_Layers) layer->RecalcLayout();
+}
+
 void CStaff::AddLayer(CNoteTrack* track) {
     m_Layers.push_back(track);
 }

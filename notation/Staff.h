@@ -30,6 +30,8 @@ class CStaff : public CTrackArray {
     // Layer 0 or 1, or null.
     CNoteTrack* GetLayer(int layer) const;
     const std::vector<CNoteTrack*>& Layers() const { return m_Layers; }
+    // Rebuilds the derived data of the clef track and of every layer.
+    void RecalcTracks();
     // Appends an owned layer.
     void AddLayer(CNoteTrack* track);
     // Deletes every layer.

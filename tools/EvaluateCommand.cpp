@@ -10,7 +10,6 @@
 #include "Evaluator.h"
 #include "ExerciseFile.h"
 #include "FileIO.h"
-#include "HarmonyParser.h"
 #include "Measure.h"
 #include "MusicDoc.h"
 #include "ProgressNode.h"
@@ -75,18 +74,15 @@ int RunEvaluate(const CommandArgs& args) {
         }
     }
     if (exercisePath.empty() || answerPath.empty()) return Usage();
-    if (!CHarmony::Parser()) InstallHarmonyParser();
 
     CMusicDoc exercise;
     CEvaluator evaluator;
     std::string error, detail;
     if (!ReadExerciseFile(exercisePath, exercise, evaluator, &error, &detail))
         return ReportUnreadable(error, detail);
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(answerPath, bytes, &error)) return ReportUnreadable(error, "");
     CMusicDoc answer;
     std::string answerExercise;
-    if (!ReadStateBytes(bytes, answerExercise, answer, &error, &detail))
+    if (!ReadStateFile(answerPath, answerExercise, answer, &error, &detail))
         return ReportUnreadable(error, detail);
     exercise.RecalcLayoutAll();
     answer.RecalcLayoutAll();

@@ -14,6 +14,7 @@
 #include "MusicDoc.h"
 #include "RecordingPort.h"
 #include "ScorePlay.h"
+#include "ToolSupport.h"
 #ifdef LORVANE_HAVE_FLUIDSYNTH
 #include "FluidRenderer.h"
 #endif
@@ -77,22 +78,14 @@ int RunPlay(const CommandArgs& args) {
     CMusicDoc score(nullptr, &player);
     CEvaluator options;
     std::string error, detail;
-    if (!ReadExerciseFile(exercise, score, options, &error, &detail)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
-        return 2;
-    }
+    if (!ReadExerciseFile(exercise, score, options, &error, &detail))
+        return ReportUnreadable(error, detail);
     CMusicDoc answerScore(nullptr, &player);
     CMusicDoc* played = &score;
     if (!answer.empty()) {
-        std::vector<uint8_t> bytes;
         std::string path;
-        if (!ReadWholeFile(answer, bytes, &error) ||
-            !ReadStateBytes(bytes, path, answerScore, &error, &detail)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
-            return 2;
-        }
+        if (!ReadStateFile(answer, path, answerScore, &error, &detail))
+            return ReportUnreadable(error, detail);
         played = &answerScore;
     }
     played->RecalcLayout();

@@ -16,7 +16,6 @@
 #include "ExerciseFile.h"
 #include "FileIO.h"
 #include "FramePainter.h"
-#include "HarmonyParser.h"
 #include "Measure.h"
 #include "MusicDoc.h"
 #include "QtCanvas.h"
@@ -72,7 +71,6 @@ int RunRender(const CommandArgs& args) {
         }
     }
     if (exercisePath.empty() || outPath.empty()) return Usage();
-    if (!CHarmony::Parser()) InstallHarmonyParser();
 
     CMusicDoc exercise;
     CEvaluator evaluator;
@@ -82,11 +80,9 @@ int RunRender(const CommandArgs& args) {
     exercise.RecalcLayoutAll();
     std::unique_ptr<CMusicDoc> answer;
     if (!answerPath.empty()) {
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(answerPath, bytes, &error)) return ReportUnreadable(error, "");
         answer = std::make_unique<CMusicDoc>();
         std::string answerExercise;
-        if (!ReadStateBytes(bytes, answerExercise, *answer, &error, &detail))
+        if (!ReadStateFile(answerPath, answerExercise, *answer, &error, &detail))
             return ReportUnreadable(error, detail);
         answer->RecalcLayoutAll();
     } else if (evaluated) {

@@ -21,24 +21,6 @@ int Usage() {
 }
 }  // namespace
 
-// Commands that are not built into this binary answer with a message.
-__attribute__((weak)) int RunEvaluate(const CommandArgs&) {
-    std::fprintf(stderr, "lorvane: evaluate is not available in this build\n");
-    return 1;
-}
-__attribute__((weak)) int RunCompile(const CommandArgs&) {
-    std::fprintf(stderr, "lorvane: compile is not available in this build\n");
-    return 1;
-}
-__attribute__((weak)) int RunRender(const CommandArgs&) {
-    std::fprintf(stderr, "lorvane: render is not available in this build\n");
-    return 1;
-}
-__attribute__((weak)) int RunPlay(const CommandArgs&) {
-    std::fprintf(stderr, "lorvane: play is not available in this build\n");
-    return 1;
-}
-
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::map<std::string, int (*)(const CommandArgs&)> commands = {{"dump", RunDump},

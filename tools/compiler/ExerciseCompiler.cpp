@@ -138,16 +138,7 @@ struct Builder {
 // Runs the model's re-layout the way reading a file does.
 void Relayout(CMusicDoc& score) {
     score.LinkChildren();
-    score.RecalcLayout();
-    for (int m = 0; m < score.GetMeasureCount(); ++m) {
-        CMeasure* meas = score.GetMeasure(m);
-        meas->RecalcLayout();
-        for (int s = 0; s < meas->GetSize(); ++s) {
-            CStaff* st = meas->GetStaff(s);
-            st->m_ClefTrack.RecalcLayout();
-            for (CNoteTrack* layer : st->Layers()) layer->RecalcLayout();
-        }
-    }
+    score.RecalcLayoutAll();
 }
 
 void InstallParser() {
