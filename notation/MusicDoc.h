@@ -93,4 +93,7 @@ class CMusicDoc : public CTrackArray {
     int32_t m_bAutoAddMeasure = 1;
     int32_t m_bJumpNextMeasure = 1;
     int32_t m_bContinuousAnalysis = 1;
+    // The clipboard format registered by the score's first copy; 0 until then, so a new
+    // score cannot paste what another score put on the clipboard.
+    int32_t m_nClipFormat = 0;
 };
