@@ -7,9 +7,40 @@
 #include <string>
 #include <vector>
 
+// What dialog 169 "Move Notes" returns: the number of staff steps and the direction.
+struct CMoveAmount {
+    int nSteps = 0;  // slider position + 7 x octaves
+    bool bUp = true;
+};
+
+// What dialog 190 "Identify Key" shows and returns.
+struct CKeyChoice {
+    int nKeyIndex = -1;  // as the document keeps it (0 C major ... 37 A-sharp minor)
+};
+
 class CDialogs {
   public:
     virtual ~CDialogs() = default;
+
+    // Dialog 169 "Move Notes".
+    virtual std::optional<CMoveAmount> MoveNotes() { return std::nullopt; }
+    // Dialog 170 "Harmonic Analysis": the symbol text, starting from the given one.
+    virtual std::optional<std::string> AnalysisText(const std::string& initial) {
+        return std::nullopt;
+    }
+    // Dialog 130 "Set Tempo": the tempo chosen, starting from the given one.
+    virtual std::optional<int> SetTempo(int tempo) { return std::nullopt; }
+    // Dialog 133 "Multiple Undo" / "Multiple Redo": how many of the listed actions (top of the
+    // stack first) to take back or carry out again.
+    virtual std::optional<int> MultipleUndo(bool redo, const std::vector<std::string>& actions) {
+        return std::nullopt;
+    }
+    // Dialog 190 "Identify Key", opened on a key index (-1 for none).
+    virtual std::optional<CKeyChoice> IdentifyKey(int keyIndex) { return std::nullopt; }
+    // Dialog 189 "Choose Exercise State File": the index of the chosen name.
+    virtual std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) {
+        return std::nullopt;
+    }
 
     // Dialog 172 "Progress Report Name": asks for the name of a new progress report,
     // the edit field prefilled with the proposed name.

@@ -1,6 +1,10 @@
 // CEditCursor: placing the cursor on a measure, staff and time.
 #include "EditCursor.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "Clef.h"
 #include "Harmony.h"
 #include "Measure.h"
 #include "MidiEvent.h"
@@ -77,6 +81,7 @@ void CEditCursor::SetCursor(int measure, int staff, int time) {
         if (m_pTrack->FindAtTime(time, chord)) m_posChord = chord;
         m_pNote = m_pTrack->FindNoteAt(time, m_nPos);
     }
+    UpdateCaret();
     m_bTargetsValid = false;
 }
 
@@ -85,4 +90,162 @@ void CEditCursor::Dump(std::vector<std::string>& lines) const {
     lines.push_back(DumpLine("staff", StaffIndex()));
     lines.push_back(DumpLine("m_nTime", m_nTime));
     lines.push_back(DumpLine("m_nPos", m_nPos));
+}
+
+// ---- caret and moves -----------------------------------------------------------
+
+CPoint CEditCursor::UpdateCaret() {
+    CMusicDoc* score = Score();
+    if (!m_pMeasure || !score) return m_ptCaret = CPoint{};
+    const int slot = std::clamp<int>(score->m_nLayoutSlot, 0, CMeasure::kSlots - 1);
+    const CPoint loc = m_pMeasure->m_nLoc[slot];
+    if (!m_pStaff) return m_ptCaret = loc;
+    long long x = m_pStaff->m_nLeftMargin;
+    if (m_pNote) {
+        x = m_pNote->m_Loc.x;
+    } else if (m_nTime != 0 && m_pTrack) {
+        POSITION pos = nullptr;
+        if (CNoteObject* n = m_pTrack->FindAtTime(m_nTime, pos)) x = static_cast<CNote*>(n)->m_Loc.x;
+    }
+    const int clefOffset = m_pClef ? m_pClef->MiddleCOffset() : CClef::ClefOffset(0);
+    const long long y = static_cast<long long>(loc.y) + m_pStaff->m_nTop[slot] + 8LL * clefOffset +
+                        4LL * m_nPos - 3;
+    auto clamp32 = [](long long v) {
+        return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN / 2, INT32_MAX / 2));
+    };
+    m_ptCaret = CPoint{clamp32(loc.x + x), clamp32(y)};
+    return m_ptCaret;
+}
+
+void CEditCursor::SetSelection(const CRect& rc) {
+    m_rcSelect = rc;
+    m_bTargetsValid = false;
+}
+
+// The note at the cursor's time and position, as SetCursor finds it.
+static CNote* NoteAt(const CNoteTrack* track, int time, int pos) {
+    return track ? track->FindNoteAt(time, pos) : nullptr;
+}
+
+void CEditCursor::StepUp() {
+    if (!m_pTrack) NextStaff();
+    --m_nPos;
+    m_pNote = NoteAt(m_pTrack, m_nTime, m_nPos);
+    UpdateCaret();
+    m_bTargetsValid = false;
+}
+
+void CEditCursor::StepDown() {
+    if (!m_pTrack) NextStaff();
+    ++m_nPos;
+    m_pNote = NoteAt(m_pTrack, m_nTime, m_nPos);
+    UpdateCaret();
+    m_bTargetsValid = false;
+}
+
+void CEditCursor::NextChord() {
+    if (!m_pTrack) {
+        NextStaff();
+        return;
+    }
+    // The chord after the cursor's chord, or after the cursor's time when no chord starts there.
+    const CNote* next = nullptr;
+    if (m_posChord) {
+        POSITION p = m_posChord;
+        next = m_pTrack->FirstOfNextChord(p);
+    } else {
+        for (CNote* n : m_pTrack->ElementsAs<CNote>())
+            if (n->m_nAbsTime > m_nTime) {
+                next = n;
+                break;
+            }
+    }
+    if (next) {
+        SetCursor(MeasureIndex(), StaffIndex(), next->m_nAbsTime);
+        return;
+    }
+    CMusicDoc* score = Score();
+    if (score && m_pMeasure && m_pMeasure->m_nNum + 1 < score->GetMeasureCount()) NextMeasure();
+}
+
+void CEditCursor::PreviousChord() {
+    if (!m_pTrack) {
+        NextStaff();
+        return;
+    }
+    const CNote* prev = nullptr;
+    if (m_posChord) {
+        POSITION p = m_posChord;
+        prev = m_pTrack->FirstOfPrevChord(p);
+    } else {
+        for (CNote* n : m_pTrack->ElementsAs<CNote>())
+            if (n->m_nAbsTime < m_nTime && (!prev || n->m_nAbsTime != prev->m_nAbsTime)) prev = n;
+    }
+    if (prev) {
+        SetCursor(MeasureIndex(), StaffIndex(), prev->m_nAbsTime);
+        return;
+    }
+    if (m_pMeasure && m_pMeasure->m_nNum > 0) PreviousMeasure();
+}
+
+void CEditCursor::NextStaff() {
+    if (!m_pMeasure) NextMeasure();
+    if (!m_pMeasure || m_pMeasure->GetSize() == 0) return;
+    int staff = m_pStaff ? std::min(m_pStaff->m_nNum + 1, m_pMeasure->GetSize() - 1) : 0;
+    const CClef* clef = m_pMeasure->GetStaff(staff)->m_ClefTrack.FirstClef();
+    const int offset = clef ? clef->MiddleCOffset() : CClef::ClefOffset(0);
+    m_nPos = static_cast<int16_t>(4 - 2 * offset);
+    SetCursor(m_pMeasure->m_nNum, staff, 0);
+}
+
+void CEditCursor::PreviousStaff() {
+    if (!m_pMeasure) NextMeasure();
+    if (!m_pMeasure) return;
+    if (!m_pStaff) {
+        NextStaff();
+        return;
+    }
+    const int staff = std::max(0, m_pStaff->m_nNum - 1);
+    const CClef* clef = m_pMeasure->GetStaff(staff)->m_ClefTrack.FirstClef();
+    const int offset = clef ? clef->MiddleCOffset() : CClef::ClefOffset(0);
+    m_nPos = static_cast<int16_t>(4 - 2 * offset);
+    SetCursor(m_pMeasure->m_nNum, staff, 0);
+}
+
+// The staff index of the cursor carried into another measure: the same, or that measure's last.
+static int StaffIn(const CMeasure* measure, int staff) {
+    return std::max(0, std::min(staff, measure->GetSize() - 1));
+}
+
+void CEditCursor::NextMeasure() {
+    CMusicDoc* score = Score();
+    if (!score || score->GetMeasureCount() == 0) return;
+    const int index =
+        m_pMeasure ? std::min(m_pMeasure->m_nNum + 1, score->GetMeasureCount() - 1) : 0;
+    SetCursor(index, StaffIn(score->GetMeasure(index), StaffIndex()), 0);
+}
+
+void CEditCursor::PreviousMeasure() {
+    CMusicDoc* score = Score();
+    if (!score || score->GetMeasureCount() == 0) return;
+    if (!m_pMeasure) {
+        NextMeasure();
+        return;
+    }
+    const int index = std::max(0, m_pMeasure->m_nNum - 1);
+    const int staff = StaffIn(score->GetMeasure(index), StaffIndex());
+    SetCursor(index, staff, 0);
+    POSITION pos = nullptr;
+    const CNote* last = m_pTrack ? m_pTrack->LastChord(pos) : nullptr;
+    if (last) SetCursor(index, staff, last->m_nAbsTime);
+}
+
+// ---- targets -------------------------------------------------------------------
+
+void CEditCursor::CollectTargets(int command) {
+    if (m_bTargetsValid) return;
+    m_Targets.RemoveAll();
+    CMusicDoc* score = Score();
+    if (score) score->CollectTargets(*this, m_Targets, command, m_nTime, m_rcSelect, CPoint{});
+    m_bTargetsValid = true;
 }

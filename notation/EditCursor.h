@@ -31,6 +31,28 @@ class CEditCursor : public CNoteObject {
     int StaffIndex() const;
     CMusicDoc* Score() const;
 
+    // The caret point in score coordinates (top-left of the 8 x 7 caret).
+    CPoint UpdateCaret();
+    // One line or space up or down.
+    void StepUp();
+    void StepDown();
+    // The following or preceding chord of the track, across measures at the ends.
+    void NextChord();
+    void PreviousChord();
+    // The following or preceding staff of the measure, at time 0 on its middle line.
+    void NextStaff();
+    void PreviousStaff();
+    // The following measure at time 0, or the preceding one on its last chord.
+    void NextMeasure();
+    void PreviousMeasure();
+    // Collects the targets of an action from the cursor or the selection (a no-op while
+    // the targets are current).
+    void CollectTargets(int command);
+    // True when a selection rectangle is set.
+    bool HasSelection() const { return !m_rcSelect.IsEmpty(); }
+    // Sets the selection rectangle; the targets must be collected again.
+    void SetSelection(const CRect& rc);
+
     CMeasure* m_pMeasure = nullptr;
     CStaff* m_pStaff = nullptr;
     CNoteTrack* m_pTrack = nullptr;

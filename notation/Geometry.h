@@ -20,4 +20,14 @@ struct CRect {
     }
     bool IsEmpty() const { return right <= left || bottom <= top; }
     void SetEmpty() { left = top = right = bottom = 0; }
+    // True when the two rectangles share at least one point (empty rectangles share none).
+    bool Intersects(const CRect& o) const {
+        return !IsEmpty() && !o.IsEmpty() && left < o.right && o.left < right && top < o.bottom &&
+               o.top < bottom;
+    }
+    // The rectangle spanned by two corners, in any order.
+    static CRect FromPoints(CPoint a, CPoint b) {
+        return CRect{a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.x < b.x ? b.x : a.x,
+                     a.y < b.y ? b.y : a.y};
+    }
 };

@@ -164,3 +164,40 @@ std::unique_ptr<CMeasure> CMeasure::CreateMeasureLike() const {
     }
     return p;
 }
+
+CNoteObject* CMeasure::CollectTargets(CEditCursor& cursor, CQueue& targets, int command, int time,
+                                      const CRect& select, CPoint origin) {
+    targets.Push(this);
+    auto* score = dynamic_cast<CMusicDoc*>(m_pOwner);
+    const int slot = score ? std::clamp<int>(score->m_nLayoutSlot, 0, kSlots - 1) : 0;
+    // Harmony symbols are placed on their own line below the last staff.
+    const CPoint harmonyOrigin{origin.x, origin.y + HarmonyTop(slot)};
+    const size_t before = targets.GetCount();
+    m_pHarmonyTrack->CollectTargets(cursor, targets, command, time, select, harmonyOrigin);
+    if (!select.IsEmpty() && !cursor.m_pHarmony && targets.GetCount() > before + 1)
+        cursor.m_pHarmony = static_cast<CHarmony*>(targets.Items()[before + 1]);
+    m_pTempoTrack->CollectTargets(cursor, targets, command, time, select, origin);
+    m_pMidiTrack->CollectTargets(cursor, targets, command, time, select, origin);
+    m_pTextTrack->CollectTargets(cursor, targets, command, time, select, origin);
+    m_Barline.CollectTargets(cursor, targets, command, time, select, origin);
+    m_Meter.CollectTargets(cursor, targets, command, time, select, origin);
+    if (select.IsEmpty()) {
+        if (cursor.m_pStaff && cursor.m_pStaff->m_pOwner == this)
+            cursor.m_pStaff->CollectTargets(cursor, targets, command, time, select,
+                                            CPoint{origin.x, origin.y + cursor.m_pStaff->m_nTop[slot]});
+        return this;
+    }
+    for (CTrackArray* c : m_Children) {
+        auto* staff = static_cast<CStaff*>(c);
+        const CPoint staffOrigin{origin.x, origin.y + staff->m_nTop[slot]};
+        const CRect band{origin.x, staffOrigin.y, origin.x + m_nWidth[slot], staffOrigin.y + 32};
+        if (!band.Intersects(select)) continue;
+        if (!cursor.m_pStaff) cursor.m_pStaff = staff;
+        staff->CollectTargets(cursor, targets, command, time, select, staffOrigin);
+    }
+    return this;
+}
+
+int CMeasure::HarmonyTop(int slot) const {
+    return m_Children.empty() ? 64 : static_cast<CStaff*>(m_Children.back())->m_nTop[slot] + 64;
+}

@@ -26,6 +26,9 @@ class CMeasure : public CTrackArray {
     // Renumbers the staffs and recomputes the bounds.
     void RecalcLayout() override;
     void DetachAll() override;
+    // The measure, its mark tracks, barline and meter, then its current or selected staffs.
+    CNoteObject* CollectTargets(CEditCursor& cursor, CQueue& targets, int command, int time,
+                                const CRect& select, CPoint origin) override;
     std::unique_ptr<CNoteObject> Clone() const override;
     void Dump(std::vector<std::string>& lines) const override;
     void LinkChildren() override;
@@ -36,6 +39,8 @@ class CMeasure : public CTrackArray {
     CStaff* GetStaff(int i) const;
     // The measure's length in ticks.
     int Length() const { return m_Meter.MeasureLength(); }
+    // The harmony line of a slot below the measure's top: the last staff's top + 64.
+    int HarmonyTop(int slot) const;
     // Recomputes the bounding rectangle of one layout slot.
     void RecalcBounds(int slot);
 

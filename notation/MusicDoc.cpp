@@ -1,6 +1,8 @@
 // CMusicDoc.
 #include "MusicDoc.h"
 
+#include <algorithm>
+
 #include "Archive.h"
 #include "EditAction.h"
 #include "Measure.h"
@@ -268,4 +270,37 @@ std::unique_ptr<CMusicDoc> CMusicDoc::MakeAnswerScore(CScoreOwner* document) con
         for (CTrackArray* s : c->Children())
             for (CNoteTrack* layer : static_cast<CStaff*>(s)->Layers()) layer->RecalcLayout();
     return answer;
+}
+
+CNoteObject* CMusicDoc::CollectTargets(CEditCursor& cursor, CQueue& targets, int command, int time,
+                                       const CRect& select, CPoint origin) {
+    // Replace entries deletes the selected notes before the score pastes, so the score comes last.
+    if (command != kActReplaceEntries) targets.Push(this);
+    cursor.m_nFirstSel = -1;
+    cursor.m_nLastSel = GetMeasureCount();
+    if (select.IsEmpty()) {
+        if (cursor.m_pMeasure)
+            cursor.m_pMeasure->CollectTargets(cursor, targets, command, time, select, origin);
+    } else {
+        cursor.m_pMeasure = nullptr;
+        cursor.m_pStaff = nullptr;
+        cursor.m_pTrack = nullptr;
+        cursor.m_pNote = nullptr;
+        cursor.m_posChord = nullptr;
+        cursor.m_pTempo = nullptr;
+        cursor.m_pText = nullptr;
+        cursor.m_pHarmony = nullptr;
+        cursor.m_pMidiEvent = nullptr;
+        const int slot = std::clamp<int>(m_nLayoutSlot, 0, CMeasure::kSlots - 1);
+        for (CTrackArray* c : m_Children) {
+            auto* m = static_cast<CMeasure*>(c);
+            if (!m->m_rcBounds[slot].Intersects(select)) continue;
+            if (cursor.m_nFirstSel == -1) cursor.m_nFirstSel = m->m_nNum + 1;
+            cursor.m_nLastSel = m->m_nNum + 1;
+            if (!cursor.m_pMeasure) cursor.m_pMeasure = m;
+            m->CollectTargets(cursor, targets, command, time, select, m->m_nLoc[slot]);
+        }
+    }
+    if (command == kActReplaceEntries) targets.Push(this);
+    return this;
 }

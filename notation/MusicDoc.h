@@ -53,6 +53,9 @@ class CMusicDoc : public CTrackArray {
     void RecalcLayoutAll();
     // Measure actions and the default tempo.
     int DoAction(CEditAction& action) override;
+    // The score, then the cursor's measure or every measure meeting the selection.
+    CNoteObject* CollectTargets(CEditCursor& cursor, CQueue& targets, int command, int time,
+                                const CRect& select, CPoint origin) override;
     std::unique_ptr<CNoteObject> Clone() const override;
     void Dump(std::vector<std::string>& lines) const override;
     void LinkChildren() override;

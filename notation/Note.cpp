@@ -1,6 +1,9 @@
 // CNote: durations, pitch encodings and tie lookup.
 #include "Note.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Archive.h"
 #include "EditAction.h"
 #include "EditCursor.h"
@@ -205,8 +208,33 @@ CNote* CNote::FindTiePredecessorAt(POSITION pos) const {
 int CNote::DoAction(CEditAction& action) {
     const int id = action.m_nAction;
     if (m_bLocked && id != kActPlayNote && id != kActStopNotePlay && id != kActUnlockNote) return 0;
-    if (id != kActDeleteNote) return 0;
+    switch (id) {
+        case kActDeleteNote:
+        case kActCut:
+        case kActReplaceEntries:
+            return Delete(action);
+        case kActSharpNote:
+        case kActFlatNote:
+            return ChangeAccidental(action, id == kActSharpNote ? 1 : -1);
+        case kActDotNote:
+        case kActUndotNote:
+        case kActSetNoteValue:
+        case kActTieNote:
+        case kActUntieNote:
+            return ChangeRhythm(action);
+        case kActMoveNoteUp:
+            return Move(action, -std::max(0, action.m_nParam[0]));
+        case kActMoveNoteDown:
+            return Move(action, std::max(0, action.m_nParam[0]));
+        case kActMoveNote:
+            return Move(action, action.m_nParam[1] == 1 ? -std::max(0, action.m_nParam[0])
+                                                        : std::max(0, action.m_nParam[0]));
+        default:
+            return 0;
+    }
+}
 
+int CNote::Delete(CEditAction& action) {
     CNoteTrack* track = GetTrack();
     if (!track) return 0;
     // Snapshot the track and every note before the change, so undo restores times too.
@@ -225,12 +253,96 @@ int CNote::DoAction(CEditAction& action) {
         CNote* prev = track->FirstOfPrevChord(probe);
         cursorTime = prev ? prev->m_nAbsTime : 0;
     }
-    action.m_Removed.push_back(this);
+    if (!TryAllocate([&] { action.m_Removed.push_back(this); })) return 0;
     track->Remove(this);
     track->RecalcLayout();
     ++action.m_nChanges;
     if (action.m_pCursor)
         action.m_pCursor->SetCursor(action.m_pCursor->MeasureIndex(),
                                     action.m_pCursor->StaffIndex(), cursorTime);
+    return 1;
+}
+
+// Records the note's track and all its notes once per action, before the first change.
+static void RecordTrackOnce(CEditAction& action, CNoteTrack* track) {
+    if (std::find(action.m_Changed.begin(), action.m_Changed.end(), track) == action.m_Changed.end()) {
+        action.RecordChange(track);
+        for (CNote* n : track->ElementsAs<CNote>()) action.RecordChange(n);
+    }
+    action.AddRelayout(track);
+}
+
+int CNote::ChangeAccidental(CEditAction& action, int step) {
+    if (step > 0 ? m_nAcc >= 5 : m_nAcc < 2) return 0;
+    action.RecordChange(this);
+    m_nChromStat = static_cast<int16_t>(m_nChromStat + step);
+    m_nAcc = static_cast<uint8_t>(m_nAcc + step);
+    m_nMidiVal = static_cast<uint8_t>(m_nMidiVal + step);
+    // Keep the chord in MIDI order: the note changes places with its neighbour when it passes it.
+    if (CNoteTrack* track = GetTrack()) {
+        POSITION pos = track->Find(this);
+        POSITION other = pos;
+        CNote* n = step > 0 ? track->NextInChord(other) : track->PrevInChord(other);
+        if (n && (step > 0 ? n->m_nMidiVal < m_nMidiVal : n->m_nMidiVal > m_nMidiVal))
+            std::swap(pos->pObject, other->pObject);
+        // Undo restores the pitches only; the re-layout puts the chord back in order then.
+        action.AddRelayout(track);
+    }
+    ++action.m_nChanges;
+    return 1;
+}
+
+int CNote::ChangeRhythm(CEditAction& action) {
+    const int id = action.m_nAction;
+    if (id == kActDotNote && m_nDot >= 3) return 0;
+    if (id == kActUndotNote && m_nDot == 0) return 0;
+    if (id == kActSetNoteValue &&
+        !((action.m_nParam[0] >= 1 && action.m_nParam[0] <= 9) ||
+          (action.m_nParam[0] >= 11 && action.m_nParam[0] <= 19)))
+        return 0;
+    CNoteTrack* track = GetTrack();
+    if (track)
+        RecordTrackOnce(action, track);
+    else
+        action.RecordChange(this);
+    switch (id) {
+        case kActDotNote: ++m_nDot; break;
+        case kActUndotNote: --m_nDot; break;
+        case kActSetNoteValue: m_nValue = action.m_nParam[0]; break;
+        case kActTieNote: m_nTie = 1; break;
+        default: m_nTie = 0; break;
+    }
+    ComputeDuration();
+    if ((id == kActTieNote || id == kActUntieNote) && track) {
+        // The next measure's first chord takes its tie state from this note's.
+        CStaff* staff = track->GetStaff();
+        CMeasure* measure = track->GetMeasure();
+        auto* score = measure ? dynamic_cast<CMusicDoc*>(measure->m_pOwner) : nullptr;
+        auto* next = score ? static_cast<CMeasure*>(score->GetNextOf(measure->m_nNum)) : nullptr;
+        if (next && staff && staff->m_nNum < next->GetSize())
+            if (CNoteTrack* t = next->GetStaff(staff->m_nNum)->GetLayer(track->m_nLayer))
+                action.AddRelayout(t);
+    }
+    ++action.m_nChanges;
+    return 1;
+}
+
+int CNote::Move(CEditAction& action, int steps) {
+    CNoteTrack* track = GetTrack();
+    const long long pos = static_cast<long long>(m_nPos) + steps;
+    if (pos < INT16_MIN || pos > INT16_MAX) return 0;
+    action.RecordChange(this);
+    m_nPos = static_cast<int16_t>(pos);
+    RestorePitch(track ? track->KeyCode() : 0);
+    if (track) action.AddRelayout(track);  // the chord is sorted by pitch again
+    ++action.m_nChanges;
+    CEditCursor* cursor = action.m_pCursor;
+    if (cursor) {
+        if (steps == 1 || steps == -1) cursor->m_nPos = static_cast<int16_t>(cursor->m_nPos + steps);
+        CMeasure* measure = track ? track->GetMeasure() : nullptr;
+        CStaff* staff = track ? track->GetStaff() : nullptr;
+        cursor->SetCursor(measure ? measure->m_nNum : cursor->MeasureIndex(),
+                          staff ? staff->m_nNum : cursor->StaffIndex(), m_nAbsTime);
+    }
     return 1;
 }

@@ -18,7 +18,8 @@ class CNote : public CTimedNode {
     const char* GetClassName() const override { return "CNote"; }
     void Serialize(CArchive& ar) override;
     void CopyFrom(const CNoteObject& src) override;
-    // Deletion (2901) and, for a locked note, only play, stop and unlock.
+    // Deletion (also by Cut and Replace entries) and the modification actions; a locked
+    // note takes only play, stop and unlock.
     int DoAction(CEditAction& action) override;
     std::unique_ptr<CNoteObject> Clone() const override;
     void Dump(std::vector<std::string>& lines) const override;
@@ -48,6 +49,13 @@ class CNote : public CTimedNode {
     // MIDI value of the white key at a staff position (may leave 0..127 for huge positions).
     static int NaturalPitch(int pos);
 
+  private:
+    int Delete(CEditAction& action);
+    int ChangeAccidental(CEditAction& action, int step);
+    int ChangeRhythm(CEditAction& action);
+    int Move(CEditAction& action, int steps);
+
+  public:
     uint8_t m_nMidiVal = 0;
     uint8_t m_nAcc = 3;
     int16_t m_nPos = 0;

@@ -269,6 +269,14 @@ int CNoteTrack::DoAction(CEditAction& action) {
             return AddNote(action, false);
         case kActInsertNote:
             return AddNote(action, true);
+        case kActCut:
+        case kActReplaceEntries:
+            // The track closes the gaps its deleted notes leave.
+            action.RecordChange(this);
+            for (CNote* n : ElementsAs<CNote>()) action.RecordChange(n);
+            action.AddRelayout(this);
+            ++action.m_nChanges;
+            return 1;
         default:
             return 0;
     }
@@ -349,4 +357,20 @@ int CNoteTrack::AddNote(CEditAction& action, bool insert) {
     }
     cursor->SetCursor(measureIndex, cursor->StaffIndex(), cursorTime);
     return 1;
+}
+
+CNoteObject* CNoteTrack::CollectTargets(CEditCursor& cursor, CQueue& targets, int command, int time,
+                                        const CRect& select, CPoint origin) {
+    targets.Push(this);
+    if (select.IsEmpty()) {
+        if (cursor.m_pNote && cursor.m_pNote->m_pOwner == this) targets.Push(cursor.m_pNote);
+        return this;
+    }
+    for (POSITION p = GetHeadPosition(); p; p = p->pNext) {
+        auto* n = static_cast<CNote*>(p->pObject);
+        if (!n->IntersectsRect(select, origin)) continue;
+        if (!cursor.m_pNote) cursor.m_pNote = n;
+        targets.Push(n);
+    }
+    return this;
 }

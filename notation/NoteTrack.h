@@ -21,6 +21,9 @@ class CNoteTrack : public CTrackList {
     void RecalcLayout() override;
     // Add note, add note to chord and insert note.
     int DoAction(CEditAction& action) override;
+    // The track, then the cursor's note or every note whose head lies in the selection.
+    CNoteObject* CollectTargets(CEditCursor& cursor, CQueue& targets, int command, int time,
+                                const CRect& select, CPoint origin) override;
     std::unique_ptr<CNoteObject> Clone() const override;
     void Dump(std::vector<std::string>& lines) const override;
 

@@ -3,6 +3,7 @@
 
 #include "Archive.h"
 #include "Measure.h"
+#include "MusicDoc.h"
 #include "ObjectIO.h"
 
 CStaff::CStaff() {
@@ -161,4 +162,18 @@ std::unique_ptr<CStaff> CStaff::NewStaffLike() const {
         }))
         return nullptr;
     return p;
+}
+
+CNoteObject* CStaff::CollectTargets(CEditCursor& cursor, CQueue& targets, int command, int time,
+                                    const CRect& select, CPoint origin) {
+    targets.Push(this);
+    m_ClefTrack.CollectTargets(cursor, targets, command, time, select, origin);
+    targets.Push(&m_Key);
+    auto* measure = dynamic_cast<CMeasure*>(m_pOwner);
+    auto* score = measure ? dynamic_cast<CMusicDoc*>(measure->m_pOwner) : nullptr;
+    CNoteTrack* track = GetLayer(score ? score->m_nCurrentLayer : 0);
+    if (!track) return this;
+    if (!select.IsEmpty() && !cursor.m_pTrack) cursor.m_pTrack = track;
+    track->CollectTargets(cursor, targets, command, time, select, origin);
+    return this;
 }

@@ -21,6 +21,9 @@ class CStaff : public CTrackArray {
     void Serialize(CArchive& ar) override;
     void CopyFrom(const CNoteObject& src) override;
     void DetachAll() override;
+    // The staff, its clef track, its key and its current-layer track.
+    CNoteObject* CollectTargets(CEditCursor& cursor, CQueue& targets, int command, int time,
+                                const CRect& select, CPoint origin) override;
     std::unique_ptr<CNoteObject> Clone() const override;
     void Dump(std::vector<std::string>& lines) const override;
     void LinkChildren() override;

@@ -54,6 +54,13 @@ void CTrackList::CopyFrom(const CNoteObject& src) {
 CNoteObject* CTrackList::CollectTargets(CEditCursor& cursor, CQueue& targets, int command, int time,
                                         const CRect& select, CPoint origin) {
     targets.Push(this);
+    if (select.IsEmpty()) {
+        POSITION pos = nullptr;
+        if (CNoteObject* item = FindAtTime(time, pos)) targets.Push(item);
+        return this;
+    }
+    for (POSITION p = m_pHead; p; p = p->pNext)
+        if (p->pObject->IntersectsRect(select, origin)) targets.Push(p->pObject);
     return this;
 }
 

@@ -24,6 +24,7 @@ class CTrackList : public CNoteObject {
     // Empties the list and takes the source's element pointers.
     void CopyFrom(const CNoteObject& src) override;
     void DetachAll() override { RemoveAll(); }
+    // The track, then its element at the cursor's time, or every element in the selection.
     CNoteObject* CollectTargets(CEditCursor& cursor, CQueue& targets, int command, int time,
                                 const CRect& select, CPoint origin) override;
     // A plain CTrackList with the same owner and element pointers.

@@ -2,6 +2,8 @@
 #include "UndoManager.h"
 
 #include "EditAction.h"
+#include "EditCursor.h"
+#include "MusicDoc.h"
 #include "Measure.h"
 #include "NoteTrack.h"
 #include "Staff.h"
@@ -21,6 +23,59 @@ void CUndoManager::DestroyRecord(CEditAction* record) {
         }
     }
     delete record;
+}
+
+// Replays one record from one stack onto the score and pushes its inverse on the other.
+static bool Replay(CStack& from, CStack& to) {
+    auto* r = static_cast<CEditAction*>(from.Pop());
+    if (!r) return false;
+    std::unique_ptr<CEditAction> inverse;
+    if (!TryAllocate([&] {
+            inverse = std::make_unique<CEditAction>(r->m_nAction, r->m_pCursor);
+            for (int i = 0; i < 4; ++i) inverse->m_nParam[i] = r->m_nParam[i];
+            inverse->m_nChanges = r->m_nChanges;
+            inverse->m_Changed = r->m_Changed;
+            inverse->m_Relayout = r->m_Relayout;
+            inverse->m_Snapshots.reserve(r->m_Changed.size());
+        })) {
+        from.Push(r);
+        return false;
+    }
+    for (CNoteObject* obj : r->m_Changed) {
+        std::unique_ptr<CNoteObject> snap = obj->Clone();
+        if (!snap) {  // the clone reported the memory error; the record stays where it was
+            from.Push(r);
+            return false;
+        }
+        inverse->m_Snapshots.push_back(snap.release());
+    }
+    // An object may have been recorded several times by one action (each deleted note of a
+    // selection records its whole track); its earliest snapshot holds the state before the
+    // action, so the snapshots are copied back from the last to the first.
+    if (r->m_Snapshots.size() == r->m_Changed.size())
+        for (size_t i = r->m_Snapshots.size(); i-- > 0;) r->m_Changed[i]->CopyFrom(*r->m_Snapshots[i]);
+    r->RunRelayout();
+    inverse->m_Removed = std::move(r->m_Added);
+    inverse->m_Added = std::move(r->m_Removed);
+    r->m_Added.clear();
+    r->m_Removed.clear();
+    CEditCursor* cursor = r->m_pCursor;
+    delete r;  // its lists only: the objects it named belong to the inverse or the score now
+    CEditAction* raw = inverse.release();
+    if (!to.Push(raw)) delete raw;
+    if (cursor) {
+        cursor->SetCursor(cursor->MeasureIndex(), cursor->StaffIndex(), 0);
+        if (CMusicDoc* score = cursor->Score()) score->SetModified();
+    }
+    return true;
+}
+
+bool CUndoManager::Undo() {
+    return Replay(m_Undo, m_Redo);
+}
+
+bool CUndoManager::Redo() {
+    return Replay(m_Redo, m_Undo);
 }
 
 void CUndoManager::Clear() {

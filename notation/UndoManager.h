@@ -11,6 +11,11 @@ class CUndoManager {
     CUndoManager(const CUndoManager&) = delete;
     CUndoManager& operator=(const CUndoManager&) = delete;
 
+    // Takes back the most recent action: its snapshots are copied back into the objects it
+    // changed and the inverse record goes on the redo stack. False when there is none.
+    bool Undo();
+    // Carries out the most recently undone action again. False when there is none.
+    bool Redo();
     // Pops and destroys every record of both stacks with the objects they removed.
     void Clear();
     // Destroys every record of the redo stack (a new action makes them stale).

@@ -133,6 +133,12 @@ void DrawPivotMarks(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& ans
     }
 }
 
+CPoint PlaceholderLoc(const CHarmony& symbol, const CMeasure& measure, const CMeasure* twin,
+                      int slot) {
+    return CPoint{layout::SatAdd(SymbolX(symbol, measure, twin, slot), 2),
+                  layout::SatAdd(symbol.m_Loc.y, layout::LastStaffTop(measure, slot) + 48)};
+}
+
 void DrawPlaceholders(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& answer) {
     const int slot = SlotOf(exercise);
     for (int i = 0; i < exercise.GetMeasureCount(); ++i) {
@@ -140,10 +146,8 @@ void DrawPlaceholders(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& a
         const CMeasure* twin = i < answer.GetMeasureCount() ? answer.GetMeasure(i) : nullptr;
         const CPoint loc = m->m_nLoc[slot];
         for (POSITION p = m->m_pHarmonyTrack->GetHeadPosition(); p; p = p->pNext) {
-            const auto* h = static_cast<const CHarmony*>(p->pObject);
-            const int x = layout::SatAdd(SymbolX(*h, *m, twin, slot), 2);
-            const int y = layout::SatAdd(h->m_Loc.y, layout::LastStaffTop(*m, slot) + 48);
-            dc.DrawIcon(layout::SatAdd(loc.x, x), layout::SatAdd(loc.y, y), icon::kPlaceholder);
+            const CPoint at = PlaceholderLoc(*static_cast<const CHarmony*>(p->pObject), *m, twin, slot);
+            dc.DrawIcon(layout::SatAdd(loc.x, at.x), layout::SatAdd(loc.y, at.y), icon::kPlaceholder);
         }
     }
 }

@@ -7,6 +7,8 @@
 
 class CMusicDoc;
 class CNoteObject;
+class CHarmony;
+class CMeasure;
 
 // One error mark as the drawing needs it: the marked note or harmony symbol and the
 // error kind (0 pitch, 1 rhythm, 2 other, 3 root, 4 inversion, 5 key).
@@ -24,4 +26,8 @@ void DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot,
 void DrawPivotMarks(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& answer, int first,
                     int last);
 // Draws icon 192 at every place where the exercise has a harmony symbol.
+// Where a harmony placeholder of an exercise symbol stands in its measure: 2 right of the
+// symbol, 48 below the measure's last staff top.
+CPoint PlaceholderLoc(const CHarmony& symbol, const CMeasure& measure, const CMeasure* twin,
+                      int slot);
 void DrawPlaceholders(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& answer);

@@ -1,0 +1,106 @@
+// The program's commands: ids, menu texts and status prompts, shared by the document
+// (update state), the window (menus, toolbars) and the command-line tool.
+#pragma once
+#include <string>
+#include <vector>
+
+// Command ids of the menus, accelerators and toolbars.
+enum ECommandId : int {
+    ID_DELETE_NOTE = 5000,
+    ID_SHARP = 5001,
+    ID_FLAT = 5002,
+    ID_DOT_UP = 5003,
+    ID_DOT_DOWN = 5004,
+    ID_TIE = 5005,
+    ID_UNTIE = 5006,
+    ID_MOVE = 5007,
+    ID_MOVE_UP = 5008,
+    ID_MOVE_DOWN = 5009,
+    ID_SET_VALUE = 5010,
+    ID_VALUE_FIRST = 6000,  // breve ... 128th: 6000 ... 6008
+    ID_REST_FIRST = 6009,   // breve rest ... 128th rest: 6009 ... 6017
+    ID_REST_LAST = 6017,
+    ID_ADD_ANALYSIS = 7000,
+    ID_EDIT_ANALYSIS = 7010,
+    ID_DELETE_ANALYSIS = 7011,
+    ID_CURSOR_UP = 8000,
+    ID_CURSOR_DOWN = 8001,
+    ID_CURSOR_RIGHT = 8002,
+    ID_CURSOR_LEFT = 8003,
+    ID_CURSOR_PREV_STAFF = 8004,
+    ID_CURSOR_NEXT_STAFF = 8005,
+    ID_CURSOR_NEXT_MEASURE = 8006,
+    ID_CURSOR_PREV_MEASURE = 8007,
+    ID_EVALUATE = 9000,
+    ID_SHOW_REPORT = 9001,
+    ID_ADD_NOTE = 32771,
+    ID_ADD_CHORD_NOTE = 32772,
+    ID_INSERT_NOTE = 32774,
+    ID_JUMP_NEXT_MEASURE = 32775,
+    ID_EVALUATION_OPTIONS = 32777,
+    ID_PLAY_YOUR_DOCUMENT = 32778,
+    ID_PLAY_YOUR_RANGE = 32779,
+    ID_PLAY_YOUR_MEASURE = 32780,
+    ID_TOOLBAR_USER_PLAYBACK = 32781,
+    ID_SHOW_SUMMARY = 32782,
+    ID_LAYER_1 = 32783,
+    ID_LAYER_2 = 32784,
+    ID_UNDO_MULTIPLE = 32785,
+    ID_REDO_MULTIPLE = 32786,
+    ID_PASTE_AFTER = 32787,
+    ID_PASTE_REPLACE = 32788,
+    ID_CLICK_TRACK_SETTINGS = 32789,
+    ID_MIDI_SETTINGS = 32790,
+    ID_DEFAULT_TEMPO = 32791,
+    ID_CONTINUOUS_ANALYSIS = 32792,
+    ID_PLAY_DOCUMENT = 32793,
+    ID_PLAY_RANGE = 32794,
+    ID_PLAY_MEASURE = 32795,
+    ID_SAVE_STATE = 32796,
+    ID_STOP = 32797,
+    ID_RESTORE_STATE = 32798,
+    ID_PLAY_TONIC_TRIAD = 32799,
+    ID_NOTATION_COLORS = 32800,
+    ID_ANSWER_COLORS = 32801,
+    ID_SHOW_PIVOTS = 32802,
+    ID_IDENTIFY_KEY = 32803,
+    ID_TOOLBAR_NOTE_VALUES = 32804,
+    ID_TOOLBAR_NOTE_ENTRY = 32805,
+    ID_TOOLBAR_TUPLETS = 32806,
+    ID_TOOLBAR_PLAYBACK = 32807,
+    ID_PLAY_TONIC_PITCHES = 32808,
+    ID_TONIC_OPTIONS = 32809,
+    ID_SHOW_PLACEHOLDERS = 32810,
+    ID_TUPLET_NONE = 32812,  // 32813 ... 32818: tuplets 2 ... 7
+    ID_TUPLET_LAST = 32818,
+    ID_AUTO_ENTRY = 32861,
+    ID_CLEAR_UNDO = 32864,
+    ID_FILE_OPEN = 57601,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_HELP_FINDER = 57667,
+    ID_CONTEXT_HELP = 57669,
+    ID_HELP = 57670,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_SELECT_ALL = 57642,
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
+    ID_TOOLBAR_STANDARD = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+};
+
+// Ids of the five information panes of the status bar.
+enum EPaneId : int { ID_PANE_NOTE = 103, ID_PANE_TIME, ID_PANE_STAFF, ID_PANE_MEASURE, ID_PANE_LAYER };
+
+struct CCommandInfo {
+    int nId = 0;
+    const char* pszMenuText = "";  // the menu item's text with its mnemonic and key name
+    const char* pszPrompt = "";    // status prompt, a line feed and the tooltip text
+};
+
+// Every command of the program, in menu order.
+const std::vector<CCommandInfo>& CommandTable();
+// The entry of a command id, or null.
+const CCommandInfo* FindCommand(int id);

@@ -1,0 +1,128 @@
+// CTesmaraDoc: saving and restoring exercise states (".lvz": the exercise path and
+// the student's score).
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+
+#include "Archive.h"
+#include "Dialogs.h"
+#include "ExerciseFile.h"
+#include "FileIO.h"
+#include "ProgressReport.h"
+#include "TesmaraApp.h"
+#include "TesmaraDoc.h"
+
+namespace fs = std::filesystem;
+
+std::string CTesmaraDoc::MakeStateFileName() const {
+    const std::string folder = m_pApp ? m_pApp->UserFolder() : CProgressReport::GetFolder();
+    char stamp[64] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%m%d%y %I%M%S%p", &local);
+    std::string title = m_strTitle.empty() ? std::string("Untitled") : m_strTitle;
+    return (fs::path(folder) / (title + " " + stamp + ".lvz")).string();
+}
+
+bool CTesmaraDoc::WriteState(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!TryAllocate([&] { bytes = WriteStateBytes(m_strPathName, *m_pAnswer); })) return false;
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    std::string error;
+    if (!WriteFileAtomic(path, bytes, &error)) {
+        Prompts().Message("Failed to save document.", EPromptIcon::Error);
+        return false;
+    }
+    m_bEvaluated = 1;
+    m_bExerciseHidden = 1;
+    if (m_pApp) m_pApp->m_bStateFilesExist = true;
+    return true;
+}
+
+void CTesmaraDoc::OnSaveState() {
+    if (Prompts().YesNo("Saving the state of an exercise allows you to continue\n"
+                        "working on that exercise at another time.\n\n"
+                        "After you save the state of an exercise, you cannot evaluate it\n"
+                        "until you have used the command \"Restore Exercise State\" \n"
+                        "to restore the exercise. \n\n"
+                        "Are you sure you wish to continue?") != EPromptAnswer::Yes)
+        return;
+    WriteState(MakeStateFileName());
+    Host().UpdateAllViews();
+}
+
+std::string CTesmaraDoc::ChooseStateFile() {
+    const std::string folder = m_pApp ? m_pApp->UserFolder() : CProgressReport::GetFolder();
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lvz") == 0 &&
+            it->is_regular_file(ec))
+            found.push_back(it->path().string());
+    }
+    if (found.empty()) {
+        Prompts().Message("There is no saved exercise state available.");
+        return {};
+    }
+    std::sort(found.begin(), found.end());
+    if (found.size() == 1) return found.front();
+    std::vector<std::string> names;
+    for (const std::string& p : found) names.push_back(fs::path(p).stem().string());
+    std::optional<size_t> choice = Dialogs().ChooseStateFile(names);
+    if (!choice || *choice >= found.size()) return {};
+    return found[*choice];
+}
+
+void CTesmaraDoc::OnRestoreState() {
+    if (Prompts().YesNo("Restoring an exercise allows you to continue working\n"
+                        "on an exercise that you had saved previously.\n"
+                        "This action will close the current exercise\n"
+                        "without evaluating it (if it hasn't been evaluated yet.)\n\n"
+                        "Do you want to continue?") != EPromptAnswer::Yes)
+        return;
+    // The closing exercise is not offered for evaluation.
+    m_bEvaluated = 1;
+    const std::string path = ChooseStateFile();
+    if (path.empty()) return;  // nothing chosen: the current exercise stays as it is
+    RestoreState(path);
+}
+
+bool CTesmaraDoc::RestoreState(const std::string& path) {
+    if (!SaveModified() || !OnOpenDocument(path)) {
+        Prompts().Message("There was an error in attempting to restore the exercise.");
+        return false;
+    }
+    SetPathName(m_strExercisePath);
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (m_pApp) m_pApp->UpdateStateFilesExist();
+    Host().UpdateAllViews();
+    return true;
+}
+
+bool CTesmaraDoc::LoadState(const std::string& path) {
+    std::string exercisePath, error;
+    auto answer = std::make_unique<CMusicDoc>(this, m_pPlayer);
+    if (!ReadStateFile(path, exercisePath, *answer, &error)) {
+        Prompts().Message(kFailedToOpen, EPromptIcon::Error);
+        return false;
+    }
+    // A state without an exercise path (an empty file) has nothing to restore into.
+    if (exercisePath.empty() || !OpenExercise(exercisePath)) return false;
+    answer->RecalcLayoutAll();
+    answer->m_bAutoAddMeasure = 0;
+    m_pAnswer = std::move(answer);
+    m_pAnswer->m_Cursor.SetCursor(0, 0, 0);
+    m_pExercise->m_Cursor.SetCursor(0, 0, 0);
+    CopyColors();
+    m_strExercisePath = exercisePath;
+    SetPathName(exercisePath);
+    m_bModified = true;
+    BuildPlaceholders();
+    Host().UpdateAllViews();
+    return true;
+}

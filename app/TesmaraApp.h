@@ -1,0 +1,41 @@
+// CTesmaraApp: what the program holds for its whole run besides the window: the
+// notation colours, the tonic durations, the user's progress report and whether
+// saved exercise states exist.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "MusicDoc.h"
+
+class CProgressReport;
+
+class CTesmaraApp {
+  public:
+    CTesmaraApp();
+    ~CTesmaraApp();
+    CTesmaraApp(const CTesmaraApp&) = delete;
+    CTesmaraApp& operator=(const CTesmaraApp&) = delete;
+
+    // Sets m_bStateFilesExist to whether the user's folder holds a saved exercise state.
+    void UpdateStateFilesExist();
+    // The folder the student's states and report live in (worked out again on every call).
+    std::string UserFolder() const;
+
+    std::unique_ptr<CProgressReport> m_pProgressReport;
+    bool m_bStateFilesExist = false;
+    std::string m_strDataFolder;
+    // The user's folder when set by the caller (tools, tests); empty: the report's rule.
+    std::string m_strUserFolder;
+
+    COLORREF m_crActiveStaff = 0, m_crLines = 0, m_crNotes1 = 0, m_crNotes2 = 0;
+    COLORREF m_crInactiveNotes1 = RGB(192, 192, 192), m_crInactiveNotes2 = RGB(192, 192, 192);
+    COLORREF m_crHarmony = 0, m_crText = 0, m_crTempo = 0, m_crBackground = RGB(255, 255, 255);
+    COLORREF m_crSourceActiveStaff = 0, m_crSourceLines = 0, m_crSourceNotes1 = 0,
+             m_crSourceNotes2 = 0;
+    COLORREF m_crSourceInactiveNotes1 = RGB(192, 192, 192),
+             m_crSourceInactiveNotes2 = RGB(192, 192, 192);
+    COLORREF m_crSourceHarmony = 0, m_crSourceText = 0, m_crSourceTempo = 0,
+             m_crSourceBackground = RGB(255, 255, 255);
+    int32_t m_nTonicLength = 1000;
+    int32_t m_nPitchSpeed = 500;
+};

@@ -1,0 +1,267 @@
+// CTesmaraDoc: opening exercises, the answer score, evaluation, colours, the
+// student's key and the harmony placeholders.
+#include "TesmaraDoc.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Dialogs.h"
+#include "EditAction.h"
+#include "EditCommand.h"
+#include "ExerciseFile.h"
+#include "FileIO.h"
+#include "HitTest.h"
+#include "KeyTables.h"
+#include "MarkDrawing.h"
+#include "Measure.h"
+#include "ProgressReport.h"
+#include "ScoreLayout.h"
+#include "Staff.h"
+#include "SummaryValues.h"
+#include "TesmaraApp.h"
+
+namespace {
+CDocumentHost g_NoHost;
+
+// The title the framework shows for a path: its file name without the extension.
+std::string TitleOf(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
+
+bool EndsWithStateExtension(const std::string& path) {
+    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".lvz") == 0;
+}
+}  // namespace
+
+CTesmaraDoc::CTesmaraDoc(CTesmaraApp* app, CGlobalPlayer* player) : m_pApp(app), m_pPlayer(player) {
+    m_pExercise = std::make_unique<CMusicDoc>(this, player);
+    m_pAnswer = std::make_unique<CMusicDoc>(this, player);
+    m_pAnswer->m_bAutoAddMeasure = 0;
+}
+
+CTesmaraDoc::~CTesmaraDoc() {
+    // The answer's marks point into both scores; drop them before the scores go.
+    m_Evaluator.Reset();
+    m_Placeholders.clear();
+    m_pAnswer.reset();
+    m_pExercise.reset();
+}
+
+CDocumentHost& CTesmaraDoc::Host() {
+    return m_pHost ? *m_pHost : g_NoHost;
+}
+
+void CTesmaraDoc::SetPathName(const std::string& path) {
+    m_strPathName = path;
+    m_strTitle = TitleOf(path);
+}
+
+bool CTesmaraDoc::OnNewDocument() {
+    m_pExercise->Stop();
+    m_pAnswer->Stop();
+    m_Evaluator.Reset();
+    m_pExercise->ClearAll();
+    m_pAnswer->ClearAll();
+    m_Placeholders.clear();
+    m_bEvaluated = 0;
+    m_bExerciseHidden = 0;
+    m_bModified = false;
+    m_nKeyIndex = -1;
+    m_strPathName.clear();
+    m_strTitle.clear();
+    m_strExercisePath.clear();
+    Host().ShowUserPlayback(false);
+    Host().CloseSummary();
+    Host().UpdateAllViews();
+    return true;
+}
+
+bool CTesmaraDoc::OnOpenDocument(const std::string& path) {
+    m_nKeyIndex = -1;
+    m_bExerciseHidden = 0;
+    if (EndsWithStateExtension(path)) return LoadState(path);
+    if (!OpenExercise(path)) return false;
+    SetPathName(path);
+    return true;
+}
+
+bool CTesmaraDoc::OpenExercise(const std::string& path) {
+    // Read into new scores first, so a file that cannot be read leaves the open exercise as it was.
+    auto exercise = std::make_unique<CMusicDoc>(this, m_pPlayer);
+    CEvaluator options;
+    std::string error;
+    if (!ReadExerciseFile(path, *exercise, options, &error)) {
+        Prompts().Message(error.empty() ? kFailedToOpen : error, EPromptIcon::Error);
+        return false;
+    }
+    exercise->RecalcLayoutAll();
+    std::unique_ptr<CMusicDoc> answer = exercise->MakeAnswerScore(this);
+    if (!answer) return false;
+
+    m_pExercise->Stop();
+    m_pAnswer->Stop();
+    m_Evaluator.Reset();
+    m_Placeholders.clear();
+    m_pExercise = std::move(exercise);
+    m_pAnswer = std::move(answer);
+    m_Evaluator.SetDefaultOptions();
+    for (int i = 0; i < CEvaluator::kOptionCount; ++i)
+        *m_Evaluator.OptionSlot(i) = *options.OptionSlot(i);
+    m_pAnswer->RecalcLayoutAll();
+    m_pExercise->m_Cursor.SetCursor(0, 0, 0);
+    m_pAnswer->m_Cursor.SetCursor(0, 0, 0);
+    m_pAnswer->m_bAutoAddMeasure = 0;
+    m_bEvaluated = 0;
+    m_bModified = false;
+    CopyColors();
+    CopySourceColors();
+    BuildPlaceholders();
+    Host().CloseSummary();
+    Host().ShowUserPlayback(false);
+    Host().UpdateAllViews();
+    return true;
+}
+
+bool CTesmaraDoc::SaveModified() {
+    if (m_bEvaluated || !m_bModified) return true;
+    if (Prompts().YesNo("Do you wish to evaluate this exercise?") == EPromptAnswer::Yes) {
+        OnEvaluate();
+        return false;
+    }
+    return true;
+}
+
+void CTesmaraDoc::CopyColors() {
+    if (!m_pApp) return;
+    CMusicDoc& a = *m_pAnswer;
+    a.m_crLines = m_pApp->m_crLines;
+    a.m_crNotes1 = m_pApp->m_crNotes1;
+    a.m_crNotes2 = m_pApp->m_crNotes2;
+    a.m_crInactiveNotes1 = m_pApp->m_crInactiveNotes1;
+    a.m_crInactiveNotes2 = m_pApp->m_crInactiveNotes2;
+    a.m_crActiveStaff = m_pApp->m_crActiveStaff;
+    a.m_crHarmony = m_pApp->m_crHarmony;
+    a.m_crTempo = m_pApp->m_crTempo;
+    a.m_crText = m_pApp->m_crText;
+}
+
+void CTesmaraDoc::CopySourceColors() {
+    if (!m_pApp) return;
+    CMusicDoc& e = *m_pExercise;
+    e.m_crLines = m_pApp->m_crSourceLines;
+    e.m_crNotes1 = m_pApp->m_crSourceNotes1;
+    e.m_crNotes2 = m_pApp->m_crSourceNotes2;
+    e.m_crInactiveNotes1 = m_pApp->m_crSourceInactiveNotes1;
+    e.m_crInactiveNotes2 = m_pApp->m_crSourceInactiveNotes2;
+    e.m_crActiveStaff = m_pApp->m_crSourceActiveStaff;
+    e.m_crHarmony = m_pApp->m_crSourceHarmony;
+    e.m_crTempo = m_pApp->m_crSourceTempo;
+    e.m_crText = m_pApp->m_crSourceText;
+}
+
+// ---- evaluation -----------------------------------------------------------------
+
+void CTesmaraDoc::OnEvaluate() {
+    m_pExercise->Stop();
+    m_pAnswer->Stop();
+    m_Evaluator.Evaluate(m_pExercise.get(), m_pAnswer.get());
+    m_bEvaluated = 1;
+    Host().ShowSummary(CSummaryValues(m_Evaluator));
+    Host().ShowUserPlayback(true);
+    CProgressReport* report = m_pApp ? m_pApp->m_pProgressReport.get() : nullptr;
+    if (report) report->AddResult(m_strPathName, m_Evaluator.m_dScore, m_Evaluator.m_OptionsText);
+    layout::PlaceExerciseBelow(*m_pExercise);
+    Host().UpdateAllViews();
+    if (report) report->Save();
+}
+
+// ---- key identification ---------------------------------------------------------
+
+bool CTesmaraDoc::IdentifyKey() {
+    std::optional<CKeyChoice> choice = Dialogs().IdentifyKey(m_nKeyIndex);
+    if (!choice || !CKeyTables::IsKeyIndex(choice->nKeyIndex)) return false;
+    m_nKeyIndex = choice->nKeyIndex;
+    CKeyTables::UpdateTonic(m_nKeyIndex, m_nTonicLetter, m_nTonicAccidental);
+    m_strKeyName = CKeyTables::MakeKeyName(m_nKeyIndex);
+    return true;
+}
+
+// ---- harmony placeholders -------------------------------------------------------
+
+void CTesmaraDoc::BuildPlaceholders() {
+    m_Placeholders.clear();
+    const int slot = std::clamp<int>(m_pExercise->m_nLayoutSlot, 0, CMeasure::kSlots - 1);
+    const bool built = TryAllocate([&] {
+        for (int i = 0; i < m_pExercise->GetMeasureCount(); ++i) {
+            CMeasure* m = m_pExercise->GetMeasure(i);
+            auto track = std::make_unique<CPlaceholderTrack>(m);
+            const CMeasure* twin =
+                i < m_pAnswer->GetMeasureCount() ? m_pAnswer->GetMeasure(i) : nullptr;
+            for (const CHarmony* h : m->m_pHarmonyTrack->ElementsAs<CHarmony>()) {
+                auto p = std::make_unique<CHarmonyPlaceholder>();
+                p->m_pOwner = track.get();
+                p->m_Loc = PlaceholderLoc(*h, *m, twin, slot);
+                p->m_nAbsTime = h->m_nAbsTime;
+                track->AddTail(p.get());
+                p.release();
+            }
+            m_Placeholders.push_back(std::move(track));
+        }
+    });
+    if (!built) {
+        Prompts().Message("There has been an error creating list of harmony placeholders.",
+                          EPromptIcon::Error);
+        m_Placeholders.clear();
+    }
+}
+
+bool CTesmaraDoc::ClickPlaceholder(CPoint point) {
+    const int index = HitMeasure(*m_pExercise, point);
+    if (index < 0 || index >= static_cast<int>(m_Placeholders.size())) return false;
+    const int slot = std::clamp<int>(m_pExercise->m_nLayoutSlot, 0, CMeasure::kSlots - 1);
+    const CPoint origin = m_pExercise->GetMeasure(index)->m_nLoc[slot];
+    const CHarmonyPlaceholder* hit = nullptr;
+    for (const auto* p : m_Placeholders[index]->ElementsAs<CHarmonyPlaceholder>())
+        if (p->HitTest(point, origin)) {
+            hit = p;
+            break;
+        }
+    if (!hit || index >= m_pAnswer->GetMeasureCount()) return false;
+
+    CMusicDoc& answer = *m_pAnswer;
+    CEditCursor& cursor = answer.m_Cursor;
+    const int32_t continuous = answer.m_bContinuousAnalysis;
+    answer.m_bContinuousAnalysis = 0;
+    const int oldTime = cursor.m_nTime;
+    const int staff = cursor.StaffIndex();
+    cursor.SetCursor(index, staff, hit->m_nAbsTime);
+    POSITION pos = nullptr;
+    auto* existing = static_cast<CHarmony*>(
+        answer.GetMeasure(index)->m_pHarmonyTrack->FindAtTime(hit->m_nAbsTime, pos));
+    if (existing) {
+        CHarmony* old = cursor.m_pHarmony;
+        cursor.m_pHarmony = existing;
+        ExecuteCommand(cursor, kActSetAnalysis);
+        if (cursor.m_pHarmony == existing) cursor.m_pHarmony = old;
+    } else {
+        ExecuteCommand(cursor, kActAddAnalysis);
+    }
+    cursor.SetCursor(cursor.MeasureIndex(), cursor.StaffIndex(), oldTime);
+    answer.m_bContinuousAnalysis = continuous;
+    SyncExerciseCursor();
+    Host().UpdateAllViews();
+    return true;
+}
+
+// ---- cursors and selection ------------------------------------------------------
+
+void CTesmaraDoc::SetSelection(const CRect& rc) {
+    m_pAnswer->m_Cursor.SetSelection(rc);
+    m_pExercise->m_Cursor.SetSelection(rc);
+}
+
+void CTesmaraDoc::SyncExerciseCursor() {
+    const CEditCursor& a = m_pAnswer->m_Cursor;
+    if (!a.m_pMeasure) return;
+    m_pExercise->m_Cursor.SetCursor(a.MeasureIndex(), a.StaffIndex(), a.m_nTime);
+}

@@ -1,0 +1,139 @@
+// CTesmaraDoc: the one exercise document: the exercise score, the student's answer
+// score, the evaluator, the document's flags, and the routing of every command with
+// its update state (enabled, checked, menu text).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Evaluator.h"
+#include "HarmonyPlaceholders.h"
+#include "MusicDoc.h"
+
+class CTesmaraApp;
+class CGlobalPlayer;
+class CSummaryValues;
+
+// What the document asks of the window that shows it (a headless host does nothing).
+class CDocumentHost {
+  public:
+    virtual ~CDocumentHost() = default;
+    // Redraws every view of the document.
+    virtual void UpdateAllViews() {}
+    // Opens the modeless summary window with these values.
+    virtual void ShowSummary(const CSummaryValues& values) {}
+    // Closes the summary window when one is open.
+    virtual void CloseSummary() {}
+    // True while the summary window is open.
+    virtual bool IsSummaryOpen() const { return false; }
+    // Carries out a command the window owns (dialogs, playback, toolbars); false when the
+    // host does not handle it.
+    virtual bool OnHostCommand(int id) { return false; }
+    // Shows or hides the User Playback toolbar.
+    virtual void ShowUserPlayback(bool show) {}
+};
+
+// The state of a command as the window shows it.
+struct CCommandState {
+    bool bEnabled = false;
+    bool bChecked = false;
+    std::string strText;  // the menu text to show
+};
+
+class CTesmaraDoc : public CScoreOwner {
+  public:
+    explicit CTesmaraDoc(CTesmaraApp* app = nullptr, CGlobalPlayer* player = nullptr);
+    ~CTesmaraDoc() override;
+    CTesmaraDoc(const CTesmaraDoc&) = delete;
+    CTesmaraDoc& operator=(const CTesmaraDoc&) = delete;
+
+    // ---- document -------------------------------------------------------------
+    // Empties both scores and closes the summary window.
+    bool OnNewDocument();
+    // Opens an exercise file, or a state file when the name ends in exactly ".lvz". On
+    // failure the document keeps what it held and false is returned (the user was told).
+    bool OnOpenDocument(const std::string& path);
+    // Asks whether to evaluate an unevaluated, modified exercise; false keeps it open.
+    bool SaveModified();
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag() override { m_bModified = true; }
+    void SetModifiedFlag(bool modified) { m_bModified = modified; }
+    // The title the window shows: the exercise file's name without its extension.
+    const std::string& GetTitle() const { return m_strTitle; }
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(const std::string& path);
+    // Copies the plain colours into the answer and the "Source" colours into the exercise.
+    void CopyColors();
+    void CopySourceColors();
+
+    // ---- commands -------------------------------------------------------------
+    // Runs a command when its update state enables it; false when it is disabled or unknown.
+    bool OnCommand(int id);
+    // The command's update state; unknown ids are disabled.
+    CCommandState GetCommandState(int id);
+    // The text of a status-bar pane (103 ... 107); empty when the pane is blank.
+    std::string PaneText(int paneId) const;
+
+    // Evaluates the answer, records the result, shows the summary, places the exercise below.
+    void OnEvaluate();
+    // The student's key choice (dialog 190); true on OK.
+    bool IdentifyKey();
+    // Harmony placeholders: rebuilt from the exercise, and a click on one (score coordinates).
+    void BuildPlaceholders();
+    bool ClickPlaceholder(CPoint point);
+
+    // ---- exercise states ------------------------------------------------------
+    // "<user folder>/<title> <mmddyy hhmmssAM>.lvz"
+    std::string MakeStateFileName() const;
+    // Writes the exercise path and the answer; false (after the message) when it failed.
+    bool WriteState(const std::string& path);
+    // The state file the student picks; empty when there is none or the choice was cancelled.
+    std::string ChooseStateFile();
+    // Opens a state file into this document and consumes it.
+    bool RestoreState(const std::string& path);
+    // The ".lvz" branch of opening: the exercise it names, then the saved answer.
+    bool LoadState(const std::string& path);
+
+    // The selection of both scores (the view copies its rubber band into them).
+    void SetSelection(const CRect& rc);
+    // Puts the exercise's cursor where the answer's is.
+    void SyncExerciseCursor();
+
+    std::unique_ptr<CMusicDoc> m_pExercise;
+    std::unique_ptr<CMusicDoc> m_pAnswer;
+    CEvaluator m_Evaluator;
+    int32_t m_bEvaluated = 0;
+    int32_t m_bAutoEntry = 1;
+    int32_t m_bShowPivots = 1;
+    int32_t m_bShowPlaceholders = 1;
+    int32_t m_bExerciseHidden = 0;
+    std::string m_strExercisePath;
+    std::vector<std::unique_ptr<CPlaceholderTrack>> m_Placeholders;
+    int32_t m_nKeyIndex = -1;
+    int32_t m_nTonicLetter = 0;
+    int32_t m_nTonicAccidental = 0;
+    std::string m_strKeyName;
+
+    CTesmaraApp* m_pApp = nullptr;
+    CGlobalPlayer* m_pPlayer = nullptr;
+    CDocumentHost* m_pHost = nullptr;
+
+  private:
+    CDocumentHost& Host();
+    bool OpenExercise(const std::string& path);
+    bool RunAnswerAction(int actionId);
+    void OnCursorCommand(int id);
+    void OnUndoRedo(bool redo, bool multiple);
+    void OnSaveState();
+    void OnRestoreState();
+    void OnValueCommand(int id);
+    void OnDefaultTempo();
+    void OnAnalysisCommand(int id);
+    bool IsPlaying() const;
+    bool NoteTargeted();
+    bool IsDocCommand(int id) const;
+
+    bool m_bModified = false;
+    std::string m_strPathName;
+    std::string m_strTitle;
+};

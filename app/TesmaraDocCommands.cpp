@@ -1,0 +1,344 @@
+// CTesmaraDoc: the command table's handlers and update states, the cursor keys and
+// the status-bar panes.
+#include <algorithm>
+
+#include "Clipboard.h"
+#include "Dialogs.h"
+#include "CommandTable.h"
+#include "EditAction.h"
+#include "EditCommand.h"
+#include "GlobalPlayer.h"
+#include "Measure.h"
+#include "ScoreLayout.h"
+#include "Staff.h"
+#include "SummaryValues.h"
+#include "TesmaraApp.h"
+#include "TesmaraDoc.h"
+
+namespace {
+bool InRange(int id, int first, int last) {
+    return id >= first && id <= last;
+}
+
+// The action each editing command runs on the answer.
+int ActionOf(int id) {
+    switch (id) {
+        case ID_ADD_NOTE: return kActAddNote;
+        case ID_ADD_CHORD_NOTE: return kActAddNoteToChord;
+        case ID_INSERT_NOTE: return kActInsertNote;
+        case ID_DELETE_NOTE: return kActDeleteNote;
+        case ID_SHARP: return kActSharpNote;
+        case ID_FLAT: return kActFlatNote;
+        case ID_DOT_UP: return kActDotNote;
+        case ID_DOT_DOWN: return kActUndotNote;
+        case ID_TIE: return kActTieNote;
+        case ID_UNTIE: return kActUntieNote;
+        case ID_MOVE: return kActMoveNote;
+        case ID_MOVE_UP: return kActMoveNoteUp;
+        case ID_MOVE_DOWN: return kActMoveNoteDown;
+        case ID_SET_VALUE: return kActSetNoteValue;
+        case ID_EDIT_CUT: return kActCut;
+        case ID_EDIT_COPY: return kActCopy;
+        case ID_EDIT_PASTE: return kActPaste;
+        case ID_PASTE_AFTER: return kActPasteAfter;
+        case ID_PASTE_REPLACE: return kActReplaceEntries;
+        case ID_ADD_ANALYSIS: return kActAddAnalysis;
+        case ID_EDIT_ANALYSIS: return kActSetAnalysis;
+        case ID_DELETE_ANALYSIS: return kActDeleteAnalysis;
+        case ID_CLEAR_UNDO: return kActClearUndo;
+        default: return 0;
+    }
+}
+
+// The menu text of a command from the table.
+std::string MenuText(int id) {
+    const CCommandInfo* info = FindCommand(id);
+    return info ? info->pszMenuText : "";
+}
+}  // namespace
+
+bool CTesmaraDoc::IsPlaying() const {
+    return m_pPlayer && m_pPlayer->m_bPlaying.load(std::memory_order_acquire) != 0;
+}
+
+bool CTesmaraDoc::NoteTargeted() {
+    CEditCursor& c = m_pAnswer->m_Cursor;
+    c.CollectTargets(kActDeleteNote);
+    return c.m_pNote != nullptr;
+}
+
+CCommandState CTesmaraDoc::GetCommandState(int id) {
+    CCommandState s;
+    s.strText = MenuText(id);
+    CMusicDoc& answer = *m_pAnswer;
+    CEditCursor& cursor = answer.m_Cursor;
+    const bool editable = !m_bEvaluated;
+    const bool hasMeasure = cursor.m_pMeasure != nullptr;
+    const bool selection = cursor.HasSelection();
+    const bool trackHasNotes = cursor.m_pTrack && !cursor.m_pTrack->IsEmpty();
+
+    if (InRange(id, ID_VALUE_FIRST, ID_REST_LAST)) {
+        s.bEnabled = editable && hasMeasure;
+        const int value = id <= ID_VALUE_FIRST + 8 ? id - 5999 : id - 5998;
+        s.bChecked = cursor.m_nValue == value;
+        return s;
+    }
+    if (InRange(id, ID_TUPLET_NONE, ID_TUPLET_LAST)) {
+        s.bEnabled = editable && hasMeasure;
+        s.bChecked = cursor.m_nTuplet == (id == ID_TUPLET_NONE ? 0 : id - 32811);
+        return s;
+    }
+    if (InRange(id, ID_CURSOR_UP, ID_CURSOR_PREV_MEASURE)) {
+        s.bEnabled = true;
+        return s;
+    }
+    switch (id) {
+        case ID_EVALUATE: s.bEnabled = m_bModified && !m_bEvaluated; break;
+        case ID_EVALUATION_OPTIONS: s.bEnabled = m_Evaluator.m_bOptionsEditable != 0; break;
+        case ID_SHOW_SUMMARY: s.bEnabled = m_bEvaluated && !Host().IsSummaryOpen(); break;
+        case ID_SHOW_REPORT: s.bEnabled = true; break;
+        case ID_SAVE_STATE:
+            s.bEnabled = answer.GetMeasureCount() > 0 && m_bModified && !m_bEvaluated;
+            break;
+        case ID_RESTORE_STATE: s.bEnabled = m_pApp && m_pApp->m_bStateFilesExist; break;
+        case ID_EDIT_UNDO: {
+            const auto* top = static_cast<const CEditAction*>(cursor.m_Undo.m_Undo.Peek());
+            s.bEnabled = editable && top;
+            s.strText = s.bEnabled ? "Undo " + ActionName(top->m_nAction) + "\tCtrl+Z" : "Undo\tCtrl+Z";
+            break;
+        }
+        case ID_EDIT_REDO: {
+            const auto* top = static_cast<const CEditAction*>(cursor.m_Undo.m_Redo.Peek());
+            s.bEnabled = editable && top;
+            s.strText = s.bEnabled ? "Redo " + ActionName(top->m_nAction) + "\tCtrl+R" : "Redo\tCtrl+R";
+            break;
+        }
+        case ID_UNDO_MULTIPLE: s.bEnabled = editable && cursor.m_Undo.m_Undo.GetCount() > 1; break;
+        case ID_REDO_MULTIPLE: s.bEnabled = editable && cursor.m_Undo.m_Redo.GetCount() > 1; break;
+        case ID_CLEAR_UNDO:
+            s.bEnabled = editable && (!cursor.m_Undo.m_Undo.IsEmpty() || !cursor.m_Undo.m_Redo.IsEmpty());
+            break;
+        case ID_EDIT_CUT:
+        case ID_EDIT_COPY: s.bEnabled = editable && NoteTargeted(); break;
+        case ID_EDIT_PASTE:
+        case ID_PASTE_AFTER: s.bEnabled = editable && CanPaste(answer) && hasMeasure && !selection; break;
+        case ID_PASTE_REPLACE: s.bEnabled = editable && CanPaste(answer) && hasMeasure && selection; break;
+        case ID_EDIT_SELECT_ALL: s.bEnabled = editable && answer.GetMeasureCount() > 0; break;
+        case ID_LAYER_1:
+        case ID_LAYER_2:
+            s.bEnabled = editable;
+            s.bChecked = answer.m_nCurrentLayer == id - ID_LAYER_1;
+            break;
+        case ID_NOTATION_COLORS:
+        case ID_ANSWER_COLORS:
+        case ID_CLICK_TRACK_SETTINGS:
+        case ID_MIDI_SETTINGS:
+        case ID_TONIC_OPTIONS:
+        case ID_FILE_OPEN:
+        case ID_APP_ABOUT:
+        case ID_APP_EXIT:
+        case ID_HELP_FINDER: s.bEnabled = true; break;
+        case ID_SHOW_PIVOTS:
+            s.bEnabled = editable;
+            s.bChecked = editable && m_bShowPivots;
+            break;
+        case ID_SHOW_PLACEHOLDERS:
+            s.bEnabled = editable;
+            s.bChecked = editable && m_bShowPlaceholders;
+            break;
+        case ID_ADD_NOTE: s.bEnabled = editable && !selection && cursor.m_pTrack; break;
+        case ID_ADD_CHORD_NOTE:
+            s.bEnabled = editable && !selection && trackHasNotes && !cursor.m_pNote;
+            break;
+        case ID_INSERT_NOTE: s.bEnabled = editable && !selection && trackHasNotes; break;
+        case ID_DELETE_NOTE:
+        case ID_SHARP:
+        case ID_FLAT:
+        case ID_DOT_UP:
+        case ID_DOT_DOWN:
+        case ID_TIE:
+        case ID_UNTIE:
+        case ID_MOVE:
+        case ID_MOVE_UP:
+        case ID_MOVE_DOWN:
+        case ID_SET_VALUE: s.bEnabled = editable && NoteTargeted(); break;
+        case ID_JUMP_NEXT_MEASURE:
+            s.bEnabled = true;
+            s.bChecked = answer.m_bJumpNextMeasure != 0;
+            break;
+        case ID_AUTO_ENTRY:
+            s.bEnabled = true;
+            s.bChecked = m_bAutoEntry != 0;
+            break;
+        case ID_ADD_ANALYSIS: s.bEnabled = editable && hasMeasure && !cursor.m_pHarmony; break;
+        case ID_EDIT_ANALYSIS:
+        case ID_DELETE_ANALYSIS: s.bEnabled = editable && cursor.m_pHarmony; break;
+        case ID_CONTINUOUS_ANALYSIS:
+            s.bEnabled = true;
+            s.bChecked = answer.m_bContinuousAnalysis != 0;
+            break;
+        case ID_DEFAULT_TEMPO: s.bEnabled = m_pExercise->GetMeasureCount() > 0; break;
+        case ID_PLAY_DOCUMENT: s.bEnabled = m_pExercise->GetMeasureCount() > 0; break;
+        case ID_PLAY_RANGE: s.bEnabled = m_pExercise->GetMeasureCount() > 1; break;
+        case ID_PLAY_MEASURE:
+            s.bEnabled = m_pExercise->GetMeasureCount() > 0 && !selection && hasMeasure;
+            break;
+        case ID_STOP: s.bEnabled = IsPlaying(); break;
+        case ID_PLAY_YOUR_DOCUMENT:
+        case ID_PLAY_YOUR_RANGE:
+        case ID_PLAY_YOUR_MEASURE: s.bEnabled = m_bEvaluated != 0; break;
+        case ID_PLAY_TONIC_TRIAD:
+        case ID_PLAY_TONIC_PITCHES:
+        case ID_IDENTIFY_KEY: s.bEnabled = !IsPlaying(); break;
+        default: break;
+    }
+    return s;
+}
+
+bool CTesmaraDoc::OnCommand(int id) {
+    if (!GetCommandState(id).bEnabled) return false;
+    CMusicDoc& answer = *m_pAnswer;
+    CEditCursor& cursor = answer.m_Cursor;
+    if (InRange(id, ID_CURSOR_UP, ID_CURSOR_PREV_MEASURE)) {
+        OnCursorCommand(id);
+        return true;
+    }
+    if (InRange(id, ID_VALUE_FIRST, ID_REST_LAST)) {
+        OnValueCommand(id);
+        return true;
+    }
+    if (InRange(id, ID_TUPLET_NONE, ID_TUPLET_LAST)) {
+        cursor.m_nTuplet = id == ID_TUPLET_NONE ? 0 : id - 32811;
+        return true;
+    }
+    if (const int action = ActionOf(id)) {
+        RunAnswerAction(action);
+        return true;
+    }
+    switch (id) {
+        case ID_EVALUATE: OnEvaluate(); return true;
+        case ID_SHOW_SUMMARY:
+            Host().ShowSummary(CSummaryValues(m_Evaluator));
+            return true;
+        case ID_SAVE_STATE: OnSaveState(); return true;
+        case ID_RESTORE_STATE: OnRestoreState(); return true;
+        case ID_EDIT_UNDO: OnUndoRedo(false, false); return true;
+        case ID_EDIT_REDO: OnUndoRedo(true, false); return true;
+        case ID_UNDO_MULTIPLE: OnUndoRedo(false, true); return true;
+        case ID_REDO_MULTIPLE: OnUndoRedo(true, true); return true;
+        case ID_EDIT_SELECT_ALL: {
+            const CPoint extent = layout::GetExtent(answer);
+            SetSelection(CRect{0, 0, extent.x, 32767});
+            Host().UpdateAllViews();
+            return true;
+        }
+        case ID_LAYER_1:
+        case ID_LAYER_2:
+            answer.SetCurrentLayer(id - ID_LAYER_1);
+            SyncExerciseCursor();
+            Host().UpdateAllViews();
+            return true;
+        case ID_SHOW_PIVOTS:
+            m_bShowPivots = !m_bShowPivots;
+            Host().UpdateAllViews();
+            return true;
+        case ID_SHOW_PLACEHOLDERS:
+            m_bShowPlaceholders = !m_bShowPlaceholders;
+            Host().UpdateAllViews();
+            return true;
+        case ID_JUMP_NEXT_MEASURE: answer.m_bJumpNextMeasure = !answer.m_bJumpNextMeasure; return true;
+        case ID_AUTO_ENTRY: m_bAutoEntry = !m_bAutoEntry; return true;
+        case ID_CONTINUOUS_ANALYSIS:
+            answer.m_bContinuousAnalysis = !answer.m_bContinuousAnalysis;
+            return true;
+        case ID_DEFAULT_TEMPO: OnDefaultTempo(); return true;
+        case ID_IDENTIFY_KEY: IdentifyKey(); return true;
+        case ID_PLAY_TONIC_TRIAD:
+        case ID_PLAY_TONIC_PITCHES:
+            if (m_nKeyIndex == -1 && !IdentifyKey()) return true;
+            return Host().OnHostCommand(id) || true;
+        default: return Host().OnHostCommand(id);
+    }
+}
+
+bool CTesmaraDoc::RunAnswerAction(int actionId) {
+    CEditCursor& cursor = m_pAnswer->m_Cursor;
+    const bool done = ExecuteCommand(cursor, actionId);
+    SyncExerciseCursor();
+    Host().UpdateAllViews();
+    return done;
+}
+
+void CTesmaraDoc::OnValueCommand(int id) {
+    CEditCursor& cursor = m_pAnswer->m_Cursor;
+    cursor.m_nValue = id <= ID_VALUE_FIRST + 8 ? id - 5999 : id - 5998;
+    if (m_bAutoEntry) OnCommand(ID_ADD_NOTE);
+}
+
+void CTesmaraDoc::OnCursorCommand(int id) {
+    CEditCursor& a = m_pAnswer->m_Cursor;
+    CEditCursor& e = m_pExercise->m_Cursor;
+    const CStaff* staffBefore = a.m_pStaff;
+    switch (id) {
+        case ID_CURSOR_UP: a.StepUp(); e.StepUp(); break;
+        case ID_CURSOR_DOWN: a.StepDown(); e.StepDown(); break;
+        case ID_CURSOR_RIGHT: a.NextChord(); SyncExerciseCursor(); break;
+        case ID_CURSOR_LEFT: a.PreviousChord(); SyncExerciseCursor(); break;
+        case ID_CURSOR_PREV_STAFF: a.PreviousStaff(); e.PreviousStaff(); break;
+        case ID_CURSOR_NEXT_STAFF: a.NextStaff(); e.NextStaff(); break;
+        case ID_CURSOR_NEXT_MEASURE: a.NextMeasure(); e.NextMeasure(); break;
+        default: a.PreviousMeasure(); e.PreviousMeasure(); break;
+    }
+    // The active staff is drawn in its own colour: a new staff needs a full redraw.
+    if (a.m_pStaff != staffBefore && m_pApp &&
+        (m_pApp->m_crActiveStaff != m_pApp->m_crLines ||
+         m_pApp->m_crSourceActiveStaff != m_pApp->m_crSourceLines))
+        Host().UpdateAllViews();
+}
+
+void CTesmaraDoc::OnUndoRedo(bool redo, bool multiple) {
+    CEditCursor& cursor = m_pAnswer->m_Cursor;
+    CUndoManager& undo = cursor.m_Undo;
+    int count = 1;
+    if (multiple) {
+        std::vector<std::string> names;
+        for (void* p : (redo ? undo.m_Redo : undo.m_Undo).Items()) {
+            const int action = static_cast<CEditAction*>(p)->m_nAction;
+            const std::string name = ActionName(action);
+            names.push_back(name.empty() ? std::to_string(action) : name);
+        }
+        std::optional<int> chosen = Dialogs().MultipleUndo(redo, names);
+        if (!chosen || *chosen <= 0) return;
+        count = std::min<int>(*chosen, static_cast<int>(names.size()));
+    }
+    m_pAnswer->Stop();
+    for (int i = 0; i < count; ++i)
+        if (!(redo ? undo.Redo() : undo.Undo())) break;
+    cursor.SetCursor(cursor.MeasureIndex(), cursor.StaffIndex(), 0);
+    SyncExerciseCursor();
+    Host().UpdateAllViews();
+}
+
+void CTesmaraDoc::OnDefaultTempo() {
+    ExecuteCommand(m_pExercise->m_Cursor, kActSetDefaultTempo);
+    m_pAnswer->m_nDefaultTempo = m_pExercise->m_nDefaultTempo;
+}
+
+std::string CTesmaraDoc::PaneText(int paneId) const {
+    const CEditCursor& c = m_pAnswer->m_Cursor;
+    if (m_pAnswer->GetMeasureCount() == 0 || !c.m_pMeasure || !c.m_pStaff) return "";
+    switch (paneId) {
+        case ID_PANE_NOTE: {
+            const int p = c.m_nPos;
+            static const char kDown[] = "CBAGFED";
+            static const char kUp[] = "CDEFGAB";
+            const char letter = p >= 0 ? kDown[p % 7] : kUp[(-static_cast<long>(p)) % 7];
+            return std::string("Note: ") + letter;
+        }
+        case ID_PANE_TIME: return "Time: " + std::to_string(c.m_nTime);
+        case ID_PANE_STAFF: return "Staff: " + std::to_string(c.StaffIndex() + 1);
+        case ID_PANE_MEASURE: return "Measure: " + std::to_string(c.MeasureIndex() + 1);
+        case ID_PANE_LAYER: return "Layer: " + std::to_string(m_pAnswer->m_nCurrentLayer + 1) + " ";
+        default: return "";
+    }
+}
