@@ -11,3 +11,4 @@ int RunEvaluate(const CommandArgs& args);
 int RunCompile(const CommandArgs& args);
 int RunRender(const CommandArgs& args);
 int RunPlay(const CommandArgs& args);
+int RunEdit(const CommandArgs& args);

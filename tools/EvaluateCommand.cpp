@@ -23,12 +23,6 @@ int Usage() {
     return 1;
 }
 
-void PrintCount(const char* label, bool evaluated, int count) {
-    if (evaluated)
-        std::printf("%s %d\n", label, count);
-    else
-        std::printf("%s -\n", label);
-}
 
 // The exercise's full path name, as the document records it.
 std::string FullPath(const std::string& path) {
@@ -90,24 +84,7 @@ int RunEvaluate(const CommandArgs& args) {
     evaluator.Evaluate(&exercise, &answer);
 
     const CEvaluator& ev = evaluator;
-    std::printf("Total Errors: %d\n", ev.TotalErrors());
-    PrintCount("Pitch:", ev.m_bPitch != 0, ev.m_nErrors[ErrorPitch]);
-    PrintCount("Rhythm:", ev.m_bRhythm != 0, ev.m_nErrors[ErrorRhythm]);
-    PrintCount("Root:", ev.m_bAnalysis != 0, ev.m_nErrors[ErrorRoot]);
-    PrintCount("Inversion:", ev.m_bAnalysis != 0, ev.m_nErrors[ErrorInversion]);
-    PrintCount("Key:", ev.m_bAnalysis != 0 && ev.m_bCheckKeys != 0, ev.m_nErrors[ErrorKey]);
-    std::printf("Items: %.0f\n", ev.m_dItems);
-    std::printf("%%: %.2f\n", ev.m_dScore);
-    for (const CErrorMark& mark : ev.m_Errors) {
-        const ERRORLOCATION at = mark.Locate();
-        if (mark.IsNoteMark())
-            std::printf("error %s measure=%d staff=%d layer=%d time=%d\n",
-                        CErrorMark::KindName(mark.m_nKind), at.nMeasure, at.nStaff, at.nLayer,
-                        at.nTime);
-        else
-            std::printf("error %s measure=%d time=%d\n", CErrorMark::KindName(mark.m_nKind),
-                        at.nMeasure, at.nTime);
-    }
+    PrintEvaluation(ev);
     std::fflush(stdout);
     if (haveReport) return Record(reportPath, exercisePath, ev);
     return 0;

@@ -3,8 +3,42 @@
 
 #include <cstdio>
 
+#include "ErrorMark.h"
+#include "Evaluator.h"
+
 int ReportUnreadable(const std::string& message, const std::string& detail) {
     std::fprintf(stderr, "%s\n", message.c_str());
     if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
     return 2;
+}
+
+namespace {
+void PrintCount(const char* label, bool evaluated, int count) {
+    if (evaluated)
+        std::printf("%s %d\n", label, count);
+    else
+        std::printf("%s -\n", label);
+}
+}  // namespace
+
+void PrintEvaluation(const CEvaluator& ev) {
+    std::printf("Total Errors: %d\n", ev.TotalErrors());
+    PrintCount("Pitch:", ev.m_bPitch != 0, ev.m_nErrors[ErrorPitch]);
+    PrintCount("Rhythm:", ev.m_bRhythm != 0, ev.m_nErrors[ErrorRhythm]);
+    PrintCount("Root:", ev.m_bAnalysis != 0, ev.m_nErrors[ErrorRoot]);
+    PrintCount("Inversion:", ev.m_bAnalysis != 0, ev.m_nErrors[ErrorInversion]);
+    PrintCount("Key:", ev.m_bAnalysis != 0 && ev.m_bCheckKeys != 0, ev.m_nErrors[ErrorKey]);
+    std::printf("Items: %.0f\n", ev.m_dItems);
+    std::printf("%%: %.2f\n", ev.m_dScore);
+    for (const CErrorMark& mark : ev.m_Errors) {
+        const ERRORLOCATION at = mark.Locate();
+        if (mark.IsNoteMark())
+            std::printf("error %s measure=%d staff=%d layer=%d time=%d\n",
+                        CErrorMark::KindName(mark.m_nKind), at.nMeasure, at.nStaff, at.nLayer,
+                        at.nTime);
+        else
+            std::printf("error %s measure=%d time=%d\n", CErrorMark::KindName(mark.m_nKind),
+                        at.nMeasure, at.nTime);
+    }
+    std::fflush(stdout);
 }

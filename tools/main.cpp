@@ -16,7 +16,9 @@ int Usage() {
         "  compile SOURCE [-o OUT]         build an exercise or answer from its source\n"
         "  render FILE.lvq [--answer ANSWER.lvz] [--evaluated] -o OUT.png\n"
         "  play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click] [--countoff N]"
-        " [--events] -o OUT.wav\n");
+        " [--events] -o OUT.wav\n"
+        "  edit FILE.lvq|FILE.lvz [--script SCRIPT] [--report FILE.lvr] [-o OUT.lvz]\n"
+        "                                  run the exercise document from a script\n");
     return 1;
 }
 }  // namespace
@@ -27,7 +29,8 @@ int main(int argc, char** argv) {
                                                                          {"evaluate", RunEvaluate},
                                                                          {"compile", RunCompile},
                                                                          {"render", RunRender},
-                                                                         {"play", RunPlay}};
+                                                                         {"play", RunPlay},
+                                                                         {"edit", RunEdit}};
     auto it = commands.find(argv[1]);
     if (it == commands.end()) return Usage();
     InstallHarmonyParser();

@@ -1,0 +1,67 @@
+// CViewController: mouse handling of the notation view.
+#include "ViewController.h"
+
+#include <cstdlib>
+
+#include "CommandTable.h"
+#include "HitTest.h"
+#include "RecordingCanvas.h"
+#include "ScoreDrawer.h"
+#include "TesmaraDoc.h"
+
+void CViewController::LButtonDown(CPoint point, bool ctrl, bool shift) {
+    CEditCursor& cursor = m_Doc.m_pAnswer->m_Cursor;
+    if (!cursor.HasSelection()) m_rcSelect.SetEmpty();
+    m_bCtrlDrag = ctrl;
+    if (!m_rcSelect.IsEmpty()) {
+        m_rcSelect.SetEmpty();
+        m_Doc.SetSelection(CRect{});
+    }
+    if (shift && !ctrl) {
+        m_rcSelect = CRect::FromPoints(m_ptAnchor, point);
+        cursor.SetSelection(m_rcSelect);
+        return;
+    }
+    m_ptAnchor = point;
+    m_ptDrag = point;
+    m_bCaptured = true;
+    m_Doc.SetSelection(CRect{});
+}
+
+void CViewController::MouseMove(CPoint point) {
+    if (!m_bCaptured) return;
+    if (!m_bCtrlDrag) {
+        m_ptDrag = point;
+        return;
+    }
+    const int dy = point.y - m_ptAnchor.y;
+    if (std::abs(dy) > 3 && m_Doc.m_pAnswer->m_Cursor.m_pNote) {
+        m_Doc.OnCommand(dy < 0 ? ID_MOVE_UP : ID_MOVE_DOWN);
+        m_ptAnchor = point;
+    }
+}
+
+CRect CViewController::DragRect() const {
+    return m_bCaptured && !m_bCtrlDrag ? CRect::FromPoints(m_ptAnchor, m_ptDrag) : CRect{};
+}
+
+void CViewController::LButtonUp(CPoint point) {
+    if (m_bCaptured && !m_bCtrlDrag) {
+        m_rcSelect = CRect::FromPoints(m_ptAnchor, m_ptDrag);
+        m_Doc.SetSelection(m_rcSelect);
+    }
+    m_bCaptured = false;
+    CMusicDoc& answer = *m_Doc.m_pAnswer;
+    if (answer.m_Cursor.HasSelection()) return;
+    // A plain click: the cursor goes to the point.
+    m_rcSelect.SetEmpty();
+    LocateCursor(answer, point);
+    m_Doc.SyncExerciseCursor();
+    if (!m_Doc.m_bEvaluated && m_Doc.m_bShowPlaceholders) m_Doc.ClickPlaceholder(point);
+}
+
+void LayOutScore(CMusicDoc& score) {
+    CRecordingCanvas canvas;
+    CScoreDrawer drawer(canvas, score, true);
+    drawer.DrawScore(0, score.GetMeasureCount() - 1);
+}

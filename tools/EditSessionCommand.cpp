@@ -1,0 +1,444 @@
+// lorvane edit: the exercise document driven by a script of command ids, mouse
+// actions, held MIDI keys and answers to the questions and dialogs, exactly as the
+// window drives it; every message and question is printed.
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CommandTable.h"
+#include "Commands.h"
+#include "Dialogs.h"
+#include "EditCommand.h"
+#include "ExerciseFile.h"
+#include "FileIO.h"
+#include "KeyTables.h"
+#include "ProgressReport.h"
+#include "Prompts.h"
+#include "SummaryValues.h"
+#include "TesmaraApp.h"
+#include "TesmaraDoc.h"
+#include "ToolSupport.h"
+#include "ViewController.h"
+
+namespace {
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: lorvane edit FILE.lvq|FILE.lvz [--script SCRIPT] [--report FILE.lvr] [-o OUT.lvz]\n"
+        "Runs the script (standard input when absent), one action per line:\n"
+        "  ID                          a command id in decimal (6003, 32771, 8001, 57643 ...);\n"
+        "                              prints 'disabled ID' when the command is disabled\n"
+        "  click X Y | shift-click X Y the view's mouse clicks, in answer-score coordinates\n"
+        "  drag X1 Y1 X2 Y2            a rubber-band selection\n"
+        "  ctrl-drag X1 Y1 X2 Y2       a Ctrl-drag, moving the note under the cursor\n"
+        "  midi K1 K2 ...              MIDI keys held down for the next entries; release: none\n"
+        "  answer yes|no|ok|cancel     the answer to the next question (else its default button)\n"
+        "  dialog VALUE...             what the next dialog returns (without it, it is cancelled):\n"
+        "      Harmonic Analysis: the symbol text (the rest of the line)\n"
+        "      Move Notes: up|down OCTAVES INTERVAL (interval 0 unison ... 6 seventh)\n"
+        "      Set Tempo: beats per minute;  Multiple Undo/Redo: the number of actions\n"
+        "      Identify Key: major|minor TONIC (as listed: Cb, C, C#, ... or Ab, A, A# ...)\n"
+        "      Choose Exercise State File / Choose Progress Report: the 1-based entry number\n"
+        "      Progress Report Name: the name\n"
+        "  status                      prints the five status panes, separated by tabs\n"
+        "  state ID                    prints 'ID enabled|disabled checked|unchecked TEXT'\n"
+        "  # comment; blank lines are ignored\n"
+        "Messages print as 'message: TEXT', questions as 'question: TEXT -> ANSWER' (line breaks\n"
+        "inside a text as \\n). Evaluate (9000) prints what 'lorvane evaluate' prints and, with\n"
+        "--report, records the result in that report. -o writes the answer as a state file.\n");
+    return 1;
+}
+
+// One line of a text, with its line breaks written as \n.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c != '\r')
+            out += c;
+    }
+    return out;
+}
+
+const char* AnswerName(EPromptAnswer a) {
+    switch (a) {
+        case EPromptAnswer::Yes: return "yes";
+        case EPromptAnswer::No: return "no";
+        case EPromptAnswer::Ok: return "ok";
+        default: return "cancel";
+    }
+}
+
+// Questions answered from the script; unanswered ones take their default (first) button.
+class CPrintedPrompts : public CPrompts {
+  public:
+    void Message(const std::string& text, EPromptIcon) override {
+        std::printf("message: %s\n", OneLine(text).c_str());
+    }
+    EPromptAnswer YesNo(const std::string& text, EPromptIcon, const std::string&) override {
+        return Ask(text, EPromptAnswer::Yes, true);
+    }
+    EPromptAnswer OkCancel(const std::string& text, EPromptIcon) override {
+        return Ask(text, EPromptAnswer::Ok, false);
+    }
+    std::deque<EPromptAnswer> m_Answers;
+
+  private:
+    EPromptAnswer Ask(const std::string& text, EPromptAnswer fallback, bool yesNo) {
+        EPromptAnswer a = fallback;
+        if (!m_Answers.empty()) {
+            a = m_Answers.front();
+            m_Answers.pop_front();
+            // "yes" answers an OK/Cancel box with OK, "ok" a Yes/No box with Yes, and so on.
+            if (yesNo && a == EPromptAnswer::Ok) a = EPromptAnswer::Yes;
+            if (yesNo && a == EPromptAnswer::Cancel) a = EPromptAnswer::No;
+            if (!yesNo && a == EPromptAnswer::Yes) a = EPromptAnswer::Ok;
+            if (!yesNo && a == EPromptAnswer::No) a = EPromptAnswer::Cancel;
+        }
+        std::printf("question: %s -> %s\n", OneLine(text).c_str(), AnswerName(a));
+        return a;
+    }
+};
+
+// Dialogs answered from the script's dialog lines; without one a dialog is cancelled.
+class CScriptDialogs : public CDialogs {
+  public:
+    std::optional<CMoveAmount> MoveNotes() override {
+        std::optional<std::vector<std::string>> v = Next();
+        if (!v || v->size() < 2) return std::nullopt;
+        CMoveAmount m;
+        m.bUp = (*v)[0] != "down";
+        const int octaves = std::stoi((*v)[1]);
+        const int interval = v->size() > 2 ? std::stoi((*v)[2]) : 0;
+        if (octaves < 0 || octaves > 32676 || interval < 0 || interval > 6) return std::nullopt;
+        m.nSteps = interval + 7 * octaves;
+        return m;
+    }
+    std::optional<std::string> AnalysisText(const std::string&) override {
+        if (m_Lines.empty()) return std::nullopt;
+        std::string text = m_Lines.front();
+        m_Lines.pop_front();
+        return text;
+    }
+    std::optional<int> SetTempo(int) override { return Number(); }
+    std::optional<int> MultipleUndo(bool, const std::vector<std::string>& actions) override {
+        std::optional<int> n = Number();
+        if (n && (*n < 0 || *n > static_cast<int>(actions.size()))) return std::nullopt;
+        return n;
+    }
+    std::optional<CKeyChoice> IdentifyKey(int) override {
+        std::optional<std::vector<std::string>> v = Next();
+        if (!v || v->size() < 2) return std::nullopt;
+        const int mode = (*v)[0] == "minor" ? CKeyTables::kMinorMode : CKeyTables::kMajorMode;
+        const std::vector<std::string> names = CKeyTables::TonicNames(mode);
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == (*v)[1])
+                return CKeyChoice{CKeyTables::EntryToKeyIndex(static_cast<int>(i), mode)};
+        return std::nullopt;
+    }
+    std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) override {
+        return Choice(names.size());
+    }
+    std::optional<size_t> ChooseProgressReport(const std::vector<std::string>& names) override {
+        return Choice(names.size());
+    }
+    std::optional<std::string> ProgressReportName(const std::string&) override {
+        return AnalysisText({});
+    }
+    std::deque<std::string> m_Lines;  // the values of the dialog lines, in order
+
+  private:
+    std::optional<std::vector<std::string>> Next() {
+        if (m_Lines.empty()) return std::nullopt;
+        std::istringstream in(m_Lines.front());
+        m_Lines.pop_front();
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        return words;
+    }
+    std::optional<int> Number() {
+        std::optional<std::vector<std::string>> v = Next();
+        if (!v || v->empty()) return std::nullopt;
+        return std::stoi((*v)[0]);
+    }
+    std::optional<size_t> Choice(size_t count) {
+        std::optional<int> n = Number();
+        if (!n || *n < 1 || static_cast<size_t>(*n) > count) return std::nullopt;
+        return static_cast<size_t>(*n - 1);
+    }
+};
+
+class CScriptHeldKeys : public CHeldKeys {
+  public:
+    std::vector<uint8_t> Get() const override { return m_Keys; }
+    void Clear() override { m_Keys.clear(); }
+    std::vector<uint8_t> m_Keys;
+};
+
+// The tool's window: the summary prints the evaluation as 'lorvane evaluate' does.
+class CPrintingHost : public CDocumentHost {
+  public:
+    explicit CPrintingHost(CTesmaraDoc& doc) : m_Doc(doc) {}
+    void ShowSummary(const CSummaryValues&) override {
+        PrintEvaluation(m_Doc.m_Evaluator);
+        m_bSummaryOpen = true;
+    }
+    void CloseSummary() override { m_bSummaryOpen = false; }
+    bool IsSummaryOpen() const override { return m_bSummaryOpen; }
+
+  private:
+    CTesmaraDoc& m_Doc;
+    bool m_bSummaryOpen = false;
+};
+
+struct CScriptLine {
+    int nLine = 0;
+    std::string strVerb;
+    std::vector<long long> numbers;
+    std::string strRest;  // the text after the verb
+};
+
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty() || s.size() > 12) return false;
+    size_t used = 0;
+    try {
+        out = std::stoll(s, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == s.size() && out >= lo && out <= hi;
+}
+
+// Checks one line; false with the reason when it is not understood.
+bool ParseLine(const std::string& raw, CScriptLine& line, std::string& why) {
+    std::istringstream in(raw);
+    in >> line.strVerb;
+    std::string rest;
+    std::getline(in, rest);
+    const size_t start = rest.find_first_not_of(" \t");
+    line.strRest = start == std::string::npos ? "" : rest.substr(start);
+    while (!line.strRest.empty() && (line.strRest.back() == ' ' || line.strRest.back() == '\t' ||
+                                     line.strRest.back() == '\r'))
+        line.strRest.pop_back();
+    std::istringstream args(line.strRest);
+    std::vector<std::string> words;
+    for (std::string w; args >> w;) words.push_back(w);
+    const std::string& v = line.strVerb;
+    long long n = 0;
+    auto numbers = [&](size_t count, long long lo, long long hi) {
+        if (words.size() != count) {
+            why = "'" + v + "' takes " + std::to_string(count) + " numbers";
+            return false;
+        }
+        for (const std::string& w : words) {
+            if (!ParseInt(w, lo, hi, n)) {
+                why = "not a number in range: " + w;
+                return false;
+            }
+            line.numbers.push_back(n);
+        }
+        return true;
+    };
+    if (ParseInt(v, 0, 65535, n)) {
+        if (!words.empty()) {
+            why = "a command id stands alone on its line";
+            return false;
+        }
+        line.numbers.push_back(n);
+        line.strVerb = "id";
+        return true;
+    }
+    constexpr long long kCoord = 1 << 24;
+    if (v == "click" || v == "shift-click") return numbers(2, -kCoord, kCoord);
+    if (v == "drag" || v == "ctrl-drag") return numbers(4, -kCoord, kCoord);
+    if (v == "midi") {
+        if (words.empty()) {
+            why = "'midi' needs at least one key";
+            return false;
+        }
+        return numbers(words.size(), 0, 127);
+    }
+    if (v == "release" || v == "status") {
+        if (!words.empty()) why = "'" + v + "' takes nothing";
+        return words.empty();
+    }
+    if (v == "state") return numbers(1, 0, 65535);
+    if (v == "answer") {
+        if (words.size() == 1 && (words[0] == "yes" || words[0] == "no" || words[0] == "ok" ||
+                                  words[0] == "cancel"))
+            return true;
+        why = "'answer' takes yes, no, ok or cancel";
+        return false;
+    }
+    if (v == "dialog") {
+        if (line.strRest.empty()) why = "'dialog' needs a value";
+        return !line.strRest.empty();
+    }
+    why = "unknown action '" + v + "'";
+    return false;
+}
+
+// Reads and checks the whole script before anything runs.
+bool ReadScript(std::istream& in, const std::string& name, std::vector<CScriptLine>& lines) {
+    std::string raw;
+    for (int number = 1; std::getline(in, raw); ++number) {
+        const size_t first = raw.find_first_not_of(" \t\r");
+        if (first == std::string::npos || raw[first] == '#') continue;
+        CScriptLine line;
+        line.nLine = number;
+        std::string why;
+        if (!ParseLine(raw.substr(first), line, why)) {
+            std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), number, why.c_str());
+            return false;
+        }
+        lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+EPromptAnswer ToAnswer(const std::string& word) {
+    if (word == "yes") return EPromptAnswer::Yes;
+    if (word == "no") return EPromptAnswer::No;
+    if (word == "ok") return EPromptAnswer::Ok;
+    return EPromptAnswer::Cancel;
+}
+
+std::string StatusLine(const CTesmaraDoc& doc) {
+    std::string out;
+    for (int pane = ID_PANE_NOTE; pane <= ID_PANE_LAYER; ++pane) {
+        std::string text = doc.PaneText(pane);
+        if (pane == ID_PANE_LAYER)
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+        out += text;
+        if (pane != ID_PANE_LAYER) out += '\t';
+    }
+    return out;
+}
+}  // namespace
+
+int RunEdit(const CommandArgs& args) {
+    std::string file, scriptPath, reportPath, outPath;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size() || !into.empty()) return false;
+            into = args[++i];
+            return true;
+        };
+        if (a == "--script") {
+            if (!value(scriptPath)) return Usage();
+        } else if (a == "--report") {
+            if (!value(reportPath)) return Usage();
+        } else if (a == "-o") {
+            if (!value(outPath)) return Usage();
+        } else if (file.empty() && !a.empty() && a[0] != '-') {
+            file = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (file.empty()) return Usage();
+
+    std::vector<CScriptLine> lines;
+    if (!scriptPath.empty()) {
+        std::ifstream in(scriptPath);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot read the script\n", scriptPath.c_str());
+            return 2;
+        }
+        if (!ReadScript(in, scriptPath, lines)) return 1;
+    } else if (!ReadScript(std::cin, "<stdin>", lines)) {
+        return 1;
+    }
+
+    CPrintedPrompts prompts;
+    CPromptsScope promptsScope(&prompts);
+    CScriptDialogs dialogs;
+    CDialogsScope dialogsScope(&dialogs);
+    CScriptHeldKeys keys;
+    SetHeldKeys(&keys);
+
+    CTesmaraApp app;
+    if (!reportPath.empty()) {
+        app.m_pProgressReport = std::make_unique<CProgressReport>();
+        if (!app.m_pProgressReport->AttachFile(reportPath)) {
+            SetHeldKeys(nullptr);
+            return 2;
+        }
+    }
+    app.UpdateStateFilesExist();
+    CTesmaraDoc doc(&app);
+    CPrintingHost host(doc);
+    doc.m_pHost = &host;
+    CViewController view(doc);
+    if (!doc.OnOpenDocument(file)) {
+        SetHeldKeys(nullptr);
+        return 2;
+    }
+
+    for (const CScriptLine& line : lines) {
+        const std::string& v = line.strVerb;
+        if (v == "id") {
+            const int id = static_cast<int>(line.numbers[0]);
+            if (!doc.GetCommandState(id).bEnabled)
+                std::printf("disabled %d\n", id);
+            else
+                doc.OnCommand(id);
+        } else if (v == "click" || v == "shift-click") {
+            const CPoint p{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])};
+            LayOutScore(*doc.m_pAnswer);
+            view.LButtonDown(p, false, v == "shift-click");
+            view.LButtonUp(p);
+        } else if (v == "drag" || v == "ctrl-drag") {
+            const CPoint a{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])};
+            const CPoint b{static_cast<int>(line.numbers[2]), static_cast<int>(line.numbers[3])};
+            LayOutScore(*doc.m_pAnswer);
+            const bool ctrl = v == "ctrl-drag";
+            view.LButtonDown(a, ctrl, false);
+            if (ctrl) {
+                // The mouse reports every pixel of the way.
+                const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+                for (int s = 1; s <= steps && steps <= 100000; ++s)
+                    view.MouseMove(CPoint{a.x + (b.x - a.x) * s / steps, a.y + (b.y - a.y) * s / steps});
+            } else {
+                view.MouseMove(b);
+            }
+            view.LButtonUp(b);
+        } else if (v == "midi") {
+            keys.m_Keys.clear();
+            for (long long k : line.numbers) keys.m_Keys.push_back(static_cast<uint8_t>(k));
+        } else if (v == "release") {
+            keys.m_Keys.clear();
+        } else if (v == "answer") {
+            prompts.m_Answers.push_back(ToAnswer(line.strRest));
+        } else if (v == "dialog") {
+            dialogs.m_Lines.push_back(line.strRest);
+        } else if (v == "status") {
+            std::printf("%s\n", StatusLine(doc).c_str());
+        } else if (v == "state") {
+            const int id = static_cast<int>(line.numbers[0]);
+            const CCommandState s = doc.GetCommandState(id);
+            std::printf("%d %s %s %s\n", id, s.bEnabled ? "enabled" : "disabled",
+                        s.bChecked ? "checked" : "unchecked", s.strText.c_str());
+        }
+        std::fflush(stdout);
+    }
+
+    int rc = 0;
+    if (!outPath.empty()) {
+        std::string error;
+        if (!WriteFileAtomic(outPath, WriteStateBytes(doc.GetPathName(), *doc.m_pAnswer), &error)) {
+            std::fprintf(stderr, "%s: %s\n", outPath.c_str(), error.c_str());
+            rc = 2;
+        }
+    }
+    SetHeldKeys(nullptr);
+    return rc;
+}
