@@ -4,6 +4,7 @@
 #include "Archive.h"
 #include "EditAction.h"
 #include "EditCursor.h"
+#include "MusicDoc.h"
 
 namespace {
 HarmonyParseFn g_pParser = nullptr;
@@ -135,8 +136,14 @@ int CHarmonyTrack::DoAction(CEditAction& action) {
     InsertByTime(symbol);
     action.m_pPayload.release();  // the track owns the symbol now
     ++action.m_nChanges;
-    if (action.m_pCursor)
-        action.m_pCursor->SetCursor(action.m_pCursor->MeasureIndex(),
-                                    action.m_pCursor->StaffIndex(), symbol->m_nAbsTime);
+    CEditCursor* cursor = action.m_pCursor;
+    if (!cursor) return 1;
+    cursor->SetCursor(cursor->MeasureIndex(), cursor->StaffIndex(), symbol->m_nAbsTime);
+    // Continuous analysis: on to the next chord, and the dialog again unless it has a symbol.
+    CMusicDoc* score = cursor->Score();
+    if (score && score->m_bContinuousAnalysis) {
+        cursor->NextChord();
+        if (!cursor->m_pHarmony) cursor->m_nFollowUp = kActAddAnalysis;
+    }
     return 1;
 }
