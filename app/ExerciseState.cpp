@@ -54,7 +54,7 @@ void CTesmaraDoc::OnSaveState() {
     Host().UpdateAllViews();
 }
 
-std::string CTesmaraDoc::ChooseStateFile() {
+std::string CTesmaraDoc::ChooseStateFile(bool* cancelled) {
     const std::string folder = m_pApp ? m_pApp->UserFolder() : CProgressReport::GetFolder();
     std::vector<std::string> found;
     std::error_code ec;
@@ -73,7 +73,10 @@ std::string CTesmaraDoc::ChooseStateFile() {
     std::vector<std::string> names;
     for (const std::string& p : found) names.push_back(fs::path(p).stem().string());
     std::optional<size_t> choice = Dialogs().ChooseStateFile(names);
-    if (!choice || *choice >= found.size()) return {};
+    if (!choice || *choice >= found.size()) {
+        if (cancelled) *cancelled = true;
+        return {};
+    }
     return found[*choice];
 }
 
@@ -84,11 +87,18 @@ void CTesmaraDoc::OnRestoreState() {
                         "without evaluating it (if it hasn't been evaluated yet.)\n\n"
                         "Do you want to continue?") != EPromptAnswer::Yes)
         return;
-    // The closing exercise is not offered for evaluation.
+    // The closing exercise is not offered for evaluation. When nothing is restored it stays
+    // open as it was, so it gets its flag back rather than being locked as if evaluated.
+    const int32_t wasEvaluated = m_bEvaluated;
     m_bEvaluated = 1;
-    const std::string path = ChooseStateFile();
-    if (path.empty()) return;  // nothing chosen: the current exercise stays as it is
-    RestoreState(path);
+    bool cancelled = false;
+    const std::string path = ChooseStateFile(&cancelled);
+    if (path.empty()) {
+        if (!cancelled) Prompts().Message("There was an error in attempting to restore the exercise.");
+        m_bEvaluated = wasEvaluated;
+        return;
+    }
+    if (!RestoreState(path)) m_bEvaluated = wasEvaluated;
 }
 
 bool CTesmaraDoc::RestoreState(const std::string& path) {

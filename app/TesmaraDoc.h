@@ -87,8 +87,9 @@ class CTesmaraDoc : public CScoreOwner {
     std::string MakeStateFileName() const;
     // Writes the exercise path and the answer; false (after the message) when it failed.
     bool WriteState(const std::string& path);
-    // The state file the student picks; empty when there is none or the choice was cancelled.
-    std::string ChooseStateFile();
+    // The state file the student picks; empty when there is none or the chooser was
+    // dismissed (then *cancelled is set).
+    std::string ChooseStateFile(bool* cancelled = nullptr);
     // Opens a state file into this document and consumes it.
     bool RestoreState(const std::string& path);
     // The ".lvz" branch of opening: the exercise it names, then the saved answer.
