@@ -12,3 +12,4 @@ int RunCompile(const CommandArgs& args);
 int RunRender(const CommandArgs& args);
 int RunPlay(const CommandArgs& args);
 int RunEdit(const CommandArgs& args);
+int RunImport(const CommandArgs& args);

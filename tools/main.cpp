@@ -18,19 +18,20 @@ int Usage() {
         "  play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click] [--countoff N]"
         " [--events] -o OUT.wav\n"
         "  edit FILE.lvq|FILE.lvz [--script SCRIPT] [--report FILE.lvr] [-o OUT.lvz]\n"
-        "                                  run the exercise document from a script\n");
+        "                                  run the exercise document from a script\n"
+        "  import SCORE.musicxml|SCORE.mxl [-o EXERCISE.lvq | --source OUT.lvs] [--options "
+        "FROM.lvq]\n"
+        "         [--option NAME=VALUE ...]  an exercise from a MusicXML score\n");
     return 1;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
-    const std::map<std::string, int (*)(const CommandArgs&)> commands = {{"dump", RunDump},
-                                                                         {"evaluate", RunEvaluate},
-                                                                         {"compile", RunCompile},
-                                                                         {"render", RunRender},
-                                                                         {"play", RunPlay},
-                                                                         {"edit", RunEdit}};
+    const std::map<std::string, int (*)(const CommandArgs&)> commands = {
+        {"dump", RunDump},     {"evaluate", RunEvaluate}, {"compile", RunCompile},
+        {"render", RunRender}, {"play", RunPlay},         {"edit", RunEdit},
+        {"import", RunImport}};
     auto it = commands.find(argv[1]);
     if (it == commands.end()) return Usage();
     InstallHarmonyParser();

@@ -39,17 +39,22 @@ bool EndsWithNoCase(const std::string& s, const std::string& tail) {
 
 // "measure 3 of staff 1" or "measure 3 of staff 1, layer 2 (alto)".
 std::string Where(int measure, const SourceVoice& v) {
-    std::string s = "measure " + std::to_string(measure + 1) + " of staff " + std::to_string(v.staff + 1);
+    std::string s =
+        "measure " + std::to_string(measure + 1) + " of staff " + std::to_string(v.staff + 1);
     if (v.layer == 1) s += ", layer 2";
     if (v.name.find('.') == std::string::npos) s += " (" + v.name + ")";
     return s;
 }
 
 // "1 measure", "3 measures".
-std::string Measures(size_t n) { return std::to_string(n) + (n == 1 ? " measure" : " measures"); }
+std::string Measures(size_t n) {
+    return std::to_string(n) + (n == 1 ? " measure" : " measures");
+}
 
 // The staff position of the middle line of a clef, where rests are written.
-int MiddleLinePos(int clef) { return 4 - 2 * CClef::ClefOffset(clef); }
+int MiddleLinePos(int clef) {
+    return 4 - 2 * CClef::ClefOffset(clef);
+}
 
 struct Builder {
     CExerciseSource& src;
@@ -61,9 +66,11 @@ struct Builder {
     }
 
     // A note of a chord built as note entry builds it: value, dots, tuplet, pitch from the key.
-    CNote* AddNote(CNoteTrack* track, const SourceChord& c, const SourceNote& n, int key, int clef) {
+    CNote* AddNote(CNoteTrack* track, const SourceChord& c, const SourceNote& n, int key,
+                   int clef) {
         const int value = n.rest ? c.value + 10 : c.value;
-        auto* note = new CNote(track, c.time, value, n.rest ? MiddleLinePos(clef) : n.pos, c.tuplet);
+        auto* note =
+            new CNote(track, c.time, value, n.rest ? MiddleLinePos(clef) : n.pos, c.tuplet);
         note->m_nDot = static_cast<uint8_t>(c.dots);
         note->ComputeDuration();
         note->m_nChromStat =
@@ -102,11 +109,13 @@ struct Builder {
                         if (n->m_nTie != 1 && n->m_nTie != 2) continue;
                         auto place = notePlaces.find(n);
                         if (place == notePlaces.end()) continue;  // a given note of an answer
-                        // The next chord: later in this track, or the first chord of the next measure.
+                        // The next chord: later in this track, or the first chord of the next
+                        // measure.
                         std::vector<CNote*> next;
                         int nextTime = -1;
                         for (CNote* o : notes)
-                            if (o->m_nAbsTime > n->m_nAbsTime && (nextTime < 0 || o->m_nAbsTime == nextTime)) {
+                            if (o->m_nAbsTime > n->m_nAbsTime &&
+                                (nextTime < 0 || o->m_nAbsTime == nextTime)) {
                                 nextTime = o->m_nAbsTime;
                                 next.push_back(o);
                             }
@@ -124,9 +133,13 @@ struct Builder {
                                 break;
                             }
                         if (!target || target->IsRest()) {
-                            Error(place->second, "the tie has no note on the same line or space in the next chord to end on");
+                            Error(place->second,
+                                  "the tie has no note on the same line or space in the next chord "
+                                  "to end on");
                         } else if (target->m_nMidiVal != n->m_nMidiVal) {
-                            Error(place->second, "a tie joins notes of the same pitch; the next note is spelled differently");
+                            Error(place->second,
+                                  "a tie joins notes of the same pitch; the next note is spelled "
+                                  "differently");
                         }
                     }
                 }
@@ -154,7 +167,8 @@ std::string CExerciseCompiler::DefaultOutputPath(const std::string& source, bool
     return p.string();
 }
 
-CompileResult CExerciseCompiler::CompileFile(const std::string& path, const std::string& exercisePath) {
+CompileResult CExerciseCompiler::CompileFile(const std::string& path,
+                                             const std::string& exercisePath) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(path, bytes, &error)) {
@@ -172,8 +186,8 @@ CompileResult CExerciseCompiler::CompileText(const std::string& text, const std:
     return r;
 }
 
-CompileResult CExerciseCompiler::Compile(const std::string& text, const std::string& file, int depth,
-                                         const std::string& exercisePath) {
+CompileResult CExerciseCompiler::Compile(const std::string& text, const std::string& file,
+                                         int depth, const std::string& exercisePath) {
     InstallParser();
     CompileResult result;
     CExerciseSource src;
@@ -193,14 +207,23 @@ CompileResult CExerciseCompiler::Compile(const std::string& text, const std::str
         }
         result.bytes = WriteStateBytes(result.exercisePath, *result.score);
     } else {
-        result.score = BuildExercise(src, result.errors);
-        if (!result.errors.empty() || !result.score) {
-            result.score.reset();
-            return result;
-        }
-        for (const auto& [index, value] : src.m_Options) *result.options.OptionSlot(index) = value.second;
-        result.bytes = WriteExerciseBytes(*result.score, result.options);
+        return CompileExercise(src);
     }
+    result.ok = true;
+    return result;
+}
+
+CompileResult CExerciseCompiler::CompileExercise(CExerciseSource& src) {
+    InstallParser();
+    CompileResult result;
+    result.score = BuildExercise(src, result.errors);
+    if (!result.errors.empty() || !result.score) {
+        result.score.reset();
+        return result;
+    }
+    for (const auto& [index, value] : src.m_Options)
+        *result.options.OptionSlot(index) = value.second;
+    result.bytes = WriteExerciseBytes(*result.score, result.options);
     result.ok = true;
     return result;
 }
@@ -210,13 +233,17 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
     Builder b{src, errors, {}};
     const SourcePos top{1, 1};
     if (!src.m_Meter) b.Error(top, "the exercise needs its meter: meter 4/4 (or 3/4, 6/8, ...)");
-    if (src.m_Staffs.empty()) b.Error(top, "the exercise needs at least one staff: staff 1 clef treble");
-    if (src.m_Voices.empty()) b.Error(top, "the exercise has no notes: write a voice line such as soprano: C4:4 D4 E4 F4 |");
+    if (src.m_Staffs.empty())
+        b.Error(top, "the exercise needs at least one staff: staff 1 clef treble");
+    if (src.m_Voices.empty())
+        b.Error(top,
+                "the exercise has no notes: write a voice line such as soprano: C4:4 D4 E4 F4 |");
     const int staffCount = src.m_Staffs.empty() ? 0 : src.m_Staffs.rbegin()->first + 1;
     for (int s = 0; s < staffCount; ++s)
         if (!src.m_Staffs.count(s) || !src.m_Staffs[s].declared) {
             SourcePos at = src.m_Staffs.count(s) ? src.m_Staffs[s].at : top;
-            b.Error(at, "staff " + std::to_string(s + 1) + " is not declared; staffs are numbered 1, 2, ... without gaps");
+            b.Error(at, "staff " + std::to_string(s + 1) +
+                            " is not declared; staffs are numbered 1, 2, ... without gaps");
         }
     for (const SourceVoice& v : src.m_Voices)
         if (v.staff >= staffCount)
@@ -226,7 +253,8 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
     if (!errors.empty()) return nullptr;
 
     int count = 0;
-    for (const SourceVoice& v : src.m_Voices) count = std::max(count, static_cast<int>(v.measures.size()));
+    for (const SourceVoice& v : src.m_Voices)
+        count = std::max(count, static_cast<int>(v.measures.size()));
     for (const SourceVoice& v : src.m_Voices)
         if (static_cast<int>(v.measures.size()) != count)
             b.Error(v.at, "voice " + v.name + " has " + Measures(v.measures.size()) +
@@ -237,8 +265,8 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
                                       "; the score has " + std::to_string(count));
     for (const SourceMeasureItem& it : src.m_Items) {
         if (it.measure >= count)
-            b.Error(it.at, "measure " + std::to_string(it.measure + 1) + " is beyond the last measure (" +
-                               std::to_string(count) + ")");
+            b.Error(it.at, "measure " + std::to_string(it.measure + 1) +
+                               " is beyond the last measure (" + std::to_string(count) + ")");
         if (it.staff >= staffCount)
             b.Error(it.at, "staff " + std::to_string(it.staff + 1) + " is not declared");
     }
@@ -277,7 +305,8 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
                     widths[m] = it.value;
                 } else if (it.kind == SourceMeasureItem::Barline) {
                     if (codes[m] >= 0 && codes[m] != it.value)
-                        b.Error(it.at, "measure " + std::to_string(m + 1) + " already has another barline");
+                        b.Error(it.at, "measure " + std::to_string(m + 1) +
+                                           " already has another barline");
                     codes[m] = it.value;
                     codeAt[m] = it.at;
                 }
@@ -302,8 +331,9 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
             for (const SourceMeasureItem& it : src.m_Items) {
                 if (it.measure != m || it.kind != SourceMeasureItem::Clef || it.time == 0) continue;
                 if (it.time >= length) {
-                    b.Error(it.at, "a clef at tick " + std::to_string(it.time) + " lies beyond the end of measure " +
-                                       std::to_string(m + 1) + " (" + std::to_string(length) + " ticks)");
+                    b.Error(it.at, "a clef at tick " + std::to_string(it.time) +
+                                       " lies beyond the end of measure " + std::to_string(m + 1) +
+                                       " (" + std::to_string(length) + " ticks)");
                     continue;
                 }
                 extraClefs[m * staffCount + it.staff].push_back({it.time, it.value});
@@ -314,8 +344,9 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
                 if ((it.kind == SourceMeasureItem::Tempo || it.kind == SourceMeasureItem::Text ||
                      it.kind == SourceMeasureItem::Midi) &&
                     it.time >= length)
-                    b.Error(it.at, "tick " + std::to_string(it.time) + " lies beyond the end of measure " +
-                                       std::to_string(m + 1) + " (" + std::to_string(length) + " ticks)");
+                    b.Error(it.at, "tick " + std::to_string(it.time) +
+                                       " lies beyond the end of measure " + std::to_string(m + 1) +
+                                       " (" + std::to_string(length) + " ticks)");
             }
         }
     }
@@ -338,8 +369,9 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
         else if (starts[m] && ends[m] < 0)
             code = 5;
         else if (starts[m])
-            b.Error(endAt[m], "measure " + std::to_string(m + 1) +
-                                  " starts a repeat; it can end only with a single barline or an end repeat");
+            b.Error(endAt[m],
+                    "measure " + std::to_string(m + 1) +
+                        " starts a repeat; it can end only with a single barline or an end repeat");
         else if (ends[m] > 0)
             code = ends[m];
         if (codes[m] >= 0) {
@@ -356,7 +388,8 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
     // both (with their stems and ledger lines) keep apart; "top" and "height" override it.
     std::vector<int> tops(staffCount), heights(staffCount);
     {
-        std::vector<int> highest(staffCount, 0), lowest(staffCount, 32);  // y of notes, staff lines 0..32
+        std::vector<int> highest(staffCount, 0),
+            lowest(staffCount, 32);  // y of notes, staff lines 0..32
         for (const SourceVoice& v : src.m_Voices)
             for (int m = 0; m < count; ++m)
                 for (const SourceChord& c : v.measures[m].chords)
@@ -400,7 +433,8 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
         int width = widths[m] ? widths[m] : src.m_nWidth.value_or(0);
         if (!width) {
             size_t chords = 0;
-            for (const SourceVoice& v : src.m_Voices) chords = std::max(chords, v.measures[m].chords.size());
+            for (const SourceVoice& v : src.m_Voices)
+                chords = std::max(chords, v.measures[m].chords.size());
             width = std::max(250, 80 + 26 * static_cast<int>(chords));
             bool shows = m == 0 || meters[m].upper != meters[m - 1].upper ||
                          meters[m].lower != meters[m - 1].lower;
@@ -429,8 +463,8 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
         for (const SourceMeasureItem& it : src.m_Items) {
             if (it.measure != m) continue;
             if (it.kind == SourceMeasureItem::Tempo) {
-                meas->m_pTempoTrack->InsertByTime(
-                    new CTempo(meas->m_pTempoTrack.get(), CPoint{}, it.time, it.value, it.noteValue));
+                meas->m_pTempoTrack->InsertByTime(new CTempo(meas->m_pTempoTrack.get(), CPoint{},
+                                                             it.time, it.value, it.noteValue));
             } else if (it.kind == SourceMeasureItem::Midi) {
                 meas->m_pMidiTrack->InsertByTime(new CMidiEvent(
                     meas->m_pMidiTrack.get(), CPoint{}, it.time, static_cast<uint8_t>(it.midi[0]),
@@ -463,9 +497,11 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
                     ticks += c.duration;
                 }
                 if (exact != static_cast<long long>(length) * 5040) {
-                    b.Error(sm.at, Where(m, v) + " holds " + std::to_string(ticks) + " ticks; the meter " +
-                                       (exact > static_cast<long long>(length) * 5040 ? "allows " : "needs ") +
-                                       std::to_string(length));
+                    b.Error(
+                        sm.at,
+                        Where(m, v) + " holds " + std::to_string(ticks) + " ticks; the meter " +
+                            (exact > static_cast<long long>(length) * 5040 ? "allows " : "needs ") +
+                            std::to_string(length));
                 }
             }
             bool unlockedSeen = false;
@@ -473,8 +509,9 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
                 bool locked = false;
                 for (const SourceNote& n : c.notes) locked = locked || n.locked;
                 if (locked && unlockedSeen)
-                    b.Error(c.at, "a given note (!) must come before the notes the student writes in " +
-                                      Where(m, v) + "; the answer would move it to the front");
+                    b.Error(c.at,
+                            "a given note (!) must come before the notes the student writes in " +
+                                Where(m, v) + "; the answer would move it to the front");
                 if (!locked) unlockedSeen = true;
                 if (!b.CheckChord(c)) continue;
                 for (const SourceNote& n : c.notes)
@@ -487,8 +524,9 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
     for (const SourceSymbol& sym : src.m_Symbols) {
         CMeasure* meas = score->GetMeasure(sym.measure);
         if (sym.time >= meas->Length()) {
-            b.Error(sym.at, "the symbol '" + sym.text + "' lies at tick " + std::to_string(sym.time) +
-                                ", beyond the end of measure " + std::to_string(sym.measure + 1) + " (" +
+            b.Error(sym.at, "the symbol '" + sym.text + "' lies at tick " +
+                                std::to_string(sym.time) + ", beyond the end of measure " +
+                                std::to_string(sym.measure + 1) + " (" +
                                 std::to_string(meas->Length()) + " ticks)");
             continue;
         }
@@ -501,11 +539,12 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
         CHarmony* target = nullptr;
         if (f.measure >= 0 && f.measure < count) {
             POSITION pos = nullptr;
-            target = static_cast<CHarmony*>(score->GetMeasure(f.measure)->m_pHarmonyTrack->FindAtTime(f.time, pos));
+            target = static_cast<CHarmony*>(
+                score->GetMeasure(f.measure)->m_pHarmonyTrack->FindAtTime(f.time, pos));
         }
         if (!target) {
-            b.Error(f.at, "there is no analysis symbol in measure " + std::to_string(f.measure + 1) +
-                              " at tick " + std::to_string(f.time));
+            b.Error(f.at, "there is no analysis symbol in measure " +
+                              std::to_string(f.measure + 1) + " at tick " + std::to_string(f.time));
             continue;
         }
         for (int c = 0; c < 2; ++c) {
@@ -515,7 +554,8 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
             ch.nRootAcc = static_cast<int8_t>(f.chord[c * 5 + 2]);
             ch.nApplied = static_cast<int8_t>(f.chord[c * 5 + 3]);
             ch.nAppliedAcc = static_cast<int8_t>(f.chord[c * 5 + 4]);
-            for (int k = 0; k < 3; ++k) target->m_nFigures[c][k] = static_cast<int8_t>(f.figures[c * 3 + k]);
+            for (int k = 0; k < 3; ++k)
+                target->m_nFigures[c][k] = static_cast<int8_t>(f.figures[c * 3 + k]);
         }
     }
     if (!errors.empty()) return nullptr;
@@ -526,8 +566,8 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildExercise(CExerciseSource& src
     return score;
 }
 
-std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildAnswer(CExerciseSource& src, CompileResult& result,
-                                                          int depth) {
+std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildAnswer(CExerciseSource& src,
+                                                          CompileResult& result, int depth) {
     std::vector<SourceError>& errors = result.errors;
     Builder b{src, errors, {}};
     if (src.m_bHasExerciseParts)
@@ -563,7 +603,8 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildAnswer(CExerciseSource& src, 
         if (!ex.ok || ex.answer) {
             if (ex.answer) b.Error(src.m_AnswerAt, exFile + " is an answer, not an exercise");
             for (SourceError& e : ex.errors) errors.push_back(e);
-            if (ex.errors.empty() && !ex.answer) b.Error(src.m_AnswerAt, "the exercise does not compile");
+            if (ex.errors.empty() && !ex.answer)
+                b.Error(src.m_AnswerAt, "the exercise does not compile");
             return nullptr;
         }
         result.exercise = std::move(ex.score);
@@ -592,8 +633,9 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildAnswer(CExerciseSource& src, 
             continue;
         }
         if (static_cast<int>(v.measures.size()) > count) {
-            b.Error(v.measures[count].at, "voice " + v.name + " has " + Measures(v.measures.size()) +
-                                              "; the exercise has " + std::to_string(count));
+            b.Error(v.measures[count].at, "voice " + v.name + " has " +
+                                              Measures(v.measures.size()) + "; the exercise has " +
+                                              std::to_string(count));
             continue;
         }
         for (int m = 0; m < static_cast<int>(v.measures.size()); ++m) {
@@ -625,21 +667,24 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildAnswer(CExerciseSource& src, 
                         CNote* hit = nullptr;
                         const int value = n.rest ? c.value + 10 : c.value;
                         for (CNote* g : given)
-                            if (!matched.count(g) && g->m_nAbsTime == c.time && g->m_nValue == value &&
-                                g->m_nDot == c.dots && g->m_nTuplet == c.tuplet &&
+                            if (!matched.count(g) && g->m_nAbsTime == c.time &&
+                                g->m_nValue == value && g->m_nDot == c.dots &&
+                                g->m_nTuplet == c.tuplet &&
                                 (n.rest || (g->m_nPos == n.pos &&
                                             g->m_nMidiVal == CNote::NaturalPitch(n.pos) + n.acc))) {
                                 hit = g;
                                 break;
                             }
                         if (!hit)
-                            b.Error(n.at, "the exercise gives no " + n.text + " of this value at tick " +
-                                              std::to_string(c.time) + " in " + Where(m, v));
+                            b.Error(n.at, "the exercise gives no " + n.text +
+                                              " of this value at tick " + std::to_string(c.time) +
+                                              " in " + Where(m, v));
                         else
                             matched.insert(hit);
                         continue;
                     }
-                    CNote* note = b.AddNote(track, c, n, st->m_Key.m_nKey, st->m_ClefTrack.FirstClef()->m_nClef);
+                    CNote* note = b.AddNote(track, c, n, st->m_Key.m_nKey,
+                                            st->m_ClefTrack.FirstClef()->m_nClef);
                     added.push_back({note, c.time});
                 }
             }
@@ -647,14 +692,16 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildAnswer(CExerciseSource& src, 
                 if (!matched.count(g)) {
                     const std::string what = g->IsRest() ? "a rest" : "a given note";
                     b.Error(sm.chords.empty() ? sm.at : sm.chords.front().at,
-                            "the exercise gives " + what + " at tick " + std::to_string(g->m_nAbsTime) + " in " +
-                                Where(m, v) + "; write it with '!' where it stands");
+                            "the exercise gives " + what + " at tick " +
+                                std::to_string(g->m_nAbsTime) + " in " + Where(m, v) +
+                                "; write it with '!' where it stands");
                 }
             track->RecalcLayout();
             for (const auto& [note, time] : added)
                 if (note->m_nAbsTime != time) {
-                    b.Error(b.notePlaces[note], "this note would stand at tick " + std::to_string(note->m_nAbsTime) +
-                                                    ", not " + std::to_string(time) +
+                    b.Error(b.notePlaces[note], "this note would stand at tick " +
+                                                    std::to_string(note->m_nAbsTime) + ", not " +
+                                                    std::to_string(time) +
                                                     ": notes follow each other without gaps");
                     break;
                 }
@@ -662,14 +709,16 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildAnswer(CExerciseSource& src, 
     }
     for (const SourceSymbol& sym : src.m_Symbols) {
         if (sym.measure >= count) {
-            b.Error(sym.at, "the symbol '" + sym.text + "' lies in measure " + std::to_string(sym.measure + 1) +
-                                "; the exercise has " + std::to_string(count));
+            b.Error(sym.at, "the symbol '" + sym.text + "' lies in measure " +
+                                std::to_string(sym.measure + 1) + "; the exercise has " +
+                                std::to_string(count));
             continue;
         }
         CMeasure* meas = answer->GetMeasure(sym.measure);
         if (sym.time >= meas->Length()) {
-            b.Error(sym.at, "the symbol '" + sym.text + "' lies at tick " + std::to_string(sym.time) +
-                                ", beyond the end of measure " + std::to_string(sym.measure + 1));
+            b.Error(sym.at, "the symbol '" + sym.text + "' lies at tick " +
+                                std::to_string(sym.time) + ", beyond the end of measure " +
+                                std::to_string(sym.measure + 1));
             continue;
         }
         auto* h = new CHarmony(sym.text);

@@ -34,8 +34,10 @@ bool IsBarText(const std::string& s) {
     return s == "|" || s == "||" || s == "|." || s == "|:" || s == ":|" || s == ":|:";
 }
 
-// Exact durations are counted in 1/5040 tick so tuplets of 3, 5 and 7 sum without loss.
-long long ExactDuration(int value, int tuplet, int dots) {
+const char* const kVoiceNames[4] = {"soprano", "alto", "tenor", "bass"};
+}  // namespace
+
+long long CSourceParser::ExactDuration(int value, int tuplet, int dots) {
     static const int kNum[8] = {1, 1, 3, 2, 3, 4, 2, 8};
     static const int kDen[8] = {1, 1, 2, 3, 4, 5, 3, 7};
     static const int kDotNum[4] = {1, 3, 7, 23};
@@ -46,7 +48,7 @@ long long ExactDuration(int value, int tuplet, int dots) {
     return e * kDotNum[dots] / kDotDen[dots];
 }
 
-const char* const kVoiceNames[4] = {"soprano", "alto", "tenor", "bass"};
+namespace {
 
 int VoiceIndex(const std::string& name) {
     const std::string n = Lower(name);
@@ -79,8 +81,8 @@ bool CSourceParser::ParseDuration(const std::string& text, int& value, int& dots
     const std::string dotText = end == std::string::npos ? "" : text.substr(end);
     if (dotText.size() > 3 || dotText.find_first_not_of('.') != std::string::npos) return false;
     static const std::pair<const char*, int> kValues[] = {
-        {"0", 1},  {"breve", 1}, {"1", 2},  {"2", 3},   {"4", 4},
-        {"8", 5},  {"16", 6},    {"32", 7}, {"64", 8},  {"128", 9}};
+        {"0", 1}, {"breve", 1}, {"1", 2},  {"2", 3},  {"4", 4},
+        {"8", 5}, {"16", 6},    {"32", 7}, {"64", 8}, {"128", 9}};
     for (const auto& [name, code] : kValues)
         if (num == name) {
             value = code;
@@ -91,9 +93,9 @@ bool CSourceParser::ParseDuration(const std::string& text, int& value, int& dots
 }
 
 int CSourceParser::ClefCode(const std::string& name) {
-    static const char* const kNames[9] = {"treble",      "soprano",     "mezzo-soprano",
-                                          "alto",        "tenor",       "baritone-c",
-                                          "baritone-f",  "bass",        "percussion"};
+    static const char* const kNames[9] = {"treble",     "soprano", "mezzo-soprano",
+                                          "alto",       "tenor",   "baritone-c",
+                                          "baritone-f", "bass",    "percussion"};
     const std::string n = Lower(name);
     for (int i = 0; i < 9; ++i)
         if (n == kNames[i]) return i;
@@ -108,9 +110,8 @@ int CSourceParser::ClefCode(const std::string& name) {
 }
 
 int CSourceParser::BarlineCode(const std::string& name) {
-    static const char* const kNames[8] = {"none",         "single",     "double",
-                                          "final",        "repeat",     "start-repeat",
-                                          "end-repeat",   "both-repeat"};
+    static const char* const kNames[8] = {"none",   "single",       "double",     "final",
+                                          "repeat", "start-repeat", "end-repeat", "both-repeat"};
     const std::string n = Lower(name);
     for (int i = 0; i < 8; ++i)
         if (n == kNames[i]) return i;
@@ -128,7 +129,8 @@ int CSourceParser::OptionIndex(const std::string& name) {
         if (t.size() > 3 && t[0] == 'm' && t[1] == '_' && (t[2] == 'b' || t[2] == 'n'))
             t = t.substr(3);
         for (char c : t)
-            if (c != '-' && c != '_') n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (c != '-' && c != '_')
+                n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return n;
     };
     const std::string want = normal(name);
@@ -185,7 +187,8 @@ void CSourceParser::Parse(const std::string& text) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
-        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string line =
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // Cut the comment: '%' outside quotes.
@@ -200,8 +203,8 @@ void CSourceParser::Parse(const std::string& text) {
         size_t first = line.find_first_not_of(" \t");
         if (first != std::string::npos) {
             size_t headEnd = line.find_first_of(" \t", first);
-            std::string head = line.substr(first, headEnd == std::string::npos ? std::string::npos
-                                                                               : headEnd - first);
+            std::string head = line.substr(
+                first, headEnd == std::string::npos ? std::string::npos : headEnd - first);
             const SourcePos headAt{lineNo, static_cast<int>(first) + 1};
             // "soprano: notes" may also be written "soprano:notes".
             size_t colon = head.find(':');
@@ -219,7 +222,9 @@ void CSourceParser::Parse(const std::string& text) {
                         staff = ToInt(s.c_str()) - 1;
                         layer = ToInt(l.c_str()) - 1;
                         if (staff < 0 || staff > 31 || layer < 0 || layer > 1) {
-                            Error(headAt, "a voice is named STAFF.LAYER with staffs from 1 and layer 1 or 2");
+                            Error(
+                                headAt,
+                                "a voice is named STAFF.LAYER with staffs from 1 and layer 1 or 2");
                             staff = -2;
                         }
                     }
@@ -308,7 +313,9 @@ void CSourceParser::Statement(const std::vector<Token>& t) {
         m.at = t[0].at;
         if (need(2, "meter UPPER/LOWER [simple|compound] [GROUPS like 2+2+3] [beats TICKS...]") &&
             ParseMeter(t, 1, m)) {
-            if (m_Source.m_Meter) Error(t[0].at, "the first meter is already given; use 'measure N meter ...' for a change");
+            if (m_Source.m_Meter)
+                Error(t[0].at,
+                      "the first meter is already given; use 'measure N meter ...' for a change");
             m_Source.m_Meter = m;
         }
     } else if (kw == "key") {
@@ -316,7 +323,8 @@ void CSourceParser::Statement(const std::vector<Token>& t) {
         size_t used = 0;
         if (need(2, "key NAME [major|minor]") && ParseKey(t, 1, k, &used)) {
             k.at = t[0].at;
-            if (1 + used < t.size()) Error(t[1 + used].at, "unexpected '" + t[1 + used].text + "' after the key");
+            if (1 + used < t.size())
+                Error(t[1 + used].at, "unexpected '" + t[1 + used].text + "' after the key");
             m_Source.m_Key = k;
         }
     } else if (kw == "staff") {
@@ -380,7 +388,8 @@ bool CSourceParser::ParseMeter(const std::vector<Token>& t, size_t from, SourceM
         } else if (w == "beats") {
             explicitBeats = true;
             m.beats.clear();
-            for (++i; i < t.size() && IsInt(t[i].text); ++i) m.beats.push_back(ToInt(t[i].text.c_str()));
+            for (++i; i < t.size() && IsInt(t[i].text); ++i)
+                m.beats.push_back(ToInt(t[i].text.c_str()));
             --i;
             if (m.beats.empty()) {
                 Error(t[i].at, "'beats' is followed by the beat lengths in ticks (quarter = 480)");
@@ -394,9 +403,11 @@ bool CSourceParser::ParseMeter(const std::vector<Token>& t, size_t from, SourceM
             size_t p = 0;
             while (p <= g.size()) {
                 size_t plus = g.find('+', p);
-                std::string part = g.substr(p, plus == std::string::npos ? std::string::npos : plus - p);
+                std::string part =
+                    g.substr(p, plus == std::string::npos ? std::string::npos : plus - p);
                 if (!IsInt(part) || ToInt(part.c_str()) < 1) {
-                    Error(t[i].at, "a grouping is written as group sizes joined by '+', like 2+2+3");
+                    Error(t[i].at,
+                          "a grouping is written as group sizes joined by '+', like 2+2+3");
                     return false;
                 }
                 m.beats.push_back(ToInt(part.c_str()) * unit);
@@ -416,7 +427,8 @@ bool CSourceParser::ParseMeter(const std::vector<Token>& t, size_t from, SourceM
     if (!explicitBeats) {
         if (type == 1) {
             if (m.upper % 3 != 0) {
-                Error(frac.at, "a compound meter needs an upper number divisible by 3; give its beats");
+                Error(frac.at,
+                      "a compound meter needs an upper number divisible by 3; give its beats");
                 return false;
             }
             m.beats.assign(m.upper / 3, 3 * unit);
@@ -485,13 +497,11 @@ bool CSourceParser::ParseKey(const std::vector<Token>& t, size_t from, SourceKey
     const bool upper = !name.empty() && std::isupper(static_cast<unsigned char>(name[0]));
     if (mode < 0) mode = upper ? 0 : 1;
     static const std::pair<const char*, int> kMajor[] = {
-        {"c", 0},   {"g", 11},  {"d", 12},  {"a", 13},  {"e", 14},  {"b", 15},  {"f#", 16},
-        {"c#", 17}, {"f", 1},   {"bb", 2},  {"eb", 3},  {"ab", 4},  {"db", 5},  {"gb", 6},
-        {"cb", 7}};
+        {"c", 0}, {"g", 11}, {"d", 12}, {"a", 13}, {"e", 14}, {"b", 15}, {"f#", 16}, {"c#", 17},
+        {"f", 1}, {"bb", 2}, {"eb", 3}, {"ab", 4}, {"db", 5}, {"gb", 6}, {"cb", 7}};
     static const std::pair<const char*, int> kMinor[] = {
-        {"a", 0},   {"e", 11},  {"b", 12},  {"f#", 13}, {"c#", 14}, {"g#", 15}, {"d#", 16},
-        {"a#", 17}, {"d", 1},   {"g", 2},   {"c", 3},   {"f", 4},   {"bb", 5},  {"eb", 6},
-        {"ab", 7}};
+        {"a", 0}, {"e", 11}, {"b", 12}, {"f#", 13}, {"c#", 14}, {"g#", 15}, {"d#", 16}, {"a#", 17},
+        {"d", 1}, {"g", 2},  {"c", 3},  {"f", 4},   {"bb", 5},  {"eb", 6},  {"ab", 7}};
     const std::string n = Lower(name);
     for (const auto& [kn, code] : mode == 0 ? kMajor : kMinor)
         if (n == kn) {
@@ -499,16 +509,19 @@ bool CSourceParser::ParseKey(const std::vector<Token>& t, size_t from, SourceKey
             k.mode = mode;
             return true;
         }
-    Error(tok.at, "unknown key '" + name + (mode == 0 ? " major" : " minor") +
-                      "'; expected a key with at most 7 sharps or flats (C, G, D, ..., F, Bb, Eb, ...), "
-                      "a code (0-7, 10-17) or a signature like 3b or 2#");
+    Error(tok.at,
+          "unknown key '" + name + (mode == 0 ? " major" : " minor") +
+              "'; expected a key with at most 7 sharps or flats (C, G, D, ..., F, Bb, Eb, ...), "
+              "a code (0-7, 10-17) or a signature like 3b or 2#");
     return false;
 }
 
 void CSourceParser::StaffStatement(const std::vector<Token>& t) {
     int n = 0;
     if (t.size() < 2 || !ParseInt(t[1], n, "a staff number")) {
-        if (t.size() < 2) Error(t[0].at, "'staff' expects: staff N clef NAME [key ...] [lines 11111] [top N] [height N]");
+        if (t.size() < 2)
+            Error(t[0].at,
+                  "'staff' expects: staff N clef NAME [key ...] [lines 11111] [top N] [height N]");
         return;
     }
     if (n < 1 || n > 32) {
@@ -564,16 +577,54 @@ void CSourceParser::StaffStatement(const std::vector<Token>& t) {
             if (!a || !ParseInt(*a, v, "a number of units")) return;
             (w == "top" ? s.top : s.height) = v;
         } else {
-            Error(t[i].at, "unexpected '" + t[i].text + "'; a staff takes clef, key, lines, top and height");
+            Error(t[i].at,
+                  "unexpected '" + t[i].text + "'; a staff takes clef, key, lines, top and height");
             return;
         }
     }
-    if (!haveClef) Error(t[0].at, "staff " + std::to_string(n) + " needs its clef (staff " +
-                                      std::to_string(n) + " clef treble, ...)");
+    if (!haveClef)
+        Error(t[0].at, "staff " + std::to_string(n) + " needs its clef (staff " +
+                           std::to_string(n) + " clef treble, ...)");
 }
 
 void CSourceParser::SetOption(int index, int value, SourcePos at) {
     m_Source.m_Options[index] = {at, value};
+}
+
+bool CSourceParser::ParseOptionValue(int index, const std::string& text, int& value,
+                                     std::string& problem) {
+    const std::string v = Lower(text);
+    if (v == "yes" || v == "on" || v == "true") {
+        value = 1;
+    } else if (v == "no" || v == "off" || v == "false") {
+        value = 0;
+    } else if (VoiceIndex(v) >= 0) {
+        value = VoiceIndex(v);
+    } else if (IsInt(v)) {
+        value = ToInt(v.c_str());
+    } else {
+        problem = "expected a value (a number, yes/no or a voice name), found '" + text + "'";
+        return false;
+    }
+    const bool voiceValued = index >= 21 && index <= 27;
+    const bool level = index == 20;
+    if (voiceValued && (value < 0 || value > 3)) {
+        problem = "a solo voice is soprano, alto, tenor or bass (0 to 3)";
+        return false;
+    }
+    if (level && (value < 0 || value > 2)) {
+        problem = "the rhythm level is 0, 1 or 2";
+        return false;
+    }
+    if (!voiceValued && !level && value != 0 && value != 1) {
+        problem = std::string(CEvaluator::OptionName(index)) + " is a flag: yes or no";
+        return false;
+    }
+    if (!voiceValued && VoiceIndex(v) >= 0) {
+        problem = std::string(CEvaluator::OptionName(index)) + " does not take a voice name";
+        return false;
+    }
+    return true;
 }
 
 void CSourceParser::OptionStatement(const std::vector<Token>& t) {
@@ -589,36 +640,10 @@ void CSourceParser::OptionStatement(const std::vector<Token>& t) {
                            "Voices[0..3], RhythmLevel, SoloVoices[0..6], OptionsEditable");
         return;
     }
-    const std::string v = Lower(t[2].text);
     int value = 0;
-    if (v == "yes" || v == "on" || v == "true") {
-        value = 1;
-    } else if (v == "no" || v == "off" || v == "false") {
-        value = 0;
-    } else if (VoiceIndex(v) >= 0) {
-        value = VoiceIndex(v);
-    } else if (IsInt(v)) {
-        value = ToInt(v.c_str());
-    } else {
-        Error(t[2].at, "expected a value (a number, yes/no or a voice name), found '" + t[2].text + "'");
-        return;
-    }
-    const bool voiceValued = index >= 21 && index <= 27;
-    const bool level = index == 20;
-    if (voiceValued && (value < 0 || value > 3)) {
-        Error(t[2].at, "a solo voice is soprano, alto, tenor or bass (0 to 3)");
-        return;
-    }
-    if (level && (value < 0 || value > 2)) {
-        Error(t[2].at, "the rhythm level is 0, 1 or 2");
-        return;
-    }
-    if (!voiceValued && !level && value != 0 && value != 1) {
-        Error(t[2].at, std::string(CEvaluator::OptionName(index)) + " is a flag: yes or no");
-        return;
-    }
-    if (!voiceValued && VoiceIndex(v) >= 0) {
-        Error(t[2].at, std::string(CEvaluator::OptionName(index)) + " does not take a voice name");
+    std::string problem;
+    if (!ParseOptionValue(index, t[2].text, value, problem)) {
+        Error(t[2].at, problem);
         return;
     }
     SetOption(index, value, t[0].at);
@@ -626,7 +651,8 @@ void CSourceParser::OptionStatement(const std::vector<Token>& t) {
 
 void CSourceParser::VoicesStatement(const std::vector<Token>& t) {
     if (t.size() < 2) {
-        Error(t[0].at, "'voices' expects: voices all, or voices followed by soprano, alto, tenor, bass");
+        Error(t[0].at,
+              "'voices' expects: voices all, or voices followed by soprano, alto, tenor, bass");
         return;
     }
     if (t.size() == 2 && Lower(t[1].text) == "all") {
@@ -637,7 +663,8 @@ void CSourceParser::VoicesStatement(const std::vector<Token>& t) {
     for (size_t i = 1; i < t.size(); ++i) {
         int v = VoiceIndex(t[i].text);
         if (v < 0) {
-            Error(t[i].at, "unknown voice '" + t[i].text + "'; expected soprano, alto, tenor or bass");
+            Error(t[i].at,
+                  "unknown voice '" + t[i].text + "'; expected soprano, alto, tenor or bass");
             return;
         }
         flags[v] = 1;
@@ -647,7 +674,7 @@ void CSourceParser::VoicesStatement(const std::vector<Token>& t) {
 }
 
 void CSourceParser::SoloStatement(const std::vector<Token>& t) {
-    static const char* const kRows[7] = {"treble", "soprano", "mezzo-soprano", "alto",
+    static const char* const kRows[7] = {"treble", "soprano",  "mezzo-soprano", "alto",
                                          "tenor",  "baritone", "bass"};
     if (t.size() != 3) {
         Error(t[0].at, "'solo' expects: solo CLEF VOICE, or solo CLEF off");
@@ -657,8 +684,9 @@ void CSourceParser::SoloStatement(const std::vector<Token>& t) {
     for (int r = 0; r < 7; ++r)
         if (Lower(t[1].text) == kRows[r]) row = r;
     if (row < 0) {
-        Error(t[1].at, "unknown solo clef row '" + t[1].text +
-                           "'; expected treble, soprano, mezzo-soprano, alto, tenor, baritone or bass");
+        Error(t[1].at,
+              "unknown solo clef row '" + t[1].text +
+                  "'; expected treble, soprano, mezzo-soprano, alto, tenor, baritone or bass");
         return;
     }
     const std::string v = Lower(t[2].text);
@@ -679,7 +707,9 @@ void CSourceParser::MeasureStatement(const std::vector<Token>& t) {
     SourceMeasureItem item;
     item.at = t[0].at;
     if (t.size() < 3) {
-        Error(t[0].at, "'measure' expects: measure N [@TICKS] [staff S] meter|key|clef|barline|tempo|text|midi|width ...");
+        Error(t[0].at,
+              "'measure' expects: measure N [@TICKS] [staff S] "
+              "meter|key|clef|barline|tempo|text|midi|width ...");
         return;
     }
     int n = 0;
@@ -711,7 +741,9 @@ void CSourceParser::MeasureStatement(const std::vector<Token>& t) {
         i += 2;
     }
     if (i >= t.size()) {
-        Error(t.back().at, "expected what the measure gets: meter, key, clef, barline, tempo, text, midi or width");
+        Error(t.back().at,
+              "expected what the measure gets: meter, key, clef, barline, tempo, text, midi or "
+              "width");
         return;
     }
     const std::string what = Lower(t[i].text);
@@ -742,12 +774,15 @@ void CSourceParser::MeasureStatement(const std::vector<Token>& t) {
     if (what == "meter") {
         item.kind = SourceMeasureItem::Meter;
         item.meter.at = whatTok.at;
-        if (!noStaff() || !noTime() || !rest(1, "meter UPPER/LOWER ...") || !ParseMeter(t, i, item.meter)) return;
+        if (!noStaff() || !noTime() || !rest(1, "meter UPPER/LOWER ...") ||
+            !ParseMeter(t, i, item.meter))
+            return;
         i = t.size();
     } else if (what == "key") {
         item.kind = SourceMeasureItem::Key;
         size_t used = 0;
-        if (!noTime() || !rest(1, "key NAME [major|minor]") || !ParseKey(t, i, item.key, &used)) return;
+        if (!noTime() || !rest(1, "key NAME [major|minor]") || !ParseKey(t, i, item.key, &used))
+            return;
         item.key.at = whatTok.at;
         i += used;
         if (!done()) return;
@@ -767,7 +802,9 @@ void CSourceParser::MeasureStatement(const std::vector<Token>& t) {
         if (!done()) return;
     } else if (what == "barline") {
         item.kind = SourceMeasureItem::Barline;
-        if (!noStaff() || !noTime() || !rest(1, "barline none|single|double|final|repeat|start-repeat|end-repeat|both-repeat")) return;
+        if (!noStaff() || !noTime() ||
+            !rest(1, "barline none|single|double|final|repeat|start-repeat|end-repeat|both-repeat"))
+            return;
         item.value = BarlineCode(t[i].text);
         if (item.value < 0) {
             Error(t[i].at, "unknown barline '" + t[i].text +
@@ -779,7 +816,9 @@ void CSourceParser::MeasureStatement(const std::vector<Token>& t) {
         if (!done()) return;
     } else if (what == "width") {
         item.kind = SourceMeasureItem::Width;
-        if (!noStaff() || !noTime() || !rest(1, "width UNITS") || !ParseInt(t[i], item.value, "a width")) return;
+        if (!noStaff() || !noTime() || !rest(1, "width UNITS") ||
+            !ParseInt(t[i], item.value, "a width"))
+            return;
         if (item.value < 40 || item.value > 5000) {
             Error(t[i].at, "a measure width is 40 to 5000 units");
             return;
@@ -788,7 +827,9 @@ void CSourceParser::MeasureStatement(const std::vector<Token>& t) {
         if (!done()) return;
     } else if (what == "tempo") {
         item.kind = SourceMeasureItem::Tempo;
-        if (!noStaff() || !rest(1, "tempo BPM [value DURATION]") || !ParseInt(t[i], item.value, "a tempo")) return;
+        if (!noStaff() || !rest(1, "tempo BPM [value DURATION]") ||
+            !ParseInt(t[i], item.value, "a tempo"))
+            return;
         if (item.value < 1 || item.value > 1000) {
             Error(t[i].at, "a tempo is 1 to 1000 beats per minute");
             return;
@@ -838,7 +879,9 @@ void CSourceParser::MeasureStatement(const std::vector<Token>& t) {
                 item.autoLoc = false;
                 i += 2;
             } else {
-                Error(t[i].at, "unexpected '" + t[i].text + "'; a text block takes box, shadow, shaded, plain, size W H and at X Y");
+                Error(t[i].at,
+                      "unexpected '" + t[i].text +
+                          "'; a text block takes box, shadow, shaded, plain, size W H and at X Y");
                 return;
             }
         }
@@ -846,8 +889,8 @@ void CSourceParser::MeasureStatement(const std::vector<Token>& t) {
         item.kind = SourceMeasureItem::Midi;
         if (!noStaff() || !rest(2, "midi CONTROLLER VALUE [channel N]")) return;
         static const std::pair<const char*, int> kControllers[] = {
-            {"volume", 7},      {"balance", 8},    {"pan", 10},       {"pedal", 64},
-            {"damper", 64},     {"portamento", 65}, {"sostenuto", 66}, {"soft", 67}};
+            {"volume", 7},  {"balance", 8},     {"pan", 10},       {"pedal", 64},
+            {"damper", 64}, {"portamento", 65}, {"sostenuto", 66}, {"soft", 67}};
         int controller = -1;
         for (const auto& [name, num] : kControllers)
             if (Lower(t[i].text) == name) controller = num;
@@ -892,9 +935,10 @@ void CSourceParser::MeasureStatement(const std::vector<Token>& t) {
 void CSourceParser::FieldsStatement(const std::vector<Token>& t) {
     // harmony-fields M @T  K R RA A AA  K R RA A AA  F F F  F F F
     if (t.size() != 3 + 16) {
-        Error(t[0].at, "'harmony-fields' expects: harmony-fields MEASURE @TICKS, then ten chord "
-                       "fields (key, root, root alteration, applied, applied alteration of both "
-                       "chords) and six figures (row 0, then row 1)");
+        Error(t[0].at,
+              "'harmony-fields' expects: harmony-fields MEASURE @TICKS, then ten chord "
+              "fields (key, root, root alteration, applied, applied alteration of both "
+              "chords) and six figures (row 0, then row 1)");
         return;
     }
     SourceHarmonyFields f;
@@ -905,7 +949,8 @@ void CSourceParser::FieldsStatement(const std::vector<Token>& t) {
         Error(t[2].at, "expected the symbol's time as @TICKS");
         return;
     }
-    if (!ParseInt(Token{t[2].text.substr(1), t[2].at, false, {}}, f.time, "a time in ticks")) return;
+    if (!ParseInt(Token{t[2].text.substr(1), t[2].at, false, {}}, f.time, "a time in ticks"))
+        return;
     for (int k = 0; k < 16; ++k) {
         int v = 0;
         if (!ParseInt(t[3 + k], v, "a field value")) return;
@@ -936,7 +981,8 @@ bool CSourceParser::ParsePitch(const std::string& text, SourcePos at, SourceNote
     }
     size_t i = 1;
     std::string acc;
-    while (i < text.size() && (text[i] == '#' || text[i] == 'b' || text[i] == 'x' || text[i] == 'n'))
+    while (i < text.size() &&
+           (text[i] == '#' || text[i] == 'b' || text[i] == 'x' || text[i] == 'n'))
         acc += text[i++];
     if (acc.empty() || acc == "n")
         note.acc = 0;
@@ -988,8 +1034,8 @@ void CSourceParser::AddBarline(int measure, SourcePos at, bool start, int end) {
     m_Source.m_Barlines.push_back(b);
 }
 
-void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, int staff,
-                              int layer, const std::string& name, SourcePos headAt) {
+void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, int staff, int layer,
+                              const std::string& name, SourcePos headAt) {
     SourceVoice* voice = m_Source.FindVoice(staff, layer);
     if (!voice) {
         SourceVoice v;
@@ -1032,8 +1078,10 @@ void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, i
                 while (e < s.size() && s[e] != '~' && s[e] != '!') ++e;
                 const std::string d = s.substr(k + 1, e - k - 1);
                 if (!ParseDuration(d, value, dots)) {
-                    Error(at, "expected a duration after ':' (1, 2, 4, 8, 16, 32, 64, 128 or 0 for "
-                              "a breve, with up to three dots), found '" + d + "'");
+                    Error(at,
+                          "expected a duration after ':' (1, 2, 4, 8, 16, 32, 64, 128 or 0 for "
+                          "a breve, with up to three dots), found '" +
+                              d + "'");
                     return false;
                 }
                 haveDur = true;
@@ -1049,7 +1097,8 @@ void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, i
     auto addChord = [&](SourceChord chord, int value, int dots, SourcePos at) {
         if (value == 0) {
             if (st.value == 0) {
-                Error(at, "the first note of voice " + voice->name + " needs a duration, like C4:4");
+                Error(at,
+                      "the first note of voice " + voice->name + " needs a duration, like C4:4");
                 return;
             }
             value = st.value;
@@ -1108,7 +1157,9 @@ void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, i
         if (c == '_') {
             ++i;
             if (st.open) {
-                Error(at, "'_' marks a whole measure of this voice as empty; it cannot share the measure with notes");
+                Error(at,
+                      "'_' marks a whole measure of this voice as empty; it cannot share the "
+                      "measure with notes");
                 continue;
             }
             SourceMeasure& m = openMeasure(at);
@@ -1119,7 +1170,8 @@ void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, i
             size_t k = i;
             while (k < n && std::isdigit(static_cast<unsigned char>(line[k]))) ++k;
             if (k >= n || line[k] != '{') {
-                Error(at, "a number here starts a tuplet and is followed by '{', like 3{C4:8 D4 E4}");
+                Error(at,
+                      "a number here starts a tuplet and is followed by '{', like 3{C4:8 D4 E4}");
                 i = k;
                 continue;
             }
@@ -1162,7 +1214,9 @@ void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, i
                     break;
                 }
                 size_t k = i;
-                while (k < n && !std::isspace(static_cast<unsigned char>(line[k])) && line[k] != '>') ++k;
+                while (k < n && !std::isspace(static_cast<unsigned char>(line[k])) &&
+                       line[k] != '>')
+                    ++k;
                 std::string tok = line.substr(i, k - i);
                 const SourcePos noteAt = posAt(i);
                 i = k;
@@ -1214,7 +1268,8 @@ void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, i
             SourceNote note;
             if (!ParsePitch(tok.substr(0, p), at, note)) continue;
             int value = 0, dots = 0;
-            if (p != std::string::npos && !suffix(tok, p, at, value, dots, note.tie, note.locked, true))
+            if (p != std::string::npos &&
+                !suffix(tok, p, at, value, dots, note.tie, note.locked, true))
                 continue;
             if (note.rest && note.tie) {
                 Error(at, "a rest cannot be tied");
@@ -1226,7 +1281,9 @@ void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, i
             addChord(chord, value, dots, at);
             continue;
         }
-        Error(at, std::string("unexpected '") + c + "'; expected a note, a rest, a chord <...>, a tuplet N{...}, '_' or a barline");
+        Error(at,
+              std::string("unexpected '") + c +
+                  "'; expected a note, a rest, a chord <...>, a tuplet N{...}, '_' or a barline");
         ++i;
     }
     if (tuplet) Error(tupletAt, "the tuplet is not closed with '}' on this line");
@@ -1257,8 +1314,9 @@ void CSourceParser::AnalysisLine(const std::vector<Token>& tokens) {
             }
             if (symbol == "_") {
                 if (st.open) {
-                    Error(tok.at, "'_' marks a whole measure of the analysis as empty; it cannot "
-                                  "share the measure with symbols");
+                    Error(tok.at,
+                          "'_' marks a whole measure of the analysis as empty; it cannot "
+                          "share the measure with symbols");
                     continue;
                 }
                 st.open = true;

@@ -37,7 +37,7 @@ struct SourceNote {
 struct SourceChord {
     SourcePos at;
     std::vector<SourceNote> notes;
-    int value = 4;   // value code 1..9 (rests add 10 when built)
+    int value = 4;  // value code 1..9 (rests add 10 when built)
     int dots = 0;
     int tuplet = 0;  // 0 or 2..7
     int time = 0;    // ticks from the start of the measure
@@ -117,9 +117,9 @@ struct SourceMeasureItem {
     int staff = -1;  // -1: every staff
     SourceMeter meter;
     SourceKey key;
-    int value = 0;       // clef, barline, width, tempo
-    int noteValue = 4;   // tempo
-    std::string text;    // text block (program code page)
+    int value = 0;      // clef, barline, width, tempo
+    int noteValue = 4;  // tempo
+    std::string text;   // text block (program code page)
     int encl = 0;
     bool autoSize = true;
     bool autoLoc = true;
@@ -137,7 +137,7 @@ struct SourceBarline {
 };
 
 class CExerciseSource {
-public:
+  public:
     std::string m_strFile;  // as named in messages
     std::string m_strDir;   // folder of the file, for relative paths
 
@@ -146,7 +146,7 @@ public:
     std::optional<SourceMeter> m_Meter;
     std::optional<SourceKey> m_Key;
     std::optional<int> m_nWidth;
-    std::map<int, SourceStaff> m_Staffs;  // by index from 0
+    std::map<int, SourceStaff> m_Staffs;                 // by index from 0
     std::map<int, std::pair<SourcePos, int>> m_Options;  // option index -> value
     std::vector<SourceMeasureItem> m_Items;
     std::vector<SourceBarline> m_Barlines;
@@ -161,9 +161,9 @@ public:
     // Answer parts.
     bool m_bAnswer = false;
     SourcePos m_AnswerAt;
-    std::string m_strExercise;      // as written
+    std::string m_strExercise;                     // as written
     std::optional<std::string> m_strExercisePath;  // stored path, when given
-    SourcePos m_FirstExercisePart;  // first statement only an exercise may hold
+    SourcePos m_FirstExercisePart;                 // first statement only an exercise may hold
     bool m_bHasExerciseParts = false;
 
     // The voice for a staff and layer, or null.
@@ -172,7 +172,7 @@ public:
 
 // Reads the text of a source into a CExerciseSource, collecting errors.
 class CSourceParser {
-public:
+  public:
     CSourceParser(CExerciseSource& source, std::vector<SourceError>& errors);
     // Parses the whole text.
     void Parse(const std::string& text);
@@ -185,8 +185,14 @@ public:
     static int BarlineCode(const std::string& name);
     // Option index (0..28) of an option name, or -1.
     static int OptionIndex(const std::string& name);
+    // The value of an option written as text (number, yes/no, voice name), checked
+    // against the option's range; false with the problem.
+    static bool ParseOptionValue(int index, const std::string& text, int& value,
+                                 std::string& problem);
+    // A chord's duration in 1/5040 tick, so tuplets of 3, 5 and 7 sum without loss.
+    static long long ExactDuration(int value, int tuplet, int dots);
 
-private:
+  private:
     struct Token {
         std::string text;
         SourcePos at;

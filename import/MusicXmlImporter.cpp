@@ -1,0 +1,765 @@
+// CMusicXmlImporter: lays the notes of a read MusicXML score into staffs and two layers
+// a staff, fills the gaps of voices with rests, and writes everything the model holds
+// into an exercise source for the compiler.
+#include "MusicXmlImporter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <pugixml.hpp>
+#include <set>
+
+#include "CodePage.h"
+#include "FileIO.h"
+#include "MusicXmlReader.h"
+#include "MusicXmlTerms.h"
+#include "MxlArchive.h"
+#include "Note.h"
+#include "SourceWriter.h"
+
+namespace {
+// The most notes one measure may hold (the player's ring holds 4095 events).
+constexpr size_t kMaxNotesPerMeasure = 4000;
+// The highest tempo the player can send (a tempo event carries one byte of it).
+constexpr int kMaxTempo = 255;
+
+long long MeterUnits(const SourceMeter& m) {
+    long long sum = 0;
+    for (int b : m.beats) sum += b;
+    return sum * kUnitsPerTick;
+}
+
+std::string MeterName(const SourceMeter& m) {
+    return std::to_string(m.upper) + "/" + std::to_string(m.lower);
+}
+
+// A chord of one layer as it will be written.
+struct LaidChord {
+    SourcePos at;
+    std::vector<SourceNote> notes;
+    int value = 4, dots = 0, tuplet = 0;
+    long long exact = 0;
+};
+
+// One voice of one staff in one measure.
+struct Stream {
+    int staff = 0;
+    std::string voice;
+    std::vector<XmlNote*> notes;
+    bool visible = false;
+};
+
+class Builder {
+  public:
+    Builder(const std::string& file, XmlScore& score, ImportResult& result)
+        : m_strFile(file), m_Score(score), m_Result(result) {}
+
+    void Build();
+
+  private:
+    void Error(SourcePos at, const std::string& text) {
+        m_Result.errors.push_back({m_strFile, at, text});
+    }
+    void Warn(SourcePos at, const std::string& text) {
+        m_Result.warnings.push_back({m_strFile, at, text});
+    }
+    std::string Label(int m) const { return CMusicXmlReader::Label(m_Score.measures[m], m); }
+
+    void ResolveMeters();
+    void ReadLyricAnalysis();
+    void LayMeasure(int m);
+    bool LayStream(int m, Stream& s, int layer, std::vector<LaidChord>& out, long long& end);
+    bool Rests(int m, const std::string& who, long long gap, SourcePos at,
+               std::vector<LaidChord>& out, long long& end);
+    void FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidChord>>& layers,
+                    std::map<std::pair<int, int>, long long>& ends);
+    void CheckTies();
+    void WriteItems();
+
+    std::string m_strFile;
+    XmlScore& m_Score;
+    ImportResult& m_Result;
+    std::vector<SourceMeter> m_Meters;                      // by measure
+    std::map<int, std::vector<std::string>> m_StaffVoices;  // voices of a staff by first appearance
+    std::map<std::pair<int, int>, std::vector<std::vector<LaidChord>>>
+        m_Layers;  // (staff, layer) -> measures
+};
+
+void Builder::ResolveMeters() {
+    SourceMeter meter;
+    meter.beats = {480, 480, 480, 480};
+    if (!m_Score.measures.front().meter)
+        Warn(m_Score.measures.front().at,
+             Label(0) + " has no meter (time signature); 4/4 is assumed");
+    for (size_t m = 0; m < m_Score.measures.size(); ++m) {
+        if (m_Score.measures[m].meter) meter = *m_Score.measures[m].meter;
+        m_Meters.push_back(meter);
+    }
+}
+
+// A lyric line whose every syllable is a whole word reading as a roman numeral is the
+// analysis written as lyrics; its syllables become analysis symbols.
+void Builder::ReadLyricAnalysis() {
+    for (const auto& [line, lyrics] : m_Score.lyrics) {
+        bool analysis = !lyrics.empty();
+        for (const XmlLyric& l : lyrics)
+            if (!l.single || !MusicXmlTerms::IsAnalysisText(l.text)) {
+                analysis = false;
+                break;
+            }
+        if (!analysis) {
+            Warn(lyrics.front().at, "lyrics (line " + line.second + ") are left out");
+            continue;
+        }
+        for (const XmlLyric& l : lyrics) {
+            XmlMark mark;
+            mark.at = l.at;
+            mark.kind = XmlMark::Symbol;
+            mark.time = l.time;
+            mark.text = l.text;
+            m_Score.measures[l.measure].marks.push_back(mark);
+        }
+    }
+}
+
+bool Builder::Rests(int m, const std::string& who, long long gap, SourcePos at,
+                    std::vector<LaidChord>& out, long long& end) {
+    const long long ticks = (gap + kUnitsPerTick / 2) / kUnitsPerTick;
+    std::vector<std::pair<int, int>> parts = CSourceWriter::SplitTicks(static_cast<int>(ticks));
+    if (parts.empty()) {
+        Error(at, Label(m) + ": " + who + " leaves a gap of " + std::to_string(ticks) +
+                      " ticks that no rest can fill");
+        return false;
+    }
+    for (const auto& [value, dots] : parts) {
+        LaidChord c;
+        c.at = at;
+        SourceNote n;
+        n.at = at;
+        n.rest = true;
+        n.text = "rest";
+        c.notes.push_back(n);
+        c.value = value;
+        c.dots = dots;
+        c.exact = CSourceParser::ExactDuration(value, 0, dots);
+        end += c.exact;
+        out.push_back(c);
+    }
+    return true;
+}
+
+bool Builder::LayStream(int m, Stream& s, int layer, std::vector<LaidChord>& out, long long& end) {
+    const std::string who = "voice " + s.voice + " of staff " + std::to_string(s.staff + 1);
+    std::stable_sort(s.notes.begin(), s.notes.end(), [](const XmlNote* a, const XmlNote* b) {
+        return a->start != b->start ? a->start < b->start : a->order < b->order;
+    });
+    // Chords: a note marked <chord/> joins the note before it.
+    std::vector<std::vector<XmlNote*>> chords;
+    for (XmlNote* n : s.notes) {
+        if (n->hidden) continue;
+        if (n->chord && !chords.empty() && chords.back().front()->start == n->start && !n->rest)
+            chords.back().push_back(n);
+        else
+            chords.push_back({n});
+    }
+    end = 0;
+    for (std::vector<XmlNote*>& notes : chords) {
+        XmlNote& head = *notes.front();
+        const long long tol = std::max<long long>(kUnitsPerTick * 2, head.length / 64);
+        const long long gap = head.start - end;
+        if (gap > tol) {
+            if (!Rests(m, who, gap, head.at, out, end)) return false;
+        } else if (gap < -tol) {
+            Error(head.at, Label(m) + ": the notes of " + who +
+                               " overlap: a note starts before the one "
+                               "before it ends");
+            return false;
+        }
+        if (head.measureRest) {
+            if (!Rests(m, who, head.length, head.at, out, end)) return false;
+            continue;
+        }
+        // The written rhythm: the type, or the duration when no type is written.
+        int value = head.value, dots = head.dots, tuplet = 0;
+        bool split = false;
+        if (head.actual > 0) {
+            int shift = 0;
+            if (!MusicXmlTerms::TupletOf(head.actual, head.normal, tuplet, shift) || value <= 0 ||
+                value + shift < 1 || value + shift > 9) {
+                Error(head.at, Label(m) + ": a " + std::to_string(head.actual) + ":" +
+                                   std::to_string(head.normal) +
+                                   " tuplet cannot be held; the program writes 3:2, 6:4, 2:3, 4:3, "
+                                   "5:4 and 7:8 "
+                                   "(and the same ratios in other note values)");
+                return false;
+            }
+            if (shift != 0)
+                Warn(head.at, Label(m) + ": the " + std::to_string(head.actual) + ":" +
+                                  std::to_string(head.normal) + " tuplet is written with " +
+                                  (shift > 0 ? "shorter" : "longer") +
+                                  " note values under a ratio the program has");
+            value += shift;
+        }
+        if (value < 0) {
+            const long long ticks = head.length / kUnitsPerTick;
+            std::vector<std::pair<int, int>> parts =
+                CSourceWriter::SplitTicks(static_cast<int>(ticks));
+            if (parts.size() != 1 || ticks * kUnitsPerTick != head.length) {
+                Error(head.at, Label(m) + ": a note without a written value lasts " +
+                                   std::to_string(ticks) +
+                                   " ticks, which no single note value gives");
+                return false;
+            }
+            value = parts[0].first;
+            dots = parts[0].second;
+        } else if (value == 0) {
+            split = true;
+        }
+        std::vector<std::pair<int, int>> rhythm{{value, dots}};
+        if (split) {
+            // Whole breves, then what remains.
+            long long ticks = (head.length + kUnitsPerTick / 2) / kUnitsPerTick;
+            rhythm.clear();
+            for (; ticks >= 3840 && rhythm.size() < 64; ticks -= 3840) rhythm.push_back({1, 0});
+            std::vector<std::pair<int, int>> rest =
+                CSourceWriter::SplitTicks(static_cast<int>(ticks));
+            rhythm.insert(rhythm.end(), rest.begin(), rest.end());
+            if (rhythm.empty() || (ticks > 0 && rest.empty())) {
+                Error(
+                    head.at,
+                    Label(m) + ": a note longer than a breve that cannot be written as tied notes");
+                return false;
+            }
+            Warn(head.at, Label(m) + ": a note longer than a breve is written as tied notes");
+        }
+        long long exact = 0;
+        for (const auto& [v, d] : rhythm) exact += CSourceParser::ExactDuration(v, tuplet, d);
+        if (std::llabs(exact - head.length) > std::max<long long>(tol, head.length / 100)) {
+            Error(head.at, Label(m) + ": a note of " + who + " lasts " +
+                               std::to_string(head.length / kUnitsPerTick) +
+                               " ticks by its duration but " +
+                               std::to_string(exact / kUnitsPerTick) + " by its written value");
+            return false;
+        }
+        // The notes of the chord, each pitch once.
+        std::vector<SourceNote> pitches;
+        bool mixed = false;
+        for (XmlNote* n : notes) {
+            if (n->value != head.value || n->dots != head.dots) mixed = true;
+            bool seen = false;
+            for (const SourceNote& p : pitches)
+                seen = seen || (!n->rest && p.pos == n->pos && p.acc == n->alter);
+            if (seen) continue;
+            if (!n->rest) {
+                const int midi = CNote::NaturalPitch(n->pos) + n->alter;
+                if (midi < 0 || midi > 127) {
+                    Error(n->at, Label(m) + ": " + n->text + " lies outside the MIDI range");
+                    return false;
+                }
+            }
+            SourceNote sn;
+            sn.at = n->at;
+            sn.text = n->text;
+            sn.rest = n->rest;
+            sn.pos = n->pos;
+            sn.acc = n->alter;
+            sn.tie = n->tieStart;
+            pitches.push_back(sn);
+        }
+        if (mixed)
+            Warn(head.at,
+                 Label(m) +
+                     ": the notes of a chord have different values; the first note's is kept");
+        for (size_t i = 0; i < rhythm.size(); ++i) {
+            LaidChord c;
+            c.at = head.at;
+            c.notes = pitches;
+            if (i + 1 < rhythm.size())
+                for (SourceNote& n : c.notes) n.tie = !n.rest;
+            c.value = rhythm[i].first;
+            c.dots = rhythm[i].second;
+            c.tuplet = tuplet;
+            c.exact = CSourceParser::ExactDuration(c.value, tuplet, c.dots);
+            end += c.exact;
+            out.push_back(c);
+        }
+    }
+    (void)layer;
+    return true;
+}
+
+void Builder::LayMeasure(int m) {
+    XmlMeasure& xm = m_Score.measures[m];
+    if (xm.notes.size() > kMaxNotesPerMeasure) {
+        Error(xm.at, Label(m) + " holds " + std::to_string(xm.notes.size()) + " notes; at most " +
+                         std::to_string(kMaxNotesPerMeasure) + " can be played in one measure");
+        return;
+    }
+    // Further notes of a chord stand on the staff of its first note.
+    std::map<std::pair<int, std::string>, std::vector<XmlNote*>> byVoice;  // (part, voice)
+    XmlNote* head = nullptr;
+    for (XmlNote& n : xm.notes) {
+        if (n.chord && head && head->part == n.part) {
+            if (n.staff != head->staff) {
+                Warn(n.at, Label(m) + ": a chord spreads over two staffs; it is kept on staff " +
+                               std::to_string(head->staff + 1));
+                n.staff = head->staff;
+            }
+        } else {
+            head = &n;
+        }
+        byVoice[{n.part, n.voice}].push_back(&n);
+    }
+    // A voice that moves to another staff without overlapping itself stays on its main staff.
+    for (auto& [key, notes] : byVoice) {
+        std::map<int, int> heads;
+        for (XmlNote* n : notes)
+            if (!n->chord) ++heads[n->staff];
+        if (heads.size() < 2) continue;
+        bool overlap = false;
+        for (size_t a = 0; a < notes.size() && !overlap; ++a)
+            for (size_t b = a + 1; b < notes.size() && !overlap; ++b)
+                if (!notes[a]->chord && !notes[b]->chord && notes[a]->staff != notes[b]->staff &&
+                    notes[a]->start < notes[b]->start + notes[b]->length &&
+                    notes[b]->start < notes[a]->start + notes[a]->length)
+                    overlap = true;
+        if (overlap) continue;  // the same voice number on each staff: separate voices
+        int home = notes.front()->staff, most = 0;
+        for (const auto& [staff, count] : heads)
+            if (count > most) {
+                most = count;
+                home = staff;
+            }
+        Warn(notes.front()->at, Label(m) + ": notes of voice " + key.second +
+                                    " cross to another staff; they are "
+                                    "kept on staff " +
+                                    std::to_string(home + 1));
+        for (XmlNote* n : notes) n->staff = home;
+    }
+    // Streams by staff and voice.
+    std::map<int, std::vector<Stream>> streams;
+    for (auto& [key, notes] : byVoice)
+        for (XmlNote* n : notes) {
+            std::vector<Stream>& list = streams[n->staff];
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [&](const Stream& s) { return s.voice == n->voice; });
+            if (it == list.end()) {
+                list.push_back({n->staff, n->voice, {}, false});
+                it = list.end() - 1;
+            }
+            it->notes.push_back(n);
+            if (!n->hidden) it->visible = true;
+        }
+    std::map<std::pair<int, int>, std::vector<LaidChord>> layers;
+    std::map<std::pair<int, int>, long long> ends;
+    for (auto& [staff, list] : streams) {
+        std::vector<std::string>& known = m_StaffVoices[staff];
+        std::vector<Stream*> visible;
+        for (Stream& s : list) {
+            if (!s.visible) continue;
+            if (std::find(known.begin(), known.end(), s.voice) == known.end())
+                known.push_back(s.voice);
+            visible.push_back(&s);
+        }
+        if (visible.size() > 2) {
+            Error(visible[2]->notes.front()->at,
+                  Label(m) + ": staff " + std::to_string(staff + 1) + " has a third voice (voice " +
+                      visible[2]->voice + "); the program's staffs hold two layers");
+            continue;
+        }
+        auto rank = [&](const Stream* s) {
+            return static_cast<int>(std::find(known.begin(), known.end(), s->voice) -
+                                    known.begin());
+        };
+        std::sort(visible.begin(), visible.end(),
+                  [&](Stream* a, Stream* b) { return rank(a) < rank(b); });
+        int layerOf[2] = {-1, -1};
+        bool used[2] = {false, false};
+        for (size_t i = 0; i < visible.size(); ++i) {
+            const int r = rank(visible[i]);
+            if (r < 2 && !used[r]) {
+                layerOf[i] = r;
+                used[r] = true;
+            }
+        }
+        for (size_t i = 0; i < visible.size(); ++i)
+            if (layerOf[i] < 0) {
+                layerOf[i] = used[0] ? 1 : 0;
+                used[layerOf[i]] = true;
+            }
+        for (size_t i = 0; i < visible.size(); ++i) {
+            std::vector<LaidChord> chords;
+            long long end = 0;
+            if (!LayStream(m, *visible[i], layerOf[i], chords, end)) return;
+            layers[{staff, layerOf[i]}] = std::move(chords);
+            ends[{staff, layerOf[i]}] = end;
+        }
+    }
+    FitMeasure(m, layers, ends);
+    for (auto& [key, chords] : layers) {
+        auto& measures = m_Layers[key];
+        measures.resize(m_Score.measures.size());
+        measures[m] = std::move(chords);
+    }
+}
+
+// Checks the measure's length against its meter: a pickup (or a short last measure) gets
+// a meter of its own; a layer that ends early is completed with rests.
+void Builder::FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidChord>>& layers,
+                         std::map<std::pair<int, int>, long long>& ends) {
+    XmlMeasure& xm = m_Score.measures[m];
+    SourceMeter& meter = m_Meters[m];
+    long long length = MeterUnits(meter);
+    long long content = 0;
+    for (const auto& [key, end] : ends) content = std::max(content, end);
+    const long long tol = kUnitsPerTick * 2;
+    for (const auto& [key, end] : ends)
+        if (end > length + tol) {
+            Error(xm.at, Label(m) + ": voice in layer " + std::to_string(key.second + 1) +
+                             " of staff " + std::to_string(key.first + 1) + " lasts " +
+                             std::to_string(end / kUnitsPerTick) + " ticks; the meter " +
+                             MeterName(meter) + " allows " +
+                             std::to_string(length / kUnitsPerTick));
+            return;
+        }
+    if (content > 0 && content < length - tol) {
+        const bool last = m + 1 == static_cast<int>(m_Score.measures.size());
+        if (m != 0 && !xm.implicit && !last) {
+            Error(xm.at, Label(m) + " lasts " + std::to_string(content / kUnitsPerTick) +
+                             " ticks; its meter " + MeterName(meter) + " needs " +
+                             std::to_string(length / kUnitsPerTick) +
+                             " (no voice fills the measure)");
+            return;
+        }
+        // A meter of the measure's own length, in the unit of the meter where it can be.
+        const long long ticks = (content + kUnitsPerTick / 2) / kUnitsPerTick;
+        SourceMeter own;
+        bool found = false;
+        std::vector<int> lowers{meter.lower, 1, 2, 4, 8, 16, 32, 64, 128};
+        for (int lower : lowers) {
+            const int unit = 1920 / lower;
+            if (ticks % unit == 0 && ticks / unit >= 1 && ticks / unit <= 15) {
+                own.lower = lower;
+                own.upper = static_cast<int>(ticks / unit);
+                own.beats.assign(own.upper, unit);
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            Error(xm.at,
+                  Label(m) + " lasts " + std::to_string(ticks) + " ticks, which no meter can hold");
+            return;
+        }
+        // The meter's own beats, when the last of them make up the short measure.
+        long long sum = 0;
+        std::vector<int> tail;
+        for (auto it = meter.beats.rbegin(); it != meter.beats.rend() && sum < ticks; ++it) {
+            sum += *it;
+            tail.insert(tail.begin(), *it);
+        }
+        if (sum == ticks) {
+            own.beats = tail;
+            own.type = meter.type == 1 ? 1 : 0;
+        }
+        Warn(xm.at, Label(m) + (m == 0 ? " is a pickup" : " is shorter than its meter") +
+                        ": it gets its own meter " + MeterName(own) + " (" + std::to_string(ticks) +
+                        " ticks)");
+        own.at = xm.at;
+        meter = own;
+        length = ticks * kUnitsPerTick;
+    }
+    for (auto& [key, chords] : layers) {
+        long long& end = ends[key];
+        if (!chords.empty() && end < length - tol)
+            Rests(m,
+                  "layer " + std::to_string(key.second + 1) + " of staff " +
+                      std::to_string(key.first + 1),
+                  length - end, chords.back().at, chords, end);
+    }
+}
+
+// A tie that does not reach the same note in the next chord of its layer is left out.
+void Builder::CheckTies() {
+    for (auto& [key, measures] : m_Layers)
+        for (size_t m = 0; m < measures.size(); ++m)
+            for (size_t c = 0; c < measures[m].size(); ++c) {
+                const LaidChord* next = nullptr;
+                if (c + 1 < measures[m].size())
+                    next = &measures[m][c + 1];
+                else if (m + 1 < measures.size() && !measures[m + 1].empty())
+                    next = &measures[m + 1].front();
+                for (SourceNote& n : measures[m][c].notes) {
+                    if (!n.tie) continue;
+                    bool reaches = false;
+                    if (next)
+                        for (const SourceNote& o : next->notes)
+                            reaches = reaches || (!o.rest && o.pos == n.pos && o.acc == n.acc);
+                    if (!reaches) {
+                        n.tie = false;
+                        Warn(n.at, Label(static_cast<int>(m)) + ": the tie of " + n.text +
+                                       " does not reach the same note in the next chord of its "
+                                       "voice; it is left out");
+                    }
+                }
+            }
+}
+
+void Builder::WriteItems() {
+    CExerciseSource& src = m_Result.source;
+    const int count = static_cast<int>(m_Score.measures.size());
+    src.m_Meter = m_Meters[0];
+    for (int m = 1; m < count; ++m) {
+        const SourceMeter& a = m_Meters[m - 1];
+        const SourceMeter& b = m_Meters[m];
+        if (a.upper != b.upper || a.lower != b.lower || a.type != b.type || a.beats != b.beats) {
+            SourceMeasureItem it;
+            it.kind = SourceMeasureItem::Meter;
+            it.at = m_Score.measures[m].meterAt;
+            it.measure = m;
+            it.meter = b;
+            src.m_Items.push_back(it);
+        }
+    }
+    // Keys and clefs of every staff.
+    std::vector<SourceKey> key(m_Score.staffCount);
+    std::vector<int> clef(m_Score.staffCount, 0);
+    for (int m = 0; m < count; ++m) {
+        XmlMeasure& xm = m_Score.measures[m];
+        const long long length = MeterUnits(m_Meters[m]);
+        for (int s = 0; s < m_Score.staffCount; ++s) {
+            auto k = xm.keys.find(s);
+            if (k != xm.keys.end() && m > 0 &&
+                (k->second.code != key[s].code || k->second.mode != key[s].mode)) {
+                SourceMeasureItem it;
+                it.kind = SourceMeasureItem::Key;
+                it.at = k->second.at;
+                it.measure = m;
+                it.staff = s;
+                it.key = k->second;
+                src.m_Items.push_back(it);
+            }
+            if (k != xm.keys.end()) key[s] = k->second;
+        }
+        std::stable_sort(xm.clefs.begin(), xm.clefs.end(),
+                         [](const XmlClef& a, const XmlClef& b) { return a.time < b.time; });
+        for (const XmlClef& c : xm.clefs) {
+            // A clef at the very end of a measure belongs to the next one.
+            if (c.time >= length - kUnitsPerTick && c.time > 0) {
+                if (m + 1 < count) {
+                    XmlClef moved = c;
+                    moved.time = 0;
+                    m_Score.measures[m + 1].clefs.insert(m_Score.measures[m + 1].clefs.begin(),
+                                                         moved);
+                }
+                continue;
+            }
+            const int time = static_cast<int>(c.time / kUnitsPerTick);
+            if (m == 0 && time == 0) {
+                clef[c.staff] = c.code;
+                continue;
+            }
+            if (c.code == clef[c.staff]) continue;
+            SourceMeasureItem it;
+            it.kind = SourceMeasureItem::Clef;
+            it.at = c.at;
+            it.measure = m;
+            it.staff = c.staff;
+            it.time = time;
+            it.timeGiven = time > 0;
+            it.value = c.code;
+            src.m_Items.push_back(it);
+            clef[c.staff] = c.code;
+        }
+        if (m == 0)
+            for (int s = 0; s < m_Score.staffCount; ++s) {
+                SourceStaff& st = src.m_Staffs[s];
+                st.declared = true;
+                st.at = xm.at;
+                st.clef = clef[s];
+                st.key = key[s];
+            }
+        const int code = xm.startRepeat ? (xm.endBarline == 6 ? 7 : 5)
+                                        : (xm.endBarline >= 0 ? xm.endBarline : 1);
+        if (code != 1) {
+            SourceMeasureItem it;
+            it.kind = SourceMeasureItem::Barline;
+            it.at = xm.barlineAt;
+            it.measure = m;
+            it.value = code;
+            src.m_Items.push_back(it);
+        }
+        // Marks, each once (parts often repeat a tempo or a text), inside the measure.
+        std::set<std::pair<int, std::string>> seen;
+        const int ticks = static_cast<int>(length / kUnitsPerTick);
+        for (const XmlMark& mk : xm.marks) {
+            int time = static_cast<int>(std::min<long long>(mk.time / kUnitsPerTick, ticks - 1));
+            if (mk.kind == XmlMark::Symbol) {
+                if (time % 15) {
+                    Warn(mk.at, Label(m) + ": the analysis symbol '" + mk.text +
+                                    "' moves to tick " + std::to_string(time - time % 15) +
+                                    " (the symbols' grid is a 128th note)");
+                    time -= time % 15;
+                }
+                if (!seen.insert({time, "symbol"}).second) {
+                    Warn(mk.at, Label(m) + ": a second analysis symbol at tick " +
+                                    std::to_string(time) + " ('" + mk.text + "') is left out");
+                    continue;
+                }
+                SourceSymbol sym;
+                sym.at = mk.at;
+                sym.text = Utf8ToAnsi(mk.text.substr(0, 255));
+                sym.measure = m;
+                sym.time = time;
+                src.m_Symbols.push_back(sym);
+                src.m_nAnalysisMeasures = std::max(src.m_nAnalysisMeasures, m + 1);
+                continue;
+            }
+            SourceMeasureItem it;
+            it.at = mk.at;
+            it.measure = m;
+            it.time = time;
+            it.timeGiven = time > 0;
+            if (mk.kind == XmlMark::Tempo) {
+                if (!seen.insert({time, "tempo"}).second) continue;
+                it.kind = SourceMeasureItem::Tempo;
+                it.value = std::clamp(mk.tempo, 1, kMaxTempo);
+                if (it.value != mk.tempo)
+                    Warn(mk.at, Label(m) + ": the tempo " + std::to_string(mk.tempo) +
+                                    " is played as " + std::to_string(it.value) +
+                                    " (the player's tempos are 1 to 255)");
+                if (!src.m_nDefaultTempo && m == 0 && time == 0) src.m_nDefaultTempo = it.value;
+            } else {
+                if (!seen.insert({time, mk.text}).second) continue;
+                it.kind = SourceMeasureItem::Text;
+                it.text = Utf8ToAnsi(mk.text.substr(0, 1000));
+                it.encl = mk.kind == XmlMark::Rehearsal ? 1 : 0;
+            }
+            src.m_Items.push_back(it);
+        }
+    }
+    // The layers as voices of the source, staff by staff.
+    for (auto& [key, measures] : m_Layers) {
+        SourceVoice v;
+        v.staff = key.first;
+        v.layer = key.second;
+        v.name = std::to_string(key.first + 1) + "." + std::to_string(key.second + 1);
+        measures.resize(count);
+        for (int m = 0; m < count; ++m) {
+            SourceMeasure sm;
+            sm.at = m_Score.measures[m].at;
+            int time = 0;
+            for (const LaidChord& c : measures[m]) {
+                SourceChord sc;
+                sc.at = c.at;
+                sc.notes = c.notes;
+                sc.value = c.value;
+                sc.dots = c.dots;
+                sc.tuplet = c.tuplet;
+                sc.time = time;
+                sc.duration = CNote::Duration(c.value, c.tuplet, c.dots);
+                sc.exact = c.exact;
+                time += sc.duration;
+                sm.chords.push_back(sc);
+            }
+            v.measures.push_back(sm);
+        }
+        if (v.measures.size()) v.at = v.measures.front().at;
+        src.m_Voices.push_back(v);
+    }
+}
+
+void Builder::Build() {
+    ResolveMeters();
+    ReadLyricAnalysis();
+    for (int m = 0; m < static_cast<int>(m_Score.measures.size()); ++m) {
+        LayMeasure(m);
+        if (m_Result.errors.size() >= 20) return;
+    }
+    if (!m_Result.errors.empty()) return;
+    CheckTies();
+    WriteItems();
+    if (m_Result.source.m_Voices.empty()) Error({1, 1}, "the score has no notes");
+    // Imported scores are evaluated on every staff and layer; analysis only when there is one.
+    m_Result.source.m_Options[15] = {{}, 1};
+    if (m_Result.source.m_Symbols.empty()) m_Result.source.m_Options[1] = {{}, 0};
+}
+}  // namespace
+
+ImportResult CMusicXmlImporter::ImportFile(const std::string& path) {
+    ImportResult r;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxFileSize) {
+        r.unreadable = true;
+        r.errors.push_back({path,
+                            {0, 0},
+                            "the file holds " + std::to_string(size >> 20) +
+                                " MiB; scores of at most " + std::to_string(kMaxFileSize >> 20) +
+                                " MiB are read"});
+        return r;
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadWholeFile(path, bytes, &error)) {
+        r.unreadable = true;
+        r.errors.push_back({path, {0, 0}, error});
+        return r;
+    }
+    return ImportBytes(bytes, path);
+}
+
+ImportResult CMusicXmlImporter::ImportBytes(const std::vector<uint8_t>& bytes,
+                                            const std::string& file) {
+    if (bytes.size() > kMaxFileSize) {
+        ImportResult r;
+        r.unreadable = true;
+        r.errors.push_back(
+            {file,
+             {0, 0},
+             "the file is larger than " + std::to_string(kMaxFileSize >> 20) + " MiB"});
+        return r;
+    }
+    if (CMxlArchive::LooksLikeZip(bytes)) {
+        std::string xml, error;
+        if (!CMxlArchive::ExtractScore(bytes, xml, error)) {
+            ImportResult r;
+            r.unreadable = true;
+            r.errors.push_back({file, {0, 0}, "cannot read the compressed score: " + error});
+            return r;
+        }
+        return ImportXml(xml, file);
+    }
+    return ImportXml(std::string(bytes.begin(), bytes.end()), file);
+}
+
+ImportResult CMusicXmlImporter::ImportXml(const std::string& xml, const std::string& file) {
+    ImportResult r;
+    r.source.m_strFile = file;
+    r.source.m_strDir = std::filesystem::path(file).parent_path().string();
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+    CMusicXmlReader reader(file, xml, r.errors, r.warnings);
+    if (!parsed) {
+        // The line of the fault, from the offset the parser gives.
+        int line = 1, column = 1;
+        for (ptrdiff_t i = 0; i < parsed.offset && i < static_cast<ptrdiff_t>(xml.size()); ++i) {
+            if (xml[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        r.unreadable = true;
+        r.errors.push_back(
+            {file, {line, column}, std::string("not well-formed XML: ") + parsed.description()});
+        return r;
+    }
+    XmlScore score;
+    if (!reader.Read(doc, score)) return r;
+    Builder(file, score, r).Build();
+    reader.FlushNotices();
+    r.ok = r.errors.empty();
+    return r;
+}

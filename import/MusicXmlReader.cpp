@@ -1,0 +1,708 @@
+// CMusicXmlReader: the parts of a partwise MusicXML document, measure by measure.
+#include "MusicXmlReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <pugixml.hpp>
+#include <set>
+
+#include "MusicXmlTerms.h"
+
+namespace {
+constexpr long long kUnitsPerQuarter = 480 * kUnitsPerTick;
+// Far beyond any measure the model holds (a 15/1 meter lasts 28800 ticks).
+constexpr long long kMaxUnits = 64LL * 1920 * kUnitsPerTick;
+constexpr double kMaxDivisions = 16777216;
+
+std::string Text(const pugi::xml_node& n) {
+    std::string s = n.text().as_string();
+    size_t a = s.find_first_not_of(" \t\r\n");
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// A whole number in a text (with surrounding blanks); false when it is not one.
+bool WholeNumber(const std::string& s, long long lo, long long hi, int& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (*end != '\0' || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// A decimal number in a text; false when it is not one.
+bool Decimal(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// The ticks of a note value with dots (the model's rule for the dots).
+long long ValueTicks(int value, int dots) {
+    long long a = 3840 >> (value - 1);
+    long long t = a;
+    if (dots >= 1) t += a / 2;
+    if (dots >= 2) t += a / 4;
+    if (dots >= 3) t += a / 6;
+    return t;
+}
+
+// Adds a mark to a measure.
+void AddMark(XmlMeasure& m, SourcePos at, XmlMark::Kind kind, long long time,
+             const std::string& text, int tempo = 0) {
+    XmlMark mark;
+    mark.at = at;
+    mark.kind = kind;
+    mark.time = time;
+    mark.text = text;
+    mark.tempo = tempo;
+    m.marks.push_back(mark);
+}
+
+int ValueOfUnitName(const std::string& name) {
+    int v = MusicXmlTerms::ValueOfType(name);
+    return v > 0 ? v : -1;
+}
+}  // namespace
+
+struct CMusicXmlReader::PartState {
+    int index = 0;
+    int firstStaff = 0;
+    int staves = 1;
+    double divisions = 0;  // per quarter note; 0 until given
+    std::string name;
+};
+
+CMusicXmlReader::CMusicXmlReader(const std::string& file, const std::string& xml,
+                                 std::vector<SourceError>& errors,
+                                 std::vector<SourceError>& warnings)
+    : m_strFile(file), m_Errors(errors), m_Warnings(warnings) {
+    m_LineStarts.push_back(0);
+    for (size_t i = 0; i < xml.size(); ++i)
+        if (xml[i] == '\n') m_LineStarts.push_back(i + 1);
+}
+
+SourcePos CMusicXmlReader::Where(const pugi::xml_node& node) const {
+    const ptrdiff_t off = node.offset_debug();
+    if (off < 0) return {0, 0};
+    auto it = std::upper_bound(m_LineStarts.begin(), m_LineStarts.end(), static_cast<size_t>(off));
+    const size_t line = static_cast<size_t>(it - m_LineStarts.begin());
+    return {static_cast<int>(line),
+            static_cast<int>(static_cast<size_t>(off) - m_LineStarts[line - 1] + 1)};
+}
+
+std::string CMusicXmlReader::Label(const XmlMeasure& m, int index) {
+    return "measure " + (m.number.empty() ? std::to_string(index + 1) : m.number);
+}
+
+void CMusicXmlReader::Error(SourcePos at, const std::string& text) {
+    m_Errors.push_back({m_strFile, at, text});
+}
+
+void CMusicXmlReader::Warn(SourcePos at, const std::string& text) {
+    for (const SourceError& w : m_Warnings)
+        if (w.message == text) return;  // one warning of a kind per measure
+    m_Warnings.push_back({m_strFile, at, text});
+}
+
+void CMusicXmlReader::Notice(const std::string& kind, SourcePos at, const std::string& measure) {
+    auto [it, added] = m_Notices.try_emplace(kind);
+    if (added) {
+        it->second.at = at;
+        it->second.measure = measure;
+        m_NoticeOrder.push_back(kind);
+    }
+    ++it->second.count;
+}
+
+void CMusicXmlReader::FlushNotices() {
+    for (const std::string& kind : m_NoticeOrder) {
+        const struct Notice& n = m_Notices[kind];
+        std::string text = kind + " left out (first in " + n.measure;
+        text += n.count > 1 ? "; " + std::to_string(n.count) + " in all)" : ")";
+        m_Warnings.push_back({m_strFile, n.at, text});
+    }
+    m_Notices.clear();
+    m_NoticeOrder.clear();
+}
+
+bool CMusicXmlReader::Read(const pugi::xml_document& doc, XmlScore& score) {
+    pugi::xml_node root = doc.document_element();
+    const std::string name = root.name();
+    if (name == "score-timewise") {
+        Error(Where(root),
+              "a timewise MusicXML score is not read; export the score as partwise MusicXML");
+        return false;
+    }
+    if (name != "score-partwise") {
+        Error(Where(root),
+              "not a MusicXML score: the document is <" + name + ">, not <score-partwise>");
+        return false;
+    }
+    int index = 0;
+    for (pugi::xml_node part : root.children("part")) {
+        if (!ReadPart(part, index, score)) return false;
+        ++index;
+    }
+    if (index == 0) {
+        Error(Where(root), "the score has no parts");
+        return false;
+    }
+    if (score.measures.empty()) {
+        Error(Where(root), "the score has no measures");
+        return false;
+    }
+    return m_Errors.empty();
+}
+
+bool CMusicXmlReader::Duration(const pugi::xml_node& node, const PartState& ps, long long& units,
+                               const std::string& label, bool required) {
+    pugi::xml_node d = node.child("duration");
+    if (!d) {
+        units = 0;
+        if (required)
+            Error(Where(node), label + ": a <" + std::string(node.name()) + "> has no <duration>");
+        return !required;
+    }
+    double v = 0;
+    if (!Decimal(Text(d), v) || v < 0) {
+        Error(Where(d), label + ": the duration '" + Text(d) + "' is not a number of divisions");
+        return false;
+    }
+    if (ps.divisions <= 0) {
+        Error(Where(d), label + ": <divisions> is missing, so the durations cannot be read");
+        return false;
+    }
+    const double u = v * static_cast<double>(kUnitsPerQuarter) / ps.divisions;
+    if (u > static_cast<double>(kMaxUnits)) {
+        Error(Where(d), label + ": a duration of " + Text(d) + " divisions (" +
+                            std::to_string(ps.divisions) +
+                            " to the quarter) is far longer than any measure");
+        return false;
+    }
+    units = std::llround(u);
+    return true;
+}
+
+bool CMusicXmlReader::ReadPart(const pugi::xml_node& part, int partIndex, XmlScore& score) {
+    PartState ps;
+    ps.index = partIndex;
+    ps.name = part.attribute("id").as_string();
+    for (pugi::xml_node m : part.children("measure"))
+        for (pugi::xml_node a : m.children("attributes"))
+            if (pugi::xml_node s = a.child("staves")) {
+                int n = 0;
+                if (!WholeNumber(Text(s), 1, 64, n)) {
+                    Error(Where(s), "part " + ps.name + ": '" + Text(s) + "' staves");
+                    return false;
+                }
+                ps.staves = std::max(ps.staves, n);
+            }
+    ps.firstStaff = score.staffCount;
+    score.firstStaffOfPart.push_back(ps.firstStaff);
+    score.staffCount += ps.staves;
+    if (score.staffCount > 32) {
+        Error(Where(part), "the score has more than 32 staffs; the program holds at most 32");
+        return false;
+    }
+
+    int mi = 0;
+    for (pugi::xml_node mx : part.children("measure")) {
+        if (mi >= 10000) {
+            Error(Where(mx), "the score has more than 10000 measures");
+            return false;
+        }
+        if (partIndex == 0) {
+            XmlMeasure nm;
+            nm.at = Where(mx);
+            nm.number = mx.attribute("number").as_string();
+            if (nm.number.size() > 16) nm.number.resize(16);
+            nm.implicit = std::string(mx.attribute("implicit").as_string()) == "yes";
+            score.measures.push_back(std::move(nm));
+        } else if (mi >= static_cast<int>(score.measures.size())) {
+            Error(Where(mx), "part " + ps.name + " has more measures than the first part (" +
+                                 std::to_string(score.measures.size()) + ")");
+            return false;
+        }
+        XmlMeasure& m = score.measures[mi];
+        const std::string label = Label(m, mi);
+        long long cursor = 0, lastStart = 0;
+        for (pugi::xml_node c : mx.children()) {
+            const std::string n = c.name();
+            long long u = 0;
+            if (n == "attributes") {
+                if (!ReadAttributes(c, ps, m, cursor, label)) return false;
+            } else if (n == "note") {
+                if (!ReadNote(c, ps, m, cursor, lastStart, label, score, mi)) return false;
+            } else if (n == "backup") {
+                if (!Duration(c, ps, u, label, true)) return false;
+                cursor -= u;
+                if (cursor < 0) {
+                    Error(Where(c), label + ": <backup> goes back before the start of the measure");
+                    return false;
+                }
+            } else if (n == "forward") {
+                if (!Duration(c, ps, u, label, true)) return false;
+                cursor += u;
+            } else if (n == "direction") {
+                ReadDirection(c, ps, m, cursor, label);
+            } else if (n == "harmony") {
+                ReadHarmony(c, ps, m, cursor, label);
+            } else if (n == "sound") {
+                double tempo = 0;
+                if (Decimal(c.attribute("tempo").as_string(), tempo) && tempo > 0) {
+                    AddMark(m, Where(c), XmlMark::Tempo, cursor, "",
+                            static_cast<int>(std::lround(std::min(tempo, 100000.0))));
+                }
+            } else if (n == "barline") {
+                ReadBarline(c, m, label);
+            } else if (n == "figured-bass") {
+                Notice("figured bass is", Where(c), label);
+            }
+            if (cursor > kMaxUnits) {
+                Error(Where(c), label + ": the measure runs far longer than any meter");
+                return false;
+            }
+        }
+        ++mi;
+    }
+    if (partIndex > 0 && mi != static_cast<int>(score.measures.size())) {
+        Error(Where(part), "part " + ps.name + " has " + std::to_string(mi) +
+                               " measures; the first part has " +
+                               std::to_string(score.measures.size()));
+        return false;
+    }
+    return true;
+}
+
+bool CMusicXmlReader::ReadAttributes(const pugi::xml_node& node, PartState& ps, XmlMeasure& m,
+                                     long long time, const std::string& label) {
+    if (pugi::xml_node d = node.child("divisions")) {
+        double v = 0;
+        if (!Decimal(Text(d), v) || v <= 0 || v > kMaxDivisions) {
+            Error(Where(d),
+                  label + ": " + Text(d) + " divisions to the quarter note cannot be read");
+            return false;
+        }
+        ps.divisions = v;
+    }
+    for (pugi::xml_node k : node.children("key")) {
+        SourceKey key;
+        if (k.child("key-step") || !k.child("fifths")) {
+            Warn(Where(k), label + ": a key signature without fifths is read as C major");
+        } else {
+            int fifths = 0;
+            if (!WholeNumber(Text(k.child("fifths")), -7, 7, fifths)) {
+                Error(Where(k), label + ": a key of '" + Text(k.child("fifths")) + "' fifths");
+                return false;
+            }
+            key.code = MusicXmlTerms::KeyCodeOfFifths(fifths);
+            const std::string mode = Text(k.child("mode"));
+            if (mode == "minor" || mode == "aeolian") {
+                key.mode = 1;
+            } else if (!mode.empty() && mode != "major" && mode != "ionian" && mode != "none") {
+                Warn(Where(k), label + ": the " + mode + " mode is read as major");
+            }
+        }
+        key.at = Where(k);
+        if (time > 0)
+            Warn(Where(k), label + ": a key change inside the measure is read at its start");
+        int number = 0;
+        if (k.attribute("number") &&
+            WholeNumber(k.attribute("number").as_string(), 1, ps.staves, number)) {
+            m.keys[ps.firstStaff + number - 1] = key;
+        } else {
+            for (int s = 0; s < ps.staves; ++s) m.keys[ps.firstStaff + s] = key;
+        }
+    }
+    for (pugi::xml_node t : node.children("time")) {
+        if (t.child("senza-misura")) {
+            Error(Where(t),
+                  label +
+                      ": a measure without meter (senza misura) cannot be held; every measure "
+                      "needs a meter");
+            return false;
+        }
+        if (time > 0) {
+            Error(Where(t), label + ": a meter change inside the measure cannot be held");
+            return false;
+        }
+        auto beats = t.children("beats");
+        if (std::distance(beats.begin(), beats.end()) != 1) {
+            Error(Where(t), label + ": a composite meter (several fractions) cannot be held");
+            return false;
+        }
+        const std::string upperText = Text(t.child("beats"));
+        int lower = 0;
+        if (!WholeNumber(Text(t.child("beat-type")), 1, 128, lower) || (lower & (lower - 1)) != 0) {
+            Error(Where(t), label + ": the meter " + upperText + "/" + Text(t.child("beat-type")) +
+                                " cannot be held; its lower number must be 1, 2, 4, ..., 128");
+            return false;
+        }
+        SourceMeter meter;
+        meter.at = Where(t);
+        meter.lower = lower;
+        const int unit = 1920 / lower;
+        int upper = 0;
+        std::vector<int> groups;
+        size_t p = 0;
+        while (p <= upperText.size()) {
+            size_t plus = upperText.find('+', p);
+            int g = 0;
+            if (!WholeNumber(
+                    upperText.substr(p, plus == std::string::npos ? std::string::npos : plus - p),
+                    1, 99, g)) {
+                Error(Where(t), label + ": the meter '" + upperText + "' cannot be read");
+                return false;
+            }
+            groups.push_back(g);
+            upper += g;
+            if (plus == std::string::npos) break;
+            p = plus + 1;
+        }
+        if (upper > 15) {
+            Error(Where(t), label + ": the meter " + upperText + "/" + std::to_string(lower) +
+                                " cannot be held; the upper number is at most 15");
+            return false;
+        }
+        meter.upper = upper;
+        if (groups.size() > 1) {
+            meter.type = 2;
+            meter.grouping = upperText;
+            for (int g : groups) meter.beats.push_back(g * unit);
+        } else if (upper % 3 == 0 && upper > 3) {
+            meter.type = 1;
+            meter.beats.assign(upper / 3, 3 * unit);
+        } else {
+            meter.beats.assign(upper, unit);
+        }
+        if (m.meter && (m.meter->upper != meter.upper || m.meter->lower != meter.lower)) {
+            Error(Where(t), label + ": the parts have different meters (" +
+                                std::to_string(m.meter->upper) + "/" +
+                                std::to_string(m.meter->lower) + " and " + upperText + "/" +
+                                std::to_string(lower) + "); the program's measures have one meter");
+            return false;
+        }
+        if (!m.meter) {
+            m.meter = meter;
+            m.meterAt = meter.at;
+        }
+    }
+    for (pugi::xml_node c : node.children("clef")) {
+        int number = 1;
+        if (c.attribute("number") &&
+            !WholeNumber(c.attribute("number").as_string(), 1, ps.staves, number)) {
+            Error(Where(c), label + ": a clef for staff " + c.attribute("number").as_string() +
+                                " of a part with " + std::to_string(ps.staves) + " staffs");
+            return false;
+        }
+        const std::string sign = Text(c.child("sign"));
+        int line = sign == "F" ? 4 : sign == "C" ? 3 : 2;
+        if (c.child("line")) WholeNumber(Text(c.child("line")), -9, 9, line);
+        int octave = 0;
+        if (c.child("clef-octave-change"))
+            WholeNumber(Text(c.child("clef-octave-change")), -9, 9, octave);
+        MusicXmlTerms::ClefMapping map = MusicXmlTerms::ClefOf(sign, line, octave);
+        static const char* const kNames[9] = {"treble",   "soprano", "mezzo-soprano",
+                                              "alto",     "tenor",   "baritone",
+                                              "baritone", "bass",    "percussion"};
+        if (map.approximate)
+            Warn(Where(c), label + ": the " + sign + " clef on line " + std::to_string(line) +
+                               (octave ? " (octave " + std::to_string(octave) + ")" : "") +
+                               " is drawn as a " + kNames[map.code] +
+                               " clef; the notes keep their pitches");
+        XmlClef clef;
+        clef.at = Where(c);
+        clef.staff = ps.firstStaff + number - 1;
+        clef.time = time;
+        clef.code = map.code;
+        m.clefs.push_back(clef);
+    }
+    if (node.child("transpose"))
+        Notice("transposition (notes are read as written) is", Where(node), label);
+    return true;
+}
+
+bool CMusicXmlReader::ReadNote(const pugi::xml_node& node, PartState& ps, XmlMeasure& m,
+                               long long& cursor, long long& lastStart, const std::string& label,
+                               XmlScore& score, int measureIndex) {
+    const SourcePos at = Where(node);
+    if (node.child("grace")) {
+        Warn(at, label + ": grace notes are left out");
+        return true;
+    }
+    const bool chord = static_cast<bool>(node.child("chord"));
+    long long length = 0;
+    if (!Duration(node, ps, length, label, true)) return false;
+    if (node.child("cue")) {
+        Warn(at, label + ": cue notes are left out");
+        if (!chord) cursor += length;
+        return true;
+    }
+    XmlNote n;
+    n.at = at;
+    n.order = static_cast<int>(m.notes.size());
+    n.part = ps.index;
+    n.chord = chord;
+    n.length = length;
+    n.voice = Text(node.child("voice"));
+    if (n.voice.empty()) n.voice = "1";
+    if (n.voice.size() > 16) n.voice.resize(16);
+    int staff = 1;
+    if (node.child("staff") && !WholeNumber(Text(node.child("staff")), 1, ps.staves, staff)) {
+        Error(at, label + ": a note on staff " + Text(node.child("staff")) + " of a part with " +
+                      std::to_string(ps.staves) + " staffs");
+        return false;
+    }
+    n.staff = ps.firstStaff + staff - 1;
+
+    if (pugi::xml_node r = node.child("rest")) {
+        n.rest = true;
+        n.measureRest = std::string(r.attribute("measure").as_string()) == "yes";
+        n.hidden = std::string(node.attribute("print-object").as_string()) == "no";
+        n.text = "rest";
+    } else {
+        pugi::xml_node p = node.child("pitch");
+        std::string step, octaveText;
+        double alter = 0;
+        if (p) {
+            step = Text(p.child("step"));
+            octaveText = Text(p.child("octave"));
+            if (p.child("alter") && !Decimal(Text(p.child("alter")), alter)) alter = 1000;
+        } else if (pugi::xml_node u = node.child("unpitched")) {
+            step = Text(u.child("display-step"));
+            octaveText = Text(u.child("display-octave"));
+        } else {
+            Error(at, label + ": a note without pitch or rest");
+            return false;
+        }
+        static const std::string kSteps = "CDEFGAB";
+        int octave = 0;
+        if (step.size() != 1 || kSteps.find(step[0]) == std::string::npos ||
+            !WholeNumber(octaveText, 0, 9, octave)) {
+            Error(at, label + ": the pitch '" + step + octaveText + "' cannot be read");
+            return false;
+        }
+        if (alter != std::floor(alter) || alter < -2 || alter > 2) {
+            Error(
+                at,
+                label + ": an alteration of " + Text(p.child("alter")) +
+                    " semitones cannot be written; the program spells double flat to double sharp");
+            return false;
+        }
+        n.alter = static_cast<int>(alter);
+        n.pos = -((octave - 4) * 7 + static_cast<int>(kSteps.find(step[0])));
+        static const char* const kAcc[5] = {"bb", "b", "", "#", "x"};
+        n.text = step + kAcc[n.alter + 2] + octaveText;
+    }
+
+    if (pugi::xml_node t = node.child("type")) {
+        n.value = MusicXmlTerms::ValueOfType(Text(t));
+        if (n.value < 0) {
+            Error(Where(t), label + ": a " + Text(t) +
+                                " note is shorter than the 128th notes the program holds");
+            return false;
+        }
+    }
+    for (pugi::xml_node d : node.children("dot")) {
+        (void)d;
+        ++n.dots;
+    }
+    if (n.dots > 3) {
+        Error(at, label + ": a note with " + std::to_string(n.dots) +
+                      " dots; the program writes at most 3");
+        return false;
+    }
+    if (pugi::xml_node tm = node.child("time-modification")) {
+        if (!WholeNumber(Text(tm.child("actual-notes")), 1, 1000, n.actual) ||
+            !WholeNumber(Text(tm.child("normal-notes")), 1, 1000, n.normal)) {
+            Error(Where(tm), label + ": a tuplet ratio that cannot be read");
+            return false;
+        }
+        if (n.actual == n.normal) n.actual = n.normal = 0;
+    }
+    for (pugi::xml_node t : node.children("tie"))
+        if (std::string(t.attribute("type").as_string()) == "start") n.tieStart = true;
+    for (pugi::xml_node nt : node.children("notations"))
+        for (pugi::xml_node c : nt.children()) {
+            const std::string name = c.name();
+            if (name == "tied") {
+                if (std::string(c.attribute("type").as_string()) == "start") n.tieStart = true;
+            } else if (name != "tuplet" && !name.empty()) {
+                Notice(name + " marks are", Where(c), label);
+            }
+        }
+    if (n.rest) n.tieStart = false;
+
+    if (chord) {
+        n.start = lastStart;
+    } else {
+        n.start = cursor;
+        lastStart = cursor;
+        cursor += length;
+    }
+    for (pugi::xml_node ly : node.children("lyric")) {
+        std::string line = ly.attribute("name").as_string();
+        if (line.empty()) line = ly.attribute("number").as_string();
+        if (line.empty()) line = "1";
+        XmlLyric lyric;
+        lyric.at = Where(ly);
+        lyric.measure = measureIndex;
+        lyric.time = n.start;
+        for (pugi::xml_node t : ly.children("text")) lyric.text += Text(t);
+        const std::string syllabic = Text(ly.child("syllabic"));
+        lyric.single = syllabic.empty() || syllabic == "single";
+        if (!lyric.text.empty()) score.lyrics[{ps.index, line}].push_back(lyric);
+    }
+    m.notes.push_back(n);
+    return true;
+}
+
+void CMusicXmlReader::ReadDirection(const pugi::xml_node& node, PartState& ps, XmlMeasure& m,
+                                    long long time, const std::string& label) {
+    long long offset = 0;
+    if (pugi::xml_node o = node.child("offset")) {
+        double v = 0;
+        if (Decimal(Text(o), v) && ps.divisions > 0 && std::fabs(v) < 1e9)
+            offset = std::llround(v * static_cast<double>(kUnitsPerQuarter) / ps.divisions);
+    }
+    time = std::max(0LL, time + offset);
+    std::string words;
+    int tempo = 0;
+    SourcePos tempoAt;
+    for (pugi::xml_node dt : node.children("direction-type"))
+        for (pugi::xml_node c : dt.children()) {
+            const std::string name = c.name();
+            if (name == "words") {
+                const std::string w = Text(c);
+                if (!w.empty()) words += (words.empty() ? "" : " ") + w;
+            } else if (name == "rehearsal") {
+                if (!Text(c).empty()) AddMark(m, Where(c), XmlMark::Rehearsal, time, Text(c));
+            } else if (name == "metronome") {
+                const int unit = ValueOfUnitName(Text(c.child("beat-unit")));
+                int dots = 0;
+                for (pugi::xml_node d : c.children("beat-unit-dot")) {
+                    (void)d;
+                    ++dots;
+                }
+                double perMinute = 0;
+                const std::string pm = Text(c.child("per-minute"));
+                const size_t digit = pm.find_first_of("0123456789");
+                if (unit > 0 && dots <= 3 && digit != std::string::npos &&
+                    Decimal(pm.substr(digit, pm.find_first_not_of("0123456789.", digit) - digit),
+                            perMinute) &&
+                    perMinute > 0 && perMinute < 100000) {
+                    tempo = static_cast<int>(
+                        std::lround(perMinute * static_cast<double>(ValueTicks(unit, dots)) / 480));
+                    tempoAt = Where(c);
+                } else {
+                    Notice("metronome marks without a tempo are", Where(c), label);
+                }
+            } else if (!name.empty()) {
+                Notice(name + " directions are", Where(c), label);
+            }
+        }
+    if (pugi::xml_node s = node.child("sound")) {
+        double v = 0;
+        if (Decimal(s.attribute("tempo").as_string(), v) && v > 0) {
+            tempo = static_cast<int>(std::lround(std::min(v, 100000.0)));
+            tempoAt = Where(s);
+        }
+    }
+    if (!words.empty()) {
+        AddMark(m, Where(node), XmlMark::Text, time, words);
+    }
+    if (tempo > 0) {
+        AddMark(m, tempoAt, XmlMark::Tempo, time, "", tempo);
+    }
+}
+
+void CMusicXmlReader::ReadHarmony(const pugi::xml_node& node, PartState& ps, XmlMeasure& m,
+                                  long long time, const std::string& label) {
+    if (pugi::xml_node o = node.child("offset")) {
+        double v = 0;
+        if (Decimal(Text(o), v) && ps.divisions > 0 && std::fabs(v) < 1e9)
+            time = std::max(
+                0LL, time + std::llround(v * static_cast<double>(kUnitsPerQuarter) / ps.divisions));
+    }
+    std::string symbol;
+    pugi::xml_node kind = node.child("kind");
+    const std::string kindName = Text(kind);
+    if (pugi::xml_node f = node.child("function")) {
+        symbol = Text(f);
+    } else if (pugi::xml_node num = node.child("numeral")) {
+        // A numeral: its own text, or the degree in the case its chord's quality asks for.
+        pugi::xml_node root = num.child("numeral-root");
+        symbol = root.attribute("text").as_string();
+        if (symbol.empty()) {
+            int degree = 0;
+            WholeNumber(Text(root), 1, 7, degree);
+            const bool lower = kindName.rfind("minor", 0) == 0 ||
+                               kindName.rfind("diminished", 0) == 0 ||
+                               kindName == "half-diminished";
+            symbol = MusicXmlTerms::RomanNumeral(degree, !lower);
+            int alter = 0;
+            if (num.child("numeral-alter") &&
+                WholeNumber(Text(num.child("numeral-alter")), -2, 2, alter))
+                symbol = std::string(alter < 0 ? "b" : alter > 0 ? "#" : "") + symbol;
+            const bool seventh = kindName.find("seventh") != std::string::npos ||
+                                 kindName == "dominant" || kindName == "half-diminished";
+            if (kindName.rfind("diminished", 0) == 0) symbol += "o";
+            if (kindName == "half-diminished") symbol += "\xC3\xB8";
+            int inversion = 0;
+            if (node.child("inversion"))
+                WholeNumber(Text(node.child("inversion")), 0, 3, inversion);
+            static const char* const kTriad[4] = {"", "6", "64", ""};
+            static const char* const kSeventh[4] = {"7", "65", "43", "42"};
+            symbol += seventh ? kSeventh[inversion] : kTriad[inversion];
+        }
+    } else if (node.child("root") &&
+               std::string(node.child("root").child("root-step").attribute("text").as_string())
+                   .empty() &&
+               node.child("root").child("root-step").attribute("text") && kind.attribute("text")) {
+        // A roman numeral written as a chord whose root is hidden and whose kind shows the numeral.
+        symbol = kind.attribute("text").as_string();
+    } else {
+        Notice("chord symbols (not roman numerals) are", Where(node), label);
+        return;
+    }
+    if (symbol.empty()) return;
+    AddMark(m, Where(node), XmlMark::Symbol, time, symbol);
+}
+
+void CMusicXmlReader::ReadBarline(const pugi::xml_node& node, XmlMeasure& m,
+                                  const std::string& label) {
+    const std::string location = node.attribute("location").as_string();
+    const std::string style = Text(node.child("bar-style"));
+    const std::string repeat = node.child("repeat").attribute("direction").as_string();
+    if (node.child("ending"))
+        Warn(Where(node), label + ": the ending (volta bracket) is read as plain measures");
+    if (location == "left") {
+        if (repeat == "forward") {
+            m.startRepeat = true;
+            Warn(Where(node), label + ": the repeat is drawn but played once");
+        }
+        return;
+    }
+    if (location == "middle") return;
+    int code = 1;
+    if (repeat == "backward") {
+        code = 6;
+        Warn(Where(node), label + ": the repeat is drawn but played once");
+    } else if (style == "light-light") {
+        code = 2;
+    } else if (style == "light-heavy") {
+        code = 3;
+    } else if (style == "none") {
+        code = 0;
+    }
+    if (m.endBarline < 0 || code > m.endBarline) {
+        m.endBarline = code;
+        m.barlineAt = Where(node);
+    }
+}

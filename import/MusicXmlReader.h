@@ -1,0 +1,62 @@
+// CMusicXmlReader: reads the parts of a partwise MusicXML document (parsed by pugixml)
+// into an XmlScore, with the document's line and column for every message.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "MusicXmlScore.h"
+
+namespace pugi {
+class xml_node;
+class xml_document;
+}  // namespace pugi
+
+class CMusicXmlReader {
+  public:
+    CMusicXmlReader(const std::string& file, const std::string& xml,
+                    std::vector<SourceError>& errors, std::vector<SourceError>& warnings);
+    // Reads the document's parts; false when it is refused (errors say why).
+    bool Read(const pugi::xml_document& doc, XmlScore& score);
+    // Adds the warnings gathered by kind ("slur marks are left out ...").
+    void FlushNotices();
+
+    // Where a node stands in the text.
+    SourcePos Where(const pugi::xml_node& node) const;
+    // "measure 12" by the measure's own number, or its place when it has none.
+    static std::string Label(const XmlMeasure& m, int index);
+
+  private:
+    struct Notice {
+        SourcePos at;
+        std::string measure;
+        int count = 0;
+    };
+    struct PartState;
+
+    void Error(SourcePos at, const std::string& text);
+    void Warn(SourcePos at, const std::string& text);
+    // Counts a thing left out, reported once per kind at the end.
+    void Notice(const std::string& kind, SourcePos at, const std::string& measure);
+    bool ReadPart(const pugi::xml_node& part, int partIndex, XmlScore& score);
+    bool ReadAttributes(const pugi::xml_node& node, PartState& ps, XmlMeasure& m, long long time,
+                        const std::string& label);
+    bool ReadNote(const pugi::xml_node& node, PartState& ps, XmlMeasure& m, long long& cursor,
+                  long long& lastStart, const std::string& label, XmlScore& score,
+                  int measureIndex);
+    void ReadDirection(const pugi::xml_node& node, PartState& ps, XmlMeasure& m, long long time,
+                       const std::string& label);
+    void ReadHarmony(const pugi::xml_node& node, PartState& ps, XmlMeasure& m, long long time,
+                     const std::string& label);
+    void ReadBarline(const pugi::xml_node& node, XmlMeasure& m, const std::string& label);
+    // A <duration> in units; false (with an error) when missing, negative or absurd.
+    bool Duration(const pugi::xml_node& node, const PartState& ps, long long& units,
+                  const std::string& label, bool required);
+
+    std::string m_strFile;
+    std::vector<size_t> m_LineStarts;  // offsets of the starts of lines
+    std::vector<SourceError>& m_Errors;
+    std::vector<SourceError>& m_Warnings;
+    std::map<std::string, struct Notice> m_Notices;
+    std::vector<std::string> m_NoticeOrder;
+};

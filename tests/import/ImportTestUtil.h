@@ -1,0 +1,79 @@
+// Helpers for the import tests: MusicXML documents written in a few lines, and the
+// notes of a compiled score as text.
+#pragma once
+#include <string>
+
+#include "ExerciseCompiler.h"
+#include "Measure.h"
+#include "MusicDoc.h"
+#include "MusicXmlImporter.h"
+#include "SourceWriter.h"
+#include "Staff.h"
+
+// A one-part score: the part's measures (the XML inside each <measure>), divisions 4.
+inline std::string PartXml(const std::vector<std::string>& measures,
+                           const std::string& attributes =
+                               "<divisions>4</divisions><key><fifths>0</fifths></key>"
+                               "<time><beats>4</beats><beat-type>4</beat-type></time>"
+                               "<clef><sign>G</sign><line>2</line></clef>") {
+    std::string s =
+        "<?xml version=\"1.0\"?>\n<score-partwise version=\"3.1\"><part-list><score-part "
+        "id=\"P1\"/></part-list>"
+        "<part id=\"P1\">";
+    for (size_t i = 0; i < measures.size(); ++i) {
+        s += "<measure number=\"" + std::to_string(i + 1) + "\">";
+        if (i == 0) s += "<attributes>" + attributes + "</attributes>";
+        s += measures[i] + "</measure>\n";
+    }
+    return s + "</part></score-partwise>\n";
+}
+
+// A note element: pitch like "C5", "F#4", "Bb3" or "r"; duration in divisions; type name.
+inline std::string NoteXml(const std::string& pitch, int duration, const std::string& type,
+                           const std::string& extra = "") {
+    std::string s = "<note>";
+    if (pitch == "r") {
+        s += "<rest/>";
+    } else {
+        std::string alter;
+        if (pitch.size() > 2 && pitch[1] == '#') alter = "<alter>1</alter>";
+        if (pitch.size() > 2 && pitch[1] == 'b') alter = "<alter>-1</alter>";
+        s += std::string("<pitch><step>") + pitch[0] + "</step>" + alter + "<octave>" +
+             pitch.back() + "</octave></pitch>";
+    }
+    return s + "<duration>" + std::to_string(duration) + "</duration>" + extra + "<type>" + type +
+           "</type></note>";
+}
+
+// Every chord of one layer of one measure as "C5:4 <E4 G4>:2~ r:8 3{D5:8}", durations written out.
+inline std::string LayerText(const CMusicDoc& score, int measure, int staff, int layer) {
+    std::string out;
+    CNoteTrack* t = score.GetMeasure(measure)->GetStaff(staff)->GetLayer(layer);
+    if (!t) return out;
+    std::vector<CNote*> notes = t->ElementsAs<CNote>();
+    for (size_t i = 0; i < notes.size();) {
+        size_t j = i;
+        while (j < notes.size() && notes[j]->m_nAbsTime == notes[i]->m_nAbsTime) ++j;
+        if (!out.empty()) out += " ";
+        if (notes[i]->m_nTuplet) out += std::to_string(notes[i]->m_nTuplet) + "{";
+        if (j - i > 1) out += "<";
+        for (size_t k = i; k < j; ++k) {
+            if (k > i) out += " ";
+            const CNote* n = notes[k];
+            out += n->IsRest() ? "r" : CSourceWriter::PitchText(n->m_nPos, n->m_nAcc - 3);
+            if (n->m_nTie == 1 || n->m_nTie == 2) out += "~";
+        }
+        if (j - i > 1) out += ">";
+        out += ":" + CSourceWriter::DurationText(notes[i]->m_nValue, notes[i]->m_nDot);
+        if (notes[i]->m_nTuplet) out += "}";
+        i = j;
+    }
+    return out;
+}
+
+// All messages of a list, one per line, for failure output.
+inline std::string Messages(const std::vector<SourceError>& list) {
+    std::string s;
+    for (const SourceError& e : list) s += e.Text() + "\n";
+    return s;
+}

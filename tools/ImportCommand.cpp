@@ -1,0 +1,129 @@
+// lorvane import: an exercise (or its text source) from a MusicXML score.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "CodePage.h"
+#include "Commands.h"
+#include "Evaluator.h"
+#include "ExerciseCompiler.h"
+#include "ExerciseFile.h"
+#include "FileIO.h"
+#include "MusicDoc.h"
+#include "MusicXmlImporter.h"
+#include "SourceWriter.h"
+
+namespace {
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: lorvane import SCORE.musicxml|SCORE.mxl [-o EXERCISE.lvq | --source OUT.lvs]\n"
+        "                      [--options FROM.lvq] [--option NAME=VALUE ...]\n"
+        "Builds an exercise from a partwise MusicXML score (plain or compressed). Parts and\n"
+        "their staves become staffs; the first two voices of a staff become its two layers.\n"
+        "Clefs, keys, meters, notes, rests, chords, dots, ties, tuplets, tempo marks, text\n"
+        "directions and roman-numeral analysis (<harmony> or a lyric line of numerals) are read.\n"
+        "A pickup measure (and a short last measure) gets a meter of its own length.\n"
+        "Warned, and the exercise built from the rest: grace and cue notes, repeats and\n"
+        "endings (drawn, played once), notes crossing staffs (kept on their voice's staff),\n"
+        "notes longer than a breve (tied breves), clefs the program lacks, slurs, dynamics,\n"
+        "lyrics and chord symbols. Refused (nothing written): a third voice on a staff,\n"
+        "measures that do not fill their meter, overlapping notes, tuplets or meters the\n"
+        "program cannot hold, missing <divisions>, malformed or oversized files.\n"
+        "Every staff and layer is evaluated; analysis only when the score has one; --options\n"
+        "takes all 29 options of an exercise, --option sets one (as the source's option).\n");
+    return 1;
+}
+}  // namespace
+
+int RunImport(const CommandArgs& args) {
+    std::string score, out, source, optionsFrom;
+    std::vector<std::string> options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool more = i + 1 < args.size();
+        if (a == "-o" && more && out.empty() && source.empty()) {
+            out = args[++i];
+        } else if (a == "--source" && more && out.empty() && source.empty()) {
+            source = args[++i];
+        } else if (a == "--options" && more && optionsFrom.empty()) {
+            optionsFrom = args[++i];
+        } else if (a == "--option" && more) {
+            options.push_back(args[++i]);
+        } else if (score.empty() && !a.empty() && a[0] != '-') {
+            score = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (score.empty()) return Usage();
+
+    // The options first, so a mistake there costs no import.
+    std::map<int, int> chosen;
+    if (!optionsFrom.empty()) {
+        CMusicDoc ex;
+        CEvaluator ev;
+        std::string error, detail;
+        if (!ReadExerciseFile(optionsFrom, ex, ev, &error, &detail)) {
+            std::fprintf(stderr, "%s: %s%s\n", optionsFrom.c_str(), error.c_str(),
+                         detail.empty() ? "" : (" (" + detail + ")").c_str());
+            return 2;
+        }
+        for (int i = 0; i < CEvaluator::kOptionCount; ++i) chosen[i] = *ev.OptionSlot(i);
+    }
+    for (const std::string& o : options) {
+        const size_t eq = o.find('=');
+        const int index =
+            eq == std::string::npos ? -1 : CSourceParser::OptionIndex(o.substr(0, eq));
+        int value = 0;
+        std::string problem = "expected --option NAME=VALUE with an option of the exercise source";
+        if (index < 0 ||
+            !CSourceParser::ParseOptionValue(index, o.substr(eq + 1), value, problem)) {
+            std::fprintf(stderr, "lorvane import: --option %s: %s\n", o.c_str(), problem.c_str());
+            return 1;
+        }
+        chosen[index] = value;
+    }
+
+    ImportResult r = CMusicXmlImporter::ImportFile(score);
+    for (const SourceError& w : r.warnings) {
+        SourceError shown = w;
+        shown.message = "warning: " + w.message;
+        std::fprintf(stderr, "%s\n", shown.Text().c_str());
+    }
+    if (r.unreadable) {
+        for (const SourceError& e : r.errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
+        return 2;
+    }
+    if (!r.ok) {
+        for (const SourceError& e : r.errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
+        std::fprintf(stderr, "%s: not imported; nothing written\n", score.c_str());
+        return 1;
+    }
+    for (const auto& [index, value] : chosen) r.source.m_Options[index] = {{}, value};
+
+    // The exercise is compiled either way, so a written source is known to compile.
+    CompileResult c = CExerciseCompiler::CompileExercise(r.source);
+    if (!c.ok) {
+        for (const SourceError& e : c.errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
+        std::fprintf(stderr, "%s: not imported; nothing written\n", score.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> bytes = c.bytes;
+    std::string target = out;
+    if (!source.empty()) {
+        const std::string name = std::filesystem::path(score).filename().string();
+        const std::string text =
+            CSourceWriter::Write(r.source, "Imported from " + name + " by lorvane import.");
+        bytes.assign(text.begin(), text.end());
+        target = source;
+    } else if (target.empty()) {
+        target = std::filesystem::path(score).replace_extension(".lvq").string();
+    }
+    std::string error;
+    if (!WriteFileAtomic(target, bytes, &error)) {
+        std::fprintf(stderr, "%s: %s\n", target.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}
