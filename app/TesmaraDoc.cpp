@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Dialogs.h"
+#include "DrawnExtent.h"
 #include "EditAction.h"
 #include "EditCommand.h"
 #include "ExerciseFile.h"
@@ -170,7 +171,7 @@ void CTesmaraDoc::OnEvaluate() {
     Host().ShowUserPlayback(true);
     CProgressReport* report = m_pApp ? m_pApp->m_pProgressReport.get() : nullptr;
     if (report) report->AddResult(m_strPathName, m_Evaluator.m_dScore, m_Evaluator.m_OptionsText);
-    layout::PlaceExerciseBelow(*m_pExercise);
+    PlaceExerciseBelowAnswer(*m_pExercise, *m_pAnswer);
     Host().UpdateAllViews();
     if (report) report->Save();
 }

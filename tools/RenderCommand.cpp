@@ -18,6 +18,7 @@
 #include "FramePainter.h"
 #include "Measure.h"
 #include "MusicDoc.h"
+#include "DrawnExtent.h"
 #include "QtCanvas.h"
 #include "ScoreLayout.h"
 #include "Staff.h"
@@ -96,7 +97,7 @@ int RunRender(const CommandArgs& args) {
     CMusicDoc* beneath = answer ? &exercise : nullptr;
     if (evaluated) {
         evaluator.Evaluate(&exercise, answer.get());
-        layout::PlaceExerciseBelow(exercise);
+        PlaceExerciseBelowAnswer(exercise, *answer);
         state.bEvaluated = true;
         for (const CErrorMark& mark : evaluator.m_Errors)
             state.marks.push_back({mark.m_pObject, mark.m_nKind});
@@ -104,7 +105,8 @@ int RunRender(const CommandArgs& args) {
     state.bModified = evaluated;
 
     CPoint extent = layout::GetExtent(*shown);
-    if (evaluated) extent.y *= 2;
+    // The view doubles its height for the exercise beneath; more when the exercise stands lower.
+    if (evaluated) extent.y = std::max(extent.y * 2, layout::GetExtent(exercise).y + 48);
     const int width = std::clamp(static_cast<int>(extent.x * scale), 16, kMaxPixels);
     // Room below the last staff for the two lines of analysis symbols.
     const int height = std::clamp(static_cast<int>((extent.y + 64) * scale), 16, kMaxPixels);
