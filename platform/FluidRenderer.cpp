@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 
+#include "FileIO.h"
 #include "FluidSynthPort.h"
 
 namespace {
@@ -65,43 +64,36 @@ std::vector<int16_t> CFluidRenderer::Render(const std::vector<CRecordedMessage>&
 }
 
 CMidiResult WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, int rate) {
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) return CMidiResult::Error("Cannot write \"" + path + "\".");
-        auto put32 = [&](uint32_t v) {
-            char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-            f.write(b, 4);
-        };
-        auto put16 = [&](uint16_t v) {
-            char b[2] = {char(v), char(v >> 8)};
-            f.write(b, 2);
-        };
-        uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
-        f.write("RIFF", 4);
-        put32(36 + bytes);
-        f.write("WAVEfmt ", 8);
-        put32(16);
-        put16(1);  // PCM
-        put16(2);
-        put32(static_cast<uint32_t>(rate));
-        put32(static_cast<uint32_t>(rate) * 4);
-        put16(4);
-        put16(16);
-        f.write("data", 4);
-        put32(bytes);
-        for (int16_t s : samples) put16(static_cast<uint16_t>(s));
-        f.flush();
-        if (!f) {
-            std::remove(tmp.c_str());
-            return CMidiResult::Error("Cannot write \"" + path + "\".");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::remove(tmp.c_str());
-        return CMidiResult::Error("Cannot write \"" + path + "\": " + ec.message());
-    }
+    // A WAV file counts its bytes in 32 bits.
+    if (samples.size() > (uint64_t{UINT32_MAX} - 36) / 2)
+        return CMidiResult::Error("Cannot write " + path +
+                                  ": the sound is too long for a WAV file.");
+    std::vector<uint8_t> out;
+    auto put32 = [&](uint32_t v) {
+        for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    auto put16 = [&](uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
+    const auto bytes = static_cast<uint32_t>(samples.size() * 2);
+    out.reserve(44 + samples.size() * 2);
+    tag("RIFF");
+    put32(36 + bytes);
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);  // PCM
+    put16(2);
+    put32(static_cast<uint32_t>(rate));
+    put32(static_cast<uint32_t>(rate) * 4);
+    put16(4);
+    put16(16);
+    tag("data");
+    put32(bytes);
+    for (int16_t s : samples) put16(static_cast<uint16_t>(s));
+    std::string error;
+    if (!WriteFileAtomic(path, out, &error)) return CMidiResult::Error("Cannot write " + error);
     return {};
 }

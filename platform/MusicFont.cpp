@@ -2,11 +2,17 @@
 #include "MusicFont.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "FileIO.h"
 
 namespace {
+
+// The music font is about 500 KB; a far larger file is not that font.
+constexpr uint64_t kMaxFontBytes = uint64_t{32} << 20;
 
 QString g_family;
 QString g_path;
@@ -28,8 +34,10 @@ bool CMusicFont::Load() {
     candidates << QString(LORVANE_FONT_DIR) + "/bravura.otf";
 #endif
     for (const QString& path : candidates) {
-        if (!QFile::exists(path)) continue;
-        const int id = QFontDatabase::addApplicationFont(path);
+        std::vector<uint8_t> bytes;
+        if (!ReadInputFile(path.toStdString(), bytes, kMaxFontBytes).Ok()) continue;
+        const int id = QFontDatabase::addApplicationFontFromData(QByteArray(
+            reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
         if (id < 0) continue;
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) continue;

@@ -7,10 +7,16 @@
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
+#include "FileIO.h"
 #include "MusicFont.h"
 
 namespace {
+
+// The error icons are small drawings; a larger file is not one of them.
+constexpr uint64_t kMaxIconBytes = 1 << 20;
 
 // Coordinates far outside any picture are pulled in so the raster engine stays exact.
 constexpr double kFar = 4.0e6;
@@ -305,8 +311,10 @@ void CQtCanvas::DrawIcon(int x, int y, int icon) {
     if (it == m_Icons.end()) {
         QSvgRenderer* r = nullptr;
         const QString file = ResourceFile(QString("icons/icon-%1.svg").arg(icon));
-        if (!file.isEmpty()) {
-            r = new QSvgRenderer(file);
+        std::vector<uint8_t> svg;
+        if (!file.isEmpty() && ReadInputFile(file.toStdString(), svg, kMaxIconBytes).Ok()) {
+            r = new QSvgRenderer(QByteArray(reinterpret_cast<const char*>(svg.data()),
+                                            static_cast<int>(svg.size())));
             if (!r->isValid()) {
                 delete r;
                 r = nullptr;

@@ -2,7 +2,6 @@
 #include "ProgressReport.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,13 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <system_error>
 #include <utility>
 
 #include "Archive.h"
 #include "Dialogs.h"
+#include "FileIO.h"
 #include "Prompts.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +26,8 @@ namespace {
 // The smallest stored record after the first: class tag, two empty strings, score, time.
 constexpr size_t kMinRecordBytes = 2 + 1 + 8 + 4 + 1;
 constexpr const char* kReportExtension = ".lvr";
+// "DefaultPath.txt" holds one folder name; anything longer is not that file.
+constexpr uint64_t kMaxDefaultPathBytes = 64 * 1024;
 
 std::string Replace(std::string text, const std::string& key, const std::string& value) {
     const size_t at = text.find(key);
@@ -129,95 +130,6 @@ std::string FreeBackupName(const std::string& path) {
     return std::string();
 }
 
-// Writes bytes to a temporary file beside the target, then renames it over the target,
-// so that the old file stays whole until the new one is complete.
-bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes,
-                        std::string* why) {
-    std::string target = path;
-    std::error_code ec;
-    if (fs::is_symlink(path, ec)) {
-        // Replace the file the link points to, not the link.
-        fs::path real = fs::canonical(path, ec);
-        if (!ec) target = real.string();
-    }
-    mode_t mode = 0666;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        // A file the user may not write stays as it is, although renaming could replace it.
-        if (::access(target.c_str(), W_OK) != 0) {
-            *why = std::strerror(errno);
-            return false;
-        }
-        mode = st.st_mode & 07777;
-    }
-
-    const std::string temp = target + ".tmp-" + std::to_string(::getpid());
-    ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    int err = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (!err && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-    if (err) {
-        ::unlink(temp.c_str());
-        *why = std::strerror(err);
-        return false;
-    }
-    // Make the rename itself durable.
-    const std::string dir = fs::path(target).parent_path().string();
-    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
-
-// Reads a whole file; on failure returns the errno value.
-int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return err;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return EISDIR;
-    }
-    bytes.clear();
-    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-    uint8_t buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            return err;
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buf, buf + n);
-    }
-    ::close(fd);
-    return 0;
-}
 }  // namespace
 
 CProgressReport::CProgressReport() = default;
@@ -315,10 +227,18 @@ bool CProgressReport::Load() {
 
     std::vector<uint8_t> bytes;
     try {
-        const int err = ReadWholeFile(m_FilePath, bytes);
-        if (err != 0) {
-            ShowOpenError(err, false);
-            if (err != ENOENT) KeepUnreadableFile(std::string());
+        const CFileResult read = ReadInputFile(m_FilePath, bytes);
+        if (read.m_Problem == EFileProblem::NoMemory) throw std::bad_alloc();
+        if (read.m_Problem == EFileProblem::TooLarge) {
+            // Not a report this program wrote: kept aside, like a damaged one.
+            KeepUnreadableFile(kReportTooLarge);
+            return false;
+        }
+        if (!read.Ok()) {
+            ShowReadError(read);
+            // Only a regular file is set aside; a folder, device or pipe stays where it is,
+            // and saving refuses to replace it.
+            if (read.m_Problem != EFileProblem::NotFound) KeepUnreadableFile(std::string());
             return false;
         }
         std::string detail;
@@ -339,6 +259,22 @@ bool CProgressReport::Load() {
 void CProgressReport::ShowOpenError(int err, bool creating) {
     if (const char* text = OpenErrorMessage(err, creating))
         Prompts().Message(text, EPromptIcon::Warning);
+}
+
+void CProgressReport::ShowReadError(const CFileResult& result) {
+    switch (result.m_Problem) {
+        case EFileProblem::Folder:
+            Prompts().Message(Replace(kReportIsFolder, "%1", m_FilePath), EPromptIcon::Warning);
+            return;
+        case EFileProblem::NotRegular:
+            Prompts().Message(Replace(kReportNotRegular, "%1", m_FilePath), EPromptIcon::Warning);
+            return;
+        case EFileProblem::Changed:
+            ShowOpenError(EIO, false);
+            return;
+        default:
+            ShowOpenError(result.m_nErrno, false);
+    }
 }
 
 void CProgressReport::KeepUnreadableFile(const std::string& lead) {
@@ -367,12 +303,12 @@ void CProgressReport::KeepUnreadableFile(const std::string& lead) {
 
 void CProgressReport::ReadDefaultPath(const std::string& exeFolder) {
     std::string line;
-    std::ifstream in(JoinPath(exeFolder, "DefaultPath.txt"));
-    if (in && std::getline(in, line)) {
+    std::vector<uint8_t> bytes;
+    if (ReadInputFile(JoinPath(exeFolder, "DefaultPath.txt"), bytes, kMaxDefaultPathBytes).Ok()) {
+        line.assign(bytes.begin(), bytes.end());
+        line.erase(std::min(line.find('\n'), line.size()));
         if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-    } else {
-        line.clear();
     }
     m_DefaultPath = line.empty() ? m_Env.m_CurrentDir : line;
 }
@@ -411,7 +347,10 @@ bool CProgressReport::Save() {
     }
     std::string why;
     try {
-        if (WriteFileReplacing(m_FilePath, WriteBytes(), &why)) return true;
+        const std::vector<uint8_t> bytes = WriteBytes();
+        const CFileResult written = ReplaceFileAtomically(m_FilePath, bytes.data(), bytes.size());
+        if (written.Ok()) return true;
+        why = written.Reason();
     } catch (const std::bad_alloc&) {
         why = kGenericMemoryError;
     }

@@ -12,6 +12,7 @@
 #include "ReportEnvironment.h"
 
 class CArchive;
+struct CFileResult;
 
 class CProgressReport {
   public:
@@ -83,6 +84,7 @@ class CProgressReport {
   private:
     void Store(CArchive& ar) const;
     void ShowOpenError(int err, bool creating);
+    void ShowReadError(const CFileResult& result);
     void KeepUnreadableFile(const std::string& lead);
     std::string AskReportName();
 
@@ -107,6 +109,15 @@ inline constexpr const char* kReportBadSeek =
     "I was unable to open your progress report due to a bad file pointer.";
 inline constexpr const char* kReportHardware =
     "I was unable to open your progress report due to a hardware error.";
+// %1: the report path, which names a folder.
+inline constexpr const char* kReportIsFolder =
+    "I was unable to open your progress report because %1 is a folder, not a file.";
+// %1: the report path, which names a device, a pipe or a socket.
+inline constexpr const char* kReportNotRegular =
+    "I was unable to open your progress report because %1 is a device, a pipe or a socket, not "
+    "a file.";
+inline constexpr const char* kReportTooLarge =
+    "Your progress report could not be read because it is far larger than any progress report.";
 
 // Messages about damaged reports and failed saves; %1 and %2 are replaced.
 inline constexpr const char* kReportDamaged =

@@ -38,7 +38,7 @@ int RunCompile(const CommandArgs& args) {
     if (out.empty()) out = CExerciseCompiler::DefaultOutputPath(source, r.answer);
     std::string error;
     if (!WriteFileAtomic(out, r.bytes, &error)) {
-        std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -2,6 +2,8 @@
 // exercise beneath it with the error marks) into a PNG file through the view's canvas.
 // Built only with Qt; without it the tool answers that render is not available.
 #ifdef LORVANE_HAVE_QT
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -125,8 +127,17 @@ int RunRender(const CommandArgs& args) {
             CRect{0, 0, static_cast<int>(width / scale) + 1, static_cast<int>(height / scale) + 1};
         PaintFrame(canvas, *shown, beneath, state);
     }
-    if (!image.save(QString::fromStdString(outPath), "PNG")) {
-        std::fprintf(stderr, "lorvane: cannot write %s\n", outPath.c_str());
+    // Encoded in memory first, then written through a temporary file and a rename, so an
+    // existing picture stays whole until the new one is complete.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        std::fprintf(stderr, "lorvane: cannot encode the picture\n");
+        return 1;
+    }
+    if (!WriteFileAtomic(outPath, reinterpret_cast<const uint8_t*>(png.constData()),
+                         static_cast<size_t>(png.size()), &error)) {
+        std::fprintf(stderr, "lorvane: cannot write %s\n", error.c_str());
         return 1;
     }
     return 0;

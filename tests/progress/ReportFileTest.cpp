@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "Dialogs.h"
@@ -87,16 +90,21 @@ TEST_F(ReportFile, NameKeepsAnExtensionOfOtherCase) {
 TEST_F(ReportFile, OpenErrorMessages) {
     WriteText(m_Dir / "plain", "x");
     fs::create_directory(m_Dir / "dir.lvr");
+    fs::create_symlink("/dev/full", m_Dir / "full.lvr");
+    ASSERT_EQ(::mkfifo((m_Dir / "pipe.lvr").c_str(), 0600), 0);
     struct Case {
         const char* what;
         std::string path;
         int32_t bNew;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"missing file", m_Dir / "gone.lvr", 0, kReportNotFound},
         {"new file in a missing folder", m_Dir / "nofolder/new.lvr", 1, kReportBadPath},
         {"path through a plain file", m_Dir / "plain/new.lvr", 0, kReportBadPath},
-        {"a folder in place of the file", m_Dir / "dir.lvr", 0, kReportAccessDenied},
+        {"a folder in place of the file", m_Dir / "dir.lvr", 0,
+         Subst(kReportIsFolder, m_Dir / "dir.lvr")},
+        {"a link to a device", m_Dir / "full.lvr", 0, Subst(kReportNotRegular, m_Dir / "full.lvr")},
+        {"a pipe", m_Dir / "pipe.lvr", 0, Subst(kReportNotRegular, m_Dir / "pipe.lvr")},
     };
     for (const Case& c : cases) {
         m_Prompts.m_Texts.clear();
@@ -111,6 +119,22 @@ TEST_F(ReportFile, OpenErrorMessages) {
         report.m_FilePath.clear();
     }
     EXPECT_TRUE(fs::is_directory(m_Dir / "dir.lvr"));
+    EXPECT_TRUE(fs::is_symlink(m_Dir / "full.lvr"));
+    EXPECT_TRUE(fs::is_fifo(m_Dir / "pipe.lvr"));
+
+    // Saving does not replace them either.
+    for (const char* name : {"dir.lvr", "full.lvr", "pipe.lvr"}) {
+        m_Prompts.m_Texts.clear();
+        CProgressReport report;
+        report.m_FilePath = m_Dir / name;
+        report.AppendRecord(std::make_unique<CProgressNode>());
+        EXPECT_FALSE(report.Save()) << name;
+        EXPECT_EQ(m_Prompts.m_Texts.size(), 1u) << name;
+        report.m_FilePath.clear();
+    }
+    EXPECT_TRUE(fs::is_directory(m_Dir / "dir.lvr"));
+    EXPECT_TRUE(fs::is_symlink(m_Dir / "full.lvr"));
+    EXPECT_TRUE(fs::is_fifo(m_Dir / "pipe.lvr"));
 }
 
 TEST_F(ReportFile, TooManyOpenFiles) {
@@ -203,15 +227,23 @@ TEST_F(ReportFile, FailedSaveLeavesTheOldFileAndReports) {
     ASSERT_EQ(report->m_Records.size(), 1u);
     report->AddResult("/ex/two.lvq", 70, "all");
 
-    // Block the temporary file's name so that the new file cannot be written.
-    const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-    fs::create_directories(temp + "/inside");
-    EXPECT_FALSE(report->Save());
+    // A file size limit stops the write half-way (the superuser too).
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = old.size() + 4;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    const bool saved1 = report->Save();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved1);
     EXPECT_EQ(ReadFileBytes(path), old);
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, path, "File exists"));
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, path, "File too large"));
+    // The half-written temporary file is gone.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_Dir.Path()), fs::directory_iterator()), 1);
 
-    fs::remove_all(temp);
     EXPECT_TRUE(report->Save());
     EXPECT_EQ(ReadFileBytes(path), report->WriteBytes());
 }

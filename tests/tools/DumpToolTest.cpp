@@ -1,36 +1,19 @@
 // The lorvane tool's dump command, run as a user would.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "ToolRun.h"
+
 namespace {
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-ToolRun Tool(const std::string& args) {
-    ToolRun r;
-    const std::string cmd = std::string(LORVANE_BIN_DIR) + "/lorvane " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
 std::string Data(const std::string& name) {
     return std::string(LORVANE_TEST_DATA) + "/" + name;
 }
 }  // namespace
 
 TEST(DumpTool, ShowsObjectsIndentedAndTheOptions) {
-    ToolRun r = Tool("dump " + Data("score-corpus/seed-rich.lvq"));
+    ToolRun r = RunTool("dump " + Data("score-corpus/seed-rich.lvq"));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("CMusicDoc\n  m_nDefaultTempo = 72\n  measures = 2\n  CMeasure\n"),
               std::string::npos);
@@ -43,7 +26,7 @@ TEST(DumpTool, ShowsObjectsIndentedAndTheOptions) {
 }
 
 TEST(DumpTool, StateFilesNameTheirExercise) {
-    ToolRun r = Tool("dump " + Data("score-corpus/seed-state.lvz"));
+    ToolRun r = RunTool("dump " + Data("score-corpus/seed-state.lvz"));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.rfind("exercise = \"/tmp/x.lvq\"\nCMusicDoc\n", 0), 0u);
     EXPECT_EQ(r.out.find("options"), std::string::npos);
@@ -52,14 +35,14 @@ TEST(DumpTool, StateFilesNameTheirExercise) {
 TEST(DumpTool, UnreadableFilesExitWithTwoAndTheProgramsMessage) {
     const std::string bad = testing::TempDir() + "/damaged.lvq";
     std::ofstream(bad, std::ios::binary) << "\x48\x00\x00\x00\x01\x00\xff\xff\x01\x00\x03\x00XYZ";
-    ToolRun r = Tool("dump " + bad);
+    ToolRun r = RunTool("dump " + bad);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("Unexpected file format."), std::string::npos);
 
-    r = Tool("dump " + testing::TempDir() + "/missing.lvq");
+    r = RunTool("dump " + testing::TempDir() + "/missing.lvq");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("Cannot find this file."), std::string::npos);
 
-    r = Tool("dump");
+    r = RunTool("dump");
     EXPECT_EQ(r.status, 1);
 }

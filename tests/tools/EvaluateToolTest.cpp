@@ -1,32 +1,9 @@
 // An exercise and an answer with errors, compiled and evaluated through the tool.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
-namespace {
-struct Output {
-    int status = -1;
-    std::string text;
-};
-
-Output RunTool(const std::string& args) {
-    Output r;
-    const std::string cmd = std::string(LORVANE_BIN_DIR) + "/lorvane " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.text.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
-}  // namespace
+#include "ToolRun.h"
 
 TEST(EvaluateTool, AnswerWithErrorsToThePivotChorale) {
     const std::string exerciseSource =
@@ -35,15 +12,15 @@ TEST(EvaluateTool, AnswerWithErrorsToThePivotChorale) {
         "04 Pivot-Chord Modulation, C to G.lvs";
     const std::string exercise = testing::TempDir() + "/pivot.lvq";
     const std::string answer = testing::TempDir() + "/pivot-errors.lvz";
-    Output r = RunTool("compile " + Quote(exerciseSource) + " -o " + Quote(exercise));
-    ASSERT_EQ(r.status, 0) << r.text;
+    ToolRun r = RunTool("compile " + Quote(exerciseSource) + " -o " + Quote(exercise));
+    ASSERT_EQ(r.status, 0) << r.out;
     r = RunTool("compile " + Quote(std::string(LORVANE_TEST_DATA) + "/answers/errors-pivot.lvs") +
                 " -o " + Quote(answer) + " --exercise-path " + Quote(exercise));
-    ASSERT_EQ(r.status, 0) << r.text;
+    ASSERT_EQ(r.status, 0) << r.out;
 
     r = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer));
-    ASSERT_EQ(r.status, 0) << r.text;
-    EXPECT_EQ(r.text,
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
               "Total Errors: 6\n"
               "Pitch: 2\n"
               "Rhythm: 2\n"

@@ -1,0 +1,167 @@
+// Every command of the tool as a hostile user runs it: inputs that are pipes, devices,
+// folders or links to them are refused at once, and every output file is replaced through
+// a rename, so the old file is never written into.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ToolRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Get(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class FileSafety : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(fs::path(LORVANE_BIN_DIR) / "lorvane")) GTEST_SKIP() << "no lorvane";
+        std::string pattern = (fs::temp_directory_path() / "lorvane-safety-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_Dir = pattern;
+        const std::string source = std::string(LORVANE_SOURCE_DIR) +
+                                   "/exercises/library/4 Chorale Dictation/Four-Part Chorales.lvq/"
+                                   "04 Pivot-Chord Modulation, C to G.lvs";
+        m_Source = Path("pivot.lvs");
+        fs::copy_file(source, m_Source);
+        m_AnswerSource = std::string(LORVANE_TEST_DATA) + "/answers/errors-pivot.lvs";
+        ToolRun r = RunTool("compile " + Quote(m_Source) + " -o " + Quote(Path("ex.lvq")));
+        ASSERT_EQ(r.status, 0) << r.out;
+        r = RunTool("compile " + Quote(m_AnswerSource) + " -o " + Quote(Path("ans.lvz")) +
+                    " --exercise-path " + Quote(Path("ex.lvq")));
+        ASSERT_EQ(r.status, 0) << r.out;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!m_Dir.empty()) fs::remove_all(m_Dir, ec);
+    }
+    std::string Path(const std::string& name) const { return m_Dir + "/" + name; }
+    // Names in the test folder that look like temporary files.
+    std::vector<std::string> TemporaryFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_Dir)) {
+            const std::string name = e.path().filename();
+            if (name.find(".lvtmp") != std::string::npos || name.find(".tmp") != std::string::npos)
+                names.push_back(name);
+        }
+        return names;
+    }
+
+    std::string m_Dir, m_Source, m_AnswerSource;
+};
+
+TEST_F(FileSafety, InputsThatAreNotFilesAreRefusedAtOnceByEveryCommand) {
+    ASSERT_EQ(::mkfifo(Path("pipe.lvq").c_str(), 0600), 0);
+    fs::create_directory(Path("folder.lvq"));
+    fs::create_symlink("/dev/full", Path("full.lvq"));
+    fs::create_symlink(Path("nowhere.lvq"), Path("dangling.lvq"));
+    struct Input {
+        std::string path, message;
+    };
+    const std::vector<Input> inputs = {
+        {Path("pipe.lvq"), "a device, a pipe or a socket, not a file"},
+        {"/dev/zero", "a device, a pipe or a socket, not a file"},
+        {Path("full.lvq"), "a device, a pipe or a socket, not a file"},
+        {Path("folder.lvq"), "This is a folder, not a file."},
+        {Path("dangling.lvq"), "Cannot find this file."},
+    };
+    const std::string ex = Quote(Path("ex.lvq")), ans = Quote(Path("ans.lvz"));
+    // "@" stands for the unreadable input.
+    const std::vector<std::string> commands = {
+        "dump @",
+        "evaluate @ " + ans,
+        "evaluate " + ex + " @",
+        "render @ -o " + Quote(Path("out.png")),
+        "render " + ex + " --answer @ -o " + Quote(Path("out.png")),
+        "play @ -o " + Quote(Path("out.wav")),
+        "compile @ -o " + Quote(Path("out.lvq")),
+    };
+    for (const std::string& command : commands) {
+        for (const Input& input : inputs) {
+            std::string args = command;
+            args.replace(args.find('@'), 1, Quote(input.path));
+            SCOPED_TRACE(args);
+            const ToolRun r = RunTool(args);
+            EXPECT_EQ(r.status, 2) << r.out;
+            EXPECT_NE(r.out.find(input.message), std::string::npos) << r.out;
+        }
+    }
+    EXPECT_FALSE(fs::exists(Path("out.png")) || fs::exists(Path("out.wav")) ||
+                 fs::exists(Path("out.lvq")));
+}
+
+TEST_F(FileSafety, AReportThatIsADeviceOrAFolderIsRefusedAndLeftAlone) {
+    fs::create_symlink("/dev/full", Path("full.lvr"));
+    fs::create_directory(Path("folder.lvr"));
+    const std::string run = "evaluate " + Quote(Path("ex.lvq")) + " " + Quote(Path("ans.lvz"));
+    ToolRun r = RunTool(run + " --report " + Quote(Path("full.lvr")));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("is a device, a pipe or a socket, not a file"), std::string::npos)
+        << r.out;
+    EXPECT_TRUE(fs::is_symlink(Path("full.lvr")));
+    r = RunTool(run + " --report " + Quote(Path("folder.lvr")));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("folder.lvr is a folder, not a file"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_directory(Path("folder.lvr")));
+    EXPECT_EQ(fs::directory_iterator(Path("folder.lvr")), fs::directory_iterator());
+}
+
+TEST_F(FileSafety, EveryOutputReplacesTheOldFileThroughARename) {
+    const std::string ex = Quote(Path("ex.lvq")), ans = Quote(Path("ans.lvz"));
+    // The report gets a first record, so the second evaluation adds to a sound report.
+    ASSERT_EQ(RunTool("evaluate " + ex + " " + ans + " --report " + Quote(Path("r.lvr"))).status,
+              0);
+    struct Case {
+        std::string args, output;
+    };
+    const std::vector<Case> cases = {
+        {"compile " + Quote(m_Source) + " -o @", "out.lvq"},
+        {"compile " + Quote(m_AnswerSource) + " --exercise-path " + ex + " -o @", "out.lvz"},
+        {"render " + ex + " --answer " + ans + " --evaluated -o @", "out.png"},
+        {"play " + ex + " --measures 1-1 -o @", "out.wav"},
+        {"evaluate " + ex + " " + ans + " --report @", "r.lvr"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string out = Path(c.output);
+        if (!fs::exists(out)) std::ofstream(out) << "old contents";
+        const std::string old = Get(out);
+        fs::create_hard_link(out, Path("old-" + c.output));
+        std::string args = c.args;
+        args.replace(args.find('@'), 1, Quote(out));
+        const ToolRun r = RunTool(args);
+        if (r.out.find("not part of this build") != std::string::npos) continue;
+        ASSERT_EQ(r.status, 0) << r.out;
+        // The old file was never written into: its second name still holds its bytes.
+        EXPECT_EQ(Get(Path("old-" + c.output)), old);
+        EXPECT_NE(Get(out), old);
+        EXPECT_GT(fs::file_size(out), 0u);
+    }
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
+
+TEST_F(FileSafety, OutputsOverDevicesAndFoldersAreRefused) {
+    fs::create_symlink("/dev/null", Path("null.png"));
+    fs::create_directory(Path("folder.lvq"));
+    const std::string ex = Quote(Path("ex.lvq"));
+    ToolRun r = RunTool("render " + ex + " -o " + Quote(Path("null.png")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("not a regular file"), std::string::npos) << r.out;
+    r = RunTool("compile " + Quote(m_Source) + " -o " + Quote(Path("folder.lvq")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("it is a folder, not a file"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_symlink(Path("null.png")));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_directory(Path("folder.lvq")));
+}
+
+}  // namespace
