@@ -4,6 +4,20 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# A fuller General MIDI soundfont, so the built-in synthesizer sounds like a decent piano;
+# the program takes the largest soundfont installed. Installed here only where Debian has
+# it: the tests pin the small one, so it is not needed for building or testing.
+if ! dpkg -s fluid-soundfont-gm >/dev/null 2>&1; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    candidate() { apt-cache policy fluid-soundfont-gm 2>/dev/null | grep -q 'Candidate: [0-9]'; }
+    candidate || $SUDO apt-get update -qq || true
+    if candidate; then
+        echo "Installing: fluid-soundfont-gm"
+        DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq fluid-soundfont-gm >/dev/null ||
+            echo "fluid-soundfont-gm could not be installed; the small soundfont is used." >&2
+    fi
+fi
 scripts/build.sh
 library=$(head -n 1 build/bin/DefaultPath.txt 2>/dev/null || true)
 if [ -x build/bin/lorvane-dictation ]; then

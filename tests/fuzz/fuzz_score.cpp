@@ -1,4 +1,4 @@
-// libFuzzer target: arbitrary bytes read as an exercise file and as a state file.
+// libFuzzer target: arbitrary bytes read as an exercise file (state files: fuzz_state).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,21 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetPrompts(&prompts);
     prompts.m_Texts.clear();
     const std::vector<uint8_t> bytes(data, data + size);
-    {
-        CMusicDoc score;
-        CEvaluator options;
-        std::string error;
-        if (ReadExerciseBytes(bytes, score, options, &error)) {
-            Exercise(score);
-            std::vector<uint8_t> written = WriteExerciseBytes(score, options);
-            CMusicDoc again;
-            ReadExerciseBytes(written, again, options, &error);
-        }
-    }
-    {
-        CMusicDoc answer;
-        std::string path, error;
-        if (ReadStateBytes(bytes, path, answer, &error)) Exercise(answer);
+    CMusicDoc score;
+    CEvaluator options;
+    std::string error;
+    if (ReadExerciseBytes(bytes, score, options, &error)) {
+        Exercise(score);
+        std::vector<uint8_t> written = WriteExerciseBytes(score, options);
+        CMusicDoc again;
+        ReadExerciseBytes(written, again, options, &error);
     }
     return 0;
 }

@@ -1,0 +1,39 @@
+// libFuzzer target: arbitrary bytes read as an exercise state file (the exercise path, then
+// the student's score), then dumped, laid out, evaluated and written back. What a state
+// file reads as must write back to bytes that read as the same again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Evaluator.h"
+#include "ExerciseFile.h"
+#include "MusicDoc.h"
+#include "Prompts.h"
+#include "ScoreDump.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CScriptedPrompts prompts;
+    SetPrompts(&prompts);
+    prompts.m_Texts.clear();
+    const std::vector<uint8_t> bytes(data, data + size);
+    CMusicDoc answer;
+    std::string path, error;
+    if (!ReadStateBytes(bytes, path, answer, &error)) return 0;
+    DumpScore(answer);
+    answer.RecalcLayout();
+    const std::vector<uint8_t> written = WriteStateBytes(path, answer);
+
+    CMusicDoc again;
+    std::string pathAgain;
+    if (!ReadStateBytes(written, pathAgain, again, &error)) std::abort();
+    if (pathAgain != path || WriteStateBytes(pathAgain, again) != written) std::abort();
+
+    // A restored answer is evaluated; against itself every comparison path runs.
+    CEvaluator evaluator;
+    evaluator.m_bPitch = evaluator.m_bRhythm = evaluator.m_bAnalysis = 1;
+    evaluator.m_bCheckKeys = evaluator.m_bPivots = evaluator.m_bAllVoices = 1;
+    evaluator.Evaluate(&again, &answer);
+    return 0;
+}
