@@ -118,7 +118,7 @@ bool CTesmaraDoc::LoadState(const std::string& path) {
     std::string exercisePath, error;
     auto answer = std::make_unique<CMusicDoc>(this, m_pPlayer);
     if (!ReadStateFile(path, exercisePath, *answer, &error)) {
-        Prompts().Message(kFailedToOpen, EPromptIcon::Error);
+        Prompts().Message(error.empty() ? kFailedToOpen : error, EPromptIcon::Error);
         return false;
     }
     // A state without an exercise path (an empty file) has nothing to restore into.

@@ -3,7 +3,6 @@
 // window drives it; every message and question is printed.
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -348,11 +347,10 @@ int RunEdit(const CommandArgs& args) {
 
     std::vector<CScriptLine> lines;
     if (!scriptPath.empty()) {
-        std::ifstream in(scriptPath);
-        if (!in) {
-            std::fprintf(stderr, "%s: cannot read the script\n", scriptPath.c_str());
-            return 2;
-        }
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!ReadWholeFile(scriptPath, bytes, &error)) return ReportUnreadable(error, "");
+        std::istringstream in(std::string(bytes.begin(), bytes.end()));
         if (!ReadScript(in, scriptPath, lines)) return 1;
     } else if (!ReadScript(std::cin, "<stdin>", lines)) {
         return 1;
@@ -435,7 +433,7 @@ int RunEdit(const CommandArgs& args) {
     if (!outPath.empty()) {
         std::string error;
         if (!WriteFileAtomic(outPath, WriteStateBytes(doc.GetPathName(), *doc.m_pAnswer), &error)) {
-            std::fprintf(stderr, "%s: %s\n", outPath.c_str(), error.c_str());
+            std::fprintf(stderr, "%s\n", error.c_str());
             rc = 2;
         }
     }

@@ -61,6 +61,7 @@ class FileSafety : public ::testing::Test {
 
 TEST_F(FileSafety, InputsThatAreNotFilesAreRefusedAtOnceByEveryCommand) {
     ASSERT_EQ(::mkfifo(Path("pipe.lvq").c_str(), 0600), 0);
+    std::ofstream(Path("empty.script")).flush();
     fs::create_directory(Path("folder.lvq"));
     fs::create_symlink("/dev/full", Path("full.lvq"));
     fs::create_symlink(Path("nowhere.lvq"), Path("dangling.lvq"));
@@ -84,6 +85,8 @@ TEST_F(FileSafety, InputsThatAreNotFilesAreRefusedAtOnceByEveryCommand) {
         "render " + ex + " --answer @ -o " + Quote(Path("out.png")),
         "play @ -o " + Quote(Path("out.wav")),
         "compile @ -o " + Quote(Path("out.lvq")),
+        "edit @ --script " + Quote(Path("empty.script")),
+        "edit " + ex + " --script @",
     };
     for (const std::string& command : commands) {
         for (const Input& input : inputs) {
@@ -118,6 +121,7 @@ TEST_F(FileSafety, AReportThatIsADeviceOrAFolderIsRefusedAndLeftAlone) {
 TEST_F(FileSafety, EveryOutputReplacesTheOldFileThroughARename) {
     const std::string ex = Quote(Path("ex.lvq")), ans = Quote(Path("ans.lvz"));
     // The report gets a first record, so the second evaluation adds to a sound report.
+    std::ofstream(Path("empty.script")).flush();
     ASSERT_EQ(RunTool("evaluate " + ex + " " + ans + " --report " + Quote(Path("r.lvr"))).status,
               0);
     struct Case {
@@ -129,6 +133,7 @@ TEST_F(FileSafety, EveryOutputReplacesTheOldFileThroughARename) {
         {"render " + ex + " --answer " + ans + " --evaluated -o @", "out.png"},
         {"play " + ex + " --measures 1-1 -o @", "out.wav"},
         {"evaluate " + ex + " " + ans + " --report @", "r.lvr"},
+        {"edit " + ex + " --script " + Quote(Path("empty.script")) + " -o @", "edited.lvz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
