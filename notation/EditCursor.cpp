@@ -191,10 +191,13 @@ void CEditCursor::PreviousChord() {
 void CEditCursor::NextStaff() {
     if (!m_pMeasure) NextMeasure();
     if (!m_pMeasure || m_pMeasure->GetSize() == 0) return;
-    int staff = m_pStaff ? std::min(m_pStaff->m_nNum + 1, m_pMeasure->GetSize() - 1) : 0;
+    MoveToStaff(m_pStaff ? std::min(m_pStaff->m_nNum + 1, m_pMeasure->GetSize() - 1) : 0);
+}
+
+void CEditCursor::MoveToStaff(int staff) {
     const CClef* clef = m_pMeasure->GetStaff(staff)->m_ClefTrack.FirstClef();
     const int offset = clef ? clef->MiddleCOffset() : CClef::ClefOffset(0);
-    m_nPos = static_cast<int16_t>(4 - 2 * offset);
+    m_nPos = static_cast<int16_t>(4 - 2 * offset);  // the staff's middle line
     SetCursor(m_pMeasure->m_nNum, staff, 0);
 }
 
@@ -205,11 +208,7 @@ void CEditCursor::PreviousStaff() {
         NextStaff();
         return;
     }
-    const int staff = std::max(0, m_pStaff->m_nNum - 1);
-    const CClef* clef = m_pMeasure->GetStaff(staff)->m_ClefTrack.FirstClef();
-    const int offset = clef ? clef->MiddleCOffset() : CClef::ClefOffset(0);
-    m_nPos = static_cast<int16_t>(4 - 2 * offset);
-    SetCursor(m_pMeasure->m_nNum, staff, 0);
+    MoveToStaff(std::max(0, m_pStaff->m_nNum - 1));
 }
 
 // The staff index of the cursor carried into another measure: the same, or that measure's last.

@@ -75,4 +75,8 @@ class CEditCursor : public CNoteObject {
     bool m_bTargetsValid = false;
     int32_t m_nFollowUp = -1;
     CUndoManager m_Undo;
+
+  private:
+    // Time 0 of a staff of the current measure, on the staff's middle line.
+    void MoveToStaff(int staff);
 };
