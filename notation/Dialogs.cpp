@@ -22,6 +22,43 @@ void SetDialogs(CDialogs* dialogs) {
     g_pDialogs = dialogs;
 }
 
+std::optional<CMoveAmount> CScriptedDialogs::MoveNotes() {
+    m_Shown.push_back(169);
+    return TakeFront(m_MoveAmounts);
+}
+
+std::optional<std::string> CScriptedDialogs::AnalysisText(const std::string& initial) {
+    m_Shown.push_back(170);
+    m_AnalysisInitial.push_back(initial);
+    return TakeFront(m_AnalysisTexts);
+}
+
+std::optional<int> CScriptedDialogs::SetTempo(int tempo) {
+    m_Shown.push_back(130);
+    m_TemposShown.push_back(tempo);
+    return TakeFront(m_Tempos);
+}
+
+std::optional<int> CScriptedDialogs::MultipleUndo(bool redo,
+                                                  const std::vector<std::string>& actions) {
+    m_Shown.push_back(133);
+    m_UndoRedo.push_back(redo);
+    m_UndoLists.push_back(actions);
+    return TakeFront(m_UndoCounts);
+}
+
+std::optional<CKeyChoice> CScriptedDialogs::IdentifyKey(int keyIndex) {
+    m_Shown.push_back(190);
+    m_KeysShown.push_back(keyIndex);
+    return TakeFront(m_KeyChoices);
+}
+
+std::optional<size_t> CScriptedDialogs::ChooseStateFile(const std::vector<std::string>& names) {
+    m_Shown.push_back(189);
+    m_StateLists.push_back(names);
+    return TakeFront(m_StateChoices);
+}
+
 std::optional<std::string> CScriptedDialogs::ProgressReportName(const std::string& proposed) {
     m_Shown.push_back(172);
     m_ProposedNames.push_back(proposed);

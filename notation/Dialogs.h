@@ -63,10 +63,34 @@ void SetDialogs(CDialogs* dialogs);
 // An answer list that runs out cancels the dialog.
 class CScriptedDialogs : public CDialogs {
   public:
+    std::optional<CMoveAmount> MoveNotes() override;
+    std::optional<std::string> AnalysisText(const std::string& initial) override;
+    std::optional<int> SetTempo(int tempo) override;
+    std::optional<int> MultipleUndo(bool redo, const std::vector<std::string>& actions) override;
+    std::optional<CKeyChoice> IdentifyKey(int keyIndex) override;
+    std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) override;
     std::optional<std::string> ProgressReportName(const std::string& proposed) override;
     std::optional<size_t> ChooseProgressReport(const std::vector<std::string>& names) override;
 
     std::vector<int> m_Shown;  // dialog numbers, in the order the dialogs were opened
+
+    std::vector<std::optional<CMoveAmount>> m_MoveAmounts;  // answers for dialog 169
+
+    std::vector<std::optional<std::string>> m_AnalysisTexts;  // answers for dialog 170
+    std::vector<std::string> m_AnalysisInitial;               // the text each one opened with
+
+    std::vector<std::optional<int>> m_Tempos;  // answers for dialog 130
+    std::vector<int> m_TemposShown;            // the tempo each one opened with
+
+    std::vector<std::optional<int>> m_UndoCounts;       // answers for dialog 133
+    std::vector<bool> m_UndoRedo;                       // true where it was "Multiple Redo"
+    std::vector<std::vector<std::string>> m_UndoLists;  // the action names it listed
+
+    std::vector<std::optional<CKeyChoice>> m_KeyChoices;  // answers for dialog 190
+    std::vector<int> m_KeysShown;                         // the key index it opened with
+
+    std::vector<std::optional<size_t>> m_StateChoices;   // answers for dialog 189
+    std::vector<std::vector<std::string>> m_StateLists;  // the names it listed
 
     std::vector<std::optional<std::string>> m_ReportNames;  // answers for dialog 172, front first
     std::vector<std::string> m_ProposedNames;               // what dialog 172 was prefilled with
