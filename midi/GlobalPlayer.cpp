@@ -130,7 +130,13 @@ void CGlobalPlayer::SendShort(uint32_t message) {
 
 void CGlobalPlayer::SendProgramChange() {
     if (!IsOutputOpen()) return;
-    SendShort(MidiMessage(0xC0 + (m_nOutputChannel & 0x0F), m_nProgram & 0x7F, 0));
+    SendTapped(CPlaybackTap::Start, 0,
+               MidiMessage(0xC0 + (m_nOutputChannel & 0x0F), m_nProgram & 0x7F, 0));
+}
+
+void CGlobalPlayer::SendTapped(CPlaybackTap::Phase phase, uint32_t tick, uint32_t message) {
+    if (m_pTap) m_pTap->OnSend(phase, tick, message);
+    SendShort(message);
 }
 
 int CGlobalPlayer::ThruOff() {

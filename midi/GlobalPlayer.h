@@ -11,6 +11,7 @@
 
 #include "MidiPorts.h"
 #include "Play.h"
+#include "PlaybackTap.h"
 #include "TimerService.h"
 
 class CMeter;
@@ -40,6 +41,8 @@ class CGlobalPlayer {
     int CloseOutput();
     // Sends the program change of m_nProgram on the output channel when the output is open.
     void SendProgramChange();
+    // Sends a message of a playback and shows it to the tap, when one watches.
+    void SendTapped(CPlaybackTap::Phase phase, uint32_t tick, uint32_t message);
     // Turns thru off and closes the output.
     int ThruOff();
     // Begins the timer period and marks playback running.
@@ -116,6 +119,8 @@ class CGlobalPlayer {
     int32_t m_nCountoffIndex = 0;
     std::atomic<int32_t> m_bCountoffPlaying{0};
     std::atomic<uint8_t> m_nBeatChannel{9};
+    // Watches what playbacks send (set by whoever records a playback; null normally).
+    CPlaybackTap* m_pTap = nullptr;
     std::atomic<uint8_t> m_nDownMidiVal{60};
     std::atomic<uint8_t> m_nUpMidiVal{60};
     std::atomic<uint8_t> m_nDownVolume{90};

@@ -38,7 +38,9 @@ void CScorePlay::Stop() {
     if (m_pGlobal) m_pGlobal->StopPlayback();
 }
 
-bool CScorePlay::IsPlaying() const { return m_pGlobal && m_pGlobal->IsPlaying(this); }
+bool CScorePlay::IsPlaying() const {
+    return m_pGlobal && m_pGlobal->IsPlaying(this);
+}
 
 void CScorePlay::SetTempo(int tempo) {
     if (tempo <= 0) return;  // a tempo of 0 would stop time altogether
@@ -101,9 +103,11 @@ void CScorePlay::Apply(const PLAYEVENT& ev) {
         m_dAnchorMs = Deadline(ev.time);
         m_nAnchorTick = ev.time;
         SetTempo(tempo);
+        if (m_pGlobal->m_pTap)
+            m_pGlobal->m_pTap->OnTempo(CPlaybackTap::Music, ev.time, m_nCurTempo);
         return;
     }
-    m_pGlobal->SendShort(ev.message);
+    m_pGlobal->SendTapped(CPlaybackTap::Music, ev.time, ev.message);
 }
 
 bool CScorePlay::RunCountoff(CTimerProc proc) {
@@ -120,8 +124,13 @@ bool CScorePlay::RunCountoff(CTimerProc proc) {
         return m_dStartMs + ((g.m_nCountoffPass - 1) * length + t) * m_dMsPerTick;
     };
     uint32_t t = cof[g.m_nCountoffIndex].time;
+    // The countoff's own tick, over all its measures, for the tap.
+    auto tick = [&](uint32_t time) {
+        return static_cast<uint32_t>((g.m_nCountoffPass - 1) * static_cast<uint32_t>(length)) +
+               time;
+    };
     for (;;) {
-        g.SendShort(cof[g.m_nCountoffIndex].message);
+        g.SendTapped(CPlaybackTap::Countoff, tick(t), cof[g.m_nCountoffIndex].message);
         ++g.m_nCountoffIndex;
         if (g.m_nCountoffIndex >= events) {
             double endMs = deadline(t);
@@ -133,7 +142,7 @@ bool CScorePlay::RunCountoff(CTimerProc proc) {
                 return false;
             }
             t = 0;
-            g.SendShort(cof[0].message);
+            g.SendTapped(CPlaybackTap::Countoff, tick(0), cof[0].message);
             g.m_nCountoffIndex = 1;
         }
         if (cof[g.m_nCountoffIndex].time == t) continue;
@@ -297,6 +306,7 @@ void CScorePlay::PlayScore(int first, int end) {
     bool feed = first < count - 1;
     if (feed) g.m_bFeeding.store(1, std::memory_order_release);
     ApplyStartTempo(measure);
+    if (g.m_pTap) g.m_pTap->OnTempo(CPlaybackTap::Start, 0, m_nCurTempo);
     StartTimeline();
     ScheduleAt(m_dStartMs, &RingTimerProc);
     // The feeding thread starts once the first event is scheduled: starting it earlier lets
@@ -332,6 +342,7 @@ int CScorePlay::PlayLinear(std::vector<PLAYEVENT>&& events, const CMeasure* temp
     g.m_pPlayCursor = m_Linear.data();
     g.m_pPlayEnd = m_Linear.data() + m_Linear.size();
     ApplyStartTempo(tempoMeasure);
+    if (g.m_pTap) g.m_pTap->OnTempo(CPlaybackTap::Start, 0, m_nCurTempo);
     StartTimeline();
     ScheduleAt(m_dStartMs, &BufferTimerProc);
     return static_cast<int>(g.m_nTimerEvent.load(std::memory_order_acquire));

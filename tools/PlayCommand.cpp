@@ -1,7 +1,9 @@
 // lorvane play: runs the playback engine on a manual clock into the built-in
 // synthesizer and writes the sound as a WAV file, optionally listing every message.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "GlobalPlayer.h"
 #include "ManualClock.h"
 #include "MusicDoc.h"
+#include "PlaybackRecorder.h"
 #include "RecordingPort.h"
 #include "ScorePlay.h"
 #include "ToolSupport.h"
@@ -21,9 +24,12 @@
 
 namespace {
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: lorvane play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click]"
-                 " [--countoff N] [--events] -o OUT.wav\n");
+    std::fprintf(
+        stderr,
+        "usage: lorvane play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click]"
+        " [--countoff N] [--events] -o OUT.wav|OUT.mid\n"
+        "A .mid output is a type-1 Standard MIDI File of exactly what the player sends: a\n"
+        "tempo track, one track per staff and, with --click or --countoff, a click track.\n");
     return 1;
 }
 
@@ -94,6 +100,13 @@ int RunPlay(const CommandArgs& args) {
         return 1;
     }
 
+    // A MIDI file records what the engine sends through its tap; a WAV file renders it.
+    std::string ext = std::filesystem::path(out).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool midiFile = ext == ".mid" || ext == ".midi";
+    CPlaybackRecorder recorder;
+    if (midiFile) player.m_pTap = &recorder;
+
     CScorePlay& sp = CScorePlay::Of(*played, &player);
     sp.PlayScore(first - 1, last);
     if (!player.m_bPlaying) {
@@ -112,6 +125,17 @@ int RunPlay(const CommandArgs& args) {
         }
     }
     if (out.empty()) return 0;
+    if (midiFile) {
+        player.m_pTap = nullptr;
+        const std::string title = std::filesystem::path(exercise).stem().string();
+        std::string error;
+        if (!WriteFileAtomic(out, recorder.MidiFile(*played, first - 1, last, player, title),
+                             &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
 #ifdef LORVANE_HAVE_FLUIDSYNTH
     CFluidRenderer renderer;
     CMidiResult r = renderer.Load();

@@ -1,0 +1,180 @@
+// lorvane play -o OUT.mid: the file holds exactly the messages the player sends (checked
+// against the --events list of the same playback), split into a tempo track, one track
+// per staff and a click track.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "ToolTestUtil.h"
+
+namespace {
+struct SmfEvent {
+    uint32_t tick = 0;
+    int track = 0;
+    std::vector<uint8_t> bytes;  // a channel message, or FF type data for a meta event
+};
+
+struct Smf {
+    int format = -1, division = 0;
+    std::vector<std::string> names;
+    std::vector<SmfEvent> events;
+};
+
+// A reader of what the writer writes (no running status), strict about chunk lengths.
+bool ReadSmf(const std::string& path, Smf& smf) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto be = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v = (v << 8) | d[at + i];
+        return v;
+    };
+    if (d.size() < 14 || std::string(d.begin(), d.begin() + 4) != "MThd") return false;
+    smf.format = static_cast<int>(be(8, 2));
+    const int tracks = static_cast<int>(be(10, 2));
+    smf.division = static_cast<int>(be(12, 2));
+    size_t p = 14;
+    for (int t = 0; t < tracks; ++t) {
+        if (p + 8 > d.size() || std::string(d.begin() + p, d.begin() + p + 4) != "MTrk")
+            return false;
+        const size_t end = p + 8 + be(p + 4, 4);
+        if (end > d.size()) return false;
+        p += 8;
+        uint32_t tick = 0;
+        smf.names.push_back("");
+        bool ended = false;
+        while (p < end) {
+            uint32_t delta = 0;
+            while (d[p] & 0x80) delta = (delta << 7) | (d[p++] & 0x7F);
+            delta = (delta << 7) | d[p++];
+            tick += delta;
+            SmfEvent e;
+            e.tick = tick;
+            e.track = t;
+            if (d[p] == 0xFF) {
+                const size_t len = d[p + 2];
+                e.bytes.assign(d.begin() + p, d.begin() + p + 3 + len);
+                p += 3 + len;
+                if (e.bytes[1] == 0x03)
+                    smf.names.back() = std::string(e.bytes.begin() + 3, e.bytes.end());
+                if (e.bytes[1] == 0x2F) ended = true;
+            } else {
+                const size_t len = ((d[p] & 0xF0) == 0xC0 || (d[p] & 0xF0) == 0xD0) ? 2 : 3;
+                e.bytes.assign(d.begin() + p, d.begin() + p + len);
+                p += len;
+            }
+            smf.events.push_back(e);
+        }
+        if (!ended || p != end) return false;
+    }
+    return p == d.size();
+}
+
+// Milliseconds of a tick through the file's tempo map (track 0).
+double Milliseconds(const Smf& smf, uint32_t tick) {
+    double ms = 0, perTick = 500.0 / smf.division;
+    uint32_t at = 0;
+    for (const SmfEvent& e : smf.events) {
+        if (e.track != 0 || e.bytes.size() != 6 || e.bytes[1] != 0x51 || e.tick > tick) continue;
+        ms += (e.tick - at) * perTick;
+        at = e.tick;
+        perTick = ((e.bytes[3] << 16) | (e.bytes[4] << 8) | e.bytes[5]) / 1000.0 / smf.division;
+    }
+    return ms + (tick - at) * perTick;
+}
+
+const char* const kExercise =
+    "default-tempo 90\n"
+    "meter 3/4\n"
+    "staff 1 clef treble\n"
+    "staff 2 clef bass\n"
+    "measure 2 tempo 120\n"
+    "measure 2 @480 midi pedal 127\n"
+    "soprano: C5:4 E5 G5 | <C5 E5>:2 r:4 | D5:2. |\n"
+    "tenor: C3:2. | G2:4 C3:2 | G2:2. |\n";
+}  // namespace
+
+TEST(PlayMidiTool, TheFileHoldsExactlyWhatThePlayerSends) {
+    CToolFolder dir;
+    const std::string exercise = dir.Path("two-staffs.lvq");
+    ToolOutput r =
+        RunLorvane("compile " + Q(dir.Write("two-staffs.lvs", kExercise)) + " -o " + Q(exercise));
+    ASSERT_EQ(r.status, 0) << r.text;
+    const std::string mid = dir.Path("two-staffs.mid");
+    r = RunLorvane("play " + Q(exercise) + " --click --countoff 1 --events -o " + Q(mid));
+    ASSERT_EQ(r.status, 0) << r.text;
+
+    // The sent messages, in milliseconds from the first one after the program change.
+    std::vector<std::pair<double, std::vector<uint8_t>>> sent;
+    std::istringstream lines(r.text);
+    double ms;
+    unsigned status, d1, d2;
+    while (lines >> ms >> status >> d1 >> d2) {
+        std::vector<uint8_t> bytes{static_cast<uint8_t>(status), static_cast<uint8_t>(d1)};
+        if ((status & 0xF0) != 0xC0) bytes.push_back(static_cast<uint8_t>(d2));
+        sent.push_back({ms, bytes});
+    }
+    ASSERT_GT(sent.size(), 20u);
+    ASSERT_EQ(sent[0].second[0] & 0xF0, 0xC0);
+    const double start = sent[1].first;
+
+    Smf smf;
+    ASSERT_TRUE(ReadSmf(mid, smf));
+    EXPECT_EQ(smf.format, 1);
+    EXPECT_EQ(smf.names, (std::vector<std::string>{"two-staffs", "Staff 1", "Staff 2", "Click"}));
+    std::vector<std::pair<double, std::vector<uint8_t>>> written;
+    for (const SmfEvent& e : smf.events)
+        if (e.bytes[0] != 0xFF) written.push_back({Milliseconds(smf, e.tick), e.bytes});
+    ASSERT_EQ(written.size(), sent.size());
+    auto order = [](const auto& a, const auto& b) {
+        return a.first < b.first - 0.05 ||
+               (std::fabs(a.first - b.first) <= 0.05 && a.second < b.second);
+    };
+    for (auto& s : sent) s.first = s.first == sent[0].first ? 0 : s.first - start;
+    std::sort(sent.begin(), sent.end(), order);
+    std::sort(written.begin(), written.end(), order);
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_NEAR(written[i].first, sent[i].first, 0.05) << i;
+        EXPECT_EQ(written[i].second, sent[i].second) << i;
+    }
+
+    // Notes of the upper staff (C5 and above) in its track, of the lower staff in its own,
+    // clicks on the beat channel in the click track, the pedal with the first staff.
+    for (const SmfEvent& e : smf.events) {
+        if (e.bytes[0] == 0xFF) continue;
+        const int kind = e.bytes[0] & 0xF0;
+        if ((e.bytes[0] & 0x0F) == 9) {
+            EXPECT_EQ(e.track, 3);
+        } else if (kind == 0x80 || kind == 0x90) {
+            EXPECT_EQ(e.track, e.bytes[1] >= 60 ? 1 : 2) << int(e.bytes[1]);
+        } else {
+            EXPECT_EQ(e.track, 1);
+        }
+    }
+    // The tempo map: 90, then 120 where measure 2 begins (after one countoff measure).
+    std::vector<std::pair<uint32_t, uint32_t>> tempos;
+    for (const SmfEvent& e : smf.events)
+        if (e.bytes[0] == 0xFF && e.bytes[1] == 0x51)
+            tempos.push_back({e.tick, (e.bytes[3] << 16) | (e.bytes[4] << 8) | e.bytes[5]});
+    EXPECT_EQ(tempos, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 666667}, {2880, 500000}}));
+}
+
+TEST(PlayMidiTool, WithoutClicksThereIsNoClickTrack) {
+    CToolFolder dir;
+    const std::string exercise = dir.Path("melody.lvq");
+    ASSERT_EQ(
+        RunLorvane("compile " +
+                   Q(dir.Write("melody.lvs", "meter 4/4\nstaff 1 clef treble\nsoprano: C5:1 |\n")) +
+                   " -o " + Q(exercise))
+            .status,
+        0);
+    const std::string mid = dir.Path("melody.mid");
+    ToolOutput r = RunLorvane("play " + Q(exercise) + " -o " + Q(mid));
+    ASSERT_EQ(r.status, 0) << r.text;
+    Smf smf;
+    ASSERT_TRUE(ReadSmf(mid, smf));
+    EXPECT_EQ(smf.names, (std::vector<std::string>{"melody", "Staff 1"}));
+}

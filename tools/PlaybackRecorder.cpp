@@ -1,0 +1,97 @@
+// CPlaybackRecorder: a playback's messages, attributed to the staffs whose notes sent them.
+#include "PlaybackRecorder.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#include "GlobalPlayer.h"
+#include "Measure.h"
+#include "MidiFileWriter.h"
+#include "MusicDoc.h"
+#include "Play.h"
+#include "Staff.h"
+
+void CPlaybackRecorder::OnSend(Phase phase, uint32_t tick, uint32_t message) {
+    m_Items.push_back({phase, tick, message, 0});
+}
+
+void CPlaybackRecorder::OnTempo(Phase phase, uint32_t tick, int tempo) {
+    m_Items.push_back({phase, tick, 0, tempo});
+}
+
+std::vector<uint8_t> CPlaybackRecorder::MidiFile(CMusicDoc& score, int first, int end,
+                                                 CGlobalPlayer& player,
+                                                 const std::string& title) const {
+    // Which staff sent each note message: the staffs' own buffers, built as the engine builds them.
+    std::map<std::pair<uint32_t, uint32_t>, std::deque<int>> senders;
+    const int count = score.GetMeasureCount();
+    if (end < 0 || end > count) end = count;
+    int staffs = 0;
+    for (int m = std::max(first, 0); m < end; ++m) {
+        CMeasure* measure = score.GetMeasure(m);
+        staffs = std::max(staffs, measure->GetSize());
+        for (int s = 0; s < measure->GetSize(); ++s) {
+            CStaffPlay play(measure->GetStaff(s), &player);
+            if (!play.Build(-1)) continue;
+            for (const PLAYEVENT* ev = play.m_pNext; ev != play.m_pEnd; ++ev)
+                senders[{static_cast<uint32_t>(measure->m_nAbsTime) + ev->time, ev->message}]
+                    .push_back(s);
+        }
+    }
+
+    uint32_t countoffEnd = 0, musicStart = 0;
+    bool started = false, clicks = false;
+    const uint32_t beatChannel = player.m_nBeatChannel.load() & 0x0F;
+    for (const Item& it : m_Items) {
+        if (it.phase == Countoff) countoffEnd = std::max(countoffEnd, it.tick);
+        if (it.phase == Music && !started) {
+            musicStart = it.tick;
+            started = true;
+        }
+        const uint32_t kind = it.message & 0xF0;
+        if (!it.tempo && (it.phase == Countoff ||
+                          ((kind == 0x80 || kind == 0x90) && (it.message & 0x0F) == beatChannel)))
+            clicks = true;
+    }
+    auto fileTick = [&](const Item& it) -> uint32_t {
+        if (it.phase == Start) return 0;
+        if (it.phase == Countoff) return it.tick;
+        return countoffEnd + (it.tick >= musicStart ? it.tick - musicStart : 0);
+    };
+
+    CMidiFileWriter file(480);
+    const int conductor = file.AddTrack(title);
+    std::vector<int> staffTracks;
+    for (int s = 0; s < staffs; ++s)
+        staffTracks.push_back(file.AddTrack("Staff " + std::to_string(s + 1)));
+    const int clickTrack = clicks ? file.AddTrack("Click") : -1;
+    for (const Item& it : m_Items) {
+        const uint32_t at = fileTick(it);
+        if (it.tempo) {
+            file.AddTempo(conductor, at, it.tempo);
+            continue;
+        }
+        if (it.phase == Start) {
+            // The program change, sent once on the one output channel, opens the first staff's track.
+            if (!staffTracks.empty()) file.AddMessage(staffTracks.front(), 0, it.message);
+            continue;
+        }
+        if (it.phase == Countoff) {
+            file.AddMessage(clickTrack, at, it.message);
+            continue;
+        }
+        auto found = senders.find({it.tick, it.message});
+        if (found != senders.end() && !found->second.empty()) {
+            file.AddMessage(staffTracks[found->second.front()], at, it.message);
+            found->second.pop_front();
+            continue;
+        }
+        const uint32_t kind = it.message & 0xF0;
+        if (clickTrack >= 0 && (kind == 0x80 || kind == 0x90) && (it.message & 0x0F) == beatChannel)
+            file.AddMessage(clickTrack, at, it.message);
+        else if (!staffTracks.empty())
+            file.AddMessage(staffTracks.front(), at, it.message);  // the score's controller events
+    }
+    return file.Bytes();
+}
