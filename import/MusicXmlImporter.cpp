@@ -688,22 +688,14 @@ void Builder::Build() {
 
 ImportResult CMusicXmlImporter::ImportFile(const std::string& path) {
     ImportResult r;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxFileSize) {
-        r.unreadable = true;
-        r.errors.push_back({path,
-                            {0, 0},
-                            "the file holds " + std::to_string(size >> 20) +
-                                " MiB; scores of at most " + std::to_string(kMaxFileSize >> 20) +
-                                " MiB are read"});
-        return r;
-    }
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!ReadWholeFile(path, bytes, &error)) {
+    CFileResult read = ReadInputFile(path, bytes, kMaxFileSize);
+    if (!read.Ok()) {
         r.unreadable = true;
-        r.errors.push_back({path, {0, 0}, error});
+        std::string message = InputFileMessage(path, read);
+        if (read.m_Problem == EFileProblem::TooLarge)
+            message = "scores of at most " + std::to_string(kMaxFileSize >> 20) + " MiB are read";
+        r.errors.push_back({path, {0, 0}, message});
         return r;
     }
     return ImportBytes(bytes, path);

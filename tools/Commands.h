@@ -13,3 +13,4 @@ int RunRender(const CommandArgs& args);
 int RunPlay(const CommandArgs& args);
 int RunEdit(const CommandArgs& args);
 int RunImport(const CommandArgs& args);
+int RunGrade(const CommandArgs& args);

@@ -23,7 +23,6 @@ int Usage() {
     return 1;
 }
 
-
 // The exercise's full path name, as the document records it.
 std::string FullPath(const std::string& path) {
     std::error_code ec;
@@ -31,24 +30,6 @@ std::string FullPath(const std::string& path) {
     return ec ? path : full.lexically_normal().string();
 }
 
-// Adds the result to a report file as a new record (a duplicate is kept) and saves it.
-// Returns 0, or 2 when the report could not be read or written.
-int Record(const std::string& reportPath, const std::string& exercisePath, const CEvaluator& ev) {
-    CProgressReport report;
-    const bool loaded = report.AttachFile(reportPath);
-    // A damaged report has been set aside and a new one started: like the program, record the
-    // result in the new one. A report that could not be opened at all gets nothing.
-    const bool setAside = !loaded && !report.m_BackupPath.empty() && !report.IsSaveBlocked();
-    bool saved = false;
-    if (loaded || setAside) {
-        report.AppendRecord(std::make_unique<CProgressNode>(FullPath(exercisePath), ev.m_dScore,
-                                                            std::time(nullptr), ev.m_OptionsText));
-        saved = report.Save();
-    }
-    // Saved (or refused) once here; the report must not try again when it is destroyed.
-    report.m_FilePath.clear();
-    return loaded && saved ? 0 : 2;
-}
 }  // namespace
 
 int RunEvaluate(const CommandArgs& args) {
@@ -86,6 +67,11 @@ int RunEvaluate(const CommandArgs& args) {
     const CEvaluator& ev = evaluator;
     PrintEvaluation(ev);
     std::fflush(stdout);
-    if (haveReport) return Record(reportPath, exercisePath, ev);
+    if (haveReport) {
+        std::vector<std::unique_ptr<CProgressNode>> records;
+        records.push_back(std::make_unique<CProgressNode>(FullPath(exercisePath), ev.m_dScore,
+                                                          std::time(nullptr), ev.m_OptionsText));
+        return RecordInReport(reportPath, std::move(records));
+    }
     return 0;
 }

@@ -92,7 +92,13 @@ int RunImport(const CommandArgs& args) {
         std::fprintf(stderr, "%s\n", shown.Text().c_str());
     }
     if (r.unreadable) {
-        for (const SourceError& e : r.errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
+        // The reader's own message names the file; others get it in front.
+        for (const SourceError& e : r.errors)
+            std::fprintf(stderr, "%s\n",
+                         e.at.line ? e.Text().c_str()
+                                   : (e.message.rfind(e.file, 0) == 0 ? e.message
+                                                                      : e.file + ": " + e.message)
+                                         .c_str());
         return 2;
     }
     if (!r.ok) {

@@ -73,7 +73,8 @@ std::vector<uint8_t> CPlaybackRecorder::MidiFile(CMusicDoc& score, int first, in
             continue;
         }
         if (it.phase == Start) {
-            // The program change, sent once on the one output channel, opens the first staff's track.
+            // The program change, sent once on the one output channel, opens the first staff's
+            // track.
             if (!staffTracks.empty()) file.AddMessage(staffTracks.front(), 0, it.message);
             continue;
         }

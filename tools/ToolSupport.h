@@ -1,6 +1,8 @@
 // Small helpers shared by the subcommands of the lorvane tool.
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 // Prints the program's message for a file it cannot read (and the reason, when
 // known) on standard error; returns exit code 2.
@@ -10,3 +12,10 @@ class CEvaluator;
 // Prints the results of an evaluation: the summary counts, the items, the percentage and
 // one line per error mark.
 void PrintEvaluation(const CEvaluator& ev);
+
+class CProgressNode;
+// Adds records to a report file (a duplicate is kept, as the tool does not ask) and saves
+// it; a damaged report is set aside and the records go into a new one, as the program does.
+// Returns 0, or 2 when the report could not be read or written.
+int RecordInReport(const std::string& reportPath,
+                   std::vector<std::unique_ptr<CProgressNode>> records);

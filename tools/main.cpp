@@ -21,7 +21,9 @@ int Usage() {
         "                                  run the exercise document from a script\n"
         "  import SCORE.musicxml|SCORE.mxl [-o EXERCISE.lvq | --source OUT.lvs] [--options "
         "FROM.lvq]\n"
-        "         [--option NAME=VALUE ...]  an exercise from a MusicXML score\n");
+        "         [--option NAME=VALUE ...]  an exercise from a MusicXML score\n"
+        "  grade EXERCISES_DIR ANSWERS_DIR [--csv OUT.csv] [--reports DIR]\n"
+        "                                  evaluate the saved states of a class\n");
     return 1;
 }
 }  // namespace
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const CommandArgs&)> commands = {
         {"dump", RunDump},     {"evaluate", RunEvaluate}, {"compile", RunCompile},
         {"render", RunRender}, {"play", RunPlay},         {"edit", RunEdit},
-        {"import", RunImport}};
+        {"import", RunImport}, {"grade", RunGrade}};
     auto it = commands.find(argv[1]);
     if (it == commands.end()) return Usage();
     InstallHarmonyParser();

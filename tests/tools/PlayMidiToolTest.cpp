@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ToolRun.h"
 #include "ToolTestUtil.h"
 
 namespace {
@@ -100,16 +101,16 @@ const char* const kExercise =
 TEST(PlayMidiTool, TheFileHoldsExactlyWhatThePlayerSends) {
     CToolFolder dir;
     const std::string exercise = dir.Path("two-staffs.lvq");
-    ToolOutput r =
-        RunLorvane("compile " + Q(dir.Write("two-staffs.lvs", kExercise)) + " -o " + Q(exercise));
-    ASSERT_EQ(r.status, 0) << r.text;
+    ToolRun r = RunTool("compile " + Quote(dir.Write("two-staffs.lvs", kExercise)) + " -o " +
+                           Quote(exercise));
+    ASSERT_EQ(r.status, 0) << r.out;
     const std::string mid = dir.Path("two-staffs.mid");
-    r = RunLorvane("play " + Q(exercise) + " --click --countoff 1 --events -o " + Q(mid));
-    ASSERT_EQ(r.status, 0) << r.text;
+    r = RunTool("play " + Quote(exercise) + " --click --countoff 1 --events -o " + Quote(mid));
+    ASSERT_EQ(r.status, 0) << r.out;
 
     // The sent messages, in milliseconds from the first one after the program change.
     std::vector<std::pair<double, std::vector<uint8_t>>> sent;
-    std::istringstream lines(r.text);
+    std::istringstream lines(r.out);
     double ms;
     unsigned status, d1, d2;
     while (lines >> ms >> status >> d1 >> d2) {
@@ -124,7 +125,8 @@ TEST(PlayMidiTool, TheFileHoldsExactlyWhatThePlayerSends) {
     Smf smf;
     ASSERT_TRUE(ReadSmf(mid, smf));
     EXPECT_EQ(smf.format, 1);
-    EXPECT_EQ(smf.names, (std::vector<std::string>{"two-staffs", "Staff 1", "Staff 2", "Click"}));
+    EXPECT_EQ(smf.names,
+                  (std::vector<std::string>{"two-staffs", "Staff 1", "Staff 2", "Click"}));
     std::vector<std::pair<double, std::vector<uint8_t>>> written;
     for (const SmfEvent& e : smf.events)
         if (e.bytes[0] != 0xFF) written.push_back({Milliseconds(smf, e.tick), e.bytes});
@@ -159,21 +161,22 @@ TEST(PlayMidiTool, TheFileHoldsExactlyWhatThePlayerSends) {
     for (const SmfEvent& e : smf.events)
         if (e.bytes[0] == 0xFF && e.bytes[1] == 0x51)
             tempos.push_back({e.tick, (e.bytes[3] << 16) | (e.bytes[4] << 8) | e.bytes[5]});
-    EXPECT_EQ(tempos, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 666667}, {2880, 500000}}));
+    EXPECT_EQ(tempos,
+                  (std::vector<std::pair<uint32_t, uint32_t>>{{0, 666667}, {2880, 500000}}));
 }
 
 TEST(PlayMidiTool, WithoutClicksThereIsNoClickTrack) {
     CToolFolder dir;
     const std::string exercise = dir.Path("melody.lvq");
-    ASSERT_EQ(
-        RunLorvane("compile " +
-                   Q(dir.Write("melody.lvs", "meter 4/4\nstaff 1 clef treble\nsoprano: C5:1 |\n")) +
-                   " -o " + Q(exercise))
-            .status,
-        0);
+    ASSERT_EQ(RunTool("compile " +
+                          Quote(dir.Write("melody.lvs",
+                                          "meter 4/4\nstaff 1 clef treble\nsoprano: C5:1 |\n")) +
+                          " -o " + Quote(exercise))
+                      .status,
+                  0);
     const std::string mid = dir.Path("melody.mid");
-    ToolOutput r = RunLorvane("play " + Q(exercise) + " -o " + Q(mid));
-    ASSERT_EQ(r.status, 0) << r.text;
+    ToolRun r = RunTool("play " + Quote(exercise) + " -o " + Quote(mid));
+    ASSERT_EQ(r.status, 0) << r.out;
     Smf smf;
     ASSERT_TRUE(ReadSmf(mid, smf));
     EXPECT_EQ(smf.names, (std::vector<std::string>{"melody", "Staff 1"}));

@@ -1,0 +1,94 @@
+// lorvane grade: every saved state of a class evaluated against its exercise, one line an
+// answer and a summary; a table for a spreadsheet and the students' own reports on request.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "ClassGrader.h"
+#include "Commands.h"
+#include "FileIO.h"
+#include "ProgressNode.h"
+#include "ToolSupport.h"
+
+namespace {
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: lorvane grade EXERCISES_DIR ANSWERS_DIR [--csv OUT.csv] [--reports DIR]\n"
+        "Evaluates every saved state (.lvz) under ANSWERS_DIR against the exercise it names,\n"
+        "or the exercise of the same file name under EXERCISES_DIR when that path does not\n"
+        "exist here. The student is the name of the folder directly under ANSWERS_DIR that\n"
+        "holds the state (or the state's own name when it lies in ANSWERS_DIR itself).\n"
+        "Prints one line an answer and a summary; --csv writes the results as a table\n"
+        "(student, exercise, percentage, error counts, date the state was saved);\n"
+        "--reports adds each result to DIR/STUDENT.lvr. A state that cannot be read or\n"
+        "graded is listed with the reason and counted.\n");
+    return 1;
+}
+}  // namespace
+
+int RunGrade(const CommandArgs& args) {
+    std::string exercises, answers, csv, reports;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool more = i + 1 < args.size();
+        if (a == "--csv" && more && csv.empty()) {
+            csv = args[++i];
+        } else if (a == "--reports" && more && reports.empty()) {
+            reports = args[++i];
+        } else if (!a.empty() && a[0] != '-' && exercises.empty()) {
+            exercises = a;
+        } else if (!a.empty() && a[0] != '-' && answers.empty()) {
+            answers = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (exercises.empty() || answers.empty()) return Usage();
+    std::error_code ec;
+    for (const std::string& dir : {exercises, answers})
+        if (!std::filesystem::is_directory(dir, ec)) {
+            std::fprintf(stderr, "%s: not a folder\n", dir.c_str());
+            return 2;
+        }
+    if (!reports.empty() && !std::filesystem::is_directory(reports, ec)) {
+        std::fprintf(stderr, "%s: not a folder\n", reports.c_str());
+        return 2;
+    }
+
+    CClassGrader grader(exercises);
+    std::vector<GradedAnswer> results;
+    for (const auto& [path, student] : CClassGrader::FindStates(answers)) {
+        results.push_back(grader.Grade(path, student));
+        // Shown and tabled relative to the class folder.
+        results.back().file = std::filesystem::path(path).lexically_relative(answers).string();
+        std::printf("%s\n", CClassGrader::Line(results.back()).c_str());
+        std::fflush(stdout);
+    }
+    std::printf("%s", CClassGrader::Summary(results).c_str());
+
+    int status = 0;
+    if (!csv.empty()) {
+        const std::string table = CClassGrader::Csv(results);
+        std::string error;
+        if (!WriteFileAtomic(csv, std::vector<uint8_t>(table.begin(), table.end()), &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            status = 1;
+        }
+    }
+    if (!reports.empty()) {
+        std::map<std::string, std::vector<std::unique_ptr<CProgressNode>>> byStudent;
+        for (const GradedAnswer& a : results)
+            if (a.graded)
+                byStudent[a.student].push_back(std::make_unique<CProgressNode>(
+                    a.exercisePath, a.percent, a.date, a.optionsText));
+        for (auto& [student, records] : byStudent) {
+            const std::string path = (std::filesystem::path(reports) / (student + ".lvr")).string();
+            if (RecordInReport(path, std::move(records)) != 0) {
+                std::fprintf(stderr, "%s: the results could not be recorded\n", path.c_str());
+                status = 1;
+            }
+        }
+    }
+    return status;
+}
