@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang and runs one of them, on one core, until the time
 # or the number of runs is used up (whichever comes first; runs -1: no limit).
-# usage: scripts/fuzz.sh [score|state|harmony|report] [seconds] [runs]
+# usage: scripts/fuzz.sh [score|state|harmony|report|musicxml] [seconds] [runs]
 set -eu
 cd "$(dirname "$0")/.."
 name=${1:-score}
