@@ -19,7 +19,7 @@ void CViewController::LButtonDown(CPoint point, bool ctrl, bool shift) {
     }
     if (shift && !ctrl) {
         m_rcSelect = CRect::FromPoints(m_ptAnchor, point);
-        cursor.SetSelection(m_rcSelect);
+        m_Doc.SetSelection(m_rcSelect);  // the exercise's cursor shares the selection
         return;
     }
     m_ptAnchor = point;
