@@ -211,6 +211,7 @@ class CDocTest : public testing::Test {
     // Puts the answer's cursor (and the exercise's) on a measure, staff, time and position.
     void Place(int measure, int staff, int time, int pos) {
         Cursor().m_nPos = static_cast<int16_t>(pos);
+        ExerciseCursor().m_nPos = static_cast<int16_t>(pos);
         Cursor().SetCursor(measure, staff, time);
         Doc().SyncExerciseCursor();
     }
