@@ -265,15 +265,26 @@ int CNote::Delete(CEditAction& action) {
 
 // Records the note's track and all its notes once per action, before the first change.
 static void RecordTrackOnce(CEditAction& action, CNoteTrack* track) {
-    if (std::find(action.m_Changed.begin(), action.m_Changed.end(), track) == action.m_Changed.end()) {
+    if (std::find(action.m_Changed.begin(), action.m_Changed.end(), track) ==
+        action.m_Changed.end()) {
         action.RecordChange(track);
         for (CNote* n : track->ElementsAs<CNote>()) action.RecordChange(n);
     }
     action.AddRelayout(track);
 }
 
+// Records the order of a track's notes once per action: a change of pitch re-sorts its
+// chord, and notes of equal pitch keep whatever order they are in, so undo needs the order
+// from before the change to put the chord back exactly.
+static void RecordOrderOnce(CEditAction& action, CNoteTrack* track) {
+    if (std::find(action.m_Changed.begin(), action.m_Changed.end(), track) ==
+        action.m_Changed.end())
+        action.RecordChange(track);
+}
+
 int CNote::ChangeAccidental(CEditAction& action, int step) {
     if (step > 0 ? m_nAcc >= 5 : m_nAcc < 2) return 0;
+    if (CNoteTrack* track = GetTrack()) RecordOrderOnce(action, track);
     action.RecordChange(this);
     m_nChromStat = static_cast<int16_t>(m_nChromStat + step);
     m_nAcc = static_cast<uint8_t>(m_nAcc + step);
@@ -285,7 +296,6 @@ int CNote::ChangeAccidental(CEditAction& action, int step) {
         CNote* n = step > 0 ? track->NextInChord(other) : track->PrevInChord(other);
         if (n && (step > 0 ? n->m_nMidiVal < m_nMidiVal : n->m_nMidiVal > m_nMidiVal))
             std::swap(pos->pObject, other->pObject);
-        // Undo restores the pitches only; the re-layout puts the chord back in order then.
         action.AddRelayout(track);
     }
     ++action.m_nChanges;
@@ -296,9 +306,8 @@ int CNote::ChangeRhythm(CEditAction& action) {
     const int id = action.m_nAction;
     if (id == kActDotNote && m_nDot >= 3) return 0;
     if (id == kActUndotNote && m_nDot == 0) return 0;
-    if (id == kActSetNoteValue &&
-        !((action.m_nParam[0] >= 1 && action.m_nParam[0] <= 9) ||
-          (action.m_nParam[0] >= 11 && action.m_nParam[0] <= 19)))
+    if (id == kActSetNoteValue && !((action.m_nParam[0] >= 1 && action.m_nParam[0] <= 9) ||
+                                    (action.m_nParam[0] >= 11 && action.m_nParam[0] <= 19)))
         return 0;
     CNoteTrack* track = GetTrack();
     if (track)
@@ -306,11 +315,21 @@ int CNote::ChangeRhythm(CEditAction& action) {
     else
         action.RecordChange(this);
     switch (id) {
-        case kActDotNote: ++m_nDot; break;
-        case kActUndotNote: --m_nDot; break;
-        case kActSetNoteValue: m_nValue = action.m_nParam[0]; break;
-        case kActTieNote: m_nTie = 1; break;
-        default: m_nTie = 0; break;
+        case kActDotNote:
+            ++m_nDot;
+            break;
+        case kActUndotNote:
+            --m_nDot;
+            break;
+        case kActSetNoteValue:
+            m_nValue = action.m_nParam[0];
+            break;
+        case kActTieNote:
+            m_nTie = 1;
+            break;
+        default:
+            m_nTie = 0;
+            break;
     }
     ComputeDuration();
     if ((id == kActTieNote || id == kActUntieNote) && track) {
@@ -331,6 +350,7 @@ int CNote::Move(CEditAction& action, int steps) {
     CNoteTrack* track = GetTrack();
     const long long pos = static_cast<long long>(m_nPos) + steps;
     if (pos < INT16_MIN || pos > INT16_MAX) return 0;
+    if (track) RecordOrderOnce(action, track);
     action.RecordChange(this);
     m_nPos = static_cast<int16_t>(pos);
     RestorePitch(track ? track->KeyCode() : 0);
@@ -338,7 +358,8 @@ int CNote::Move(CEditAction& action, int steps) {
     ++action.m_nChanges;
     CEditCursor* cursor = action.m_pCursor;
     if (cursor) {
-        if (steps == 1 || steps == -1) cursor->m_nPos = static_cast<int16_t>(cursor->m_nPos + steps);
+        if (steps == 1 || steps == -1)
+            cursor->m_nPos = static_cast<int16_t>(cursor->m_nPos + steps);
         CMeasure* measure = track ? track->GetMeasure() : nullptr;
         CStaff* staff = track ? track->GetStaff() : nullptr;
         cursor->SetCursor(measure ? measure->m_nNum : cursor->MeasureIndex(),
