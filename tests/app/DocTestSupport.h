@@ -117,7 +117,7 @@ inline std::string DumpDiff(const std::string& expected, const std::string& actu
 }
 
 class CDocTest : public testing::Test {
-  protected:
+  public:
     CDocTest() : m_PromptsScope(&m_Prompts), m_DialogsScope(&m_Dialogs) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "lorvane-doc-test-XXXXXX").string();
