@@ -175,7 +175,12 @@ bool Builder::LayStream(int m, Stream& s, int layer, std::vector<LaidChord>& out
                                "before it ends");
             return false;
         }
-        if (head.measureRest) {
+        // A whole-measure rest, and a rest whose written value does not give its duration (a
+        // "whole" rest filling a 3/4 measure, as some programs write it): rests that fill it.
+        if (head.measureRest ||
+            (head.rest && head.actual == 0 &&
+             (head.value <= 0 || std::llabs(CSourceParser::ExactDuration(head.value, 0, head.dots) -
+                                            head.length) > tol))) {
             if (!Rests(m, who, head.length, head.at, out, end)) return false;
             continue;
         }

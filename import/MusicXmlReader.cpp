@@ -439,6 +439,10 @@ bool CMusicXmlReader::ReadNote(const pugi::xml_node& node, PartState& ps, XmlMea
     const bool chord = static_cast<bool>(node.child("chord"));
     long long length = 0;
     if (!Duration(node, ps, length, label, true)) return false;
+    if (length == 0 && !chord) {
+        Warn(at, label + ": notes without duration are left out");
+        return true;
+    }
     if (node.child("cue")) {
         Warn(at, label + ": cue notes are left out");
         if (!chord) cursor += length;

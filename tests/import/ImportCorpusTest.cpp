@@ -14,7 +14,8 @@ TEST(ImportCorpus, EveryInputImportsOrIsRefusedAndSourcesRoundTrip) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
         ++files;
         ImportResult r = CMusicXmlImporter::ImportBytes(bytes, "corpus.musicxml");
         if (!r.ok) {
@@ -23,7 +24,8 @@ TEST(ImportCorpus, EveryInputImportsOrIsRefusedAndSourcesRoundTrip) {
         }
         CompileResult direct = CExerciseCompiler::CompileExercise(r.source);
         if (!direct.ok) continue;
-        CompileResult again = CExerciseCompiler::CompileText(CSourceWriter::Write(r.source, ""), "corpus.lvs");
+        CompileResult again =
+            CExerciseCompiler::CompileText(CSourceWriter::Write(r.source, ""), "corpus.lvs");
         ASSERT_TRUE(again.ok) << Messages(again.errors);
         EXPECT_EQ(again.bytes, direct.bytes);
     }

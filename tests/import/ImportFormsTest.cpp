@@ -109,6 +109,15 @@ TEST(ImportForms, WholeMeasureRestsFillTheirMeter) {
     EXPECT_EQ(LayerText(*s, 0, 0, 0), "r:2.");
 }
 
+TEST(ImportForms, ARestWrittenWholeFillsA3Over4Measure) {
+    // Some programs write a measure's rest as a plain whole rest whatever the meter.
+    auto s = Build(
+        PartXml({"<note><rest/><duration>12</duration><voice>1</voice><type>whole</type></note>"},
+                "<divisions>4</divisions><time><beats>3</beats><beat-type>4</beat-type></time>"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(LayerText(*s, 0, 0, 0), "r:2.");
+}
+
 TEST(ImportForms, NotesLongerThanABreveBecomeTiedBreves) {
     ImportResult r;
     auto s = Build(

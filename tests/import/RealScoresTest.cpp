@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "Clef.h"
 #include "Evaluator.h"
 #include "ExerciseFile.h"
 #include "FileIO.h"
@@ -55,40 +56,44 @@ std::vector<std::string> Symbols(const CMusicDoc& score) {
 }  // namespace
 
 TEST(RealScores, PianoTwoStavesTwoVoicesChordsTiesKeyAndMeterChanges) {
-    Imported r = Import("piano.musicxml");
-    ASSERT_TRUE(r.compiled.ok);
-    const CMusicDoc& s = *r.compiled.score;
-    ASSERT_EQ(s.GetMeasureCount(), 5);
-    ExpectLayers(s, {{0, 0, 0, "B4:4 C5:4 D5~:2"},
-                     {0, 0, 1, "G4:2 F#4:2"},
-                     {0, 1, 0, "<G2 D3>:1"},
-                     {1, 0, 0, "D5:4 C5:4 B4:4 A4:4"},
-                     {1, 0, 1, "G4:1"},
-                     {1, 1, 0, "<G2 G3>:2 <D3 F#3>:2"},
-                     {2, 0, 0, "A4:4 Bb4:4 C5:4"},
-                     {2, 0, 1, ""},
-                     {2, 1, 0, "F3:2."},
-                     {3, 0, 0, "C5:4. A4:8 G4:8 F4~:8"},
-                     {3, 1, 0, "<F2 C3>:4. r:4."},
-                     {4, 0, 0, "F4:4. r:4."}});
-    // Keys G major then F major on both staffs; meters 4/4, 3/4, 6/8 (compound).
-    EXPECT_EQ(s.GetMeasure(0)->GetStaff(1)->m_Key.m_nKey, 11);
-    EXPECT_EQ(s.GetMeasure(2)->GetStaff(0)->m_Key.m_nKey, 1);
-    EXPECT_EQ(s.GetMeasure(2)->m_Meter.MeasureLength(), 1440);
-    EXPECT_EQ(s.GetMeasure(3)->m_Meter.m_nMeterType, 1);
-    EXPECT_EQ(s.GetMeasure(3)->m_Meter.m_nBeatValue[0], 720);
-    EXPECT_EQ(s.GetMeasure(4)->m_Barline.m_nBarline, 3);
-    // The tempo mark and the text direction of measure 1; the score plays at that tempo.
-    EXPECT_EQ(s.m_nDefaultTempo, 96);
-    ASSERT_EQ(s.GetMeasure(0)->m_pTempoTrack->GetCount(), 1);
-    EXPECT_EQ(s.GetMeasure(0)->m_pTempoTrack->ElementsAs<CTempo>()[0]->m_nTempo, 96);
-    ASSERT_EQ(s.GetMeasure(0)->m_pTextTrack->GetCount(), 1);
-    EXPECT_EQ(s.GetMeasure(0)->m_pTextTrack->ElementsAs<CTextBlock>()[0]->m_Text, "Moderato");
-    EXPECT_TRUE(r.import.warnings.empty()) << Messages(r.import.warnings);
+    for (const char* file : {"piano.musicxml", "musescore2/piano.musicxml"}) {
+        SCOPED_TRACE(file);
+        Imported r = Import(file);
+        ASSERT_TRUE(r.compiled.ok);
+        const CMusicDoc& s = *r.compiled.score;
+        ASSERT_EQ(s.GetMeasureCount(), 5);
+        ExpectLayers(s, {{0, 0, 0, "B4:4 C5:4 D5~:2"},
+                         {0, 0, 1, "G4:2 F#4:2"},
+                         {0, 1, 0, "<G2 D3>:1"},
+                         {1, 0, 0, "D5:4 C5:4 B4:4 A4:4"},
+                         {1, 0, 1, "G4:1"},
+                         {1, 1, 0, "<G2 G3>:2 <D3 F#3>:2"},
+                         {2, 0, 0, "A4:4 Bb4:4 C5:4"},
+                         {2, 0, 1, ""},
+                         {2, 1, 0, "F3:2."},
+                         {3, 0, 0, "C5:4. A4:8 G4:8 F4~:8"},
+                         {3, 1, 0, "<F2 C3>:4. r:4."},
+                         {4, 0, 0, "F4:4. r:4."}});
+        // Keys G major then F major on both staffs; meters 4/4, 3/4, 6/8 (compound).
+        EXPECT_EQ(s.GetMeasure(0)->GetStaff(1)->m_Key.m_nKey, 11);
+        EXPECT_EQ(s.GetMeasure(2)->GetStaff(0)->m_Key.m_nKey, 1);
+        EXPECT_EQ(s.GetMeasure(2)->m_Meter.MeasureLength(), 1440);
+        EXPECT_EQ(s.GetMeasure(3)->m_Meter.m_nMeterType, 1);
+        EXPECT_EQ(s.GetMeasure(3)->m_Meter.m_nBeatValue[0], 720);
+        EXPECT_EQ(s.GetMeasure(4)->m_Barline.m_nBarline, 3);
+        // The tempo mark and the text direction of measure 1; the score plays at that tempo.
+        EXPECT_EQ(s.m_nDefaultTempo, 96);
+        ASSERT_EQ(s.GetMeasure(0)->m_pTempoTrack->GetCount(), 1);
+        EXPECT_EQ(s.GetMeasure(0)->m_pTempoTrack->ElementsAs<CTempo>()[0]->m_nTempo, 96);
+        ASSERT_EQ(s.GetMeasure(0)->m_pTextTrack->GetCount(), 1);
+        EXPECT_EQ(s.GetMeasure(0)->m_pTextTrack->ElementsAs<CTextBlock>()[0]->m_Text, "Moderato");
+        EXPECT_TRUE(r.import.warnings.empty()) << Messages(r.import.warnings);
+    }
 }
 
 TEST(RealScores, ChoraleFourVoicesWithRomanNumeralsAndTheSameAsLyrics) {
-    for (const char* name : {"chorale.musicxml", "chorale-lyrics.musicxml"}) {
+    for (const char* name :
+         {"chorale.musicxml", "chorale-lyrics.musicxml", "musescore2/chorale-lyrics.musicxml"}) {
         SCOPED_TRACE(name);
         Imported r = Import(name);
         ASSERT_TRUE(r.compiled.ok);
@@ -109,24 +114,52 @@ TEST(RealScores, ChoraleFourVoicesWithRomanNumeralsAndTheSameAsLyrics) {
 }
 
 TEST(RealScores, PickupMeasureTripletsAndDupletInMinor) {
-    Imported r = Import("melody-pickup.musicxml");
-    ASSERT_TRUE(r.compiled.ok);
-    const CMusicDoc& s = *r.compiled.score;
-    ASSERT_EQ(s.GetMeasureCount(), 6);
-    // The pickup gets a meter of its own length; 3/4 follows.
-    EXPECT_EQ(s.GetMeasure(0)->m_Meter.m_nUpper, 1);
-    EXPECT_EQ(s.GetMeasure(0)->m_Meter.m_nLower, 4);
-    EXPECT_EQ(s.GetMeasure(1)->m_Meter.m_nUpper, 3);
-    ExpectLayers(s, {{0, 0, 0, "A4:4"},
-                     {1, 0, 0, "D5:4. E5:8 F5:4"},
-                     {2, 0, 0, "3{E5:8} 3{D5:8} 3{C#5:8} D5:4 A4:4"},
-                     {3, 0, 0, "Bb4:4 G4:8 A4:8 Bb4:4"},
-                     {4, 0, 0, "2{E5:8} 2{F5:8} D5:4."},
-                     {5, 0, 0, "D5:2."}});
-    EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_Key.m_nKey, 1);
-    EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_Key.m_nMode, 1);
-    ASSERT_EQ(r.import.warnings.size(), 1u);
-    EXPECT_NE(r.import.warnings[0].message.find("measure 0 is a pickup"), std::string::npos);
+    for (const char* file : {"melody-pickup.musicxml", "musescore2/melody-pickup.musicxml"}) {
+        SCOPED_TRACE(file);
+        Imported r = Import(file);
+        ASSERT_TRUE(r.compiled.ok);
+        const CMusicDoc& s = *r.compiled.score;
+        ASSERT_EQ(s.GetMeasureCount(), 6);
+        // The pickup gets a meter of its own length; 3/4 follows.
+        EXPECT_EQ(s.GetMeasure(0)->m_Meter.m_nUpper, 1);
+        EXPECT_EQ(s.GetMeasure(0)->m_Meter.m_nLower, 4);
+        EXPECT_EQ(s.GetMeasure(1)->m_Meter.m_nUpper, 3);
+        ExpectLayers(s, {{0, 0, 0, "A4:4"},
+                         {1, 0, 0, "D5:4. E5:8 F5:4"},
+                         {2, 0, 0, "3{E5:8} 3{D5:8} 3{C#5:8} D5:4 A4:4"},
+                         {3, 0, 0, "Bb4:4 G4:8 A4:8 Bb4:4"},
+                         {4, 0, 0, "2{E5:8} 2{F5:8} D5:4."},
+                         {5, 0, 0, "D5:2."}});
+        EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_Key.m_nKey, 1);
+        EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_Key.m_nMode, 1);
+        ASSERT_EQ(r.import.warnings.size(), 1u);
+        EXPECT_NE(r.import.warnings[0].message.find("measure 0 is a pickup"), std::string::npos);
+    }
+}
+
+TEST(RealScores, IrregularMeterQuintupletAndAClefChangeInsideAMeasure) {
+    for (const char* file : {"irregular.musicxml", "musescore2/irregular.musicxml"}) {
+        SCOPED_TRACE(file);
+        Imported r = Import(file);
+        ASSERT_TRUE(r.compiled.ok);
+        const CMusicDoc& s = *r.compiled.score;
+        const CMeter& meter = s.GetMeasure(0)->m_Meter;
+        EXPECT_EQ(meter.m_nMeterType, 2);
+        EXPECT_EQ(meter.m_nBeatValue[0], 720);
+        EXPECT_EQ(meter.m_nBeatValue[1], 480);
+        ExpectLayers(s, {{0, 0, 0, "D3:8 F#3:8 A3:8 D4:4"},
+                         {1, 0, 0, "5{E4:16} 5{F#4:16} 5{G4:16} 5{A4:16} 5{B4:16} C#4:8 D4:4"},
+                         {2, 0, 0, "A3:4. D4:4"},
+                         {3, 0, 0, "D4:4. r:4"}});
+        // Bass clef, then tenor clef from tick 720 of measure 3; tempo 72, then 60.
+        std::vector<CClef*> clefs = s.GetMeasure(2)->GetStaff(0)->m_ClefTrack.ElementsAs<CClef>();
+        ASSERT_EQ(clefs.size(), 2u);
+        EXPECT_EQ(clefs[0]->m_nClef, 7);
+        EXPECT_EQ(clefs[1]->m_nClef, 4);
+        EXPECT_EQ(clefs[1]->m_nAbsTime, 720);
+        EXPECT_EQ(s.GetMeasure(3)->GetStaff(0)->m_ClefTrack.FirstClef()->m_nClef, 4);
+        EXPECT_EQ(s.GetMeasure(2)->m_pTempoTrack->ElementsAs<CTempo>()[0]->m_nTempo, 60);
+    }
 }
 
 TEST(RealScores, CompressedFileWithAltoAndTenorClefsAndDoubleAccidentals) {
@@ -170,8 +203,11 @@ TEST(RealScores, ThirdVoiceOnAStaffIsRefusedNamingTheMeasure) {
 // Import, write the source, compile the source: the same exercise file. A perfect answer
 // written from the same notes scores 100%.
 TEST(RealScores, SourceRoundTripAndPerfectAnswer) {
-    for (const char* name : {"piano.musicxml", "chorale.musicxml", "chorale-lyrics.musicxml",
-                             "melody-pickup.musicxml", "clefs.mxl", "repeats-grace.musicxml"}) {
+    for (const char* name :
+         {"piano.musicxml", "chorale.musicxml", "chorale-lyrics.musicxml", "melody-pickup.musicxml",
+          "clefs.mxl", "repeats-grace.musicxml", "irregular.musicxml", "musescore2/piano.musicxml",
+          "musescore2/chorale-lyrics.musicxml", "musescore2/melody-pickup.musicxml",
+          "musescore2/irregular.musicxml"}) {
         SCOPED_TRACE(name);
         Imported r = Import(name);
         ASSERT_TRUE(r.compiled.ok);
