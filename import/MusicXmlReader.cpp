@@ -105,8 +105,7 @@ void CMusicXmlReader::Error(SourcePos at, const std::string& text) {
 }
 
 void CMusicXmlReader::Warn(SourcePos at, const std::string& text) {
-    for (const SourceError& w : m_Warnings)
-        if (w.message == text) return;  // one warning of a kind per measure
+    if (!m_Warned.insert(text).second) return;  // one warning of a kind per measure
     m_Warnings.push_back({m_strFile, at, text});
 }
 

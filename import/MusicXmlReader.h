@@ -2,6 +2,7 @@
 // into an XmlScore, with the document's line and column for every message.
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,4 +60,5 @@ class CMusicXmlReader {
     std::vector<SourceError>& m_Warnings;
     std::map<std::string, struct Notice> m_Notices;
     std::vector<std::string> m_NoticeOrder;
+    std::set<std::string> m_Warned;
 };

@@ -87,6 +87,10 @@ TEST_F(FileSafety, InputsThatAreNotFilesAreRefusedAtOnceByEveryCommand) {
         "compile @ -o " + Quote(Path("out.lvq")),
         "edit @ --script " + Quote(Path("empty.script")),
         "edit " + ex + " --script @",
+        "play @ -o " + Quote(Path("out.mid")),
+        "import @ -o " + Quote(Path("out.lvq")),
+        "import " + Quote(std::string(LORVANE_TEST_DATA) + "/musicxml/chorale.musicxml") +
+            " --options @ -o " + Quote(Path("out.lvq")),
     };
     for (const std::string& command : commands) {
         for (const Input& input : inputs) {
@@ -99,7 +103,7 @@ TEST_F(FileSafety, InputsThatAreNotFilesAreRefusedAtOnceByEveryCommand) {
         }
     }
     EXPECT_FALSE(fs::exists(Path("out.png")) || fs::exists(Path("out.wav")) ||
-                 fs::exists(Path("out.lvq")));
+                 fs::exists(Path("out.lvq")) || fs::exists(Path("out.mid")));
 }
 
 TEST_F(FileSafety, AReportThatIsADeviceOrAFolderIsRefusedAndLeftAlone) {
@@ -134,6 +138,13 @@ TEST_F(FileSafety, EveryOutputReplacesTheOldFileThroughARename) {
         {"play " + ex + " --measures 1-1 -o @", "out.wav"},
         {"evaluate " + ex + " " + ans + " --report @", "r.lvr"},
         {"edit " + ex + " --script " + Quote(Path("empty.script")) + " -o @", "edited.lvz"},
+        {"play " + ex + " --measures 1-1 -o @", "out.mid"},
+        {"import " + Quote(std::string(LORVANE_TEST_DATA) + "/musicxml/chorale.musicxml") + " -o @",
+         "imported.lvq"},
+        {"import " + Quote(std::string(LORVANE_TEST_DATA) + "/musicxml/chorale.musicxml") +
+             " --source @",
+         "imported.lvs"},
+        {"grade " + Quote(Path("")) + " " + Quote(Path("")) + " --csv @", "class.csv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
