@@ -65,8 +65,10 @@ bool Prepare(CEditCursor& cursor, CEditAction& action) {
             action.m_nParam[0] = cursor.m_nValue;
             return true;
         case kActSetDefaultTempo: {
+            // The dialog limits its slider to 1 ... 255 once it is moved; a tempo outside that
+            // range that the student did not touch (300, or 0) is taken as it stands.
             std::optional<int> tempo = Dialogs().SetTempo(score ? score->m_nDefaultTempo : 72);
-            if (tempo) action.m_nParam[0] = std::clamp(*tempo, 1, 255);
+            if (tempo) action.m_nParam[0] = *tempo;
             return true;  // a cancelled dialog leaves -1, which changes nothing
         }
         case kActPasteAfter:

@@ -1,6 +1,7 @@
 // lorvane edit: the exercise document driven by a script of command ids, mouse
 // actions, held MIDI keys and answers to the questions and dialogs, exactly as the
 // window drives it; every message and question is printed.
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -38,10 +39,12 @@ int Usage() {
         "  ctrl-drag X1 Y1 X2 Y2       a Ctrl-drag, moving the note under the cursor\n"
         "  midi K1 K2 ...              MIDI keys held down for the next entries; release: none\n"
         "  answer yes|no|ok|cancel     the answer to the next question (else its default button)\n"
-        "  dialog VALUE...             what the next dialog returns (without it, it is cancelled):\n"
+        "  dialog VALUE...             what the next dialog returns (without it, it is "
+        "cancelled):\n"
         "      Harmonic Analysis: the symbol text (the rest of the line)\n"
         "      Move Notes: up|down OCTAVES INTERVAL (interval 0 unison ... 6 seventh)\n"
-        "      Set Tempo: beats per minute;  Multiple Undo/Redo: the number of actions\n"
+        "      Set Tempo: where the slider ends (1 to 255; the tempo shown: OK unmoved)\n"
+        "      Multiple Undo/Redo: the number of actions\n"
         "      Identify Key: major|minor TONIC (as listed: Cb, C, C#, ... or Ab, A, A# ...)\n"
         "      Choose Exercise State File / Choose Progress Report: the 1-based entry number\n"
         "      Progress Report Name: the name\n"
@@ -68,10 +71,14 @@ std::string OneLine(const std::string& text) {
 
 const char* AnswerName(EPromptAnswer a) {
     switch (a) {
-        case EPromptAnswer::Yes: return "yes";
-        case EPromptAnswer::No: return "no";
-        case EPromptAnswer::Ok: return "ok";
-        default: return "cancel";
+        case EPromptAnswer::Yes:
+            return "yes";
+        case EPromptAnswer::No:
+            return "no";
+        case EPromptAnswer::Ok:
+            return "ok";
+        default:
+            return "cancel";
     }
 }
 
@@ -126,7 +133,13 @@ class CScriptDialogs : public CDialogs {
         m_Lines.pop_front();
         return text;
     }
-    std::optional<int> SetTempo(int) override { return Number(); }
+    // The value is where the slider ends (1 ... 255); the tempo the dialog opened with
+    // stands for OK without moving it, and is kept even outside the slider's range.
+    std::optional<int> SetTempo(int shown) override {
+        std::optional<int> n = Number();
+        if (!n || *n == shown) return n;
+        return std::clamp(*n, 1, 255);
+    }
     std::optional<int> MultipleUndo(bool, const std::vector<std::string>& actions) override {
         std::optional<int> n = Number();
         if (n && (*n < 0 || *n > static_cast<int>(actions.size()))) return std::nullopt;
@@ -270,8 +283,8 @@ bool ParseLine(const std::string& raw, CScriptLine& line, std::string& why) {
     }
     if (v == "state") return numbers(1, 0, 65535);
     if (v == "answer") {
-        if (words.size() == 1 && (words[0] == "yes" || words[0] == "no" || words[0] == "ok" ||
-                                  words[0] == "cancel"))
+        if (words.size() == 1 &&
+            (words[0] == "yes" || words[0] == "no" || words[0] == "ok" || words[0] == "cancel"))
             return true;
         why = "'answer' takes yes, no, ok or cancel";
         return false;
@@ -404,7 +417,8 @@ int RunEdit(const CommandArgs& args) {
                 // The mouse reports every pixel of the way.
                 const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
                 for (int s = 1; s <= steps && steps <= 100000; ++s)
-                    view.MouseMove(CPoint{a.x + (b.x - a.x) * s / steps, a.y + (b.y - a.y) * s / steps});
+                    view.MouseMove(
+                        CPoint{a.x + (b.x - a.x) * s / steps, a.y + (b.y - a.y) * s / steps});
             } else {
                 view.MouseMove(b);
             }
