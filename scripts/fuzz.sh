@@ -15,4 +15,4 @@ work="build-fuzz/corpus-$name"
 mkdir -p "$corpus" "$work"
 # New crashes land in the regression corpus, which a ctest case reads.
 ./build-fuzz/bin/"fuzz_$name" -max_total_time="$secs" -runs="$runs" -max_len=65536 \
-    -rss_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$corpus/crash-" "$work" "$corpus"
+    -rss_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$corpus/" "$work" "$corpus"

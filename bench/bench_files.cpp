@@ -1,0 +1,66 @@
+// The shared file helpers: reading an input file whole, and replacing a file through a
+// temporary file, fsync and rename, in an empty folder and in a folder of 2,000 files
+// (where each write also looks for the temporary files of dead writers).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FileIO.h"
+
+namespace {
+
+// A folder of its own under the system's temporary folder, removed at the end.
+class CBenchFolder {
+  public:
+    CBenchFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lorvane-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) m_Path = pattern;
+    }
+    ~CBenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_Path, ec);
+    }
+    std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
+
+  private:
+    std::string m_Path;
+};
+
+void BM_ReadInputFile(benchmark::State& state) {
+    CBenchFolder folder;
+    const std::string path = folder / "report.lvr";
+    const std::vector<uint8_t> data(static_cast<size_t>(state.range(0)), 7);
+    WriteFileAtomic(path, data, nullptr);
+    std::vector<uint8_t> bytes;
+    for (auto _ : state) {
+        if (!ReadInputFile(path, bytes).Ok()) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ReadInputFile)->Arg(64 << 10)->Arg(8 << 20)->Unit(benchmark::kMicrosecond);
+
+// range(0): bytes written; range(1): other files in the folder.
+void BM_WriteFileAtomic(benchmark::State& state) {
+    CBenchFolder folder;
+    for (int i = 0; i < state.range(1); ++i)
+        std::ofstream(folder / ("Exercise " + std::to_string(i) + ".lvq")) << "x";
+    const std::string path = folder / "report.lvr";
+    const std::vector<uint8_t> data(static_cast<size_t>(state.range(0)), 7);
+    for (auto _ : state) {
+        std::string error;
+        if (!WriteFileAtomic(path, data, &error)) state.SkipWithError(error.c_str());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_WriteFileAtomic)
+    ->Args({64 << 10, 0})
+    ->Args({64 << 10, 2000})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
