@@ -1,6 +1,7 @@
 // Grading a class folder of 1,000 saved states with lorvane grade, as a teacher runs it
 // (the whole command: finding, reading and evaluating every state, the table).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -71,9 +72,18 @@ void BM_GradeClassOf1000States(benchmark::State& state) {
     const std::string cmd = std::string(LORVANE_BIN_DIR) + "/lorvane grade '" +
                             (dir / "exercises").string() + "' '" + (dir / "answers").string() +
                             "' --csv '" + (dir / "class.csv").string() + "' >/dev/null";
+    // The command's own processor time (user and system), beside the wall time of the run,
+    // which a busy machine stretches.
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state) {
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("lorvane grade failed");
     }
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) +
+                       seconds(after.ru_stime) - seconds(before.ru_stime);
+    state.counters["command_cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
     state.counters["states"] = kStates;
 }
 BENCHMARK(BM_GradeClassOf1000States)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
