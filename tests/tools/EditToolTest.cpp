@@ -1,0 +1,161 @@
+// lorvane edit as a user runs it: scripts of value keys, Enter, cursor keys, clicks, held
+// MIDI keys, questions and dialogs over a compiled exercise, with the printed messages, the
+// status panes, the written state file and the report record checked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ToolRun.h"
+#include "ToolTestUtil.h"
+
+namespace {
+const char* kMelody =
+    "meter 4/4\n"
+    "staff 1 clef treble\n"
+    "voices soprano\n"
+    "option analysis no\n"
+    "soprano: C4:4 D4 E4 F4 | G4:1 |.\n";
+
+class EditTool : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(std::string(LORVANE_BIN_DIR) + "/lorvane"))
+            GTEST_SKIP() << "no lorvane";
+        m_Exercise = m_Folder.Path("Melody.lvq");
+        const ToolRun r = RunTool("compile " + Quote(m_Folder.Write("Melody.lvs", kMelody)) +
+                                  " -o " + Quote(m_Exercise));
+        ASSERT_EQ(r.status, 0) << r.out;
+    }
+    // Runs a script over the exercise; extra arguments follow.
+    ToolRun Edit(const std::string& script, const std::string& extra = "") {
+        return RunTool("edit " + Quote(m_Exercise) + " --script " +
+                       Quote(m_Folder.Write("script.txt", script)) + " " + extra);
+    }
+    CToolFolder m_Folder;
+    std::string m_Exercise;
+};
+
+TEST_F(EditTool, EntryRefusalUndoAndTheStatusPanes) {
+    const ToolRun r = Edit(
+        "# quarter notes with automatic entry\n"
+        "6003\n6003\nstatus\n"
+        "32775\n"  // jump to the next measure off
+        "6003\n6003\n6003\n"
+        "status\n"
+        "state 57643\n"
+        "57643\n"
+        "state 57643\n"
+        "state 57644\n"
+        "32772\n"  // Add Chord Note on the cursor's own note
+        "8001\n8001\nstatus\n"
+        "8006\n8006\nstatus\n"
+        "8007\nstatus\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "Note: C\tTime: 480\tStaff: 1\tMeasure: 1\tLayer: 1\n"
+              "message: This note is too long to fit in this measure.\n"
+              "Note: C\tTime: 1440\tStaff: 1\tMeasure: 1\tLayer: 1\n"
+              "57643 enabled unchecked Undo Add note\tCtrl+Z\n"
+              "57643 enabled unchecked Undo Add note\tCtrl+Z\n"
+              "57644 enabled unchecked Redo Add note\tCtrl+R\n"
+              "disabled 32772\n"
+              "Note: A\tTime: 0\tStaff: 1\tMeasure: 1\tLayer: 1\n"
+              "Note: A\tTime: 0\tStaff: 1\tMeasure: 2\tLayer: 1\n"
+              "Note: A\tTime: 960\tStaff: 1\tMeasure: 1\tLayer: 1\n");
+}
+
+TEST_F(EditTool, ClicksHeldKeysAndTheMoveDialogWriteTheAnswer) {
+    // Measure 1 starts at x 24, y 72 with its staff's top line there: a click 3 units above
+    // it lands on the top line, F5.
+    const std::string out = m_Folder.Path("answer.lvz");
+    const ToolRun r = Edit(
+        "click 60 69\n"
+        "status\n"
+        "6002\n"  // a half F5
+        "midi 60 64 67\n"
+        "6002\n"  // a C major half chord after it
+        "release\n"
+        "status\n"
+        "8006\n"
+        "midi 62\n"
+        "6001\n"  // D4 whole in measure 2
+        "dialog down 1 2\n"
+        "5007\n"  // down an octave and a third: B2
+        "status\n",
+        "-o " + Quote(out));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "Note: F\tTime: 0\tStaff: 1\tMeasure: 1\tLayer: 1\n"
+              "Note: G\tTime: 0\tStaff: 1\tMeasure: 2\tLayer: 1\n"
+              "Note: D\tTime: 0\tStaff: 1\tMeasure: 2\tLayer: 1\n");
+    const ToolRun dump = RunTool("dump " + Quote(out));
+    ASSERT_EQ(dump.status, 0) << dump.out;
+    std::string midi;
+    for (size_t at = dump.out.find("m_nMidiVal = "); at != std::string::npos;
+         at = dump.out.find("m_nMidiVal = ", at + 1))
+        midi += dump.out.substr(at + 13, dump.out.find('\n', at) - at - 13) + " ";
+    EXPECT_EQ(midi, "77 60 64 67 47 ");
+}
+
+TEST_F(EditTool, EvaluateRecordsTheResultInTheReport) {
+    const std::string report = m_Folder.Path("student.lvr");
+    const ToolRun r = Edit(
+        "state 9000\n"
+        "6003\n8000\n6003\n8000\n6003\n8000\n6003\n8000\n6001\n"
+        "9000\n"
+        "state 9000\n"
+        "6003\n"
+        "state 32778\n",
+        "--report " + Quote(report));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "9000 disabled unchecked &Evaluate...\tCtrl+F\n"
+              "Total Errors: 0\n"
+              "Pitch: 0\n"
+              "Rhythm: 0\n"
+              "Root: -\n"
+              "Inversion: -\n"
+              "Key: -\n"
+              "Items: 10\n"
+              "%: 100.00\n"
+              "9000 disabled unchecked &Evaluate...\tCtrl+F\n"
+              "disabled 6003\n"
+              "32778 enabled unchecked Play &Your Document\n");
+    const ToolRun dump = RunTool("dump " + Quote(report));
+    ASSERT_EQ(dump.status, 0) << dump.out;
+    EXPECT_NE(dump.out.find(m_Exercise), std::string::npos) << dump.out;
+}
+
+TEST_F(EditTool, QuestionsAndDialogsTakeTheScriptsAnswers) {
+    const ToolRun r = Edit(
+        "6003\n6003\n"
+        "32864\n"  // unanswered: the default button, OK
+        "state 57643\n"
+        "6003\n"
+        "answer cancel\n"
+        "32864\n"
+        "state 57643\n"
+        "32785\n"  // one record only: Undo Multiple is disabled
+        "6003\n"
+        "dialog 2\n"
+        "32785\n"
+        "state 57644\n"
+        "32791\n"  // Default Tempo cancelled
+        "dialog 120\n"
+        "32791\n"
+        "57643\n"  // takes back nothing of the tempo: the answer's stack is empty
+        "state 57643\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string clear =
+        "question: This will PERMANENTLY remove all actions that are\\ncurrently on the Undo "
+        "and Redo lists.\\n\\nProceed? -> ";
+    EXPECT_EQ(r.out, clear + "ok\n" + "57643 disabled unchecked Undo\tCtrl+Z\n" + clear +
+                         "cancel\n" +
+                         "57643 enabled unchecked Undo Add note\tCtrl+Z\n"
+                         "disabled 32785\n"
+                         "57644 enabled unchecked Redo Add note\tCtrl+R\n"
+                         "disabled 57643\n"
+                         "57643 disabled unchecked Undo\tCtrl+Z\n");
+}
+}  // namespace
