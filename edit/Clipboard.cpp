@@ -1,25 +1,38 @@
-// The program's clipboard: an in-memory one until the copy and paste actions land here.
+// The clipboard in force, the clipboard actions and whether a paste may run.
 #include "Clipboard.h"
 
-#include "EditAction.h"
+#include <new>
 
-namespace {
-CMemoryClipboard g_DefaultClipboard;
-CClipboard* g_pClipboard = nullptr;
-}  // namespace
+#include "ClipCopy.h"
+#include "ClipPaste.h"
+#include "EditAction.h"
+#include "MusicDoc.h"
 
 bool CMemoryClipboard::SetData(const std::vector<uint8_t>& bytes) {
     if (m_bFailOpen) return false;
-    m_Bytes = bytes;
+    try {
+        m_Bytes = bytes;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     m_bHasData = true;
     return true;
 }
 
 bool CMemoryClipboard::GetData(std::vector<uint8_t>& bytes) {
     if (m_bFailOpen || !m_bHasData) return false;
-    bytes = m_Bytes;
+    try {
+        bytes = m_Bytes;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
 }
+
+namespace {
+CMemoryClipboard g_DefaultClipboard;
+CClipboard* g_pClipboard = nullptr;
+}  // namespace
 
 CClipboard& Clipboard() {
     return g_pClipboard ? *g_pClipboard : g_DefaultClipboard;
@@ -29,15 +42,31 @@ void SetClipboard(CClipboard* clipboard) {
     g_pClipboard = clipboard;
 }
 
-bool IsClipboardAction(int id) {
-    return id == kActCut || id == kActCopy || id == kActPaste || id == kActPasteAfter ||
-           id == kActReplaceEntries;
+int RegisterClipFormat() {
+    // The number a system hands out for a registered name lies in 0xC000..0xFFFF; the
+    // program has one format, so one fixed number of that range serves every score.
+    return 0xC000 + 0x0F11;
 }
 
-int DoClipboardAction(CMusicDoc&, CEditAction&) {
-    return 0;
+bool IsClipboardAction(int actionId) {
+    return actionId >= kActCut && actionId <= kActCopy;
 }
 
-bool CanPaste(const CMusicDoc&) {
-    return false;
+int DoClipboardAction(CMusicDoc& score, CEditAction& action) {
+    const CEditCursor& cursor = action.m_pCursor ? *action.m_pCursor : score.m_Cursor;
+    switch (action.m_nAction) {
+        case kActCut:
+        case kActCopy:
+            return CopyToClipboard(score, cursor);
+        case kActPaste:
+        case kActPasteAfter:
+        case kActReplaceEntries:
+            return PasteFromClipboard(score, action);
+        default:
+            return 0;
+    }
+}
+
+bool CanPaste(const CMusicDoc& score) {
+    return score.m_nClipFormat != 0 && Clipboard().HasData();
 }

@@ -8,6 +8,13 @@
 class CMusicDoc;
 class CEditAction;
 
+// The name under which the program's clipboard format is registered.
+inline constexpr const char* kClipFormatName = "RereRuvore";
+// Messages of the clipboard actions.
+inline constexpr const char* kClipWriteError = "Error writing to clipboard.";
+inline constexpr const char* kClipOpenError = "Error opening the clipboard.";
+inline constexpr const char* kClipPasteError = "Error pasting from clipboard.";
+
 // The system clipboard, holding data under the program's own format.
 class CClipboard {
   public:
@@ -38,6 +45,8 @@ CClipboard& Clipboard();
 // Installs the clipboard the program uses; null restores the default.
 void SetClipboard(CClipboard* clipboard);
 
+// The number of the program's clipboard format (registered on first use; never 0).
+int RegisterClipFormat();
 // True for the action ids the score carries out through the clipboard.
 bool IsClipboardAction(int actionId);
 // Carries out a clipboard action on the score, the first (or, for Replace entries, the last)

@@ -1,0 +1,343 @@
+// Paste of the clipboard's notes into a score.
+#include "ClipPaste.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+#include "ClipPayload.h"
+#include "Clipboard.h"
+#include "EditAction.h"
+#include "Measure.h"
+#include "MusicDoc.h"
+#include "Staff.h"
+
+int PasteFromClipboard(CMusicDoc& score, CEditAction& action) {
+    if (score.m_nClipFormat == 0) return 0;  // nothing copied from this score yet
+    std::vector<uint8_t> bytes;
+    if (!Clipboard().GetData(bytes)) {
+        Prompts().Message(kClipOpenError);
+        return 0;
+    }
+    CClipSet clips(true);
+    if (!ReadClipPayload(bytes.data(), bytes.size(), clips, nullptr)) {
+        Prompts().Message(kClipPasteError);
+        return 0;
+    }
+    return CClipPaste(score, action, clips).Run();
+}
+
+CClipPaste::CClipPaste(CMusicDoc& score, CEditAction& action, CClipSet& clips)
+    : m_Score(score), m_Action(action), m_Clips(clips) {}
+
+long long CClipPaste::Length(int measure) const {
+    return m_Score.GetMeasure(measure)->Length();
+}
+
+bool CClipPaste::IsAppended(const CMeasure* measure) const {
+    return m_Appended.count(measure) != 0;
+}
+
+CNoteTrack* CClipPaste::TargetTrack(int measure, int staff) const {
+    const CStaff* s = m_Score.GetMeasure(measure)->GetStaff(staff);
+    return s ? s->GetLayer(m_nLayer) : nullptr;
+}
+
+void CClipPaste::Record(CNoteObject* obj) {
+    if (m_Recorded.count(obj)) return;  // the first snapshot is the one undo must restore
+    const size_t before = m_Action.m_Changed.size();
+    m_Action.RecordChange(obj);
+    if (m_Action.m_Changed.size() == before) throw CAbort{};  // the clone reported the memory error
+    m_Recorded.insert(obj);
+}
+
+void CClipPaste::Relayout(CNoteObject* obj) {
+    if (m_Relayout.insert(obj).second) m_Action.m_Relayout.push_back(obj);
+}
+
+int CClipPaste::Run() {
+    m_pCursor = m_Action.m_pCursor ? m_Action.m_pCursor : &m_Score.m_Cursor;
+    const auto& measures = m_Score.Children();
+    auto at = std::find(measures.begin(), measures.end(), m_pCursor->m_pMeasure);
+    if (!m_pCursor->m_pMeasure || at == measures.end()) return 0;
+    m_nStart = static_cast<int>(at - measures.begin());
+    m_nStaff = m_pCursor->m_pStaff ? m_pCursor->StaffIndex() : 0;
+    m_nTime = m_pCursor->m_nTime;
+    m_rcSelect = m_pCursor->m_rcSelect;
+    m_nLayer = m_Score.m_nCurrentLayer;
+    m_bBefore = m_Action.m_nParam[0] == -1;
+    m_nMarkChanged = m_Action.m_Changed.size();
+    m_nMarkAdded = m_Action.m_Added.size();
+    m_nMarkRelayout = m_Action.m_Relayout.size();
+
+    try {
+        // What the action already recorded (a replace's deletions) keeps its first snapshot.
+        m_Recorded.insert(m_Action.m_Changed.begin(), m_Action.m_Changed.end());
+        m_Relayout.insert(m_Action.m_Relayout.begin(), m_Action.m_Relayout.end());
+        RecordScore();
+        std::vector<size_t> pasted;
+        const size_t lists = m_Clips.FirstClipLists();
+        for (size_t i = 0; i < lists; ++i)
+            if (PasteTrack(i)) pasted.push_back(i);
+        for (size_t i : pasted) m_Clips.ReleaseNotes(i);  // the score owns them now
+    } catch (const CAbort&) {
+        RollBack();
+        return 0;
+    } catch (const std::bad_alloc&) {
+        RollBack();
+        Prompts().Message(kGenericMemoryError, EPromptIcon::Error);
+        return 0;
+    }
+    m_pCursor->SetCursor(m_nStart, m_nStaff, m_nTime);
+    m_Score.SetModified();
+    m_Action.m_nChanges += m_nChanges;
+    return m_nChanges;
+}
+
+void CClipPaste::RecordScore() {
+    Record(&m_Score);
+    Relayout(&m_Score);
+    for (int k = m_nStart; k < m_Score.GetMeasureCount(); ++k) {
+        CMeasure* m = m_Score.GetMeasure(k);
+        Record(m);
+        Relayout(m);
+        ++m_nChanges;
+        for (CTrackArray* s : m->Children()) {
+            Record(s);
+            Relayout(s);
+            for (CNoteTrack* layer : static_cast<CStaff*>(s)->Layers()) {
+                Record(layer);
+                Relayout(layer);
+            }
+        }
+    }
+}
+
+bool CClipPaste::PasteTrack(size_t index) {
+    if (index > static_cast<size_t>(INT_MAX - m_nStaff)) return false;
+    const int target = m_nStaff + static_cast<int>(index);
+
+    // The clip notes of this index and the time they need.
+    size_t clipNotes = 0;
+    long long needed = 0;
+    for (const auto& clip : m_Clips.m_Clips) {
+        const CTrackList* list = CClipSet::ListAt(*clip, index);
+        if (!list || list->IsEmpty()) continue;
+        clipNotes += list->GetCount();
+        POSITION pos;
+        const auto* last = static_cast<const CNote*>(list->GetLast(pos));
+        needed += static_cast<long long>(last->m_nAbsTime) + last->m_nDuration;
+    }
+    if (clipNotes == 0) return false;
+
+    // The range: from the start measure until the free time of the target tracks holds the
+    // needed time; to the last measure when the score ends first.
+    const int last = m_Score.GetMeasureCount() - 1;
+    int rangeEnd = last;
+    long long free = 0;
+    for (int k = m_nStart; k <= last; ++k) {
+        const CNoteTrack* track = TargetTrack(k, target);
+        free += track ? track->RemainingTime() : Length(k);
+        if (free >= needed) {
+            rangeEnd = k;
+            break;
+        }
+    }
+
+    // Every note of the target tracks from the start measure on may get a new time, owner,
+    // pitch or tie code: each is recorded so that undo puts it back exactly.
+    for (int k = m_nStart; k <= last; ++k) {
+        if (IsAppended(m_Score.GetMeasure(k))) continue;
+        if (CNoteTrack* track = TargetTrack(k, target))
+            for (CNoteObject* n : track->Elements()) Record(n);
+    }
+
+    std::vector<CEntry> seq;
+    BuildSequence(target, rangeEnd, index, seq);
+    Retime(seq);
+    AppendMeasures(seq.back().nTime);
+    Distribute(target, seq);
+
+    for (int k = m_nStart; k < m_Score.GetMeasureCount(); ++k)
+        if (CNoteTrack* track = TargetTrack(k, target)) track->RecalcLayout();
+    return true;
+}
+
+void CClipPaste::BuildSequence(int target, int rangeEnd, size_t index, std::vector<CEntry>& seq) {
+    std::vector<CNoteTrack*> tracks;
+    for (int k = m_nStart; k <= rangeEnd; ++k) {
+        CNoteTrack* track = UseTrack(k, target);
+        tracks.push_back(track);
+        const std::vector<CNote*> existing = track->ElementsAs<CNote>();
+        size_t insertAt = existing.size();
+        if (k == m_nStart) {
+            for (size_t j = 0; j < existing.size(); ++j) {
+                const int t = existing[j]->m_nAbsTime;
+                if (m_bBefore ? t == m_nTime : t > m_nTime) {
+                    insertAt = j;
+                    break;
+                }
+            }
+        }
+        for (size_t j = 0; j < existing.size(); ++j) {
+            if (k == m_nStart && j == insertAt) break;
+            seq.push_back({existing[j], track, existing[j]->m_nAbsTime, 0});
+        }
+        if (k == m_nStart) {
+            for (const auto& clip : m_Clips.m_Clips) {
+                const CTrackList* list = CClipSet::ListAt(*clip, index);
+                if (!list) continue;
+                for (CNote* n : list->ElementsAs<CNote>()) {
+                    m_Action.m_Added.push_back(n);
+                    seq.push_back({n, list, n->m_nAbsTime, 0});
+                }
+            }
+            for (size_t j = insertAt; j < existing.size(); ++j)
+                seq.push_back({existing[j], track, existing[j]->m_nAbsTime, 0});
+        }
+    }
+    // The notes are laid out anew; the tracks only lose their list, not the notes.
+    for (CNoteTrack* track : tracks) track->RemoveAll();
+}
+
+void CClipPaste::Retime(std::vector<CEntry>& seq) {
+    for (size_t j = 1; j < seq.size(); ++j) {
+        const CEntry& prev = seq[j - 1];
+        CEntry& e = seq[j];
+        const bool sameChord = e.pOwner == prev.pOwner && e.nStoredTime == prev.nStoredTime;
+        e.nTime = sameChord ? prev.nTime : prev.nTime + prev.pNote->m_nDuration;
+    }
+}
+
+void CClipPaste::AppendMeasures(long long lastTime) {
+    long long end = 0;  // the last measure's end, from the start measure's start
+    for (int k = m_nStart; k < m_Score.GetMeasureCount(); ++k) end += Length(k);
+    const long long len = Length(m_Score.GetMeasureCount() - 1);
+    if (lastTime < end || len <= 0) return;
+    const long long count = (lastTime - end) / len + 1;
+    if (count > kMaxPasteMeasures - m_Score.GetMeasureCount()) {
+        Prompts().Message(kClipPasteError);
+        throw CAbort{};
+    }
+    for (long long j = 0; j < count; ++j) {
+        std::unique_ptr<CMeasure> m =
+            m_Score.GetMeasure(m_Score.GetMeasureCount() - 1)->CreateMeasureLike();
+        if (!m) throw CAbort{};
+        m->m_bAddedByPaste = true;
+        m->m_nNum = m_Score.GetMeasureCount();
+        m->m_pOwner = &m_Score;
+        CMeasure* raw = m.get();
+        m_Appended.insert(raw);
+        m_Action.m_Added.push_back(raw);
+        if (!m_Score.InsertChild(m.release())) {  // reported and deleted the measure
+            m_Action.m_Added.pop_back();
+            m_Appended.erase(raw);
+            throw CAbort{};
+        }
+    }
+    m_bLaidOutScore = true;
+    m_Score.RecalcLayout();
+}
+
+void CClipPaste::Distribute(int target, std::vector<CEntry>& seq) {
+    const int last = m_Score.GetMeasureCount() - 1;
+    int cur = m_nStart;
+    long long start = 0;
+    long long end = Length(cur);
+    CNoteTrack* track = UseTrack(cur, target);
+    for (CEntry& e : seq) {
+        // A note whose time lies inside a measure stays there whole, even past its barline.
+        while (e.nTime >= end && cur < last) {
+            ++cur;
+            start = end;
+            end += Length(cur);
+            track = UseTrack(cur, target);
+        }
+        CNote* n = e.pNote;
+        n->m_pOwner = track;
+        n->m_nAbsTime = static_cast<int32_t>(std::clamp<long long>(e.nTime - start, 0, INT32_MAX));
+        track->InsertByTime(n);
+        n->RestorePitch(track->KeyCode());
+    }
+}
+
+CNoteTrack* CClipPaste::UseTrack(int measure, int staff) {
+    CStaff* s = EnsureStaff(measure, staff);
+    CNoteTrack* track = s->GetLayer(m_nLayer);
+    if (!track) {  // a damaged score: a staff without the current layer
+        Prompts().Message(kClipPasteError);
+        throw CAbort{};
+    }
+    if (!IsAppended(m_Score.GetMeasure(measure))) {
+        Record(track);
+        Relayout(track);
+    }
+    return track;
+}
+
+CStaff* CClipPaste::EnsureStaff(int measure, int staff) {
+    CMeasure* m = m_Score.GetMeasure(measure);
+    const bool appended = IsAppended(m);
+    if (m->GetSize() <= staff && staff >= kMaxPasteStaffs) {
+        Prompts().Message(kClipPasteError);
+        throw CAbort{};
+    }
+    while (m->GetSize() <= staff) {
+        if (!appended) Record(m);
+        auto s = std::make_unique<CStaff>(m);
+        if (const CStaff* lastStaff = m->GetStaff(m->GetSize() - 1)) {
+            for (int slot = 0; slot < CStaff::kSlots; ++slot)
+                s->m_nTop[slot] = static_cast<int32_t>(std::clamp<long long>(
+                    static_cast<long long>(lastStaff->m_nTop[slot]) + lastStaff->m_nHeight[slot],
+                    INT32_MIN, INT32_MAX));
+        }
+        s->m_nNum = m->GetSize();
+        CStaff* raw = s.get();
+        // A staff of an appended measure goes with its measure; others are undone alone.
+        if (!appended) m_Action.m_Added.push_back(raw);
+        if (!m->InsertChild(s.release())) {  // reported and deleted the staff
+            if (!appended) m_Action.m_Added.pop_back();
+            throw CAbort{};
+        }
+        if (appended) m->RecalcLayout();
+    }
+    return m->GetStaff(staff);
+}
+
+namespace {
+// Empties the layers of a staff without deleting their notes.
+void ReleaseLayers(CStaff& staff) {
+    for (CNoteTrack* layer : staff.Layers()) layer->RemoveAll();
+}
+}  // namespace
+
+void CClipPaste::RollBack() {
+    auto& changed = m_Action.m_Changed;
+    auto& snapshots = m_Action.m_Snapshots;
+    for (size_t k = changed.size(); k-- > m_nMarkChanged;) changed[k]->CopyFrom(*snapshots[k]);
+    for (size_t k = m_nMarkChanged; k < snapshots.size(); ++k) {
+        snapshots[k]->DetachAll();
+        delete snapshots[k];
+    }
+    snapshots.resize(m_nMarkChanged);
+    changed.resize(m_nMarkChanged);
+
+    // Measures and staffs the paste made are out of the score again; their layers only
+    // borrow notes, which belong to the score or still to the clips.
+    auto& added = m_Action.m_Added;
+    for (size_t k = m_nMarkAdded; k < added.size(); ++k) {
+        if (auto* m = dynamic_cast<CMeasure*>(added[k])) {
+            for (CTrackArray* s : m->Children()) ReleaseLayers(*static_cast<CStaff*>(s));
+            delete m;
+        } else if (auto* s = dynamic_cast<CStaff*>(added[k])) {
+            ReleaseLayers(*s);
+            delete s;
+        }
+    }
+    added.resize(m_nMarkAdded);
+    m_Action.m_Relayout.resize(m_nMarkRelayout);
+    if (m_bLaidOutScore) {  // the score's re-layout moved the cursor and emptied the selection
+        m_pCursor->m_rcSelect = m_rcSelect;
+        m_pCursor->SetCursor(m_nStart, m_nStaff, m_nTime);
+    }
+}

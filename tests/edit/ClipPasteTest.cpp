@@ -1,0 +1,365 @@
+// Paste, Paste after: where the clipboard's notes land, how the following notes move on,
+// the measures and staffs a paste adds, the landing key, and undo and redo of each.
+#include <gtest/gtest.h>
+
+#include "ClipFixture.h"
+#include "ClipPaste.h"
+#include "ClipPayload.h"
+
+namespace {
+class ClipPaste : public ClipTest {
+  protected:
+    // A clipboard note: quarter (or another value) at a time and position, pitch in a key.
+    struct N {
+        int time;
+        int pos;
+        int value = 4;
+        int key = 0;
+        int chrom = 0;
+        bool locked = false;
+    };
+    using List = std::vector<N>;
+    using Clip = std::vector<List>;
+
+    // Puts clips on the clipboard as a copy from another score would, and lets the score
+    // paste (as after its own first copy).
+    void PutOnClipboard(CMusicDoc& score, const std::vector<Clip>& clips) {
+        CClipSet set(true);
+        for (const Clip& c : clips) {
+            set.m_Clips.push_back(std::make_unique<CTrackClip>());
+            for (const List& l : c) {
+                auto* list = new CTrackList;
+                set.m_Clips.back()->m_Objects.push_back(list);
+                for (const N& n : l) {
+                    auto* note = new CNote(nullptr, n.time, n.value, n.pos, 0);
+                    note->ComputeDuration();
+                    note->m_nChromStat = static_cast<int16_t>(n.chrom);
+                    note->RestorePitch(n.key);
+                    note->m_bLocked = n.locked;
+                    list->AddTail(note);
+                }
+            }
+        }
+        ASSERT_TRUE(m_Clipboard.SetData(WriteClipPayload(set)));
+        score.m_nClipFormat = RegisterClipFormat();
+    }
+
+    // Pastes, checks the result, then undoes and redoes it twice over, comparing dumps.
+    std::unique_ptr<CEditAction> PasteUndoRedo(CMusicDoc& score, int id, const std::string& want) {
+        const auto before = DumpScore(score);
+        auto paste = Run(score, id);
+        EXPECT_EQ(Layer(score), want);
+        EXPECT_FALSE(paste->m_Snapshots.empty());
+        const auto after = DumpScore(score);
+        auto undo = Invert(*paste);
+        EXPECT_EQ(DumpScore(score), before) << "undo";
+        auto redo = Invert(*undo);
+        EXPECT_EQ(DumpScore(score), after) << "redo";
+        auto undo2 = Invert(*redo);
+        EXPECT_EQ(DumpScore(score), before) << "second undo";
+        auto redo2 = Invert(*undo2);
+        EXPECT_EQ(DumpScore(score), after) << "second redo";
+        for (auto* r : {&undo, &redo, &undo2}) Destroy(std::move(*r));
+        return redo2;
+    }
+};
+}  // namespace
+
+TEST_F(ClipPaste, QuarterNoteGBeforeOrAfterTheCursorsChord) {
+    struct Case {
+        const char* name;
+        int id;
+        bool following;  // an empty measure follows C D E F
+        int cursorTime;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"paste on D", kActPaste, true, 480, " C@0 G@480 D@960 E@1440 | F@0"},
+        {"paste after D", kActPasteAfter, true, 480, " C@0 D@480 G@960 E@1440 | F@0"},
+        {"paste on C", kActPaste, true, 0, " G@0 C@480 D@960 E@1440 | F@0"},
+        {"paste after F", kActPasteAfter, true, 1440, " C@0 D@480 E@960 F@1440 | G@0"},
+        {"paste on D, last measure", kActPaste, false, 480, " C@0 G@480 D@960 E@1440 | F@0"},
+        {"paste after D, last measure", kActPasteAfter, false, 480,
+         " C@0 D@480 G@960 E@1440 | F@0"},
+        {"no chord at the cursor's time", kActPaste, true, 720, " C@0 D@480 E@960 F@1440 | G@0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMusicDoc score;
+        AddQuarters(score, {C4, D4, E4, F4});
+        if (c.following) AddTestMeasure(score);
+        PutOnClipboard(score, {{{{0, G4}}}});
+        Place(score, 0, 0, c.cursorTime, D4);
+        auto paste = PasteUndoRedo(score, c.id, c.want);
+        ASSERT_EQ(score.GetMeasureCount(), 2);
+        EXPECT_EQ(score.GetMeasure(1)->m_bAddedByPaste, !c.following);
+        EXPECT_EQ(paste->m_nAction, c.id);
+        Destroy(std::move(paste));
+    }
+}
+
+TEST_F(ClipPaste, TheRecordNamesItsMeasuresFromTheCursorOn) {
+    CMusicDoc score;
+    for (int k = 0; k < 4; ++k) AddQuarters(score, {C4}, 2);
+    PutOnClipboard(score, {{{{0, G4}}}});
+    Place(score, 1, 0, 0, C4);
+    auto paste = Run(score, kActPaste);
+    EXPECT_EQ(paste->m_nChanges, 3);  // measures 1, 2 and 3
+    // The score, then each measure with its two staffs and their two layers; the notes of
+    // the target tracks; the pasted note is added.
+    const size_t structure = 1 + 3 * (1 + 2 * (1 + 2));
+    EXPECT_EQ(paste->m_Snapshots.size(), structure + 3);
+    ASSERT_EQ(paste->m_Added.size(), 1u);
+    EXPECT_EQ(paste->m_Added[0]->m_pOwner, score.GetMeasure(1)->GetStaff(0)->GetLayer(0));
+    EXPECT_EQ(paste->m_Snapshots.size(), paste->m_Changed.size());
+}
+
+TEST_F(ClipPaste, ClipsFollowEachOtherAndChordsStayChords) {
+    CMusicDoc score;
+    AddQuarters(score, {C4, D4});
+    AddTestMeasure(score);
+    // Two clips, as from a selection over two measures: a chord E+G, then A; then B, C.
+    PutOnClipboard(score, {{{{960, E4}, {960, G4}, {1440, A4}}}, {{{0, B4}, {480, C4}}}});
+    Place(score, 0, 0, 480, D4);
+    PasteUndoRedo(score, kActPaste, " C@0 E@480 G@480 A@960 B@1440 | C@0 D@480");
+}
+
+TEST_F(ClipPaste, PastingMoreThanTheScoreHoldsAppendsMeasuresLikeTheLast) {
+    CMusicDoc score;
+    AddQuarters(score, {C4, D4, E4, F4});
+    CMeasure* last = AddTestMeasure(score);
+    last->m_Meter.m_nUpper = 3;
+    for (int& v : last->m_Meter.m_nBeatValue) v = 0;
+    for (int b = 0; b < 3; ++b) last->m_Meter.m_nBeatValue[b] = 480;
+    last->GetStaff(0)->m_Key.m_nKey = 12;
+    List eight;
+    for (int i = 0; i < 8; ++i) eight.push_back({480 * i, B4});
+    PutOnClipboard(score, {{eight}});
+    Place(score, 0, 0, 960, E4);
+    auto paste = PasteUndoRedo(score, kActPaste,
+                               " C@0 D@480 B@960 B@1440 | B@0 B@480 B@960 | B@0 B@480 B@960 |"
+                               " E@0 F#@480");
+    ASSERT_EQ(score.GetMeasureCount(), 4);
+    for (int k = 2; k < 4; ++k) {
+        const CMeasure* m = score.GetMeasure(k);
+        EXPECT_TRUE(m->m_bAddedByPaste);
+        EXPECT_EQ(m->Length(), 1440);
+        EXPECT_EQ(m->GetStaff(0)->m_Key.m_nKey, 12);
+        EXPECT_EQ(m->m_nAbsTime, 1920 + 1440 * (k - 1));
+    }
+    // Undo takes the appended measures away again.
+    auto undo = Invert(*paste);
+    EXPECT_EQ(score.GetMeasureCount(), 2);
+    EXPECT_EQ(Layer(score), " C@0 D@480 E@960 F@1440 |");
+    Destroy(std::move(paste));
+    Destroy(std::move(undo));
+}
+
+TEST_F(ClipPaste, ALockedNoteStaysLocked) {
+    CMusicDoc score;
+    AddQuarters(score, {C4});
+    PutOnClipboard(score, {{{{0, G4, 4, 0, 0, true}}}});
+    Place(score, 0, 0, 0, C4);
+    Destroy(PasteUndoRedo(score, kActPasteAfter, " C@0 GL@480"));
+}
+
+TEST_F(ClipPaste, NotesTakeThePitchOfTheKeyWhereTheyLand) {
+    struct Case {
+        const char* name;
+        N note;
+        int landingKey;
+        int midi, acc;
+    };
+    const Case cases[] = {
+        {"F-sharp of D major into C major", {0, F4, 4, 12, 0}, 0, 65, 3},
+        {"F of C major into D major", {0, F4, 4, 0, 0}, 12, 66, 4},
+        {"F-sharp of C major into D major", {0, F4, 4, 0, 1}, 12, 67, 5},
+        {"B of C major into B-flat major", {0, B4, 4, 0, 0}, 2, 70, 2},
+        {"C of D major into D major", {0, C4, 4, 12, 0}, 12, 61, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMusicDoc score;
+        CMeasure* m = AddTestMeasure(score);
+        m->GetStaff(0)->m_Key.m_nKey = c.landingKey;
+        PutOnClipboard(score, {{{c.note}}});
+        Place(score, 0, 0, 0, C4);
+        auto paste = Run(score, kActPaste);
+        const auto notes = m->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0]->m_nMidiVal, c.midi);
+        EXPECT_EQ(notes[0]->m_nAcc, c.acc);
+        EXPECT_EQ(notes[0]->m_nChromStat, c.note.chrom);
+        EXPECT_EQ(notes[0]->m_nPos, c.note.pos);
+    }
+}
+
+TEST_F(ClipPaste, AMeasureWithoutTheTargetStaffGetsOneBelowItsLast) {
+    // Measure 0 has two staffs, staff 1 full; measure 1 has only staff 0. Two lists pasted
+    // on staff 0 push staff 1's last note into measure 1, which gains a staff for it.
+    CMusicDoc score;
+    CMeasure* m0 = AddQuarters(score, {C4, D4, E4, F4}, 2);
+    for (int pos : {G4, A4, B4, C4}) AddTestNote(m0, 1, 0, 4, pos);
+    CMeasure* m1 = AddTestMeasure(score, 1);
+    m1->GetStaff(0)->m_nTop[0] = 10;
+    m1->GetStaff(0)->m_nHeight[0] = 90;
+    PutOnClipboard(score, {{{{0, E4}}, {{0, D4}}}});
+    Place(score, 0, 0, 0, C4);
+    auto paste = PasteUndoRedo(score, kActPaste, " E@0 C@480 D@960 E@1440 | F@0");
+    ASSERT_EQ(m1->GetSize(), 2);
+    const CStaff* added = m1->GetStaff(1);
+    EXPECT_EQ(added->m_nNum, 1);
+    EXPECT_EQ(added->m_nTop[0], 100);
+    EXPECT_EQ(added->m_nTop[1], 72);
+    EXPECT_EQ(added->m_Key.m_nKey, 0);
+    EXPECT_EQ(added->m_ClefTrack.FirstClef()->m_nClef, 0);
+    EXPECT_EQ(Layer(score, 1), " D@0 G@480 A@960 B@1440 | C@0");
+    auto undo = Invert(*paste);
+    EXPECT_EQ(m1->GetSize(), 1);
+    Destroy(std::move(paste));
+    Destroy(std::move(undo));
+}
+
+TEST_F(ClipPaste, StaffsAreCreatedForEveryIndexThatReceivesNotes) {
+    // Three lists onto a one-staff score: its measure gains two staffs, the middle list
+    // is empty (its staff still exists for the third), and undo takes both away.
+    CMusicDoc score;
+    CMeasure* m = AddQuarters(score, {C4});
+    PutOnClipboard(score, {{{{0, E4}}, {}, {{0, G4}}}});
+    Place(score, 0, 0, 0, C4);
+    const auto before = DumpScore(score);
+    auto paste = Run(score, kActPaste);
+    ASSERT_EQ(m->GetSize(), 3);
+    EXPECT_EQ(Layer(score, 0), " E@0 C@480");
+    EXPECT_EQ(Layer(score, 1), "");
+    EXPECT_EQ(Layer(score, 2), " G@0");
+    EXPECT_EQ(m->GetStaff(2)->m_nTop[0], 144);
+    auto undo = Invert(*paste);
+    EXPECT_EQ(m->GetSize(), 1);
+    EXPECT_EQ(DumpScore(score), before);
+    auto redo = Invert(*undo);
+    EXPECT_EQ(m->GetSize(), 3);
+    EXPECT_EQ(Layer(score, 2), " G@0");
+    for (auto* r : {&paste, &undo, &redo}) Destroy(std::move(*r));
+}
+
+TEST_F(ClipPaste, UndoGivesAPushedNoteBackItsOwnKeysPitch) {
+    // F pushed from C major into a D-major measure is spelled F-sharp there; undo must bring
+    // back the F natural, not keep the landing measure's sharp.
+    CMusicDoc score;
+    AddQuarters(score, {C4, D4, E4, F4});
+    AddTestMeasure(score)->GetStaff(0)->m_Key.m_nKey = 12;
+    PutOnClipboard(score, {{{{0, G4}}}});
+    Place(score, 0, 0, 0, C4);
+    Destroy(PasteUndoRedo(score, kActPaste, " G@0 C@480 D@960 E@1440 | F#@0"));
+}
+
+TEST_F(ClipPaste, TiesAcrossTheBarlineComeBackWithUndo) {
+    // Measure 1 begins with a G that starts a tie. A pasted G that starts a tie lands before
+    // it, which makes it "tied on both sides"; undo must restore the start of the tie.
+    CMusicDoc source;
+    AddQuarters(source, {G4})->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>()[0]->m_nTie = 1;
+    Place(source, 0, 0, 0, G4);
+    Run(source, kActCopy);
+
+    CMusicDoc score;
+    AddQuarters(score, {C4, D4, E4});
+    CMeasure* m1 = AddQuarters(score, {G4, G4});
+    CNote* tied = m1->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>()[0];
+    tied->m_nTie = 1;
+    score.m_nClipFormat = RegisterClipFormat();
+    Place(score, 0, 0, 960, E4);
+    const auto before = DumpScore(score);
+    auto paste = Run(score, kActPasteAfter);
+    EXPECT_EQ(Layer(score), " C@0 D@480 E@960 G@1440 | G@0 G@480");
+    EXPECT_EQ(tied->m_nTie, 2);
+    auto undo = Invert(*paste);
+    EXPECT_EQ(tied->m_nTie, 1);
+    EXPECT_EQ(DumpScore(score), before);
+    Destroy(std::move(paste));
+    Destroy(std::move(undo));
+}
+
+TEST_F(ClipPaste, ClipsWithoutNotesAreStillRecordedAsPaste) {
+    CMusicDoc score;
+    AddQuarters(score, {C4, D4});
+    AddTestMeasure(score);
+    PutOnClipboard(score, {{{}, {}}, {}});
+    Place(score, 0, 0, 480, D4);
+    const auto before = DumpScore(score);
+    auto paste = Run(score, kActPaste);
+    EXPECT_EQ(DumpScore(score), before);
+    EXPECT_EQ(paste->m_nChanges, 2);
+    EXPECT_FALSE(paste->m_Snapshots.empty());
+    EXPECT_TRUE(paste->m_Added.empty());
+    EXPECT_TRUE(m_Prompts.m_Texts.empty());
+}
+
+TEST_F(ClipPaste, NothingIsPastedOrRecordedWhenTheClipboardFails) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool failOpen;
+        bool registered;
+        const char* message;  // null: none
+    };
+    std::vector<uint8_t> valid;
+    {
+        CMusicDoc source;
+        AddQuarters(source, {G4});
+        Place(source, 0, 0, 0, G4);
+        Run(source, kActCopy);
+        valid = m_Clipboard.m_Bytes;
+    }
+    std::vector<uint8_t> cut = valid;
+    cut.resize(cut.size() - 1);
+    std::vector<uint8_t> wrongClass = valid;
+    wrongClass[10] = 'X';  // "CTrackClip" becomes "CTXackClip"
+    const Case cases[] = {
+        {"clipboard held by another program", valid, true, true, kClipOpenError},
+        {"truncated payload", cut, false, true, kClipPasteError},
+        {"unknown class", wrongClass, false, true, kClipPasteError},
+        {"empty block", {}, false, true, kClipPasteError},
+        {"nothing copied from this score", valid, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMusicDoc score;
+        AddQuarters(score, {C4, D4});
+        Place(score, 0, 0, 0, C4);
+        m_Clipboard.m_Bytes = c.bytes;
+        m_Clipboard.m_bHasData = true;
+        m_Clipboard.m_bFailOpen = c.failOpen;
+        score.m_nClipFormat = c.registered ? RegisterClipFormat() : 0;
+        m_Prompts.m_Texts.clear();
+        const auto before = DumpScore(score);
+        auto paste = Run(score, kActPaste);
+        EXPECT_EQ(DumpScore(score), before);
+        EXPECT_TRUE(paste->m_Snapshots.empty());
+        EXPECT_TRUE(paste->m_Relayout.empty());
+        EXPECT_EQ(paste->m_nChanges, 0);
+        if (c.message)
+            EXPECT_EQ(m_Prompts.m_Texts, std::vector<std::string>{c.message});
+        else
+            EXPECT_TRUE(m_Prompts.m_Texts.empty());
+    }
+}
+
+TEST_F(ClipPaste, APayloadNeedingAbsurdlyManyMeasuresIsRefusedWithNothingChanged) {
+    // Valid notes, but as many breves as the limit allows measures: the paste is refused
+    // after it began, and everything it did is taken back.
+    CMusicDoc score;
+    AddQuarters(score, {C4, D4});
+    List breves;
+    for (int i = 0; i < kMaxPasteMeasures; ++i) breves.push_back({3840 * i, G4, 1});
+    PutOnClipboard(score, {{breves}});
+    Place(score, 0, 0, 480, D4);
+    const auto before = DumpScore(score);
+    auto paste = Run(score, kActPaste);
+    EXPECT_EQ(DumpScore(score), before);
+    EXPECT_TRUE(paste->m_Snapshots.empty());
+    EXPECT_TRUE(paste->m_Added.empty());
+    EXPECT_EQ(paste->m_nChanges, 0);
+    EXPECT_EQ(m_Prompts.m_Texts, std::vector<std::string>{kClipPasteError});
+    EXPECT_EQ(score.m_Cursor.m_nTime, 480);
+}
