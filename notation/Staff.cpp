@@ -13,9 +13,23 @@ CStaff::CStaff() {
 
 CStaff::CStaff(CMeasure* measure) : CStaff() {
     m_pOwner = measure;
-    m_Layers.push_back(new CNoteTrack(this, 0));
-    m_Layers.push_back(new CNoteTrack(this, 1));
-    m_ClefTrack.AddTail(new CClef(&m_ClefTrack, {0, 0}, 0, 0));
+    try {
+        AddEmptyLayers();
+        auto clef = std::make_unique<CClef>(&m_ClefTrack, CPoint{0, 0}, 0, 0);
+        m_ClefTrack.AddTail(clef.get());
+        clef.release();
+    } catch (...) {
+        DeleteLayers();  // a constructor that throws runs no destructor
+        throw;
+    }
+}
+
+void CStaff::AddEmptyLayers() {
+    m_Layers.reserve(m_Layers.size() + 2);
+    for (int layer = 0; layer < 2; ++layer) {
+        auto track = std::make_unique<CNoteTrack>(this, layer);
+        m_Layers.push_back(track.release());  // reserved: cannot throw
+    }
 }
 
 CStaff::~CStaff() {
@@ -150,8 +164,7 @@ std::unique_ptr<CStaff> CStaff::NewStaffLike() const {
             p->m_Key.m_nKey = m_Key.m_nKey;
             p->m_Key.m_nMode = m_Key.m_nMode;
             p->m_Key.m_bTransUp = m_Key.m_bTransUp;
-            p->m_Layers.push_back(new CNoteTrack(p.get(), 0));
-            p->m_Layers.push_back(new CNoteTrack(p.get(), 1));
+            p->AddEmptyLayers();
             auto clef = std::make_unique<CClef>(&p->m_ClefTrack, CPoint{0, 0}, 0, 0);
             if (CClef* first = m_ClefTrack.FirstClef()) {
                 clef->CopyFrom(*first);

@@ -39,6 +39,8 @@ class CStaff : public CTrackArray {
     void AddLayer(CNoteTrack* track);
     // Deletes every layer.
     void DeleteLayers();
+    // Appends two empty layers, numbered 0 and 1.
+    void AddEmptyLayers();
 
     int32_t m_bLines[5] = {1, 1, 1, 1, 1};
     int32_t m_nTop[kSlots] = {};
