@@ -18,6 +18,7 @@ class ClipTest : public ::testing::Test {
     ClipTest() : m_Scope(&m_Prompts) { SetClipboard(&m_Clipboard); }
     ~ClipTest() override { SetClipboard(nullptr); }
 
+  public:
     // Staff positions of the white keys from middle C upwards.
     static constexpr int C4 = 0, D4 = -1, E4 = -2, F4 = -3, G4 = -4, A4 = -5, B4 = -6;
 
@@ -95,6 +96,7 @@ class ClipTest : public ::testing::Test {
         return out;
     }
 
+  protected:
     CMemoryClipboard m_Clipboard;
     CScriptedPrompts m_Prompts;
     CPromptsScope m_Scope;

@@ -7,6 +7,8 @@
 #include "ClipPayload.h"
 
 namespace {
+using ClipPayload = ClipTest;
+
 // The 41 bytes of a note's fields, assembled by hand.
 ByteBuilder& NoteFields(ByteBuilder& b, int time, int pos, int midi, int value = 4,
                         int duration = 480, int locked = 0) {
@@ -44,7 +46,7 @@ bool Reads(const std::vector<uint8_t>& bytes) {
 }
 }  // namespace
 
-TEST_F(ClipTest, CopyOfOneNoteWritesTheNinetyBytesOfTheLayout) {
+TEST_F(ClipPayload, CopyOfOneNoteWritesTheNinetyBytesOfTheLayout) {
     CMusicDoc score;
     CMeasure* m = AddQuarters(score, {C4, G4});
     CNote* g = m->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>()[1];
@@ -62,7 +64,7 @@ TEST_F(ClipTest, CopyOfOneNoteWritesTheNinetyBytesOfTheLayout) {
     EXPECT_NE(score.m_nClipFormat, 0);
 }
 
-TEST_F(ClipTest, LaterClipsListsAndNotesUseTheClassIndexForm) {
+TEST_F(ClipPayload, LaterClipsListsAndNotesUseTheClassIndexForm) {
     CClipSet clips(true);
     for (int c = 0; c < 2; ++c) clips.m_Clips.push_back(std::make_unique<CTrackClip>());
     auto list = [](CTrackClip& clip, std::initializer_list<CNote*> notes) {
@@ -80,7 +82,7 @@ TEST_F(ClipTest, LaterClipsListsAndNotesUseTheClassIndexForm) {
     EXPECT_EQ(WriteClipPayload(clips), TwoClips());
 }
 
-TEST_F(ClipTest, PayloadReadsBackIntoClipsOwningTheirNotes) {
+TEST_F(ClipPayload, PayloadReadsBackIntoClipsOwningTheirNotes) {
     std::vector<uint8_t> bytes = TwoClips();
     bytes.insert(bytes.end(), {0xAB, 0xCD, 0xEF});  // a block longer than the stream
     CClipSet clips(true);
@@ -100,7 +102,7 @@ TEST_F(ClipTest, PayloadReadsBackIntoClipsOwningTheirNotes) {
     EXPECT_EQ(CClipSet::ListAt(*clips.m_Clips[0], 1), nullptr);
 }
 
-TEST_F(ClipTest, EveryTruncationOfAPayloadIsRejected) {
+TEST_F(ClipPayload, EveryTruncationOfAPayloadIsRejected) {
     const std::vector<uint8_t> bytes = TwoClips();
     for (size_t len = 0; len < bytes.size(); ++len) {
         CClipSet clips(true);
@@ -109,7 +111,7 @@ TEST_F(ClipTest, EveryTruncationOfAPayloadIsRejected) {
     }
 }
 
-TEST_F(ClipTest, MalformedPayloadsAreRejectedWhole) {
+TEST_F(ClipPayload, MalformedPayloadsAreRejectedWhole) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -176,7 +178,7 @@ TEST_F(ClipTest, MalformedPayloadsAreRejectedWhole) {
     }
 }
 
-TEST_F(ClipTest, ANoteReferencedTwiceReadsAsTwoNotes) {
+TEST_F(ClipPayload, ANoteReferencedTwiceReadsAsTwoNotes) {
     ByteBuilder b;
     b.Word(1).NewClass("CTrackClip").Word(1).NewClass("CTrackList").Word(2).NewClass("CNote");
     NoteFields(b, 0, -4, 67);
