@@ -1,6 +1,7 @@
 // Copy of notes to the clipboard.
 #include "ClipCopy.h"
 
+#include <algorithm>
 #include <new>
 
 #include "ClipPayload.h"
@@ -12,28 +13,6 @@
 namespace {
 // Height of a staff's band from its top line to its bottom line.
 constexpr int kStaffBand = 32;
-
-bool Meets(long long left, long long top, long long right, long long bottom, const CRect& r) {
-    return left < r.right && r.left < right && top < r.bottom && r.top < bottom;
-}
-
-// The measure's rectangle in a slot: its corner, its width, down to its last staff's bottom.
-bool MeasureMeets(const CMeasure& m, int slot, const CRect& select) {
-    const CPoint loc = m.m_nLoc[slot];
-    long long bottom = static_cast<long long>(loc.y) + 1;
-    if (m.GetSize() > 0) {
-        const CStaff* last = m.GetStaff(m.GetSize() - 1);
-        bottom = static_cast<long long>(loc.y) + last->m_nTop[slot] + last->m_nHeight[slot];
-    }
-    return Meets(loc.x, loc.y, static_cast<long long>(loc.x) + m.m_nWidth[slot], bottom, select);
-}
-
-// The staff's band: the measure's width, from the staff's top line to its bottom line.
-bool StaffMeets(const CMeasure& m, const CStaff& s, int slot, const CRect& select) {
-    const long long x = m.m_nLoc[slot].x;
-    const long long top = static_cast<long long>(m.m_nLoc[slot].y) + s.m_nTop[slot];
-    return Meets(x, top, x + m.m_nWidth[slot], top + kStaffBand, select);
-}
 
 // A new clip appended to the set.
 CTrackClip* NewClip(CClipSet& clips) {
@@ -57,19 +36,21 @@ void GatherClips(const CMusicDoc& score, const CEditCursor& cursor, CClipSet& cl
         NewList(*clip, *cursor.m_pTrack)->InsertByTime(cursor.m_pNote);
         return;
     }
-    const int slot = score.m_nLayoutSlot >= 0 && score.m_nLayoutSlot < CMeasure::kSlots
-                         ? score.m_nLayoutSlot
-                         : 0;
+    const int slot = std::clamp<int>(score.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
     for (CTrackArray* c : score.Children()) {
         const auto& m = static_cast<const CMeasure&>(*c);
-        if (!MeasureMeets(m, slot, select)) continue;
+        // The same tests as the collection of an action's targets, so that a cut deletes
+        // exactly the notes it copies.
+        if (!m.m_rcBounds[slot].Intersects(select)) continue;
         CTrackClip* clip = NewClip(clips);  // even when nothing of the measure is taken
         for (CTrackArray* s : m.Children()) {
             const auto& staff = static_cast<const CStaff&>(*s);
             const CNoteTrack* track = staff.GetLayer(score.m_nCurrentLayer);
-            if (!track || !StaffMeets(m, staff, slot, select)) continue;
-            CTrackList* list = NewList(*clip, *track);
             const CPoint origin{m.m_nLoc[slot].x, m.m_nLoc[slot].y + staff.m_nTop[slot]};
+            const CRect band{origin.x, origin.y, origin.x + m.m_nWidth[slot],
+                             origin.y + kStaffBand};
+            if (!track || !band.Intersects(select)) continue;
+            CTrackList* list = NewList(*clip, *track);
             for (CNote* n : track->ElementsAs<CNote>())
                 if (n->IntersectsRect(select, origin)) list->InsertByTime(n);
         }

@@ -63,6 +63,7 @@ int CClipPaste::Run() {
     m_nStart = static_cast<int>(at - measures.begin());
     m_nStaff = m_pCursor->m_pStaff ? m_pCursor->StaffIndex() : 0;
     m_nTime = m_pCursor->m_nTime;
+    if (m_Action.m_nAction == kActReplaceEntries) PlaceAtFirstDeletedNote();
     m_rcSelect = m_pCursor->m_rcSelect;
     m_nLayer = m_Score.m_nCurrentLayer;
     m_bBefore = m_Action.m_nParam[0] == -1;
@@ -92,6 +93,24 @@ int CClipPaste::Run() {
     m_Score.SetModified();
     m_Action.m_nChanges += m_nChanges;
     return m_nChanges;
+}
+
+void CClipPaste::PlaceAtFirstDeletedNote() {
+    // Each deletion moved the cursor back to the chord before the deleted note; the notes go
+    // where the first deleted note stood, before the chord that now begins there.
+    for (CNoteObject* obj : m_Action.m_Removed) {
+        const auto* note = dynamic_cast<const CNote*>(obj);
+        const auto* track = note ? dynamic_cast<const CNoteTrack*>(note->m_pOwner) : nullptr;
+        const CMeasure* measure = track ? track->GetMeasure() : nullptr;
+        if (!measure) continue;
+        const auto& measures = m_Score.Children();
+        auto at = std::find(measures.begin(), measures.end(), measure);
+        if (at == measures.end()) continue;
+        m_nStart = static_cast<int>(at - measures.begin());
+        m_nStaff = track->GetStaff()->m_nNum;
+        m_nTime = note->m_nAbsTime;
+        return;
+    }
 }
 
 void CClipPaste::RecordScore() {

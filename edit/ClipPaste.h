@@ -48,6 +48,8 @@ class CClipPaste {
     // Ends a paste that cannot go on; its message has been shown.
     struct CAbort {};
 
+    // A replace pastes where its first deleted note stood (the cursor when none was deleted).
+    void PlaceAtFirstDeletedNote();
     void RecordScore();
     bool PasteTrack(size_t index);
     void BuildSequence(int target, int rangeEnd, size_t index, std::vector<CEntry>& seq);

@@ -45,18 +45,11 @@ TEST_F(ClipCopy, WithoutSelectionOnlyTheNoteAtTheCursorIsTaken) {
     Place(score, 0, 0, 0, E4);
     const auto before = DumpScore(score);
 
-    auto copy = Run(score, kActCopy);
+    EXPECT_EQ(Run(score, kActCopy), nullptr);  // Copy changes nothing and records nothing
     using Notes = std::vector<std::pair<int, int>>;
     EXPECT_EQ(ClipboardNotes(m_Clipboard),
               (std::vector<std::vector<Notes>>{{Notes{{E4, 0}}}}));  // not the whole chord
     EXPECT_EQ(DumpScore(score), before);
-    EXPECT_TRUE(copy->m_Snapshots.empty());
-    EXPECT_EQ(copy->m_nChanges, 0);
-
-    // Cut copies the same way; the deletion is the note's own part of the action.
-    Place(score, 0, 0, 480, D4);
-    Run(score, kActCut);
-    EXPECT_EQ(ClipboardNotes(m_Clipboard), (std::vector<std::vector<Notes>>{{Notes{{D4, 480}}}}));
 }
 
 TEST_F(ClipCopy, WithoutANoteAtTheCursorTheClipboardKeepsItsContent) {
@@ -90,19 +83,18 @@ TEST_F(ClipCopy, SelectionTakesOneClipPerMeasureAndOneListPerStaffItMeets) {
             }
         }
     }
-    score.RecalcLayout();
+    score.RecalcLayoutAll();
     // From the third note of measure 0 to the first note of measure 1, both staffs' bands,
     // noteheads of staff 1 lie below the rectangle.
     score.m_Cursor.m_rcSelect = CRect{24 + 140, 72, 274 + 60, 72 + 80 + 10};
     const auto before = DumpScore(score);
-    auto copy = Run(score, kActCopy);
+    EXPECT_EQ(Run(score, kActCopy), nullptr);
 
     using Notes = std::vector<std::pair<int, int>>;
     EXPECT_EQ(ClipboardNotes(m_Clipboard),
               (std::vector<std::vector<Notes>>{{Notes{{E4, 960}, {F4, 1440}}, Notes{}},
                                                {Notes{{C4, 0}}, Notes{}}}));
     EXPECT_EQ(DumpScore(score), before);
-    EXPECT_TRUE(copy->m_Snapshots.empty());
 
     // A selection in measure 2's staff 1 band only: one clip with one list of both notes.
     score.m_Cursor.m_rcSelect = CRect{524, 72 + 80, 524 + 250, 72 + 80 + 32};

@@ -9,6 +9,7 @@
 
 #include "Clipboard.h"
 #include "EditAction.h"
+#include "EditCommand.h"
 #include "Prompts.h"
 #include "ScoreBuilder.h"
 #include "ScoreDump.h"
@@ -39,38 +40,19 @@ class ClipTest : public ::testing::Test {
         score.m_Cursor.SetCursor(measure, staff, time);
     }
 
-    // Runs a clipboard action as the command execution does: the action record, the
-    // score's part, then the re-layout the record lists. The record is returned.
-    static std::unique_ptr<CEditAction> Run(CMusicDoc& score, int id) {
-        auto a = std::make_unique<CEditAction>(id, &score.m_Cursor);
-        if (id == kActPasteAfter) a->m_nParam[0] = 1;
-        DoClipboardAction(score, *a);
-        a->RunRelayout();
-        return a;
+    // Runs an action through the command execution; the record it left on the undo stack,
+    // or null when it recorded nothing.
+    static const CEditAction* Run(CMusicDoc& score, int id) {
+        CUndoManager& undo = score.m_Cursor.m_Undo;
+        const size_t before = undo.m_Undo.GetCount();
+        ExecuteCommand(score.m_Cursor, id);
+        return undo.m_Undo.GetCount() > before ? static_cast<CEditAction*>(undo.m_Undo.Peek())
+                                               : nullptr;
     }
 
-    // The inverse record of an executed one, after putting back its snapshots: what undo
-    // (and, applied to an inverse, redo) makes of a record. The record keeps only its own
-    // snapshots; the objects it named now belong to the inverse or to the score.
-    static std::unique_ptr<CEditAction> Invert(CEditAction& r) {
-        auto inv = std::make_unique<CEditAction>(r.m_nAction, r.m_pCursor);
-        inv->m_Changed = r.m_Changed;
-        for (CNoteObject* c : r.m_Changed) inv->m_Snapshots.push_back(c->Clone().release());
-        for (size_t i = 0; i < r.m_Changed.size(); ++i) r.m_Changed[i]->CopyFrom(*r.m_Snapshots[i]);
-        r.RunRelayout();
-        inv->m_Relayout = r.m_Relayout;
-        inv->m_Removed = r.m_Added;
-        inv->m_Added = r.m_Removed;
-        r.m_Removed.clear();
-        r.m_Added.clear();
-        return inv;
-    }
-
-    // Destroys a record as the undo manager does (measures appended by a paste first lose
-    // the notes they only borrow).
-    static void Destroy(std::unique_ptr<CEditAction> r) {
-        CUndoManager::DestroyRecord(r.release());
-    }
+    // Undo and redo of the score's most recent actions.
+    static bool Undo(CMusicDoc& score) { return score.m_Cursor.m_Undo.Undo(); }
+    static bool Redo(CMusicDoc& score) { return score.m_Cursor.m_Undo.Redo(); }
 
     // The notes of a layer of a staff, measure by measure: letter (with # or b for a
     // sharp or flat accidental), time; "L" marks a locked note. Measures are joined by " | ".

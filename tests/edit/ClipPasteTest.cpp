@@ -44,23 +44,21 @@ class ClipPaste : public ClipTest {
         score.m_nClipFormat = RegisterClipFormat();
     }
 
-    // Pastes, checks the result, then undoes and redoes it twice over, comparing dumps.
-    std::unique_ptr<CEditAction> PasteUndoRedo(CMusicDoc& score, int id, const std::string& want) {
+    // Pastes through the command execution, checks the result, then undoes and redoes it
+    // twice over, comparing dumps. The record on the undo stack is returned.
+    const CEditAction* PasteUndoRedo(CMusicDoc& score, int id, const std::string& want) {
         const auto before = DumpScore(score);
-        auto paste = Run(score, id);
+        const CEditAction* paste = Run(score, id);
+        EXPECT_NE(paste, nullptr);
         EXPECT_EQ(Layer(score), want);
-        EXPECT_FALSE(paste->m_Snapshots.empty());
         const auto after = DumpScore(score);
-        auto undo = Invert(*paste);
-        EXPECT_EQ(DumpScore(score), before) << "undo";
-        auto redo = Invert(*undo);
-        EXPECT_EQ(DumpScore(score), after) << "redo";
-        auto undo2 = Invert(*redo);
-        EXPECT_EQ(DumpScore(score), before) << "second undo";
-        auto redo2 = Invert(*undo2);
-        EXPECT_EQ(DumpScore(score), after) << "second redo";
-        for (auto* r : {&undo, &redo, &undo2}) Destroy(std::move(*r));
-        return redo2;
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_TRUE(Undo(score));
+            EXPECT_EQ(DumpScore(score), before) << "undo " << round;
+            EXPECT_TRUE(Redo(score));
+            EXPECT_EQ(DumpScore(score), after) << "redo " << round;
+        }
+        return static_cast<const CEditAction*>(score.m_Cursor.m_Undo.m_Undo.Peek());
     }
 };
 }  // namespace
@@ -90,11 +88,11 @@ TEST_F(ClipPaste, QuarterNoteGBeforeOrAfterTheCursorsChord) {
         if (c.following) AddTestMeasure(score);
         PutOnClipboard(score, {{{{0, G4}}}});
         Place(score, 0, 0, c.cursorTime, D4);
-        auto paste = PasteUndoRedo(score, c.id, c.want);
+        const CEditAction* paste = PasteUndoRedo(score, c.id, c.want);
         ASSERT_EQ(score.GetMeasureCount(), 2);
         EXPECT_EQ(score.GetMeasure(1)->m_bAddedByPaste, !c.following);
-        EXPECT_EQ(paste->m_nAction, c.id);
-        Destroy(std::move(paste));
+        EXPECT_EQ(ActionName(paste->m_nAction), c.id == kActPaste ? "Paste" : "Paste after");
+        EXPECT_EQ(score.m_Cursor.m_Undo.m_Undo.GetCount(), 1u);
     }
 }
 
@@ -103,7 +101,8 @@ TEST_F(ClipPaste, TheRecordNamesItsMeasuresFromTheCursorOn) {
     for (int k = 0; k < 4; ++k) AddQuarters(score, {C4}, 2);
     PutOnClipboard(score, {{{{0, G4}}}});
     Place(score, 1, 0, 0, C4);
-    auto paste = Run(score, kActPaste);
+    const CEditAction* paste = Run(score, kActPaste);
+    ASSERT_NE(paste, nullptr);
     EXPECT_EQ(paste->m_nChanges, 3);  // measures 1, 2 and 3
     // The score, then each measure with its two staffs and their two layers; the notes of
     // the target tracks; the pasted note is added.
@@ -136,9 +135,9 @@ TEST_F(ClipPaste, PastingMoreThanTheScoreHoldsAppendsMeasuresLikeTheLast) {
     for (int i = 0; i < 8; ++i) eight.push_back({480 * i, B4});
     PutOnClipboard(score, {{eight}});
     Place(score, 0, 0, 960, E4);
-    auto paste = PasteUndoRedo(score, kActPaste,
-                               " C@0 D@480 B@960 B@1440 | B@0 B@480 B@960 | B@0 B@480 B@960 |"
-                               " E@0 F#@480");
+    PasteUndoRedo(score, kActPaste,
+                  " C@0 D@480 B@960 B@1440 | B@0 B@480 B@960 | B@0 B@480 B@960 |"
+                  " E@0 F#@480");
     ASSERT_EQ(score.GetMeasureCount(), 4);
     for (int k = 2; k < 4; ++k) {
         const CMeasure* m = score.GetMeasure(k);
@@ -147,12 +146,14 @@ TEST_F(ClipPaste, PastingMoreThanTheScoreHoldsAppendsMeasuresLikeTheLast) {
         EXPECT_EQ(m->GetStaff(0)->m_Key.m_nKey, 12);
         EXPECT_EQ(m->m_nAbsTime, 1920 + 1440 * (k - 1));
     }
-    // Undo takes the appended measures away again.
-    auto undo = Invert(*paste);
+    // Undo takes the appended measures away again; a new action then discards them.
+    EXPECT_TRUE(Undo(score));
     EXPECT_EQ(score.GetMeasureCount(), 2);
     EXPECT_EQ(Layer(score), " C@0 D@480 E@960 F@1440 |");
-    Destroy(std::move(paste));
-    Destroy(std::move(undo));
+    Place(score, 0, 0, 0, C4);
+    ASSERT_NE(Run(score, kActPaste), nullptr);
+    EXPECT_TRUE(score.m_Cursor.m_Undo.m_Redo.IsEmpty());
+    EXPECT_EQ(score.GetMeasureCount(), 4);
 }
 
 TEST_F(ClipPaste, ALockedNoteStaysLocked) {
@@ -160,7 +161,7 @@ TEST_F(ClipPaste, ALockedNoteStaysLocked) {
     AddQuarters(score, {C4});
     PutOnClipboard(score, {{{{0, G4, 4, 0, 0, true}}}});
     Place(score, 0, 0, 0, C4);
-    Destroy(PasteUndoRedo(score, kActPasteAfter, " C@0 GL@480"));
+    PasteUndoRedo(score, kActPasteAfter, " C@0 GL@480");
 }
 
 TEST_F(ClipPaste, NotesTakeThePitchOfTheKeyWhereTheyLand) {
@@ -184,7 +185,7 @@ TEST_F(ClipPaste, NotesTakeThePitchOfTheKeyWhereTheyLand) {
         m->GetStaff(0)->m_Key.m_nKey = c.landingKey;
         PutOnClipboard(score, {{{c.note}}});
         Place(score, 0, 0, 0, C4);
-        auto paste = Run(score, kActPaste);
+        Run(score, kActPaste);
         const auto notes = m->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>();
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_EQ(notes[0]->m_nMidiVal, c.midi);
@@ -205,7 +206,7 @@ TEST_F(ClipPaste, AMeasureWithoutTheTargetStaffGetsOneBelowItsLast) {
     m1->GetStaff(0)->m_nHeight[0] = 90;
     PutOnClipboard(score, {{{{0, E4}}, {{0, D4}}}});
     Place(score, 0, 0, 0, C4);
-    auto paste = PasteUndoRedo(score, kActPaste, " E@0 C@480 D@960 E@1440 | F@0");
+    PasteUndoRedo(score, kActPaste, " E@0 C@480 D@960 E@1440 | F@0");
     ASSERT_EQ(m1->GetSize(), 2);
     const CStaff* added = m1->GetStaff(1);
     EXPECT_EQ(added->m_nNum, 1);
@@ -214,10 +215,8 @@ TEST_F(ClipPaste, AMeasureWithoutTheTargetStaffGetsOneBelowItsLast) {
     EXPECT_EQ(added->m_Key.m_nKey, 0);
     EXPECT_EQ(added->m_ClefTrack.FirstClef()->m_nClef, 0);
     EXPECT_EQ(Layer(score, 1), " D@0 G@480 A@960 B@1440 | C@0");
-    auto undo = Invert(*paste);
+    EXPECT_TRUE(Undo(score));
     EXPECT_EQ(m1->GetSize(), 1);
-    Destroy(std::move(paste));
-    Destroy(std::move(undo));
 }
 
 TEST_F(ClipPaste, StaffsAreCreatedForEveryIndexThatReceivesNotes) {
@@ -228,19 +227,18 @@ TEST_F(ClipPaste, StaffsAreCreatedForEveryIndexThatReceivesNotes) {
     PutOnClipboard(score, {{{{0, E4}}, {}, {{0, G4}}}});
     Place(score, 0, 0, 0, C4);
     const auto before = DumpScore(score);
-    auto paste = Run(score, kActPaste);
+    Run(score, kActPaste);
     ASSERT_EQ(m->GetSize(), 3);
     EXPECT_EQ(Layer(score, 0), " E@0 C@480");
     EXPECT_EQ(Layer(score, 1), "");
     EXPECT_EQ(Layer(score, 2), " G@0");
     EXPECT_EQ(m->GetStaff(2)->m_nTop[0], 144);
-    auto undo = Invert(*paste);
+    EXPECT_TRUE(Undo(score));
     EXPECT_EQ(m->GetSize(), 1);
     EXPECT_EQ(DumpScore(score), before);
-    auto redo = Invert(*undo);
+    EXPECT_TRUE(Redo(score));
     EXPECT_EQ(m->GetSize(), 3);
     EXPECT_EQ(Layer(score, 2), " G@0");
-    for (auto* r : {&paste, &undo, &redo}) Destroy(std::move(*r));
 }
 
 TEST_F(ClipPaste, UndoGivesAPushedNoteBackItsOwnKeysPitch) {
@@ -251,7 +249,7 @@ TEST_F(ClipPaste, UndoGivesAPushedNoteBackItsOwnKeysPitch) {
     AddTestMeasure(score)->GetStaff(0)->m_Key.m_nKey = 12;
     PutOnClipboard(score, {{{{0, G4}}}});
     Place(score, 0, 0, 0, C4);
-    Destroy(PasteUndoRedo(score, kActPaste, " G@0 C@480 D@960 E@1440 | F#@0"));
+    PasteUndoRedo(score, kActPaste, " G@0 C@480 D@960 E@1440 | F#@0");
 }
 
 TEST_F(ClipPaste, TiesAcrossTheBarlineComeBackWithUndo) {
@@ -270,14 +268,12 @@ TEST_F(ClipPaste, TiesAcrossTheBarlineComeBackWithUndo) {
     score.m_nClipFormat = RegisterClipFormat();
     Place(score, 0, 0, 960, E4);
     const auto before = DumpScore(score);
-    auto paste = Run(score, kActPasteAfter);
+    Run(score, kActPasteAfter);
     EXPECT_EQ(Layer(score), " C@0 D@480 E@960 G@1440 | G@0 G@480");
     EXPECT_EQ(tied->m_nTie, 2);
-    auto undo = Invert(*paste);
+    EXPECT_TRUE(Undo(score));
     EXPECT_EQ(tied->m_nTie, 1);
     EXPECT_EQ(DumpScore(score), before);
-    Destroy(std::move(paste));
-    Destroy(std::move(undo));
 }
 
 TEST_F(ClipPaste, ClipsWithoutNotesAreStillRecordedAsPaste) {
@@ -287,10 +283,11 @@ TEST_F(ClipPaste, ClipsWithoutNotesAreStillRecordedAsPaste) {
     PutOnClipboard(score, {{{}, {}}, {}});
     Place(score, 0, 0, 480, D4);
     const auto before = DumpScore(score);
-    auto paste = Run(score, kActPaste);
+    const CEditAction* paste = Run(score, kActPaste);
+    ASSERT_NE(paste, nullptr);  // on the undo stack, named "Paste"
+    EXPECT_EQ(ActionName(paste->m_nAction), "Paste");
     EXPECT_EQ(DumpScore(score), before);
     EXPECT_EQ(paste->m_nChanges, 2);
-    EXPECT_FALSE(paste->m_Snapshots.empty());
     EXPECT_TRUE(paste->m_Added.empty());
     EXPECT_TRUE(m_Prompts.m_Texts.empty());
 }
@@ -333,11 +330,9 @@ TEST_F(ClipPaste, NothingIsPastedOrRecordedWhenTheClipboardFails) {
         score.m_nClipFormat = c.registered ? RegisterClipFormat() : 0;
         m_Prompts.m_Texts.clear();
         const auto before = DumpScore(score);
-        auto paste = Run(score, kActPaste);
+        EXPECT_EQ(Run(score, kActPaste), nullptr);
         EXPECT_EQ(DumpScore(score), before);
-        EXPECT_TRUE(paste->m_Snapshots.empty());
-        EXPECT_TRUE(paste->m_Relayout.empty());
-        EXPECT_EQ(paste->m_nChanges, 0);
+        EXPECT_EQ(score.m_bChanged, 0);
         if (c.message)
             EXPECT_EQ(m_Prompts.m_Texts, std::vector<std::string>{c.message});
         else
@@ -355,11 +350,8 @@ TEST_F(ClipPaste, APayloadNeedingAbsurdlyManyMeasuresIsRefusedWithNothingChanged
     PutOnClipboard(score, {{breves}});
     Place(score, 0, 0, 480, D4);
     const auto before = DumpScore(score);
-    auto paste = Run(score, kActPaste);
+    EXPECT_EQ(Run(score, kActPaste), nullptr);
     EXPECT_EQ(DumpScore(score), before);
-    EXPECT_TRUE(paste->m_Snapshots.empty());
-    EXPECT_TRUE(paste->m_Added.empty());
-    EXPECT_EQ(paste->m_nChanges, 0);
     EXPECT_EQ(m_Prompts.m_Texts, std::vector<std::string>{kClipPasteError});
     EXPECT_EQ(score.m_Cursor.m_nTime, 480);
 }
