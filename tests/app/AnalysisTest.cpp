@@ -161,6 +161,16 @@ TEST_F(Analysis, ContinuousAnalysisAsksForTheNextChord) {
          3,
          "2/1/960/-7"},
         {"off: one symbol, one dialog", false, 0, 0, {"I", "IV"}, {}, {"0:I"}, {}, 1, "1/1/0/-7"},
+        {"the last chord of the score ends the chain",
+         true,
+         2,
+         0,
+         {"I", "V"},
+         {},
+         {},
+         {},
+         1,
+         "3/1/0/-7"},
     };
     const std::string path = Compile(kChorale);
     for (const Case& c : cases) {
@@ -183,11 +193,12 @@ TEST_F(Analysis, ContinuousAnalysisAsksForTheNextChord) {
         ASSERT_TRUE(Run(ID_ADD_ANALYSIS));
         EXPECT_EQ(Symbols(0), c.m1);
         EXPECT_EQ(Symbols(1), c.m2);
+        EXPECT_EQ(Symbols(2).size(), c.measure == 2 ? 1u : 0u);
         EXPECT_EQ(m_Dialogs.m_Shown.size(), c.dialogs);
         EXPECT_EQ(Where(), c.where);
         // Each symbol is its own action.
-        for (size_t i = 0; i < c.m1.size() + c.m2.size() - c.before.size(); ++i)
-            ASSERT_TRUE(Run(ID_EDIT_UNDO));
+        const size_t added = c.m1.size() + c.m2.size() + Symbols(2).size() - c.before.size();
+        for (size_t i = 0; i < added; ++i) ASSERT_TRUE(Run(ID_EDIT_UNDO));
         EXPECT_EQ(Symbols(0).size(), c.before.size());
     }
 }

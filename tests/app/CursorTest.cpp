@@ -186,6 +186,19 @@ TEST_F(CursorMoves, ShiftClickSelectsFromTheLastClick) {
     EXPECT_EQ(Notes(0)[0], "0:C5:4");
 }
 
+TEST_F(CursorMoves, TheEmptyDocumentTakesEveryKeyAndClick) {
+    for (int id = 8000; id <= 8007; ++id) {
+        ASSERT_TRUE(Run(id)) << id;  // always enabled, and harmless without a score
+        EXPECT_EQ(Cursor().m_pMeasure, nullptr);
+    }
+    Click(CPoint{100, 100});
+    Drag(CPoint{0, 0}, CPoint{500, 500});
+    EXPECT_EQ(Cursor().m_pMeasure, nullptr);
+    EXPECT_FALSE(Enabled(ID_ADD_NOTE));
+    for (int pane = ID_PANE_NOTE; pane <= ID_PANE_LAYER; ++pane)
+        EXPECT_EQ(Doc().PaneText(pane), "") << pane;
+}
+
 TEST_F(CursorMoves, StatusPanes) {
     for (int pane = ID_PANE_NOTE; pane <= ID_PANE_LAYER; ++pane)
         EXPECT_EQ(Doc().PaneText(pane), "") << pane;  // no exercise

@@ -211,6 +211,25 @@ TEST_F(Document, SavingAStateHidesTheExerciseAndStopsEditing) {
     EXPECT_EQ(ModelDump(saved), ModelDump(Answer()));
 }
 
+TEST_F(Document, AStateThatCannotBeWrittenLeavesTheExerciseOpenForWork) {
+    const std::string path = Compile(kMelody, "Melody");
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    EnterAnswer();
+    // The user's folder lies under a plain file: nothing can be written there.
+    std::ofstream(m_strFolder + "/plain") << "x";
+    m_App.m_strUserFolder = m_strFolder + "/plain/user";
+    m_Prompts.m_Answers = {EPromptAnswer::Yes};
+    ASSERT_TRUE(Run(ID_SAVE_STATE));
+    const std::vector<std::string> texts = TakeTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], kSaveQuestion);
+    EXPECT_FALSE(Doc().m_bEvaluated);
+    EXPECT_FALSE(Doc().m_bExerciseHidden);
+    EXPECT_FALSE(m_App.m_bStateFilesExist);
+    EXPECT_TRUE(Enabled(ID_EVALUATE));
+    EXPECT_TRUE(Enabled(ID_SAVE_STATE));
+}
+
 TEST_F(Document, RestoringAStateReopensItsExerciseWithTheAnswer) {
     const std::string path = Compile(kMelody, "Melody");
     ASSERT_TRUE(Doc().OnOpenDocument(path));
