@@ -368,6 +368,24 @@ TEST_F(Document, AStateThatCannotBeRestoredChangesNothing) {
     }
 }
 
+TEST_F(Document, RestoreWhenTheStatesHaveGone) {
+    const std::string path = Compile(kMelody, "Melody");
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    EnterAnswer();
+    m_App.m_bStateFilesExist = true;  // deleted since they were counted
+    m_Prompts.m_Answers = {EPromptAnswer::Yes};
+    const std::string before = ModelDump(Answer());
+    ASSERT_TRUE(Run(ID_RESTORE_STATE));
+    const std::vector<std::string> texts = TakeTexts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], kRestoreQuestion);
+    EXPECT_EQ(texts[1], "There is no saved exercise state available.");
+    EXPECT_EQ(texts.back(), kRestoreFailed);
+    EXPECT_EQ(ModelDump(Answer()), before);
+    EXPECT_FALSE(Doc().m_bEvaluated);
+    EXPECT_TRUE(m_Dialogs.m_StateLists.empty());
+}
+
 TEST_F(Document, OnlyTheLowerCaseExtensionMakesAStateFile) {
     const std::string path = Compile(kMelody, "Melody");
     // An exercise file named with the upper-case extension opens as an exercise.
