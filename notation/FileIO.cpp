@@ -271,6 +271,17 @@ CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, 
     return CFileResult{};
 }
 
+bool IsTemporaryFileName(const std::string& name) {
+    const size_t suffix = std::strlen(kTempSuffix);
+    if (name.size() > suffix + 1 && name[0] == '.' &&
+        name.compare(name.size() - suffix, suffix, kTempSuffix) == 0)
+        return true;
+    const size_t old = name.rfind(".tmp-");
+    return old != std::string::npos && old > 0 &&
+           name.find_first_not_of("0123456789", old + 5) == std::string::npos &&
+           old + 5 < name.size();
+}
+
 std::string CannotFindFileMessage(const std::string& path) {
     return path +
            "\nCannot find this file.\nPlease verify that the correct path and file name are given.";

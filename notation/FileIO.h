@@ -52,6 +52,10 @@ CFileResult ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes,
 // to replace a folder, a device, a pipe or a file the user may not write.
 CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, size_t size);
 
+// True for the name of a temporary file of the writer above (".NAME.PID-N.lvtmp", or the
+// "NAME.tmp-PID" of earlier versions): lists of files shown to the user leave them out.
+bool IsTemporaryFileName(const std::string& name);
+
 // Reads a whole input file; false with the program's message when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error);
 // Writes bytes atomically (see ReplaceFileAtomically); false with "PATH: reason".

@@ -226,6 +226,15 @@ TEST_F(FileIOTest, TemporaryFilesOfDeadWritersGoOnTheNextWriteOfTheirTarget) {
     expected.push_back("ex.lvq");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(), expected);
+
+    // Lists shown to the user leave temporary files out, and only them.
+    for (const std::string& name :
+         {".ex.lvq." + live + "-0.lvtmp", "ex.lvq.tmp-" + d, std::string(".a.lvr.1-2.lvtmp")})
+        EXPECT_TRUE(IsTemporaryFileName(name)) << name;
+    for (const std::string& name :
+         {std::string("ex.lvq"), std::string("x.lvtmp"), std::string("ex.lvq.tmp-"),
+          "ex.lvq.tmp-" + d + "x", std::string("Four-Part Chorales.lvq"), std::string(".lvtmp")})
+        EXPECT_FALSE(IsTemporaryFileName(name)) << name;
 }
 
 // Writes `bytes` over `path` in a child process and kills the child with SIGKILL at the
