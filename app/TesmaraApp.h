@@ -8,6 +8,7 @@
 #include "MusicDoc.h"
 
 class CProgressReport;
+class CSettingsStore;
 
 class CTesmaraApp {
   public:
@@ -20,6 +21,13 @@ class CTesmaraApp {
     void UpdateStateFilesExist();
     // The folder the student's states and report live in (worked out again on every call).
     std::string UserFolder() const;
+    // Reads the twenty "Colors" and the two "Tonic" keys (missing keys give the defaults).
+    void ReadSettings(CSettingsStore& store);
+    // Writes the twenty colours (plain ones first) and the two tonic durations.
+    void WriteSettings(CSettingsStore& store) const;
+    // The "MIDISettings"/"OutputPort" key (default 1: the built-in synthesizer).
+    static uint32_t ReadOutputPort(CSettingsStore& store);
+    static void WriteOutputPort(CSettingsStore& store, uint32_t port);
 
     std::unique_ptr<CProgressReport> m_pProgressReport;
     bool m_bStateFilesExist = false;
@@ -36,6 +44,6 @@ class CTesmaraApp {
              m_crSourceInactiveNotes2 = RGB(192, 192, 192);
     COLORREF m_crSourceHarmony = 0, m_crSourceText = 0, m_crSourceTempo = 0,
              m_crSourceBackground = RGB(255, 255, 255);
-    int32_t m_nTonicLength = 1000;
-    int32_t m_nPitchSpeed = 500;
+    int32_t m_nTonicLength = 2000;
+    int32_t m_nPitchSpeed = 2000;
 };

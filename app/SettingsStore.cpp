@@ -1,0 +1,13 @@
+// The in-memory settings store.
+#include "SettingsStore.h"
+
+int CMemorySettings::GetProfileInt(const std::string& section, const std::string& key, int def) {
+    auto it = m_Values.find({section, key});
+    return it == m_Values.end() ? def : it->second;
+}
+
+bool CMemorySettings::WriteProfileInt(const std::string& section, const std::string& key,
+                                      int value) {
+    m_Values[{section, key}] = value;
+    return true;
+}
