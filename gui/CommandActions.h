@@ -1,0 +1,46 @@
+// CCommandActions: one QAction per command id, made from the command table (menu text
+// with its key name, status prompt, tooltip, window accelerators), triggering the
+// window's command routine and showing the state the window computes for it.
+#pragma once
+#include <QAction>
+#include <QMenu>
+#include <functional>
+#include <map>
+
+#include "TesmaraDoc.h"
+
+class CCommandActions {
+  public:
+    using StateFn = std::function<CCommandState(int)>;
+    using RunFn = std::function<void(int)>;
+    // Actions are parented to the owner, whose window the accelerators act in.
+    CCommandActions(QWidget* owner, StateFn state, RunFn run);
+
+    // The menu action of a command, created on first use.
+    QAction* Action(int id);
+    // An action of the context menus: the same command without its key name or keys.
+    QAction* ContextAction(int id);
+    // Brings the state of one action up to date.
+    void Update(QAction* action);
+    // Brings every action of a menu, and of its sub-menus, up to date.
+    void UpdateMenu(QMenu* menu);
+    // Every menu action made so far.
+    const std::map<int, QAction*>& Actions() const { return m_Actions; }
+    // Builds a menu of command ids (0: separator) with context-menu actions.
+    void AddContextItems(QMenu* menu, std::initializer_list<int> ids);
+    void AddMenuItems(QMenu* menu, std::initializer_list<int> ids);
+
+    // The command an action stands for (0 for none).
+    static int CommandOf(const QAction* action);
+    // The status prompt and tooltip texts of a command.
+    static QString StatusTip(int id);
+    static QString ToolTip(int id);
+
+  private:
+    QAction* Make(int id, bool context);
+    QWidget* m_pOwner;
+    StateFn m_State;
+    RunFn m_Run;
+    std::map<int, QAction*> m_Actions;
+    std::map<int, QAction*> m_ContextActions;
+};

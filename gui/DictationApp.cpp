@@ -1,0 +1,186 @@
+// Start-up and exit of the program.
+#include "DictationApp.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <cstdio>
+
+#include "FallbackMidiSystem.h"
+#include "GlobalPlayer.h"
+#include "MainFrame.h"
+#include "ProgressReport.h"
+#include "QtClipboard.h"
+#include "QtDialogs.h"
+#include "QtPrompts.h"
+#include "QtSettings.h"
+#include "SplashWindow.h"
+#include "TesmaraApp.h"
+#include "TesmaraDoc.h"
+#include "TimerThread.h"
+#ifdef LORVANE_HAVE_RTMIDI
+#include "RtMidiSystem.h"
+#endif
+
+namespace {
+// The keys held on the MIDI keyboard, as note entry reads them.
+class CPlayerHeldKeys : public CHeldKeys {
+  public:
+    explicit CPlayerHeldKeys(CGlobalPlayer& player) : m_Player(player) {}
+    std::vector<uint8_t> Get() const override { return m_Player.GetHeldKeys(); }
+    void Clear() override { m_Player.ClearHeldKeys(); }
+
+  private:
+    CGlobalPlayer& m_Player;
+};
+
+std::unique_ptr<CMidiSystem> PlatformMidi() {
+#ifdef LORVANE_HAVE_RTMIDI
+    return std::make_unique<CRtMidiSystem>();
+#else
+    return std::make_unique<CNullMidiSystem>();
+#endif
+}
+}  // namespace
+
+CStartOptions ParseCommandLine(const QStringList& arguments) {
+    CStartOptions o;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        // Started by another program (a shell's embedding or automation switch): no splash.
+        const QString bare = a.startsWith("--")                       ? a.mid(2)
+                             : a.startsWith('-') || a.startsWith('/') ? a.mid(1)
+                                                                      : a;
+        if (bare.compare("Embedding", Qt::CaseInsensitive) == 0 ||
+            bare.compare("Automation", Qt::CaseInsensitive) == 0 ||
+            bare.compare("no-splash", Qt::CaseInsensitive) == 0) {
+            o.bSplash = false;
+        } else if (o.strFile.isEmpty() && !a.startsWith('-')) {
+            o.strFile = a;
+        }
+    }
+    return o;
+}
+
+CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(options)) {
+    // Messages of the start-up are collected and shown above the view afterwards.
+    if (m_Options.bUsePrompts) {
+        m_pPrompts = std::make_unique<CQtPrompts>();
+        m_pPrompts->BeginCollecting();
+        SetPrompts(m_pPrompts.get());
+        m_pDialogs = std::make_unique<CQtDialogs>();
+        SetDialogs(m_pDialogs.get());
+    }
+    m_pClipboard = std::make_unique<CQtClipboard>();
+    SetClipboard(m_pClipboard.get());
+
+    // Settings: the store and the program's folder.
+    if (m_Options.pSettings) {
+        m_pSettings = m_Options.pSettings;
+    } else {
+        auto settings = std::make_unique<CQtSettings>();
+        const QString problem = settings->WriteProblem();
+        if (!problem.isEmpty()) m_Notices << problem;
+        m_pSettings = settings.get();
+        m_pOwnSettings = std::move(settings);
+    }
+    const QString dataFolder = m_Options.strDataFolder.isEmpty()
+                                   ? QCoreApplication::applicationDirPath()
+                                   : m_Options.strDataFolder;
+    m_pApp = std::make_unique<CTesmaraApp>();
+    m_pApp->m_strDataFolder = dataFolder.toStdString();
+    m_pApp->ReadSettings(*m_pSettings);
+
+    // The MIDI owner with the real ports (or the caller's).
+    m_pTimer = m_Options.pTimer ? std::move(m_Options.pTimer) : std::make_unique<CTimerThread>();
+    auto fallback = std::make_unique<CFallbackMidiSystem>(
+        m_Options.pMidi ? std::move(m_Options.pMidi) : PlatformMidi());
+    m_pMidi = fallback.get();
+    m_pMidiOwner = std::move(fallback);
+    m_pPlayer = std::make_unique<CGlobalPlayer>(m_pMidiOwner.get(), m_pTimer.get());
+    m_pHeldKeys = std::make_unique<CPlayerHeldKeys>(*m_pPlayer);
+    SetHeldKeys(m_pHeldKeys.get());
+
+    // The document, the main window and its view; the splash shows while they are made.
+    m_pDoc = std::make_unique<CTesmaraDoc>(m_pApp.get(), m_pPlayer.get());
+    m_pFrame = std::make_unique<CMainFrame>(*m_pApp, *m_pDoc, m_pPlayer.get(), dataFolder);
+    if (m_pPrompts) m_pPrompts->SetParent(m_pFrame.get());
+    if (m_pDialogs) m_pDialogs->SetParent(m_pFrame.get());
+    m_pFrame->show();
+    if (m_Options.bSplash) CSplashWnd::ShowSplash(m_pFrame.get());
+
+    // The user's progress report, then the saved states and the output port.
+    m_pApp->m_pProgressReport = std::make_unique<CProgressReport>(m_pApp->m_strDataFolder);
+    m_pApp->UpdateStateFilesExist();
+    m_pPlayer->m_nOutputPort = CTesmaraApp::ReadOutputPort(*m_pSettings);
+    if (m_pPrompts) m_Notices << m_pPrompts->EndCollecting();
+    // The keyboard is listened to from the start, so held keys enter chords at once.
+    if (m_pPrompts) m_pPrompts->BeginCollecting();
+    m_pPlayer->ResumeInput();
+    if (m_pPrompts)
+        for (const QString& why : m_pPrompts->EndCollecting()) m_Notices << "No MIDI input: " + why;
+
+    // The file of the command line: a file that cannot be read is reported, and the
+    // window stays with an empty exercise.
+    if (!m_Options.strFile.isEmpty()) {
+        const QString path = QFileInfo(m_Options.strFile).absoluteFilePath();
+        QTimer::singleShot(0, m_pFrame.get(), [this, path] { m_pFrame->OpenDocumentFile(path); });
+    }
+    // The output is tried once the window is up: the built-in synthesizer loads its sounds
+    // before the first playback, and a missing audio device is told once.
+    QTimer::singleShot(0, m_pFrame.get(), [this] { CheckOutput(); });
+    m_pFrame->ShowNotices(m_Notices);
+    m_pFrame->UpdateCommandUI();
+}
+
+void CDictationApp::CheckOutput() {
+    const unsigned port = m_pPlayer->m_nOutputPort;
+    if (port >= m_pPlayer->m_OutputDevices.size() || m_ProbeThread.joinable()) return;
+    // Finding the audio device may take seconds; the window goes on meanwhile.
+    CFallbackMidiSystem* midi = m_pMidi;
+    QPointer<CMainFrame> frame = m_pFrame.get();
+    m_ProbeThread = std::thread([this, midi, port, frame] {
+        const std::string why = midi->Probe(port);
+        if (why.empty()) return;
+        const QString text = QString::fromStdString(why);
+        QMetaObject::invokeMethod(
+            frame.data(), [this, text] { ShowOutputProblem(text); }, Qt::QueuedConnection);
+    });
+}
+
+void CDictationApp::ShowOutputProblem(const QString& why) {
+    const unsigned port = m_pPlayer->m_nOutputPort;
+    const QString name = port < m_pPlayer->m_OutputDevices.size()
+                             ? QString::fromStdString(m_pPlayer->m_OutputDevices[port].szPname)
+                             : QString::number(port);
+    m_Notices << QString(
+                     "No sound: the MIDI output \"%1\" cannot be opened (%2). Playback runs "
+                     "silently.")
+                     .arg(name, why);
+    m_pFrame->ShowNotices(m_Notices);
+}
+
+CDictationApp::~CDictationApp() {
+    if (m_ProbeThread.joinable()) m_ProbeThread.join();
+    if (m_pFrame) {
+        m_pFrame->Playback().StopAll();
+        m_pFrame->hide();
+    }
+    CSplashWnd::HideSplash();
+    // The report is saved as it goes; the settings are written last.
+    m_pApp->m_pProgressReport.reset();
+    m_pApp->WriteSettings(*m_pSettings);
+    CTesmaraApp::WriteOutputPort(*m_pSettings, m_pPlayer->m_nOutputPort);
+    std::string why;
+    if (!m_pSettings->Flush(&why)) std::fprintf(stderr, "lorvane-dictation: %s\n", why.c_str());
+    m_pFrame.reset();
+    m_pDoc.reset();
+    SetHeldKeys(nullptr);
+    m_pPlayer.reset();
+    m_pMidiOwner.reset();
+    m_pTimer.reset();
+    SetClipboard(nullptr);
+    if (m_pDialogs) SetDialogs(nullptr);
+    if (m_pPrompts) SetPrompts(nullptr);
+}

@@ -1,0 +1,76 @@
+// CDictationApp: the program's run: start-up in the order the program needs it
+// (settings, the MIDI owner with the real ports, the document and the main window,
+// the file of the command line, the splash, the user's progress report, saved states,
+// the output port, MIDI input) and, when it ends, the report saved and the settings
+// written. Tests and benchmarks build it with their own MIDI service and settings.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <thread>
+
+#include "Clipboard.h"
+#include "EditCommand.h"
+#include "MidiPorts.h"
+#include "TimerService.h"
+
+class CMainFrame;
+class CTesmaraApp;
+class CTesmaraDoc;
+class CGlobalPlayer;
+class CSettingsStore;
+class CQtPrompts;
+class CQtDialogs;
+class CFallbackMidiSystem;
+
+struct CStartOptions {
+    QString strFile;          // the file named on the command line (may be empty)
+    bool bSplash = true;      // show the start-up picture
+    QString strDataFolder;    // where DefaultPath.txt lies; empty: the program's folder
+    bool bUsePrompts = true;  // install the window's message boxes and dialogs
+    // The MIDI service and timer (null: ALSA and the built-in synthesizer, the timer thread).
+    std::unique_ptr<CMidiSystem> pMidi;
+    std::unique_ptr<CTimerService> pTimer;
+    // The settings store (null: the user's QSettings); not owned.
+    CSettingsStore* pSettings = nullptr;
+};
+
+// Reads the command line: the file to open and whether the splash is wanted.
+CStartOptions ParseCommandLine(const QStringList& arguments);
+
+class CDictationApp {
+  public:
+    explicit CDictationApp(CStartOptions options);
+    // Saves the report and writes the settings.
+    ~CDictationApp();
+    CDictationApp(const CDictationApp&) = delete;
+    CDictationApp& operator=(const CDictationApp&) = delete;
+
+    CMainFrame& Frame() { return *m_pFrame; }
+    CTesmaraDoc& Doc() { return *m_pDoc; }
+    CTesmaraApp& App() { return *m_pApp; }
+    CGlobalPlayer& Player() { return *m_pPlayer; }
+    // What the start-up could not set up, as shown to the student.
+    const QStringList& Notices() const { return m_Notices; }
+
+  private:
+    void CheckOutput();
+    void ShowOutputProblem(const QString& why);
+
+    CStartOptions m_Options;
+    std::unique_ptr<CSettingsStore> m_pOwnSettings;
+    CSettingsStore* m_pSettings = nullptr;
+    std::unique_ptr<CQtPrompts> m_pPrompts;
+    std::unique_ptr<CQtDialogs> m_pDialogs;
+    std::unique_ptr<CClipboard> m_pClipboard;
+    std::unique_ptr<CTimerService> m_pTimer;
+    CFallbackMidiSystem* m_pMidi = nullptr;  // owned by m_pMidiOwner
+    std::unique_ptr<CMidiSystem> m_pMidiOwner;
+    std::unique_ptr<CGlobalPlayer> m_pPlayer;
+    std::unique_ptr<CHeldKeys> m_pHeldKeys;
+    std::unique_ptr<CTesmaraApp> m_pApp;
+    std::unique_ptr<CTesmaraDoc> m_pDoc;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    QStringList m_Notices;
+    std::thread m_ProbeThread;  // tries the output without holding up the window
+};

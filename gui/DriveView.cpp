@@ -1,0 +1,142 @@
+// The exercise browser tree.
+#include "DriveView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTextStream>
+
+#include "Icons.h"
+
+namespace {
+constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kMaxDepth = 64;  // a folder loop (through links) ends here
+
+// Inserts an item at its alphabetical place among the parent's children.
+QTreeWidgetItem* InsertSorted(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& text,
+                              int image) {
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, text);
+    item->setData(0, kImageRole, image);
+    item->setIcon(0, BrowserIcon(image));
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    int at = 0;
+    while (at < count) {
+        const QTreeWidgetItem* other = parent ? parent->child(at) : tree->topLevelItem(at);
+        if (QString::compare(text, other->text(0), Qt::CaseInsensitive) < 0) break;
+        ++at;
+    }
+    if (parent)
+        parent->insertChild(at, item);
+    else
+        tree->insertTopLevelItem(at, item);
+    return item;
+}
+}  // namespace
+
+CDriveView::CDriveView(const QString& dataFolder, QWidget* parent)
+    : QTreeWidget(parent), m_DataFolder(dataFolder) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setContextMenuPolicy(Qt::PreventContextMenu);  // the right button is handled below
+    setIconSize(QSize(16, 16));
+    // Long names scroll sideways instead of being cut short.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    FillTree(QString(), nullptr);
+}
+
+int CDriveView::ImageOf(const QTreeWidgetItem* item) {
+    return item ? item->data(0, kImageRole).toInt() : -1;
+}
+
+QString CDriveView::ReadRoot() {
+    QFile file(QDir(m_DataFolder).filePath("DefaultPath.txt"));
+    QString line;
+    if (!m_DataFolder.isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&file);
+        line = in.readLine().trimmed();
+    }
+    m_Root = line.isEmpty() ? QDir::currentPath() : line;
+    return m_Root;
+}
+
+void CDriveView::FillTree(const QString& path, QTreeWidgetItem* parent) {
+    static int depth = 0;
+    if (depth > kMaxDepth) return;
+    const QString folder = path.isEmpty() ? ReadRoot() : path;
+    QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Readable);
+    ++depth;
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (entry.isDir()) {
+            const bool set = name.endsWith(".lvq", Qt::CaseSensitive);
+            QTreeWidgetItem* item = InsertSorted(
+                this, parent, set ? name.left(name.size() - 4) : name, set ? kSet : kFolder);
+            FillTree(entry.absoluteFilePath(), item);
+        } else if (name.size() >= 4 && name.right(4).toLower() == ".lvq") {
+            InsertSorted(this, parent, name.left(name.size() - 4), kExercise);
+        }
+    }
+    --depth;
+}
+
+QString CDriveView::GetItemPath(const QTreeWidgetItem* item) {
+    QString path;
+    bool first = true;
+    for (const QTreeWidgetItem* it = item; it; it = it->parent()) {
+        QString part = it->text(0);
+        const int image = ImageOf(it);
+        if (image == kSet || image == kExercise) part += ".lvq";
+        // Each level above the item is a folder; the item itself ends the path.
+        if (!first) part += '/';
+        path = part + path;
+        first = false;
+    }
+    return path;
+}
+
+QString CDriveView::SelectedExercisePath() const {
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    if (items.isEmpty() || ImageOf(items.front()) != kExercise) return {};
+    return QDir(m_Root).filePath(GetItemPath(items.front()));
+}
+
+bool CDriveView::OpenSelected() {
+    const QString path = SelectedExercisePath();
+    if (path.isEmpty() || !m_OpenFile) return false;
+    m_OpenFile(path);
+    return true;
+}
+
+void CDriveView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Folders and sets open and close as the tree does it.
+    if (event->button() == Qt::LeftButton && OpenSelected()) return;
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void CDriveView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        QTreeWidget::mousePressEvent(event);
+        return;
+    }
+    // The menu belongs to the current selection, not to the item under the mouse.
+    if (!SelectedExercisePath().isEmpty() && m_ContextMenu)
+        if (QMenu* menu = m_ContextMenu()) menu->exec(event->globalPosition().toPoint());
+}
+
+void CDriveView::keyPressEvent(QKeyEvent* event) {
+    // Enter opens the selected exercise as a double click does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier && OpenSelected())
+        return;
+    QTreeWidget::keyPressEvent(event);
+}

@@ -1,0 +1,42 @@
+// CDriveView: the exercise browser, a tree of the library below the root folder named
+// by DefaultPath.txt beside the program: folders, exercise sets (folders whose name
+// ends in ".lvq") and exercises, each level in alphabetical order.
+#pragma once
+#include <QTreeWidget>
+#include <functional>
+
+class CDriveView : public QTreeWidget {
+  public:
+    // Item kinds, as the pictures show them.
+    enum EImage { kFolder = 0, kSet = 1, kExercise = 2 };
+
+    // Builds the tree from the library root read from dataFolder/DefaultPath.txt.
+    explicit CDriveView(const QString& dataFolder, QWidget* parent = nullptr);
+
+    // The library root: the first line of DefaultPath.txt, else the current directory.
+    QString ReadRoot();
+    // Fills the tree below a parent from a folder (relative to the root; empty: the root).
+    void FillTree(const QString& path, QTreeWidgetItem* parent);
+    // The path of an item relative to the root.
+    static QString GetItemPath(const QTreeWidgetItem* item);
+    // The full path of the selected exercise, empty when the selection is no exercise.
+    QString SelectedExercisePath() const;
+    // Opens the selected exercise through the window; false when none is selected.
+    bool OpenSelected();
+    // The kind of an item.
+    static int ImageOf(const QTreeWidgetItem* item);
+
+    QString m_Root;
+    // Opens a file as if chosen in the open dialog (the window's routine).
+    std::function<void(const QString&)> m_OpenFile;
+    // The context menu of an exercise (the "&Open" popup).
+    std::function<QMenu*()> m_ContextMenu;
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    QString m_DataFolder;
+};

@@ -1,0 +1,528 @@
+// The main window.
+#include "MainFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "AboutDialog.h"
+#include "CommandTable.h"
+#include "DriveView.h"
+#include "GlobalPlayer.h"
+#include "HelpWindow.h"
+#include "Icons.h"
+#include "SummaryValues.h"
+#include "SummaryWindow.h"
+#include "TesmaraApp.h"
+#include "TesmaraView.h"
+
+namespace {
+// The browser's width: 140 units of a dialog font whose average character is 5 units wide,
+// so that the same names fit at the size of today's fonts.
+int BrowserWidth(const QWidget* w) {
+    return 140 * std::max(5, w->fontMetrics().averageCharWidth()) / 5;
+}
+constexpr int kIdleMs = 200;
+// The commands whose windows come with later work (report, options, colours and MIDI
+// settings): shown, but not enabled, until they exist.
+bool IsUnavailable(int id) {
+    switch (id) {
+        case ID_SHOW_REPORT:
+        case ID_EVALUATION_OPTIONS:
+        case ID_NOTATION_COLORS:
+        case ID_ANSWER_COLORS:
+        case ID_CLICK_TRACK_SETTINGS:
+        case ID_MIDI_SETTINGS:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player,
+                       const QString& dataFolder)
+    : m_App(app),
+      m_Doc(doc),
+      m_pPlayer(player),
+      m_Actions(
+          this, [this](int id) { return CommandState(id); }, [this](int id) { RunCommand(id); }),
+      m_Playback(doc, app, player, this) {
+    setWindowIcon(ProgramIcon());
+    setAcceptDrops(true);
+    setAnimated(false);
+
+    m_pBrowser = new CDriveView(dataFolder);
+    m_pBrowser->m_OpenFile = [this](const QString& path) { OpenDocumentFile(path); };
+    m_pView = new CTesmaraView(doc, app);
+    m_pView->m_RunCommand = [this](int id) { RunCommand(id); };
+    m_pView->m_CursorMoved = [this] { UpdateCommandUI(); };
+
+    // Notices sit above the view, where they are seen without taking the keyboard.
+    m_pNoticeBar = new QFrame;
+    m_pNoticeBar->setObjectName("notices");
+    m_pNoticeBar->setStyleSheet("#notices { background: #fff6cc; border: 1px solid #d8c060; }");
+    m_pNoticeText = new QLabel;
+    m_pNoticeText->setWordWrap(true);
+    m_pNoticeText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* dismiss = new QToolButton;
+    dismiss->setText(QString(QChar(0x2715)));
+    dismiss->setAutoRaise(true);
+    dismiss->setFocusPolicy(Qt::NoFocus);
+    dismiss->setToolTip("Close");
+    connect(dismiss, &QToolButton::clicked, m_pNoticeBar, &QWidget::hide);
+    auto* noticeLayout = new QHBoxLayout(m_pNoticeBar);
+    noticeLayout->setContentsMargins(8, 4, 4, 4);
+    noticeLayout->addWidget(m_pNoticeText, 1);
+    noticeLayout->addWidget(dismiss, 0, Qt::AlignTop);
+    m_pNoticeBar->hide();
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    rightLayout->addWidget(m_pNoticeBar);
+    rightLayout->addWidget(m_pView, 1);
+
+    m_pSplitter = new QSplitter(Qt::Horizontal);
+    m_pSplitter->addWidget(m_pBrowser);
+    m_pSplitter->addWidget(right);
+    m_pSplitter->setStretchFactor(1, 1);
+    m_pSplitter->setChildrenCollapsible(false);
+    setCentralWidget(m_pSplitter);
+
+    CreateMenus();
+    CreateToolBars();
+    CreateStatusBar();
+    CreateContextMenus();
+
+    // The frame covers the screen but for a margin.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->availableGeometry();
+        setGeometry(s.left() + 24, s.top() + 18, std::max(640, s.width() - 48),
+                    std::max(480, s.height() - 48));
+    }
+    const int browser = BrowserWidth(m_pBrowser);
+    m_pSplitter->setSizes({browser, std::max(200, width() - browser)});
+
+    connect(&m_Idle, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
+    m_Idle.start(kIdleMs);
+    m_Doc.m_pHost = this;
+    UpdateAllViews();
+    m_pView->setFocus();
+}
+
+CMainFrame::~CMainFrame() {
+    m_Idle.stop();
+    if (m_Doc.m_pHost == this) m_Doc.m_pHost = nullptr;
+}
+
+// ---- menus, toolbars, status bar ---------------------------------------------------
+
+void CMainFrame::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    auto addMenu = [this, bar](const QString& title) {
+        QMenu* menu = bar->addMenu(title);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { m_Actions.UpdateMenu(menu); });
+        return menu;
+    };
+    auto subMenu = [this](QMenu* parent, const QString& title) {
+        QMenu* menu = parent->addMenu(title);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { m_Actions.UpdateMenu(menu); });
+        return menu;
+    };
+
+    QMenu* file = addMenu("&File");
+    m_Actions.AddMenuItems(
+        file, {ID_FILE_OPEN, 0, ID_EVALUATE, ID_EVALUATION_OPTIONS, ID_SHOW_SUMMARY, ID_SHOW_REPORT,
+               0, ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_APP_EXIT});
+
+    QMenu* edit = addMenu("&Edit");
+    m_Actions.AddMenuItems(edit, {ID_EDIT_UNDO, ID_UNDO_MULTIPLE, ID_EDIT_REDO, ID_REDO_MULTIPLE,
+                                  ID_CLEAR_UNDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
+                                  ID_PASTE_AFTER, ID_PASTE_REPLACE, 0, ID_EDIT_SELECT_ALL});
+
+    QMenu* view = addMenu("&View");
+    QMenu* toolbars = subMenu(view, "&Toolbars");
+    m_Actions.AddMenuItems(toolbars,
+                           {ID_TOOLBAR_STANDARD, ID_TOOLBAR_NOTE_VALUES, ID_TOOLBAR_NOTE_ENTRY,
+                            ID_TOOLBAR_TUPLETS, ID_TOOLBAR_PLAYBACK, ID_TOOLBAR_USER_PLAYBACK});
+    m_Actions.AddMenuItems(view,
+                           {ID_VIEW_STATUS_BAR, 0, ID_LAYER_1, ID_LAYER_2, 0, ID_NOTATION_COLORS,
+                            ID_ANSWER_COLORS, 0, ID_SHOW_PIVOTS, ID_SHOW_PLACEHOLDERS});
+
+    QMenu* note = addMenu("&Note");
+    m_Actions.AddMenuItems(note,
+                           {ID_ADD_NOTE, ID_ADD_CHORD_NOTE, ID_INSERT_NOTE, ID_DELETE_NOTE, 0});
+    QMenu* values = subMenu(note, "Note V&alue");
+    for (int id = ID_VALUE_FIRST; id < ID_REST_FIRST; ++id) values->addAction(m_Actions.Action(id));
+    QMenu* rests = subMenu(note, "&Rest Value");
+    for (int id = ID_REST_FIRST; id <= ID_REST_LAST; ++id) rests->addAction(m_Actions.Action(id));
+    QMenu* tuplets = subMenu(note, "&Tuplet Value");
+    for (int id = ID_TUPLET_NONE; id <= ID_TUPLET_LAST; ++id)
+        tuplets->addAction(m_Actions.Action(id));
+    note->addSeparator();
+    m_Actions.AddMenuItems(note, {ID_JUMP_NEXT_MEASURE, ID_AUTO_ENTRY, 0});
+    QMenu* modify = subMenu(note, "&Modify Note");
+    m_Actions.AddMenuItems(modify, {ID_FLAT, ID_SHARP, ID_DOT_UP, ID_DOT_DOWN, ID_TIE, ID_UNTIE,
+                                    ID_MOVE_UP, ID_MOVE_DOWN, ID_MOVE, ID_SET_VALUE});
+    note->addSeparator();
+    m_Actions.AddMenuItems(
+        note, {ID_ADD_ANALYSIS, ID_EDIT_ANALYSIS, ID_DELETE_ANALYSIS, ID_CONTINUOUS_ANALYSIS});
+
+    QMenu* playback = addMenu("&Playback");
+    m_Actions.AddMenuItems(
+        playback, {ID_CLICK_TRACK_SETTINGS, ID_MIDI_SETTINGS, ID_DEFAULT_TEMPO, 0, ID_PLAY_DOCUMENT,
+                   ID_PLAY_RANGE, ID_PLAY_MEASURE, 0, ID_PLAY_TONIC_TRIAD, ID_PLAY_TONIC_PITCHES,
+                   ID_IDENTIFY_KEY, ID_TONIC_OPTIONS, 0, ID_STOP, 0, ID_PLAY_YOUR_DOCUMENT,
+                   ID_PLAY_YOUR_RANGE, ID_PLAY_YOUR_MEASURE});
+
+    QMenu* help = addMenu("&Help");
+    m_Actions.AddMenuItems(help, {ID_HELP_FINDER, 0, ID_APP_ABOUT});
+
+    // Keys without menu items: help, context help, and Space, which stops a running
+    // playback and otherwise plays the exercise.
+    for (int id : {ID_HELP, ID_CONTEXT_HELP}) addAction(m_Actions.Action(id));
+    auto* space = new QAction(this);
+    space->setShortcut(QKeySequence(Qt::Key_Space));
+    space->setShortcutContext(Qt::WindowShortcut);
+    connect(space, &QAction::triggered, this, [this] { TogglePlayback(); });
+    addAction(space);
+}
+
+QToolBar* CMainFrame::MakeToolBar(const QString& title, int showCommand,
+                                  std::initializer_list<int> ids) {
+    auto* bar = new QToolBar(title, this);
+    bar->setObjectName(title);
+    bar->setIconSize(QSize(22, 22));
+    bar->setFloatable(true);
+    bar->setMovable(true);
+    for (int id : ids) {
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* a = m_Actions.Action(id);
+        if (a->icon().isNull()) a->setIcon(CommandIcon(id));
+        bar->addAction(a);
+        if (QWidget* button = bar->widgetForAction(a)) button->setFocusPolicy(Qt::NoFocus);
+    }
+    m_ToolBars[showCommand] = bar;
+    return bar;
+}
+
+void CMainFrame::CreateToolBars() {
+    QToolBar* standard = MakeToolBar("Standard", ID_TOOLBAR_STANDARD,
+                                     {ID_EVALUATE, ID_SHOW_REPORT, 0, ID_CONTEXT_HELP});
+    QToolBar* values = MakeToolBar("Note Values", ID_TOOLBAR_NOTE_VALUES,
+                                   {6000, 6001, 6002, 6003, 6004, 6005, 6006, 6007, 6008, 0, 6009,
+                                    6010, 6011, 6012, 6013, 6014, 6015, 6016, 6017});
+    QToolBar* tuplets = MakeToolBar("Tuplets", ID_TOOLBAR_TUPLETS,
+                                    {32812, 32813, 32814, 32815, 32816, 32817, 32818});
+    QToolBar* entry =
+        MakeToolBar("Note Entry", ID_TOOLBAR_NOTE_ENTRY,
+                    {ID_ADD_NOTE, ID_INSERT_NOTE, ID_ADD_CHORD_NOTE, ID_DELETE_NOTE, ID_SHARP,
+                     ID_FLAT, ID_DOT_UP, ID_DOT_DOWN, ID_TIE, ID_UNTIE, ID_MOVE_UP, ID_MOVE_DOWN});
+    QToolBar* playback = MakeToolBar(
+        "Playback", ID_TOOLBAR_PLAYBACK,
+        {ID_PLAY_DOCUMENT, ID_PLAY_RANGE, ID_PLAY_MEASURE, ID_STOP, 0, ID_DEFAULT_TEMPO});
+    QToolBar* user =
+        MakeToolBar("User Playback", ID_TOOLBAR_USER_PLAYBACK,
+                    {ID_PLAY_YOUR_DOCUMENT, ID_PLAY_YOUR_RANGE, ID_PLAY_YOUR_MEASURE, ID_STOP});
+    addToolBar(Qt::TopToolBarArea, standard);
+    addToolBar(Qt::TopToolBarArea, values);
+    addToolBar(Qt::TopToolBarArea, tuplets);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, entry);
+    addToolBar(Qt::TopToolBarArea, playback);
+    addToolBar(Qt::TopToolBarArea, user);
+    user->hide();  // shown once an exercise has been evaluated
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->showMessage("Ready");
+    const std::pair<int, const char*> panes[] = {{ID_PANE_NOTE, "Note:xxx"},
+                                                 {ID_PANE_TIME, "Time:xxxxx"},
+                                                 {ID_PANE_STAFF, "Staff:xxxxx"},
+                                                 {ID_PANE_MEASURE, "Measure:xxxxx"},
+                                                 {ID_PANE_LAYER, "Layer:xxxx"}};
+    for (const auto& [id, sample] : panes) {
+        auto* label = new QLabel;
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(sample) + 12);
+        bar->addPermanentWidget(label);
+        m_Panes[id] = label;
+    }
+    // Back to "Ready" when a menu or a button no longer shows its prompt.
+    connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& text) {
+        if (text.isEmpty()) bar->showMessage("Ready");
+    });
+}
+
+void CMainFrame::CreateContextMenus() {
+    auto track = [this](QMenu* menu) {
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { m_Actions.UpdateMenu(menu); });
+    };
+    m_pNoteMenu = new QMenu("&Note", this);
+    track(m_pNoteMenu);
+    m_Actions.AddContextItems(m_pNoteMenu, {ID_PLAY_DOCUMENT, ID_PLAY_RANGE, ID_PLAY_MEASURE,
+                                            ID_PLAY_TONIC_TRIAD, ID_STOP, 0, ID_ADD_NOTE,
+                                            ID_ADD_CHORD_NOTE, ID_INSERT_NOTE, ID_DELETE_NOTE, 0});
+    QMenu* values = m_pNoteMenu->addMenu("Note V&alue");
+    for (int id = ID_VALUE_FIRST; id < ID_REST_FIRST; ++id)
+        values->addAction(m_Actions.ContextAction(id));
+    QMenu* rests = m_pNoteMenu->addMenu("&Rest Value");
+    for (int id = ID_REST_FIRST; id <= ID_REST_LAST; ++id)
+        rests->addAction(m_Actions.ContextAction(id));
+    QMenu* tuplets = m_pNoteMenu->addMenu("&Tuplet Value");
+    for (int id = ID_TUPLET_NONE; id <= ID_TUPLET_LAST; ++id)
+        tuplets->addAction(m_Actions.ContextAction(id));
+    QMenu* modify = m_pNoteMenu->addMenu("&Modify Note");
+    m_Actions.AddContextItems(modify, {ID_FLAT, ID_SHARP, ID_DOT_UP, ID_DOT_DOWN, ID_TIE, ID_UNTIE,
+                                       ID_MOVE_UP, ID_MOVE_DOWN, ID_MOVE, ID_SET_VALUE});
+    m_pNoteMenu->addSeparator();
+    m_Actions.AddContextItems(m_pNoteMenu, {ID_ADD_ANALYSIS, ID_EDIT_ANALYSIS, ID_DELETE_ANALYSIS,
+                                            0, ID_LAYER_1, ID_LAYER_2});
+
+    m_pPlaybackMenu = new QMenu("&Playback", this);
+    track(m_pPlaybackMenu);
+    m_Actions.AddContextItems(
+        m_pPlaybackMenu, {ID_PLAY_DOCUMENT, ID_PLAY_RANGE, ID_PLAY_MEASURE, ID_PLAY_TONIC_TRIAD,
+                          ID_STOP, 0, ID_PLAY_YOUR_DOCUMENT, ID_PLAY_YOUR_RANGE,
+                          ID_PLAY_YOUR_MEASURE, 0, ID_SHOW_SUMMARY, ID_SHOW_REPORT});
+
+    m_pOpenMenu = new QMenu("&Open", this);
+    track(m_pOpenMenu);
+    m_Actions.AddContextItems(m_pOpenMenu, {ID_FILE_OPEN});
+
+    m_pView->m_ContextMenu = [this] { return m_Doc.m_bEvaluated ? m_pPlaybackMenu : m_pNoteMenu; };
+    m_pBrowser->m_ContextMenu = [this] { return m_pOpenMenu; };
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+    // The toolbars' and the frame's context menu; the caller deletes it.
+    auto* menu = new QMenu("&Toolbars", this);
+    m_Actions.AddContextItems(menu, {ID_TOOLBAR_STANDARD, ID_TOOLBAR_NOTE_VALUES,
+                                     ID_TOOLBAR_NOTE_ENTRY, ID_TOOLBAR_TUPLETS, ID_TOOLBAR_PLAYBACK,
+                                     ID_TOOLBAR_USER_PLAYBACK, ID_VIEW_STATUS_BAR});
+    m_Actions.UpdateMenu(menu);
+    return menu;
+}
+
+QToolBar* CMainFrame::ToolBar(int showCommand) const {
+    auto it = m_ToolBars.find(showCommand);
+    return it == m_ToolBars.end() ? nullptr : it->second;
+}
+
+QLabel* CMainFrame::Pane(int paneId) const {
+    auto it = m_Panes.find(paneId);
+    return it == m_Panes.end() ? nullptr : it->second;
+}
+
+// ---- commands --------------------------------------------------------------------
+
+bool CMainFrame::IsWindowCommand(int id) const {
+    return m_ToolBars.count(id) || id == ID_VIEW_STATUS_BAR || id == ID_HELP ||
+           id == ID_CONTEXT_HELP || id == ID_HELP_FINDER;
+}
+
+CCommandState CMainFrame::CommandState(int id) {
+    CCommandState s;
+    if (const CCommandInfo* info = FindCommand(id)) s.strText = info->pszMenuText;
+    if (QToolBar* bar = ToolBar(id)) {
+        s.bEnabled = true;
+        s.bChecked = bar->isVisible();
+        return s;
+    }
+    if (id == ID_VIEW_STATUS_BAR) {
+        s.bEnabled = true;
+        s.bChecked = statusBar()->isVisible();
+        return s;
+    }
+    if (IsWindowCommand(id)) {
+        s.bEnabled = true;
+        return s;
+    }
+    if (IsUnavailable(id)) return s;
+    s = m_Doc.GetCommandState(id);
+    // Open with the focus in the browser opens its selection: only an exercise.
+    if (id == ID_FILE_OPEN && m_pBrowser->hasFocus())
+        s.bEnabled = !m_pBrowser->SelectedExercisePath().isEmpty();
+    return s;
+}
+
+void CMainFrame::RunCommand(int id) {
+    if (QToolBar* bar = ToolBar(id)) {
+        bar->setVisible(!bar->isVisible());
+    } else if (id == ID_VIEW_STATUS_BAR) {
+        statusBar()->setVisible(!statusBar()->isVisible());
+    } else if (id == ID_HELP || id == ID_CONTEXT_HELP || id == ID_HELP_FINDER) {
+        ShowHelp(this);
+    } else if (!IsUnavailable(id)) {
+        m_Doc.OnCommand(id);
+    }
+    UpdateCommandUI();
+}
+
+bool CMainFrame::OnHostCommand(int id) {
+    switch (id) {
+        case ID_FILE_OPEN:
+            if (m_pBrowser->hasFocus())
+                m_pBrowser->OpenSelected();
+            else
+                FileOpen();
+            return true;
+        case ID_APP_EXIT:
+            close();
+            return true;
+        case ID_APP_ABOUT: {
+            CAboutDlg about(this);
+            about.exec();
+            return true;
+        }
+        default:
+            return m_Playback.Run(id);
+    }
+}
+
+void CMainFrame::TogglePlayback() {
+    if (m_Playback.IsPlaying())
+        RunCommand(ID_STOP);
+    else
+        RunCommand(ID_PLAY_DOCUMENT);
+}
+
+void CMainFrame::FileOpen() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, "Open", m_strLastDir,
+        "Lorvane Files (*.lvq);;Exercise States (*.lvz);;All Files (*)");
+    if (path.isEmpty()) return;
+    m_strLastDir = QFileInfo(path).absolutePath();
+    OpenDocumentFile(path);
+}
+
+bool CMainFrame::OpenDocumentFile(const QString& path) {
+    if (!m_Doc.SaveModified()) {
+        UpdateCommandUI();
+        return false;
+    }
+    m_Playback.StopAll();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = m_Doc.OnOpenDocument(QDir::toNativeSeparators(path).toStdString());
+    QApplication::restoreOverrideCursor();
+    m_pView->OnUpdate();
+    m_pView->setFocus();
+    UpdateCommandUI();
+    return ok;
+}
+
+// ---- the document's host ---------------------------------------------------------
+
+void CMainFrame::UpdateAllViews() {
+    m_pView->OnUpdate();
+}
+
+void CMainFrame::ShowSummary(const CSummaryValues& values) {
+    // One summary at a time: the window of an earlier evaluation goes first.
+    CloseSummary();
+    auto* summary = new CEvaluationSummary(values, this);
+    m_pSummary = summary;
+    summary->adjustSize();
+    const QRect frame = geometry();
+    summary->move(frame.right() - summary->width() - 40, frame.top() + 140);
+    summary->show();
+}
+
+void CMainFrame::CloseSummary() {
+    if (m_pSummary) m_pSummary->close();
+    m_pSummary = nullptr;
+}
+
+bool CMainFrame::IsSummaryOpen() const {
+    return m_pSummary && m_pSummary->isVisible();
+}
+
+void CMainFrame::ShowUserPlayback(bool show) {
+    if (QToolBar* bar = ToolBar(ID_TOOLBAR_USER_PLAYBACK)) bar->setVisible(show);
+}
+
+// ---- state shown -------------------------------------------------------------------
+
+QString CMainFrame::TitleText() const {
+    const std::string& title = m_Doc.GetTitle();
+    return (title.empty() ? QString("Untitled") : QString::fromStdString(title)) +
+           " - Lorvane Dictation";
+}
+
+void CMainFrame::UpdateCommandUI() {
+    for (const auto& [id, bar] : m_ToolBars)
+        for (QAction* a : bar->actions()) m_Actions.Update(a);
+    // Actions with keys must be current too: a disabled action does not take its key.
+    for (const auto& [id, action] : m_Actions.Actions())
+        if (!action->shortcuts().isEmpty()) m_Actions.Update(action);
+    for (const auto& [id, label] : m_Panes) {
+        const QString text = QString::fromStdString(m_Doc.PaneText(id));
+        label->setEnabled(!text.isEmpty());
+        if (label->text() != text) label->setText(text);
+    }
+    const QString title = TitleText();
+    if (windowTitle() != title) setWindowTitle(title);
+}
+
+void CMainFrame::ShowNotices(const QStringList& notices) {
+    if (notices.isEmpty()) return;
+    QStringList lines;
+    for (const QString& n : notices) lines << n.toHtmlEscaped().replace('\n', "<br>");
+    m_pNoticeText->setText(lines.join("<br>"));
+    m_pNoticeBar->show();
+}
+
+// ---- closing and dropping ------------------------------------------------------------
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!m_Doc.SaveModified()) {
+        event->ignore();
+        UpdateCommandUI();
+        return;
+    }
+    m_Playback.StopAll();
+    CloseSummary();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (!data) return;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            activateWindow();
+            // The drop's own event ends before the file is read (and maybe reported).
+            const QString path = url.toLocalFile();
+            QTimer::singleShot(0, this, [this, path] { OpenDocumentFile(path); });
+            return;
+        }
+}

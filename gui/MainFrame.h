@@ -1,0 +1,99 @@
+// CMainFrame: the main window: the menu bar of the command table, six toolbars, the
+// status bar with its five panes, the exercise browser and the notation view side by
+// side, the evaluation summary window, files opened from the dialog, the browser, the
+// command line and by dropping them on the window. It is the document's host.
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <map>
+
+#include "CommandActions.h"
+#include "PlaybackCommands.h"
+#include "SummaryWindow.h"
+#include "TesmaraDoc.h"
+
+class CTesmaraApp;
+class CGlobalPlayer;
+class CTesmaraView;
+class CDriveView;
+class CEvaluationSummary;
+class QLabel;
+class QSplitter;
+class QToolBar;
+
+class CMainFrame : public QMainWindow, public CDocumentHost {
+  public:
+    // dataFolder: the program's own folder, where DefaultPath.txt names the library.
+    CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player,
+               const QString& dataFolder);
+    ~CMainFrame() override;
+
+    // ---- the document's host ---------------------------------------------------
+    void UpdateAllViews() override;
+    void ShowSummary(const CSummaryValues& values) override;
+    void CloseSummary() override;
+    bool IsSummaryOpen() const override;
+    bool OnHostCommand(int id) override;
+    void ShowUserPlayback(bool show) override;
+
+    // ---- commands --------------------------------------------------------------
+    // The state of a command as menus and toolbars show it.
+    CCommandState CommandState(int id);
+    // Carries out a command from a menu, a toolbar, a key or a context menu.
+    void RunCommand(int id);
+    // Opens a file as if chosen in the open dialog: the current exercise may first be
+    // evaluated; a file that cannot be read is reported and the window stays as it was.
+    bool OpenDocumentFile(const QString& path);
+    // Brings toolbars, status panes and title up to date (also run on an idle timer).
+    void UpdateCommandUI();
+    // Shows what the program could not set up (no sound, no MIDI, settings) without
+    // taking the keyboard from the student.
+    void ShowNotices(const QStringList& notices);
+
+    CTesmaraView* View() const { return m_pView; }
+    CDriveView* Browser() const { return m_pBrowser; }
+    CEvaluationSummary* Summary() const { return m_pSummary; }
+    QToolBar* ToolBar(int showCommand) const;
+    QLabel* Pane(int paneId) const;
+    QLabel* NoticeLabel() const { return m_pNoticeText; }
+    CCommandActions& Actions() { return m_Actions; }
+    CPlaybackCommands& Playback() { return m_Playback; }
+    // The window's title for the open exercise.
+    QString TitleText() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    QMenu* createPopupMenu() override;
+
+  private:
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateStatusBar();
+    void CreateContextMenus();
+    QToolBar* MakeToolBar(const QString& title, int showCommand, std::initializer_list<int> ids);
+    void FileOpen();
+    bool IsWindowCommand(int id) const;
+    void TogglePlayback();
+
+    CTesmaraApp& m_App;
+    CTesmaraDoc& m_Doc;
+    CGlobalPlayer* m_pPlayer;
+    CCommandActions m_Actions;
+    CPlaybackCommands m_Playback;
+    CTesmaraView* m_pView = nullptr;
+    CDriveView* m_pBrowser = nullptr;
+    QSplitter* m_pSplitter = nullptr;
+    QWidget* m_pNoticeBar = nullptr;
+    QLabel* m_pNoticeText = nullptr;
+    QPointer<CEvaluationSummary> m_pSummary;
+    std::map<int, QToolBar*> m_ToolBars;  // by their show/hide command
+    std::map<int, QLabel*> m_Panes;       // by pane id
+    QMenu* m_pNoteMenu = nullptr;         // context menus of the view
+    QMenu* m_pPlaybackMenu = nullptr;
+    QMenu* m_pOpenMenu = nullptr;  // context menu of the browser
+    QTimer m_Idle;
+    QString m_strLastDir;  // where the open dialog was left
+};

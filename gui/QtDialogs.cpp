@@ -1,0 +1,63 @@
+// The core's dialogs on Qt.
+#include "QtDialogs.h"
+
+#include "AnalysisDialog.h"
+#include "ChooserDialog.h"
+#include "IdentifyKeyDialog.h"
+#include "MoveNotesDialog.h"
+#include "MultipleUndoDialog.h"
+#include "ReportNameDialog.h"
+#include "SetTempoDialog.h"
+
+std::optional<CMoveAmount> CQtDialogs::MoveNotes() {
+    CMoveNotesDlg dlg(m_pParent);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.Amount();
+}
+
+std::optional<std::string> CQtDialogs::AnalysisText(const std::string& initial) {
+    CAnalysisDlg dlg(QString::fromStdString(initial), m_pParent);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.Text().toStdString();
+}
+
+std::optional<int> CQtDialogs::SetTempo(int tempo) {
+    CSetTempoDlg dlg(tempo, m_pParent);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.Tempo();
+}
+
+std::optional<int> CQtDialogs::MultipleUndo(bool redo, const std::vector<std::string>& actions) {
+    CMultipleUndoDlg dlg(redo, actions, m_pParent);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.Count();
+}
+
+std::optional<CKeyChoice> CQtDialogs::IdentifyKey(int keyIndex) {
+    CIdentifyKeyDlg dlg(keyIndex, m_pParent);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return CKeyChoice{dlg.KeyIndex()};
+}
+
+std::optional<size_t> CQtDialogs::ChooseStateFile(const std::vector<std::string>& names) {
+    CChooserDlg dlg("Choose Exercise State File",
+                    "The following exercise state files have been found. Select one, then click "
+                    "OK:",
+                    names, m_pParent);
+    if (dlg.exec() != QDialog::Accepted || dlg.Chosen() < 0) return std::nullopt;
+    return static_cast<size_t>(dlg.Chosen());
+}
+
+std::optional<std::string> CQtDialogs::ProgressReportName(const std::string& proposed) {
+    CReportNameDlg dlg(QString::fromStdString(proposed), m_pParent);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.Name().toStdString();
+}
+
+std::optional<size_t> CQtDialogs::ChooseProgressReport(const std::vector<std::string>& names) {
+    CChooserDlg dlg("Choose Progress Report",
+                    "The following progress reports have been found. Select one, then click OK:",
+                    names, m_pParent);
+    if (dlg.exec() != QDialog::Accepted || dlg.Chosen() < 0) return std::nullopt;
+    return static_cast<size_t>(dlg.Chosen());
+}

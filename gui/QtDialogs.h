@@ -1,0 +1,23 @@
+// CQtDialogs: the dialogs the core opens while it prepares an operation, as Qt dialogs
+// over the main window.
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+#include "Dialogs.h"
+
+class CQtDialogs : public CDialogs {
+  public:
+    void SetParent(QWidget* parent) { m_pParent = parent; }
+    std::optional<CMoveAmount> MoveNotes() override;
+    std::optional<std::string> AnalysisText(const std::string& initial) override;
+    std::optional<int> SetTempo(int tempo) override;
+    std::optional<int> MultipleUndo(bool redo, const std::vector<std::string>& actions) override;
+    std::optional<CKeyChoice> IdentifyKey(int keyIndex) override;
+    std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) override;
+    std::optional<std::string> ProgressReportName(const std::string& proposed) override;
+    std::optional<size_t> ChooseProgressReport(const std::vector<std::string>& names) override;
+
+  private:
+    QPointer<QWidget> m_pParent;
+};

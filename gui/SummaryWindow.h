@@ -1,0 +1,19 @@
+// CEvaluationSummary: the modeless "Evaluation Summary" window: total errors, the
+// percentage and the errors of each kind (greyed and empty for kinds not evaluated).
+#pragma once
+#include <QDialog>
+
+class CSummaryValues;
+class QLabel;
+
+class CEvaluationSummary : public QDialog {
+  public:
+    CEvaluationSummary(const CSummaryValues& values, QWidget* parent = nullptr);
+    // The text of a value field by its control number (1039 total ... 1049 percentage).
+    QString FieldText(int fieldId) const;
+    // True when the label and field of a control number are enabled.
+    bool FieldEnabled(int fieldId) const;
+
+  private:
+    QLabel* Field(int fieldId) const;
+};

@@ -1,0 +1,65 @@
+// CTesmaraView: the notation view. It paints the answer score (and after an
+// evaluation the exercise beneath it with the error marks) through the frame
+// painter, keeps the caret on the cursor, turns clicks and drags into cursor moves and
+// selections, and hands its keys to the window's commands.
+#pragma once
+#include <QAbstractScrollArea>
+#include <QTimer>
+#include <functional>
+
+#include "ViewController.h"
+
+class CTesmaraDoc;
+class CTesmaraApp;
+class QMenu;
+
+class CTesmaraView : public QAbstractScrollArea {
+  public:
+    CTesmaraView(CTesmaraDoc& doc, CTesmaraApp& app, QWidget* parent = nullptr);
+
+    // The document changed: new scroll sizes and a full repaint.
+    void OnUpdate();
+    // Scrolls so that the caret lies well inside the window (once the next paint has placed it).
+    void ScrollCaretIntoViewSoon();
+    // The caret's point in window coordinates.
+    QPoint CaretPoint() const;
+    // The score point under a window point and back.
+    CPoint ToScore(QPoint window) const;
+    QPoint ToWindow(CPoint score) const;
+    // True while the caret is shown (the view has the focus and nothing is selected).
+    bool IsCaretShown() const { return hasFocus() && m_Ctl.m_rcSelect.IsEmpty(); }
+    CViewController& Controller() { return m_Ctl; }
+
+    // The window's command routine, for the keys the view owns.
+    std::function<void(int)> m_RunCommand;
+    // The context menu to show at a right click (null: none).
+    std::function<QMenu*()> m_ContextMenu;
+    // Called after a click or a key changed the cursor (status panes).
+    std::function<void()> m_CursorMoved;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void UpdateScrollRange();
+    void ScrollCaretIntoView();
+    void RestartBlink();
+    void LayOutIfStale();
+
+    CTesmaraDoc& m_Doc;
+    CTesmaraApp& m_App;
+    CViewController m_Ctl;
+    QTimer m_Blink;
+    bool m_bBlinkOn = true;
+    bool m_bStale = true;           // the scores changed since they were last painted
+    bool m_bScrollPending = false;  // scroll the caret into view after the next paint
+    CRect m_rcDrawnDrag;            // the rubber band as last drawn
+};

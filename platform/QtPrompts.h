@@ -1,0 +1,35 @@
+// CQtPrompts: the program's messages and questions as message boxes over the main
+// window. A message from another thread is handed to the user-interface thread; while
+// notices are being collected (start-up) messages are kept instead of shown, so that
+// the window can show them without stopping the student's first key presses.
+#pragma once
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include "Prompts.h"
+
+class CQtPrompts : public CPrompts {
+  public:
+    // The window the boxes are centred on (may be null).
+    void SetParent(QWidget* parent) { m_pParent = parent; }
+    void Message(const std::string& text, EPromptIcon icon) override;
+    EPromptAnswer YesNo(const std::string& text, EPromptIcon icon,
+                        const std::string& caption = {}) override;
+    EPromptAnswer OkCancel(const std::string& text, EPromptIcon icon) override;
+
+    // From now on messages are collected instead of shown.
+    void BeginCollecting() { m_bCollecting = true; }
+    // Ends collecting and returns the messages collected, in order, each once.
+    QStringList EndCollecting();
+
+    // The title of every box.
+    static constexpr const char* kTitle = "Lorvane Dictation";
+
+  private:
+    EPromptAnswer Ask(const std::string& text, EPromptIcon icon, const std::string& caption,
+                      bool yesNo);
+    QPointer<QWidget> m_pParent;
+    bool m_bCollecting = false;
+    QStringList m_Collected;
+};
