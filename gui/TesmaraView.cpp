@@ -56,8 +56,9 @@ void CTesmaraView::OnUpdate() {
 }
 
 void CTesmaraView::UpdateScrollRange() {
-    CPoint extent = layout::GetExtent(*m_Doc.m_pAnswer);
-    if (m_Doc.m_bEvaluated) extent.y = layout::SatAdd(extent.y, extent.y);
+    const CPoint extent = m_Doc.m_bEvaluated
+                              ? layout::EvaluatedExtent(*m_Doc.m_pAnswer, *m_Doc.m_pExercise)
+                              : layout::GetExtent(*m_Doc.m_pAnswer);
     const int width = std::max(0, extent.x);
     const int height = std::max(0, layout::SatAdd(extent.y, kAnalysisRoom));
     const QSize page = viewport()->size();
