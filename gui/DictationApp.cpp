@@ -108,6 +108,9 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     if (m_pPrompts) m_pPrompts->SetParent(m_pFrame.get());
     if (m_pDialogs) m_pDialogs->SetParent(m_pFrame.get());
     m_pFrame->show();
+    // Without a window manager nothing else gives the window the keyboard.
+    m_pFrame->raise();
+    m_pFrame->activateWindow();
     if (m_Options.bSplash) CSplashWnd::ShowSplash(m_pFrame.get());
 
     // The user's progress report, then the saved states and the output port.

@@ -441,8 +441,9 @@ void CMainFrame::ShowSummary(const CSummaryValues& values) {
     auto* summary = new CEvaluationSummary(values, this);
     m_pSummary = summary;
     summary->adjustSize();
-    const QRect frame = geometry();
-    summary->move(frame.right() - summary->width() - 40, frame.top() + 140);
+    // In the lower right corner of the view, clear of the first staffs.
+    const QRect view(m_pView->mapToGlobal(QPoint(0, 0)), m_pView->size());
+    summary->move(view.right() - summary->width() - 24, view.bottom() - summary->height() - 24);
     summary->show();
 }
 

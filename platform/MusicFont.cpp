@@ -28,7 +28,8 @@ bool CMusicFont::Load() {
     if (!env.isEmpty()) candidates << QString::fromLocal8Bit(env) + "/bravura.otf";
     if (QCoreApplication::instance()) {
         const QString bin = QCoreApplication::applicationDirPath();
-        candidates << bin + "/../fonts/bravura/bravura.otf" << bin + "/fonts/bravura/bravura.otf";
+        candidates << bin + "/../fonts/bravura/bravura.otf" << bin + "/fonts/bravura/bravura.otf"
+                   << bin + "/../share/lorvane-dictation/fonts/bravura/bravura.otf";
     }
 #ifdef LORVANE_FONT_DIR
     candidates << QString(LORVANE_FONT_DIR) + "/bravura.otf";

@@ -30,7 +30,8 @@ QString ResourceFile(const QString& name) {
     if (!env.isEmpty()) dirs << QString::fromLocal8Bit(env);
     if (QCoreApplication::instance()) {
         const QString bin = QCoreApplication::applicationDirPath();
-        dirs << bin + "/../resources" << bin + "/resources";
+        dirs << bin + "/../resources" << bin + "/resources"
+             << bin + "/../share/lorvane-dictation/resources";
     }
 #ifdef LORVANE_RESOURCE_DIR
     dirs << QString(LORVANE_RESOURCE_DIR);
