@@ -1,11 +1,13 @@
 // Start-up and exit of the program.
 #include "DictationApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 #include "FallbackMidiSystem.h"
 #include "GlobalPlayer.h"
@@ -18,6 +20,7 @@
 #include "SplashWindow.h"
 #include "TesmaraApp.h"
 #include "TesmaraDoc.h"
+#include "TesmaraView.h"
 #include "TimerThread.h"
 #ifdef LORVANE_HAVE_RTMIDI
 #include "RtMidiSystem.h"
@@ -56,6 +59,8 @@ CStartOptions ParseCommandLine(const QStringList& arguments) {
             bare.compare("Automation", Qt::CaseInsensitive) == 0 ||
             bare.compare("no-splash", Qt::CaseInsensitive) == 0) {
             o.bSplash = false;
+        } else if (a == "--quit-after-first-paint") {
+            o.bQuitAfterFirstPaint = true;
         } else if (o.strFile.isEmpty() && !a.startsWith('-')) {
             o.strFile = a;
         }
@@ -135,6 +140,18 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     QTimer::singleShot(0, m_pFrame.get(), [this] { CheckOutput(); });
     m_pFrame->ShowNotices(m_Notices);
     m_pFrame->UpdateCommandUI();
+    if (m_Options.bQuitAfterFirstPaint) {
+        m_pFrame->View()->m_Painted = [this] {
+            if (m_pDoc->m_pAnswer->GetMeasureCount() == 0) return;
+            m_pFrame->View()->m_Painted = nullptr;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("first-paint-monotonic-ns: %lld\n",
+                        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        };
+    }
 }
 
 void CDictationApp::CheckOutput() {

@@ -28,6 +28,9 @@ struct CStartOptions {
     bool bSplash = true;      // show the start-up picture
     QString strDataFolder;    // where DefaultPath.txt lies; empty: the program's folder
     bool bUsePrompts = true;  // install the window's message boxes and dialogs
+    // Measuring the start: once the view has painted an open exercise, print the moment
+    // (CLOCK_MONOTONIC, ns) on standard output and quit.
+    bool bQuitAfterFirstPaint = false;
     // The MIDI service and timer (null: ALSA and the built-in synthesizer, the timer thread).
     std::unique_ptr<CMidiSystem> pMidi;
     std::unique_ptr<CTimerService> pTimer;

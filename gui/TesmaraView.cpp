@@ -56,9 +56,12 @@ void CTesmaraView::OnUpdate() {
 }
 
 void CTesmaraView::UpdateScrollRange() {
-    const CPoint extent = m_Doc.m_bEvaluated
-                              ? layout::EvaluatedExtent(*m_Doc.m_pAnswer, *m_Doc.m_pExercise)
-                              : layout::GetExtent(*m_Doc.m_pAnswer);
+    CPoint extent = layout::GetExtent(*m_Doc.m_pAnswer);
+    // Doubled while an evaluation is shown; more when the exercise beneath stands lower
+    // (its analysis lines come below its last staff, as the answer's do).
+    if (m_Doc.m_bEvaluated)
+        extent.y = std::max(layout::SatAdd(extent.y, extent.y),
+                            layout::SatAdd(layout::GetExtent(*m_Doc.m_pExercise).y, 48));
     const int width = std::max(0, extent.x);
     const int height = std::max(0, layout::SatAdd(extent.y, kAnalysisRoom));
     const QSize page = viewport()->size();
@@ -135,6 +138,8 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
         // Scrolling repaints; it waits until this paint is over.
         QTimer::singleShot(0, this, [this] { ScrollCaretIntoView(); });
     }
+    ++m_nPaints;
+    if (m_Painted) m_Painted();
 }
 
 void CTesmaraView::ScrollCaretIntoViewSoon() {

@@ -36,6 +36,10 @@ class CTesmaraView : public QAbstractScrollArea {
     std::function<QMenu*()> m_ContextMenu;
     // Called after a click or a key changed the cursor (status panes).
     std::function<void()> m_CursorMoved;
+    // Called after every paint (start-up measurement, benchmarks).
+    std::function<void()> m_Painted;
+    // Paints done so far.
+    int PaintCount() const { return m_nPaints; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,4 +66,5 @@ class CTesmaraView : public QAbstractScrollArea {
     bool m_bStale = true;           // the scores changed since they were last painted
     bool m_bScrollPending = false;  // scroll the caret into view after the next paint
     CRect m_rcDrawnDrag;            // the rubber band as last drawn
+    int m_nPaints = 0;
 };

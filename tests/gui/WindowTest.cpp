@@ -1,0 +1,337 @@
+// The main window driven as a student drives it, on the offscreen platform: the browser
+// lists the library and opens an exercise, the melody is typed with the keys, Ctrl+F
+// evaluates, the summary and the report hold the result; menu states in each state of the
+// document; a saved state comes back; an unreadable file leaves the window usable; Space
+// plays and stops.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <filesystem>
+#include <memory>
+
+#include "CommandTable.h"
+#include "Dialogs.h"
+#include "DictationApp.h"
+#include "DriveView.h"
+#include "GlobalPlayer.h"
+#include "MainFrame.h"
+#include "Measure.h"
+#include "MusicFont.h"
+#include "NoteTrack.h"
+#include "ProgressReport.h"
+#include "Prompts.h"
+#include "RecordingPort.h"
+#include "SettingsStore.h"
+#include "Staff.h"
+#include "SummaryWindow.h"
+#include "TesmaraApp.h"
+#include "TesmaraDoc.h"
+#include "TesmaraView.h"
+
+// Texts of the window show as texts in failures.
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// The keys that write "C Major, Stepwise" after its two given notes: the cursor's line
+// with Up and Down, the note with its value key (5 quarter, 6 half, 7 whole).
+const char kMelody[] = "UU5DD5 U5U5U6 D5U5U5DD5 U6DD6 U5U5U5U5 D6D5D5 U5D5D6 D7";
+
+class WindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "test_gui";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);  // never destroyed: Qt tears down its globals first
+        }
+        CMusicFont::Load();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(m_Dir.isValid());
+        qputenv("XDG_DATA_HOME", QDir(m_Dir.path()).filePath("data").toLocal8Bit());
+        qunsetenv("HOMEDRIVE");
+        m_Prompts.m_DefaultYesNo = EPromptAnswer::No;
+        m_Settings.m_Values[{"MIDISettings", "OutputPort"}] = 0;
+    }
+
+    void TearDown() override { m_App.reset(); }
+
+    // Starts the program as the student does, with the bundled library beside it.
+    void Start(const QString& file = {}) {
+        CStartOptions o;
+        o.bSplash = false;
+        o.bUsePrompts = false;
+        o.strDataFolder = LORVANE_BIN_DIR;
+        o.strFile = file;
+        auto midi = std::make_unique<CRecordingMidiSystem>();
+        m_pMidi = midi.get();
+        o.pMidi = std::move(midi);
+        o.pSettings = &m_Settings;
+        m_App = std::make_unique<CDictationApp>(std::move(o));
+        m_Prompts.m_Texts.clear();  // the recording service has no MIDI input to open
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        QApplication::processEvents();
+    }
+
+    CMainFrame& Frame() { return m_App->Frame(); }
+    CTesmaraDoc& Doc() { return m_App->Doc(); }
+    CTesmaraView& View() { return *Frame().View(); }
+
+    // The browser's item at a path of item texts.
+    QTreeWidgetItem* Item(const QStringList& path) {
+        QTreeWidget& tree = *Frame().Browser();
+        QTreeWidgetItem* item = nullptr;
+        for (const QString& text : path) {
+            const int count = item ? item->childCount() : tree.topLevelItemCount();
+            QTreeWidgetItem* next = nullptr;
+            for (int i = 0; i < count && !next; ++i) {
+                QTreeWidgetItem* c = item ? item->child(i) : tree.topLevelItem(i);
+                if (c->text(0) == text) next = c;
+            }
+            if (!next) return nullptr;
+            item = next;
+            item->setExpanded(true);
+        }
+        return item;
+    }
+
+    // Opens "C Major, Stepwise" from the browser with a double click.
+    void OpenMelody() {
+        QTreeWidgetItem* item =
+            Item({"2 Melodic Dictation", "1 Treble Clef", "01 C Major, Stepwise"});
+        ASSERT_NE(item, nullptr);
+        CDriveView& tree = *Frame().Browser();
+        tree.doItemsLayout();
+        tree.scrollToItem(item);
+        QApplication::processEvents();
+        // On the item's text, which may run past the pane's right edge.
+        const QRect rc = tree.visualItemRect(item);
+        const QPoint at(rc.left() + 24, rc.center().y());
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
+
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+
+    // Types keys into the view: U and D for Up and Down, digits as they are, blanks skipped.
+    void Type(const char* keys) {
+        for (const char* k = keys; *k; ++k) {
+            if (*k == ' ') continue;
+            const Qt::Key key = *k == 'U'   ? Qt::Key_Up
+                                : *k == 'D' ? Qt::Key_Down
+                                            : static_cast<Qt::Key>(Qt::Key_0 + (*k - '0'));
+            QTest::keyClick(&View(), key);
+        }
+        QApplication::processEvents();
+    }
+
+    // The enabled state of a command as its menu item shows it when the menu opens.
+    bool MenuEnabled(int id) {
+        for (QAction* top : Frame().menuBar()->actions())
+            if (QMenu* menu = top->menu()) emit menu->aboutToShow();
+        return Frame().Actions().Action(id)->isEnabled();
+    }
+
+    QString PaneText(int id) { return Frame().Pane(id)->text(); }
+
+    QTemporaryDir m_Dir;
+    CScriptedPrompts m_Prompts;
+    CPromptsScope m_PromptsScope{&m_Prompts};
+    CScriptedDialogs m_Dialogs;
+    CDialogsScope m_DialogsScope{&m_Dialogs};
+    CMemorySettings m_Settings;
+    CRecordingMidiSystem* m_pMidi = nullptr;
+    std::unique_ptr<CDictationApp> m_App;
+};
+
+TEST_F(WindowTest, BrowserListsTheLibraryAndOpensAnExerciseIntoTheView) {
+    Start();
+    QTreeWidget& tree = *Frame().Browser();
+    ASSERT_EQ(tree.topLevelItemCount(), 4);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "1 Rhythmic Dictation");
+    EXPECT_EQ(tree.topLevelItem(3)->text(0), "4 Chorale Dictation");
+    QTreeWidgetItem* set = Item({"2 Melodic Dictation", "1 Treble Clef"});
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(CDriveView::ImageOf(set), CDriveView::kSet);
+    ASSERT_GE(set->childCount(), 2);
+    EXPECT_EQ(set->child(0)->text(0), "01 C Major, Stepwise");
+    EXPECT_LT(set->child(0)->text(0), set->child(1)->text(0));
+    EXPECT_EQ(CDriveView::ImageOf(set->child(0)), CDriveView::kExercise);
+    EXPECT_EQ(Frame().windowTitle(), "Untitled - Lorvane Dictation");
+
+    OpenMelody();
+    EXPECT_EQ(Frame().windowTitle(), "01 C Major, Stepwise - Lorvane Dictation");
+    EXPECT_EQ(Doc().m_pAnswer->GetMeasureCount(), 8);
+    EXPECT_TRUE(View().hasFocus());
+    EXPECT_EQ(PaneText(ID_PANE_MEASURE), "Measure: 1");
+    EXPECT_EQ(PaneText(ID_PANE_NOTE), "Note: C");
+}
+
+TEST_F(WindowTest, TheMelodyTypedWithKeysIsEvaluatedAndRecorded) {
+    Start();
+    OpenMelody();
+    // A sharp and its undo on the way: F8 sharpens the new note, Ctrl+Z takes it back.
+    Type("UU5");
+    QTest::keyClick(&View(), Qt::Key_F8);
+    EXPECT_TRUE(Frame().Actions().Action(ID_EDIT_UNDO)->text().startsWith("Undo "));
+    QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
+    Type(kMelody + 3);
+    EXPECT_EQ(PaneText(ID_PANE_MEASURE), "Measure: 8");
+    EXPECT_TRUE(MenuEnabled(ID_EVALUATE));
+
+    QTest::keyClick(&View(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    CEvaluationSummary* summary = Frame().Summary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->isVisible());
+    EXPECT_EQ(summary->FieldText(1039), "0");
+    EXPECT_EQ(summary->FieldText(1049), "100.00");
+    EXPECT_EQ(summary->FieldText(1040), "0");
+    EXPECT_EQ(summary->FieldText(1041), "0");
+    EXPECT_FALSE(summary->FieldEnabled(1042));  // no analysis in this exercise
+    EXPECT_EQ(summary->FieldText(1042), "");
+
+    const CProgressReport& report = *m_App->App().m_pProgressReport;
+    ASSERT_EQ(report.m_Records.size(), 1u);
+    EXPECT_DOUBLE_EQ(report.m_Records[0]->m_dScore, 100.0);
+    EXPECT_TRUE(std::filesystem::exists(report.m_FilePath));
+    EXPECT_GT(std::filesystem::file_size(report.m_FilePath), 0u);
+    EXPECT_TRUE(Frame().ToolBar(ID_TOOLBAR_USER_PLAYBACK)->isVisible());
+
+    // Closing the summary makes "Show Summary" available again, with the same numbers.
+    summary->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(MenuEnabled(ID_SHOW_SUMMARY));
+    Frame().RunCommand(ID_SHOW_SUMMARY);
+    ASSERT_NE(Frame().Summary(), nullptr);
+    EXPECT_EQ(Frame().Summary()->FieldText(1049), "100.00");
+}
+
+TEST_F(WindowTest, MenuItemsFollowTheDocumentsState) {
+    struct Case {
+        int id;
+        bool empty, open, edited, evaluated;
+    };
+    const Case cases[] = {
+        {ID_EVALUATE, false, false, true, false},
+        {ID_SHOW_SUMMARY, false, false, false, false},  // the summary is open
+        {ID_SAVE_STATE, false, false, true, false},
+        {ID_EDIT_UNDO, false, false, true, false},
+        {ID_EDIT_SELECT_ALL, false, true, true, false},
+        {ID_ADD_NOTE, false, true, true, false},
+        {ID_DELETE_NOTE, false, true, true, false},  // the cursor starts on a given note
+        {ID_VALUE_FIRST + 3, false, true, true, false},
+        {ID_LAYER_2, true, true, true, false},
+        {ID_PLAY_DOCUMENT, false, true, true, true},
+        {ID_PLAY_YOUR_DOCUMENT, false, false, false, true},
+        {ID_DEFAULT_TEMPO, false, true, true, true},
+        {ID_IDENTIFY_KEY, true, true, true, true},
+        {ID_APP_ABOUT, true, true, true, true},
+        {ID_TOOLBAR_NOTE_VALUES, true, true, true, true},
+    };
+    Start();
+    auto check = [&](const char* state, bool Case::*column) {
+        for (const Case& c : cases) EXPECT_EQ(MenuEnabled(c.id), c.*column) << state << " " << c.id;
+    };
+    check("empty", &Case::empty);
+    OpenMelody();
+    check("open", &Case::open);
+    Type("UU5");
+    check("edited", &Case::edited);
+    Frame().RunCommand(ID_EVALUATE);
+    check("evaluated", &Case::evaluated);
+    EXPECT_EQ(Frame().Actions().Action(ID_TOOLBAR_NOTE_VALUES)->isChecked(), true);
+}
+
+TEST_F(WindowTest, ASavedStateComesBackWithTheExercise) {
+    Start();
+    OpenMelody();
+    Type("UU5DD5");
+    const QString folder = QDir(m_Dir.path()).filePath("data/lorvane-dictation");
+    m_Prompts.m_Answers = {EPromptAnswer::Yes};
+    Frame().RunCommand(ID_SAVE_STATE);
+    const QStringList states = QDir(folder).entryList({"*.lvz"}, QDir::Files);
+    ASSERT_EQ(states.size(), 1);
+    EXPECT_TRUE(states[0].startsWith("01 C Major, Stepwise "));
+    EXPECT_FALSE(MenuEnabled(ID_ADD_NOTE));
+    EXPECT_FALSE(MenuEnabled(ID_EVALUATE));
+    EXPECT_TRUE(MenuEnabled(ID_RESTORE_STATE));
+
+    // Another exercise meanwhile, then the restore.
+    Frame().OpenDocumentFile(QString(LORVANE_BIN_DIR) +
+                             "/../exercises/library/2 Melodic Dictation/1 Treble Clef.lvq/"
+                             "03 A Minor, the Raised Leading Tone.lvq");
+    EXPECT_TRUE(Frame().windowTitle().startsWith("03 A Minor"));
+    m_Prompts.m_Answers = {EPromptAnswer::Yes};
+    Frame().RunCommand(ID_RESTORE_STATE);
+    EXPECT_EQ(Frame().windowTitle(), "01 C Major, Stepwise - Lorvane Dictation");
+    EXPECT_TRUE(QDir(folder).entryList({"*.lvz"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(MenuEnabled(ID_EVALUATE));
+    const CStaff* staff = Doc().m_pAnswer->GetMeasure(0)->GetStaff(0);
+    EXPECT_EQ(staff->GetLayer(0)->GetCount(), 4u);  // two given notes and the two typed
+}
+
+TEST_F(WindowTest, AnUnreadableFileIsReportedAndTheWindowStaysUsable) {
+    const QString bad = QDir(m_Dir.path()).filePath("damaged.lvq");
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an exercise at all");
+    file.close();
+    Start(bad);
+    QApplication::processEvents();
+    ASSERT_FALSE(m_Prompts.m_Texts.empty());
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(Frame().windowTitle(), "Untitled - Lorvane Dictation");
+    OpenMelody();
+    EXPECT_EQ(Frame().windowTitle(), "01 C Major, Stepwise - Lorvane Dictation");
+}
+
+TEST_F(WindowTest, SpacePlaysTheExerciseAndStopsIt) {
+    Start();
+    OpenMelody();
+    QTest::keyClick(&View(), Qt::Key_Space);
+    CGlobalPlayer& player = m_App->Player();
+    EXPECT_TRUE(player.m_bPlaying.load());
+    // The first note reaches the output within the first beat.
+    auto noteOn = [this] {
+        for (const CRecordedMessage& m : m_pMidi->m_Recording.Messages())
+            if (m.message != kResetMarker && (m.message & 0xF0) == 0x90) return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(noteOn(), 3000);
+    QTest::keyClick(&View(), Qt::Key_Space);
+    EXPECT_FALSE(player.m_bPlaying.load());
+    // Space again plays it from the start.
+    m_pMidi->m_Recording.Clear();
+    QTest::keyClick(&View(), Qt::Key_Space);
+    EXPECT_TRUE(player.m_bPlaying.load());
+    QTRY_VERIFY_WITH_TIMEOUT(noteOn(), 3000);
+}
+
+TEST_F(WindowTest, SettingsAreWrittenAtExit) {
+    m_Settings.m_Values[{"Colors", "Notes1"}] = 255;
+    Start();
+    EXPECT_EQ(m_App->App().m_crNotes1, 255u);
+    m_App->App().m_nPitchSpeed = 1500;
+    m_App.reset();
+    EXPECT_EQ(m_Settings.m_Values.size(), 23u);
+    EXPECT_EQ((m_Settings.m_Values[{"Tonic", "PitchSpeed"}]), 1500);
+    EXPECT_EQ((m_Settings.m_Values[{"Colors", "Notes1"}]), 255);
+}
+
+}  // namespace
