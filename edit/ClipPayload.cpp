@@ -65,6 +65,7 @@ class CPayloadReader {
         const uint32_t count = m_Ar.ReadCount();
         for (uint32_t c = 0; c < count; ++c) {
             ExpectNewObject(m_Ar, "CTrackClip");
+            Count();
             auto clip = std::make_unique<CTrackClip>();
             const uint32_t lists = m_Ar.ReadCount();
             for (uint32_t l = 0; l < lists; ++l) {
@@ -80,10 +81,11 @@ class CPayloadReader {
   private:
     std::unique_ptr<CTrackList> ReadList() {
         ExpectNewObject(m_Ar, "CTrackList");
+        Count();
         auto list = std::make_unique<CTrackList>();
         const uint32_t notes = m_Ar.ReadCount();
         for (uint32_t i = 0; i < notes; ++i) {
-            if (++m_nNotes > kMaxClipNotes) throw CArchiveError("too many notes");
+            Count();
             std::unique_ptr<CNoteObject> obj = ReadObject(m_Ar, "CNote");
             if (!IsValidClipNote(static_cast<const CNote&>(*obj)))
                 throw CArchiveError("a note with impossible rhythm values");
@@ -94,8 +96,13 @@ class CPayloadReader {
         return list;
     }
 
+    // Counts one more record; a payload of absurdly many is not read on.
+    void Count() {
+        if (++m_nRecords > kMaxClipRecords) throw CArchiveError("too many records");
+    }
+
     CArchive& m_Ar;
-    size_t m_nNotes = 0;
+    size_t m_nRecords = 0;
 };
 }  // namespace
 

@@ -41,8 +41,9 @@ class CClipSet {
 
 // Longest note a payload may carry: a breve under a 3:2 tuplet with three dots.
 inline constexpr int kMaxClipNoteDuration = 11040;
-// Most notes one payload may carry in all.
-inline constexpr size_t kMaxClipNotes = size_t{1} << 20;
+// Most records (clips, track lists and notes) one payload may carry in all: a copy of every
+// note of a long four-staff score stays far below.
+inline constexpr size_t kMaxClipRecords = size_t{1} << 18;
 
 // The payload of a clip array: clip count, then each clip with its track lists and notes.
 // Throws std::bad_alloc when memory runs out.

@@ -355,3 +355,23 @@ TEST_F(ClipPaste, APayloadNeedingAbsurdlyManyMeasuresIsRefusedWithNothingChanged
     EXPECT_EQ(m_Prompts.m_Texts, std::vector<std::string>{kClipPasteError});
     EXPECT_EQ(score.m_Cursor.m_nTime, 480);
 }
+
+TEST_F(ClipPaste, APayloadNeedingTooManyStaffsIsRefusedWithNothingChanged) {
+    CMusicDoc score;
+    AddQuarters(score, {C4, D4});
+    Clip lists(kMaxPasteStaffs + 1, List{{0, G4}});
+    PutOnClipboard(score, {lists});
+    Place(score, 0, 0, 0, C4);
+    const auto before = DumpScore(score);
+    EXPECT_EQ(Run(score, kActPaste), nullptr);
+    EXPECT_EQ(DumpScore(score), before);
+    EXPECT_EQ(m_Prompts.m_Texts, std::vector<std::string>{kClipPasteError});
+
+    // One list fewer fits: the measure gets the staffs.
+    m_Prompts.m_Texts.clear();
+    PutOnClipboard(score, {Clip(kMaxPasteStaffs, List{{0, G4}})});
+    ASSERT_NE(Run(score, kActPaste), nullptr);
+    EXPECT_EQ(score.GetMeasure(0)->GetSize(), kMaxPasteStaffs);
+    EXPECT_TRUE(Undo(score));
+    EXPECT_EQ(DumpScore(score), before);
+}

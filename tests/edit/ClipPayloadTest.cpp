@@ -191,3 +191,12 @@ TEST_F(ClipPayload, ANoteReferencedTwiceReadsAsTwoNotes) {
     EXPECT_EQ(notes[1]->m_nPos, -4);
     EXPECT_EQ(notes[1]->m_pOwner, CClipSet::ListAt(*clips.m_Clips[0], 0));
 }
+
+TEST_F(ClipPayload, APayloadOfAbsurdlyManyRecordsIsRejected) {
+    // Empty clips, each four bytes, one more than a payload may hold.
+    const uint32_t count = kMaxClipRecords + 1;
+    ByteBuilder b;
+    b.Word(0xFFFF).Int(static_cast<int32_t>(count)).NewClass("CTrackClip").Word(0);
+    for (uint32_t i = 1; i < count; ++i) b.KnownClass(1).Word(0);
+    EXPECT_FALSE(Reads(b.bytes));
+}
