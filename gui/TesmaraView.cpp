@@ -49,6 +49,10 @@ QPoint CTesmaraView::CaretPoint() const {
     return ToWindow(m_Doc.m_pAnswer->m_Cursor.m_ptCaret);
 }
 
+bool CTesmaraView::IsCaretShown() const {
+    return hasFocus() && m_Ctl.m_rcSelect.IsEmpty() && m_Doc.m_pAnswer->m_Cursor.m_pMeasure;
+}
+
 void CTesmaraView::OnUpdate() {
     m_bStale = true;
     UpdateScrollRange();

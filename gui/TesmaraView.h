@@ -26,8 +26,9 @@ class CTesmaraView : public QAbstractScrollArea {
     // The score point under a window point and back.
     CPoint ToScore(QPoint window) const;
     QPoint ToWindow(CPoint score) const;
-    // True while the caret is shown (the view has the focus and nothing is selected).
-    bool IsCaretShown() const { return hasFocus() && m_Ctl.m_rcSelect.IsEmpty(); }
+    // True while the caret is shown (the view has the focus, an exercise is open and nothing
+    // is selected).
+    bool IsCaretShown() const;
     CViewController& Controller() { return m_Ctl; }
 
     // The window's command routine, for the keys the view owns.
