@@ -157,15 +157,21 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
 void CDictationApp::CheckOutput() {
     const unsigned port = m_pPlayer->m_nOutputPort;
     if (port >= m_pPlayer->m_OutputDevices.size() || m_ProbeThread.joinable()) return;
-    // Finding the audio device may take seconds; the window goes on meanwhile.
+    // Loading a large soundfont or finding the audio device may take seconds; the window
+    // goes on meanwhile, and the answer comes back through the event loop.
     CFallbackMidiSystem* midi = m_pMidi;
-    QPointer<CMainFrame> frame = m_pFrame.get();
-    m_ProbeThread = std::thread([this, midi, port, frame] {
-        const std::string why = midi->Probe(port);
-        if (why.empty()) return;
-        const QString text = QString::fromStdString(why);
+    auto done = m_pProbeDone;
+    auto alive = m_pAlive;
+    m_ProbeThread = std::thread([this, midi, port, done, alive] {
+        const QString why = QString::fromStdString(midi->Probe(port));
+        done->store(true);
+        if (why.isEmpty()) return;
         QMetaObject::invokeMethod(
-            frame.data(), [this, text] { ShowOutputProblem(text); }, Qt::QueuedConnection);
+            qApp,
+            [this, why, alive] {
+                if (alive->load()) ShowOutputProblem(why);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -182,7 +188,17 @@ void CDictationApp::ShowOutputProblem(const QString& why) {
 }
 
 CDictationApp::~CDictationApp() {
-    if (m_ProbeThread.joinable()) m_ProbeThread.join();
+    m_pAlive->store(false);
+    if (m_ProbeThread.joinable()) {
+        if (m_pProbeDone->load()) {
+            m_ProbeThread.join();
+        } else {
+            // The program does not wait for a soundfont still loading: the probe keeps the
+            // MIDI service it uses, which the process's end releases.
+            m_ProbeThread.detach();
+            (void)m_pMidiOwner.release();
+        }
+    }
     if (m_pFrame) {
         m_pFrame->Playback().StopAll();
         m_pFrame->hide();

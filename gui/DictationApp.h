@@ -6,6 +6,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -76,4 +77,7 @@ class CDictationApp {
     std::unique_ptr<CMainFrame> m_pFrame;
     QStringList m_Notices;
     std::thread m_ProbeThread;  // tries the output without holding up the window
+    // Shared with the probe: set when it is over, and while this run still takes its answer.
+    std::shared_ptr<std::atomic<bool>> m_pProbeDone = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> m_pAlive = std::make_shared<std::atomic<bool>>(true);
 };

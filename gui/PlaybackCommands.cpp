@@ -75,6 +75,8 @@ bool CPlaybackCommands::Run(int id) {
             return false;
     }
     if (!m_pPlayer) return true;
+    // Opening the output waits while the built-in synthesizer still loads its sounds.
+    CWaitCursor wait;
     CMusicDoc& exercise = *m_Doc.m_pExercise;
     CMusicDoc& answer = *m_Doc.m_pAnswer;
     switch (id) {
@@ -148,13 +150,11 @@ void CPlaybackCommands::Wait(int ms) {
 
 void CPlaybackCommands::PlayTonicTriad() {
     if (m_Doc.m_nKeyIndex == -1) return;
-    CWaitCursor wait;
     ::PlayTonicTriad(*m_pPlayer, m_Doc.m_nKeyIndex, m_App.m_nTonicLength, &Wait);
 }
 
 void CPlaybackCommands::PlayTonicPitches() {
     if (m_Doc.m_nKeyIndex == -1) return;
-    CWaitCursor wait;
     std::unique_ptr<CTonicPitchPlayer> player;
     try {
         player = std::make_unique<CTonicPitchPlayer>(
