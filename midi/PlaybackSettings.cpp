@@ -59,7 +59,10 @@ void CMidiSettingsValues::StoreInto(CGlobalPlayer& p) const {
     p.m_nProgram = Clamp(nProgram, 1, 128) - 1;
     if (p.m_bOutputOK) p.m_bOutputOK = p.OpenOutput();
     p.SendProgramChange();
-    if (p.m_bOutputOK && !p.m_bThru) p.CloseOutput();
+    // A running playback keeps the output: the end of the playback closes it.
+    const bool playing = p.m_bPlaying.load(std::memory_order_acquire) ||
+                         p.m_bCountoffPlaying.load(std::memory_order_acquire);
+    if (p.m_bOutputOK && !p.m_bThru && !playing) p.CloseOutput();
     // A newly chosen input device is opened at once (and may succeed where the last one failed).
     if (newInput) {
         p.SuspendInput();

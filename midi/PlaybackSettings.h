@@ -31,7 +31,8 @@ struct CMidiSettingsValues {
     // The player's values of this moment.
     static CMidiSettingsValues From(const CGlobalPlayer& player);
     // Stores the values (OK), then opens the output, sends the program change and closes
-    // the output again unless thru is on; a changed input device is opened anew.
+    // the output again unless thru is on or a playback runs (its end closes the output);
+    // a changed input device is opened anew.
     void StoreInto(CGlobalPlayer& player) const;
 };
 

@@ -142,6 +142,20 @@ TEST_F(GlobalPlayerTest, MidiSettingsOkSendsTheProgramAndClosesUnlessThruIsOn) {
     EXPECT_EQ(player->m_bOutputOK, 0);
 }
 
+TEST_F(GlobalPlayerTest, MidiSettingsOkLeavesARunningPlaybacksOutputOpen) {
+    player->OpenOutput();
+    player->m_bPlaying = 1;  // a playback is sending on the output
+    CMidiSettingsValues v = CMidiSettingsValues::From(*player);
+    v.nProgram = 74;
+    v.StoreInto(*player);
+    EXPECT_TRUE(player->IsOutputOpen());
+    ASSERT_FALSE(midi.log.Sent().empty());
+    EXPECT_EQ(midi.log.Sent().back().message, MidiMessage(0xC0, 73, 0));
+    player->m_bPlaying = 0;
+    v.StoreInto(*player);  // no playback: closed again after the program change
+    EXPECT_FALSE(player->IsOutputOpen());
+}
+
 TEST_F(GlobalPlayerTest, ClickTrackValuesRoundTripAndStayInRange) {
     CClickTrackValues v = CClickTrackValues::From(*player);
     EXPECT_EQ(v.nChannel, 10);
