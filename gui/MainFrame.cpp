@@ -35,21 +35,6 @@ int BrowserWidth(const QWidget* w) {
     return 140 * std::max(5, w->fontMetrics().averageCharWidth()) / 5;
 }
 constexpr int kIdleMs = 200;
-// The commands whose windows come with later work (report, options, colours and MIDI
-// settings): shown, but not enabled, until they exist.
-bool IsUnavailable(int id) {
-    switch (id) {
-        case ID_SHOW_REPORT:
-        case ID_EVALUATION_OPTIONS:
-        case ID_NOTATION_COLORS:
-        case ID_ANSWER_COLORS:
-        case ID_CLICK_TRACK_SETTINGS:
-        case ID_MIDI_SETTINGS:
-            return true;
-        default:
-            return false;
-    }
-}
 }  // namespace
 
 CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player,
@@ -59,7 +44,8 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
       m_pPlayer(player),
       m_Actions(
           this, [this](int id) { return CommandState(id); }, [this](int id) { RunCommand(id); }),
-      m_Playback(doc, app, player, this) {
+      m_Playback(doc, app, player, this),
+      m_Settings(doc, app, player, this) {
     setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
     setAnimated(false);
@@ -356,7 +342,6 @@ CCommandState CMainFrame::CommandState(int id) {
         s.bEnabled = true;
         return s;
     }
-    if (IsUnavailable(id)) return s;
     s = m_Doc.GetCommandState(id);
     // Open with the focus in the browser opens its selection: only an exercise.
     if (id == ID_FILE_OPEN && m_pBrowser->hasFocus())
@@ -371,7 +356,7 @@ void CMainFrame::RunCommand(int id) {
         statusBar()->setVisible(!statusBar()->isVisible());
     } else if (id == ID_HELP || id == ID_CONTEXT_HELP || id == ID_HELP_FINDER) {
         ShowHelp(this);
-    } else if (!IsUnavailable(id)) {
+    } else {
         m_Doc.OnCommand(id);
     }
     UpdateCommandUI();
@@ -394,7 +379,7 @@ bool CMainFrame::OnHostCommand(int id) {
             return true;
         }
         default:
-            return m_Playback.Run(id);
+            return m_Settings.Run(id) || m_Playback.Run(id);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "CommandActions.h"
 #include "PlaybackCommands.h"
+#include "SettingsCommands.h"
 #include "SummaryWindow.h"
 #include "TesmaraDoc.h"
 
@@ -83,6 +84,7 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CGlobalPlayer* m_pPlayer;
     CCommandActions m_Actions;
     CPlaybackCommands m_Playback;
+    CSettingsCommands m_Settings;
     CTesmaraView* m_pView = nullptr;
     CDriveView* m_pBrowser = nullptr;
     QSplitter* m_pSplitter = nullptr;

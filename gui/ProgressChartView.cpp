@@ -1,0 +1,117 @@
+// The progress chart.
+#include "ProgressChartView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "ReportTexts.h"
+
+namespace {
+// Above this many points only the line is drawn; the dots would cover it.
+constexpr size_t kMaxDots = 400;
+}  // namespace
+
+CProgressChartView::CProgressChartView(QWidget* parent)
+    : QWidget(parent),
+      m_pChart(std::make_unique<CProgressChart>(std::vector<const CProgressNode*>{})) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void CProgressChartView::SetRecords(const std::vector<const CProgressNode*>& records) {
+    m_pChart = std::make_unique<CProgressChart>(records);
+    update();
+}
+
+QString CProgressChartView::Caption() const {
+    const size_t n = m_pChart->m_Points.size();
+    if (n == 0) return "Scores over time: no evaluations";
+    return QString("Scores over time: %1 evaluation%2, average %3")
+        .arg(n)
+        .arg(n == 1 ? "" : "s")
+        .arg(QString::fromStdString(FormatReportScore(m_pChart->m_dAverage)));
+}
+
+QSize CProgressChartView::sizeHint() const {
+    return QSize(600, 12 * fontMetrics().height());
+}
+
+QSize CProgressChartView::minimumSizeHint() const {
+    return QSize(240, 8 * fontMetrics().height());
+}
+
+void CProgressChartView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QFontMetrics fm = fontMetrics();
+    const QColor text = palette().color(QPalette::Text);
+    const CProgressChart& c = *m_pChart;
+
+    p.setPen(text);
+    p.drawText(QRect(8, 4, width() - 16, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, Caption());
+    const int left = fm.horizontalAdvance("-0000") + 12;
+    const QRect plot(left, fm.height() + 14, std::max(10, width() - left - 16),
+                     std::max(10, height() - 2 * fm.height() - 28));
+    p.setPen(QPen(text, 1));
+    p.drawRect(plot.adjusted(0, 0, -1, -1));
+    if (c.IsEmpty()) return;
+
+    const double tSpan = std::max<double>(1, static_cast<double>(c.m_tLast - c.m_tFirst));
+    const double sSpan = std::max(1.0, c.m_dTop - c.m_dBottom);
+    auto x = [&](std::time_t t) {
+        return plot.left() + (static_cast<double>(t - c.m_tFirst) / tSpan) * (plot.width() - 1);
+    };
+    auto y = [&](double s) {
+        return plot.bottom() - ((s - c.m_dBottom) / sSpan) * (plot.height() - 1);
+    };
+
+    // Score lines and labels.
+    const QColor grid = palette().color(QPalette::Mid);
+    for (double s : c.ScoreTicks()) {
+        const double yy = y(s);
+        p.setPen(QPen(grid, 1, Qt::DotLine));
+        p.drawLine(QPointF(plot.left(), yy), QPointF(plot.right(), yy));
+        p.setPen(text);
+        p.drawText(QRectF(0, yy - fm.height() / 2.0, left - 6, fm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, QString::number(s, 'f', 0));
+    }
+    // Dates below, as many as fit.
+    const int labelWidth = fm.horizontalAdvance("Mmm 0000") + 16;
+    for (const CProgressChart::CTick& tick : c.TimeTicks(std::max(1, plot.width() / labelWidth))) {
+        const double xx = x(tick.tTime);
+        p.setPen(QPen(grid, 1, Qt::DotLine));
+        p.drawLine(QPointF(xx, plot.top()), QPointF(xx, plot.bottom()));
+        p.setPen(text);
+        const QString label = QString::fromStdString(tick.strLabel);
+        const double w = fm.horizontalAdvance(label);
+        const double lx = std::clamp(xx - w / 2, 0.0, width() - w);
+        p.drawText(QPointF(lx, plot.bottom() + 4 + fm.ascent()), label);
+    }
+
+    // The average, dashed.
+    const QColor average(200, 90, 20);
+    p.setPen(QPen(average, 1.5, Qt::DashLine));
+    p.drawLine(QPointF(plot.left(), y(c.m_dAverage)), QPointF(plot.right(), y(c.m_dAverage)));
+
+    // The scores in time order.
+    const QColor line(30, 90, 180);
+    QPainterPath path;
+    for (size_t i = 0; i < c.m_Points.size(); ++i) {
+        const QPointF pt(x(c.m_Points[i].tTime), y(c.m_Points[i].dScore));
+        if (i == 0)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+    }
+    p.setClipRect(plot.adjusted(-4, -4, 4, 4));
+    p.setPen(QPen(line, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    if (c.m_Points.size() <= kMaxDots) {
+        p.setBrush(line);
+        for (const CProgressChart::CPoint& pt : c.m_Points)
+            p.drawEllipse(QPointF(x(pt.tTime), y(pt.dScore)), 3, 3);
+    }
+}

@@ -1,0 +1,86 @@
+// The settings, options and report commands.
+#include "SettingsCommands.h"
+
+#include "CaptureNoteDialog.h"
+#include "ClickTrackDialog.h"
+#include "ColorSet.h"
+#include "ColorsDialog.h"
+#include "CommandTable.h"
+#include "EvaluationSheet.h"
+#include "GlobalPlayer.h"
+#include "MidiSettingsDialog.h"
+#include "ProgressReport.h"
+#include "ProgressReportDialog.h"
+#include "TesmaraApp.h"
+#include "TesmaraDoc.h"
+
+CSettingsCommands::CSettingsCommands(CTesmaraDoc& doc, CTesmaraApp& app, CGlobalPlayer* player,
+                                     QWidget* window)
+    : m_Doc(doc), m_App(app), m_pPlayer(player), m_pWindow(window) {}
+
+bool CSettingsCommands::Run(int id) {
+    switch (id) {
+        case ID_NOTATION_COLORS:
+            SetColors(false);
+            return true;
+        case ID_ANSWER_COLORS:
+            SetColors(true);
+            return true;
+        case ID_EVALUATION_OPTIONS:
+            EvaluationOptions();
+            return true;
+        case ID_SHOW_REPORT:
+            ShowReport();
+            return true;
+        case ID_CLICK_TRACK_SETTINGS:
+            ClickTrackSettings();
+            return true;
+        case ID_MIDI_SETTINGS:
+            MidiSettings();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CSettingsCommands::SetColors(bool source) {
+    CColorsDlg dlg(CColorSet::FromApp(m_App, source), m_pWindow);
+    if (dlg.exec() != QDialog::Accepted) return;
+    dlg.Colors().Apply(m_App, m_Doc, source);
+}
+
+void CSettingsCommands::EvaluationOptions() {
+    CEvaluationSheet sheet(CEvaluationPageValues::From(m_Doc.m_Evaluator), m_pWindow);
+    if (sheet.exec() != QDialog::Accepted) return;
+    sheet.Values().StoreInto(m_Doc.m_Evaluator);
+}
+
+void CSettingsCommands::ShowReport() {
+    if (!m_App.m_pProgressReport) return;
+    CProgressReportDlg dlg(*m_App.m_pProgressReport, m_pWindow);
+    dlg.exec();
+}
+
+void CSettingsCommands::ClickTrackSettings() {
+    if (!m_pPlayer) return;
+    CClickTrackDlg dlg(CClickTrackValues::From(*m_pPlayer), m_pWindow);
+    CGlobalPlayer* player = m_pPlayer;
+    dlg.m_CaptureKey = [player, &dlg] {
+        CCaptureNoteDlg capture(*player, &dlg);
+        if (capture.exec() != QDialog::Accepted) return 0;
+        return static_cast<int>(player->m_nCapturedKey.load());
+    };
+    if (dlg.exec() != QDialog::Accepted) return;
+    dlg.Values().StoreInto(*m_pPlayer);
+}
+
+void CSettingsCommands::MidiSettings() {
+    if (!m_pPlayer) return;
+    QStringList outputs, inputs;
+    for (const auto& d : m_pPlayer->m_OutputDevices) outputs << QString::fromStdString(d.szPname);
+    for (const auto& d : m_pPlayer->m_InputDevices) inputs << QString::fromStdString(d.szPname);
+    CMidiSettingsDlg dlg(CMidiSettingsValues::From(*m_pPlayer), outputs, inputs,
+                         m_pPlayer->m_bInputOpen != 0, m_pWindow);
+    if (dlg.exec() != QDialog::Accepted) return;
+    dlg.Values().StoreInto(*m_pPlayer);
+}
