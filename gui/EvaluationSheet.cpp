@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -46,6 +47,8 @@ CEvaluationSheet::CEvaluationSheet(const CEvaluationPageValues& values, QWidget*
     });
     UpdateEnabling();
 
+    // Every page's tab in sight: the sheet is as wide as its tabs.
+    m_pTabs->tabBar()->setUsesScrollButtons(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +35,8 @@ CFilterSheet::CFilterSheet(const std::vector<std::string>& folderKeys, QWidget* 
         if (page == 1) m_bFoldersShown = true;
     });
 
+    // Every page's tab in sight: the sheet is as wide as its tabs.
+    m_pTabs->tabBar()->setUsesScrollButtons(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &CFilterSheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -77,7 +77,11 @@ CProgressReportDlg::CProgressReportDlg(CProgressReport& report, QWidget* parent)
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
     header->setStretchLastSection(true);
-    for (int i = 0; i < 4; ++i) header->resizeSection(i, kReportColumnWidths[i]);
+    // The first widths were set for a dialog font whose average character is 5 pixels wide.
+    const double scale = std::max(5, m_pList->fontMetrics().averageCharWidth()) / 5.0;
+    for (int i = 0; i < 4; ++i)
+        header->resizeSection(i, static_cast<int>(kReportColumnWidths[i] * scale));
+    m_pList->setTextElideMode(Qt::ElideMiddle);
     connect(header, &QHeaderView::sectionClicked, this, [this](int c) { OnColumnClick(c); });
     m_pList->installEventFilter(this);
 
@@ -125,7 +129,9 @@ CProgressReportDlg::CProgressReportDlg(CProgressReport& report, QWidget* parent)
     m_pRemoveFilters->setEnabled(false);
     m_pList->setFocus();
     // A first size that shows the four columns and a chart beneath them.
-    resize(std::max(820, 212 + 48 + 150 + 180 + 200), 560);
+    int columns = 0;
+    for (int i = 0; i < 4; ++i) columns += header->sectionSize(i);
+    resize(columns + 40 + m_pSaveAndClose->sizeHint().width() + 40, 600);
 }
 
 CProgressReportDlg::~CProgressReportDlg() = default;

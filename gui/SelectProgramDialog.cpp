@@ -28,10 +28,14 @@ CSelectProgramDlg::CSelectProgramDlg(int index, QWidget* parent)
     m_pList->setUniformItemSizes(true);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int i = 0; i < 128; ++i) m_pList->addItem(GeneralMidiProgramName(i));
-    const int rows = 16;
+    // Columns as wide as the longest name, sixteen rows; four columns in sight.
     const QFontMetrics fm = m_pList->fontMetrics();
-    m_pList->setMinimumSize(fm.horizontalAdvance("Electric Bass (finger)") * 4,
-                            (fm.height() + 2) * (rows + 1));
+    int widest = 0;
+    for (int i = 0; i < 128; ++i)
+        widest = std::max(widest, fm.horizontalAdvance(GeneralMidiProgramName(i)));
+    const QSize cell(widest + 16, fm.height() + 4);
+    m_pList->setGridSize(cell);
+    m_pList->setMinimumSize(cell.width() * 4 + 8, cell.height() * 16 + 24);
     if (index >= 0 && index < 128) {
         m_pList->setCurrentRow(index);
         m_pList->scrollToItem(m_pList->item(index));

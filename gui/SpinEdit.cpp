@@ -2,6 +2,8 @@
 #include "SpinEdit.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 #include "Prompts.h"
 
@@ -24,8 +26,23 @@ CSpinEdit::CSpinEdit(int minimum, int maximum, int value, QWidget* parent)
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setAccelerated(true);
     SetValue(value);
-    // Wide enough for the largest number and a sign.
-    lineEdit()->setMinimumWidth(fontMetrics().horizontalAdvance(QString::number(maximum) + "00"));
+}
+
+QSize CSpinEdit::sizeHint() const {
+    // Room for the widest number of the range and a digit more, and the arrows.
+    ensurePolished();
+    const QFontMetrics fm = fontMetrics();
+    const int text = std::max(fm.horizontalAdvance(QString::number(m_nMin)),
+                              fm.horizontalAdvance(QString::number(m_nMax))) +
+                     fm.horizontalAdvance("0") + 4;
+    QStyleOptionSpinBox opt;
+    initStyleOption(&opt);
+    const QSize content(text, lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &opt, content, this);
+}
+
+QSize CSpinEdit::minimumSizeHint() const {
+    return sizeHint();
 }
 
 std::optional<int> CSpinEdit::Integer() const {

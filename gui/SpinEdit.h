@@ -24,6 +24,8 @@ class CSpinEdit : public QAbstractSpinBox {
     int Maximum() const { return m_nMax; }
 
     void stepBy(int steps) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   protected:
     StepEnabled stepEnabled() const override;

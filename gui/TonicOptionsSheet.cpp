@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -69,6 +70,8 @@ CTonicOptionsSheet::CTonicOptionsSheet(int tonicLength, int pitchSpeed, QWidget*
     auto* tabs = new QTabWidget;
     tabs->addTab(m_pLength, "Tonic Triad Length");
     tabs->addTab(m_pSpeed, "Tonic Pitch Speed");
+    // Every page's tab in sight: the sheet is as wide as its tabs.
+    tabs->tabBar()->setUsesScrollButtons(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

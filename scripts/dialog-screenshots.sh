@@ -21,6 +21,7 @@ mkdir -p "$OUT"
 WORK=$(mktemp -d)
 trap 'kill $APP $XVFB 2>/dev/null || true; rm -rf "$WORK"' EXIT
 LIB=$(head -n 1 build/bin/DefaultPath.txt)
+EXERCISE="$LIB/2 Melodic Dictation/1 Treble Clef.lvq/01 C Major, Stepwise.lvq"
 export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
 mkdir -p "$XDG_DATA_HOME/lorvane-dictation"
 USER_NAME=$(id -un)
@@ -30,8 +31,8 @@ python3 - "$LIB" "$XDG_DATA_HOME/lorvane-dictation/$USER_NAME.lvr" <<'PY'
 import struct, sys, time, random
 lib, out = sys.argv[1], sys.argv[2]
 sets = ["1 Rhythmic Dictation/1 Simple Meters.lvq/0%d Exercise.lvq",
-        "2 Melodic Dictation/1 Stepwise Melodies.lvq/0%d Exercise.lvq",
-        "3 Two-Part Dictation/1 Outer Voices.lvq/0%d Exercise.lvq",
+        "2 Melodic Dictation/1 Treble Clef.lvq/0%d Exercise.lvq",
+        "3 Two-Part Dictation/1 Two Staffs.lvq/0%d Exercise.lvq",
         "4 Chorale Dictation/Four-Part Chorales.lvq/0%d Exercise.lvq"]
 options = ["rhythm, all", "pitch, rhythm, sop", "pitch, rhythm, sop, bass",
            "pitch, rhythm, analysis, sop, bass"]
@@ -62,25 +63,54 @@ APP=$!
 sleep 4
 MAIN=$(xdotool search --sync --onlyvisible --name "Lorvane Dictation" | head -n 1)
 
-# Keys to the main window, then a picture of the window that opened with the given title.
-shoot() {  # shoot NAME TITLE KEYS...
-    name=$1 title=$2
-    shift 2
-    xdotool windowactivate --sync "$MAIN" 2>/dev/null || xdotool windowfocus --sync "$MAIN"
-    for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.4; done
-    win=$(xdotool search --sync --onlyvisible --name "^$title\$" | tail -n 1)
+# Keys to the focused window; a picture of the window with the given title.
+keys() {
+    for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.5; done
+}
+snap() {  # snap NAME TITLE
+    win=$(xdotool search --sync --onlyvisible --name "^$2\$" | tail -n 1)
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
     sleep 0.8
-    import -window "$win" "$OUT/$name.png"
-    xdotool key --window "$win" Escape
-    sleep 0.6
+    import -window "$win" "$OUT/$1.png"
+}
+focus() {  # focus TITLE: without a window manager a closed dialog leaves no focus behind
+    win=$(xdotool search --sync --onlyvisible --name "^$1\$" | tail -n 1)
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    sleep 0.3
+}
+main() {  # keys to the main window (no window manager: focus it by hand)
+    xdotool windowfocus --sync "$MAIN"
+    keys "$@"
 }
 
-shoot colors "Colors" alt+v c
-shoot answer-colors "Colors" alt+v a
-shoot evaluation-options "Evaluation Options" alt+f l
-shoot click-track "Click Track Settings" alt+p c
-shoot midi-settings "MIDI Settings" alt+p m
-shoot tonic-options "Tonic Triad and Pitches Options" alt+p o
-shoot progress-report "Progress Report" alt+f s
+main alt+v c; snap colors "Colors"; keys Escape
+main alt+f l; snap evaluation-options "Evaluation Options"
+keys ctrl+Tab ctrl+Tab; snap evaluation-options-voices "Evaluation Options"
+keys ctrl+Tab; snap evaluation-options-solo-voices "Evaluation Options"
+keys ctrl+Tab; snap evaluation-options-analysis "Evaluation Options"; keys Escape
+main alt+p c; snap click-track "Click Track Settings"; keys Escape
+main alt+p m; snap midi-settings "MIDI Settings"
+keys alt+s; snap select-program "Select Program"; keys Escape
+focus "MIDI Settings"; keys Escape
+main alt+p o; snap tonic-options "Tonic Triad and Pitches Options"; keys Escape
+main alt+f s; snap progress-report "Progress Report"
+keys alt+f; snap filters-dates "Filters"
+keys ctrl+Tab; snap filters-directories "Filters"
+keys ctrl+Tab; snap filters-score "Filters"; keys Return
+focus "Progress Report"; keys alt+p; snap select-records "Select Records"; keys Escape
+focus "Progress Report"; keys alt+r
+snap progress-report "Progress Report"; keys Escape
+# The range dialog needs an exercise of several measures (the bundled library is built
+# with the program).
+if [ -f "$EXERCISE" ]; then
+    main ctrl+o
+    sleep 1
+    xdotool type --delay 20 "$EXERCISE"
+    keys Return
+    sleep 2
+    main alt+p r; snap play-range "Play Measure Range"; keys Escape
+else
+    echo "No exercise library in the build: the range dialog is left out." >&2
+fi
 echo "Pictures in $OUT:"
 ls "$OUT"

@@ -126,7 +126,7 @@ TEST_F(ReportWindow, OpensWithTheRecordsInReportOrder) {
     const QAbstractItemModel* m = dlg->m_pList->model();
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Name");
     EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), "Items Evaluated");
-    EXPECT_EQ(dlg->m_pList->horizontalHeader()->sectionSize(0), 212);
+    EXPECT_GE(dlg->m_pList->horizontalHeader()->sectionSize(0), 212);
     EXPECT_EQ(Column(*dlg, 0)[0], "Melodies.lvq/02 Minuet.lvq");
     EXPECT_EQ(Column(*dlg, 1)[1], "62.25");
     EXPECT_EQ(Column(*dlg, 2)[0], "Wed, May 29, 2024 12:00PM");
