@@ -2,7 +2,6 @@
 #include "ProgressChartView.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 
 #include "ReportTexts.h"
@@ -95,23 +94,43 @@ void CProgressChartView::paintEvent(QPaintEvent*) {
     p.setPen(QPen(average, 1.5, Qt::DashLine));
     p.drawLine(QPointF(plot.left(), y(c.m_dAverage)), QPointF(plot.right(), y(c.m_dAverage)));
 
-    // The scores in time order.
+    // The scores in time order. Many more points than pixels are drawn as one vertical
+    // stroke a pixel column, from its lowest to its highest score, joined in time order.
     const QColor line(30, 90, 180);
-    QPainterPath path;
-    for (size_t i = 0; i < c.m_Points.size(); ++i) {
-        const QPointF pt(x(c.m_Points[i].tTime), y(c.m_Points[i].dScore));
-        if (i == 0)
-            path.moveTo(pt);
-        else
-            path.lineTo(pt);
-    }
     p.setClipRect(plot.adjusted(-4, -4, 4, 4));
     p.setPen(QPen(line, 1.5));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    QPolygonF polyline;
+    if (c.m_Points.size() > static_cast<size_t>(2 * plot.width())) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        int column = -1;
+        double low = 0, high = 0, first = 0, last = 0;
+        auto flush = [&] {
+            if (column < 0) return;
+            polyline << QPointF(column, y(first));
+            if (high != low) p.drawLine(QPointF(column, y(low)), QPointF(column, y(high)));
+            polyline << QPointF(column, y(last));
+        };
+        for (const CProgressChart::CPoint& pt : c.m_Points) {
+            const int xx = static_cast<int>(x(pt.tTime));
+            if (xx != column) {
+                flush();
+                column = xx;
+                low = high = first = pt.dScore;
+            }
+            low = std::min(low, pt.dScore);
+            high = std::max(high, pt.dScore);
+            last = pt.dScore;
+        }
+        flush();
+        p.drawPolyline(polyline);
+        return;
+    }
+    for (const CProgressChart::CPoint& pt : c.m_Points)
+        polyline << QPointF(x(pt.tTime), y(pt.dScore));
+    p.drawPolyline(polyline);
     if (c.m_Points.size() <= kMaxDots) {
         p.setBrush(line);
-        for (const CProgressChart::CPoint& pt : c.m_Points)
-            p.drawEllipse(QPointF(x(pt.tTime), y(pt.dScore)), 3, 3);
+        for (const QPointF& pt : polyline) p.drawEllipse(pt, 3, 3);
     }
 }

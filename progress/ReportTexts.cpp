@@ -1,26 +1,87 @@
 // Texts of the progress report window, the printout and the export.
 #include "ReportTexts.h"
 
+#include <charconv>
 #include <iomanip>
 #include <locale>
 #include <sstream>
 
 #include "ProgressNode.h"
 
+namespace {
+constexpr const char* kDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                  "Thursday", "Friday", "Saturday"};
+constexpr const char* kMonths[12] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
+
+void TwoDigits(std::string& out, int v) {
+    out += static_cast<char>('0' + (v / 10) % 10);
+    out += static_cast<char>('0' + v % 10);
+}
+}  // namespace
+
 std::string FormatReportTime(std::time_t time, const char* format) {
-    std::tm local{};
-    if (!localtime_r(&time, &local)) return {};
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::put_time(&local, format);
-    return out.str();
+    std::tm t{};
+    if (!localtime_r(&time, &t)) return {};
+    // The codes the report uses are written here, in English whatever the user's locale;
+    // any other code goes to the C library in the classic locale.
+    std::string out;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%' || !p[1]) {
+            out += *p;
+            continue;
+        }
+        switch (*++p) {
+            case 'a':
+                out.append(kDays[t.tm_wday % 7], 3);
+                break;
+            case 'A':
+                out += kDays[t.tm_wday % 7];
+                break;
+            case 'b':
+                out.append(kMonths[t.tm_mon % 12], 3);
+                break;
+            case 'B':
+                out += kMonths[t.tm_mon % 12];
+                break;
+            case 'd':
+                TwoDigits(out, t.tm_mday);
+                break;
+            case 'm':
+                TwoDigits(out, t.tm_mon + 1);
+                break;
+            case 'Y':
+                out += std::to_string(t.tm_year + 1900);
+                break;
+            case 'I':
+                TwoDigits(out, t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12);
+                break;
+            case 'M':
+                TwoDigits(out, t.tm_min);
+                break;
+            case 'p':
+                out += t.tm_hour < 12 ? "AM" : "PM";
+                break;
+            case '%':
+                out += '%';
+                break;
+            default: {
+                const char code[3] = {'%', *p, 0};
+                std::ostringstream other;
+                other.imbue(std::locale::classic());
+                other << std::put_time(&t, code);
+                out += other.str();
+            }
+        }
+    }
+    return out;
 }
 
 std::string FormatReportScore(double score) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::fixed << std::setprecision(2) << score;
-    return out.str();
+    char buf[400];  // room for the largest double with two decimals
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, score, std::chars_format::fixed, 2);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0.00");
 }
 
 std::string ReportDisplayName(const std::string& path, const std::string& defaultPath) {

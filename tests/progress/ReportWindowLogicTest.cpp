@@ -74,7 +74,12 @@ TEST_F(ReportLogic, ColumnTexts) {
     // The cut is by length alone, whatever the path holds; a short path leaves nothing.
     EXPECT_EQ(ReportDisplayName("/elsewhere/x.lvq", "/lib"), "where/x.lvq");
     EXPECT_EQ(ReportDisplayName("/li", "/lib"), "");
+    EXPECT_EQ(FormatReportTime(Local(2024, 7, 7, 0, 5), "%A %B %d %I:%M%p"),
+              "Sunday July 07 12:05AM");
+    EXPECT_EQ(FormatReportTime(Local(2024, 7, 7, 12, 0), "%m-%d-%Y %I:%M%p %%"),
+              "07-07-2024 12:00PM %");
     EXPECT_EQ(FormatReportScore(-12.5), "-12.50");
+    EXPECT_EQ(FormatReportScore(2.005), "2.00");  // as the C library rounds the double
     EXPECT_EQ(FormatReportScore(100), "100.00");
 }
 
