@@ -13,7 +13,7 @@ const std::vector<CCommandInfo>& CommandTable() {
         {32796, "Sa&ve Exercise State", "Save the current exercise state\nSave exercise state"},
         {32798, "&Restore Exercise State",
          "Restore an exercise you haven't completed\nRestore exercise state"},
-        {57601, "&Open...\tCtrl+O", "Open an existing document\nOpen"},
+        {57601, "&Open", "Open an existing document\nOpen"},
         {57665, "E&xit", "Quit the application; prompts to save documents\nExit"},
         // Edit
         {57643, "&Undo\tCtrl+Z", "Undo the last action\nUndo"},

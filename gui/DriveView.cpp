@@ -13,14 +13,19 @@
 
 namespace {
 constexpr int kImageRole = Qt::UserRole + 1;
+// The entry's own name on disk: the text shown lacks the extension, whose case may vary.
+constexpr int kNameRole = Qt::UserRole + 2;
 constexpr int kMaxDepth = 64;  // a folder loop (through links) ends here
 
 // Inserts an item at its alphabetical place among the parent's children.
 QTreeWidgetItem* InsertSorted(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& text,
-                              int image) {
+                              int image, const QString& name) {
     auto* item = new QTreeWidgetItem;
     item->setText(0, text);
+    // The whole name shows on hovering, where the narrow pane cuts it short.
+    item->setToolTip(0, text);
     item->setData(0, kImageRole, image);
+    item->setData(0, kNameRole, name);
     item->setIcon(0, BrowserIcon(image));
     const int count = parent ? parent->childCount() : tree->topLevelItemCount();
     int at = 0;
@@ -72,18 +77,19 @@ void CDriveView::FillTree(const QString& path, QTreeWidgetItem* parent) {
     if (depth > kMaxDepth) return;
     const QString folder = path.isEmpty() ? ReadRoot() : path;
     QDir dir(folder);
+    // Unreadable entries are listed too: opening such an exercise says why it fails.
     const QFileInfoList entries =
-        dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Readable);
+        dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
     ++depth;
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
         if (entry.isDir()) {
             const bool set = name.endsWith(".lvq", Qt::CaseSensitive);
             QTreeWidgetItem* item = InsertSorted(
-                this, parent, set ? name.left(name.size() - 4) : name, set ? kSet : kFolder);
+                this, parent, set ? name.left(name.size() - 4) : name, set ? kSet : kFolder, name);
             FillTree(entry.absoluteFilePath(), item);
         } else if (name.size() >= 4 && name.right(4).toLower() == ".lvq") {
-            InsertSorted(this, parent, name.left(name.size() - 4), kExercise);
+            InsertSorted(this, parent, name.left(name.size() - 4), kExercise, name);
         }
     }
     --depth;
@@ -93,9 +99,14 @@ QString CDriveView::GetItemPath(const QTreeWidgetItem* item) {
     QString path;
     bool first = true;
     for (const QTreeWidgetItem* it = item; it; it = it->parent()) {
-        QString part = it->text(0);
-        const int image = ImageOf(it);
-        if (image == kSet || image == kExercise) part += ".lvq";
+        // The name as it is on disk: "EX2.LVQ" stays in capitals on a file system that
+        // tells the cases apart.
+        QString part = it->data(0, kNameRole).toString();
+        if (part.isEmpty()) {
+            part = it->text(0);
+            const int image = ImageOf(it);
+            if (image == kSet || image == kExercise) part += ".lvq";
+        }
         // Each level above the item is a folder; the item itself ends the path.
         if (!first) part += '/';
         path = part + path;

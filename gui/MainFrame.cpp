@@ -130,9 +130,9 @@ void CMainFrame::CreateMenus() {
     };
 
     QMenu* file = addMenu("&File");
-    m_Actions.AddMenuItems(
-        file, {ID_FILE_OPEN, 0, ID_EVALUATE, ID_EVALUATION_OPTIONS, ID_SHOW_SUMMARY, ID_SHOW_REPORT,
-               0, ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_APP_EXIT});
+    m_Actions.AddMenuItems(file,
+                           {ID_EVALUATE, ID_EVALUATION_OPTIONS, ID_SHOW_SUMMARY, ID_SHOW_REPORT, 0,
+                            ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_APP_EXIT});
 
     QMenu* edit = addMenu("&Edit");
     m_Actions.AddMenuItems(edit, {ID_EDIT_UNDO, ID_UNDO_MULTIPLE, ID_EDIT_REDO, ID_REDO_MULTIPLE,
@@ -177,9 +177,9 @@ void CMainFrame::CreateMenus() {
     QMenu* help = addMenu("&Help");
     m_Actions.AddMenuItems(help, {ID_HELP_FINDER, 0, ID_APP_ABOUT});
 
-    // Keys without menu items: help, context help, and Space, which stops a running
-    // playback and otherwise plays the exercise.
-    for (int id : {ID_HELP, ID_CONTEXT_HELP}) addAction(m_Actions.Action(id));
+    // Keys without menu items: open (Ctrl+O; exercises are opened from the browser), help,
+    // context help, and Space, which stops a running playback and otherwise plays the exercise.
+    for (int id : {ID_FILE_OPEN, ID_HELP, ID_CONTEXT_HELP}) addAction(m_Actions.Action(id));
     auto* space = new QAction(this);
     space->setShortcut(QKeySequence(Qt::Key_Space));
     space->setShortcutContext(Qt::WindowShortcut);
@@ -191,6 +191,7 @@ QToolBar* CMainFrame::MakeToolBar(const QString& title, int showCommand,
                                   std::initializer_list<int> ids) {
     auto* bar = new QToolBar(title, this);
     bar->setObjectName(title);
+    // Drawn larger than the classic 16 pixels so that the note pictures stay legible.
     bar->setIconSize(QSize(22, 22));
     bar->setFloatable(true);
     bar->setMovable(true);
@@ -226,13 +227,16 @@ void CMainFrame::CreateToolBars() {
     QToolBar* user =
         MakeToolBar("User Playback", ID_TOOLBAR_USER_PLAYBACK,
                     {ID_PLAY_YOUR_DOCUMENT, ID_PLAY_YOUR_RANGE, ID_PLAY_YOUR_MEASURE, ID_STOP});
-    addToolBar(Qt::TopToolBarArea, standard);
-    addToolBar(Qt::TopToolBarArea, values);
+    // Docked on the top edge in three rows: Tuplets; Note Values; Note Entry with Playback,
+    // User Playback and Standard to its right.
     addToolBar(Qt::TopToolBarArea, tuplets);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, values);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, entry);
     addToolBar(Qt::TopToolBarArea, playback);
     addToolBar(Qt::TopToolBarArea, user);
+    addToolBar(Qt::TopToolBarArea, standard);
     user->hide();  // shown once an exercise has been evaluated
 }
 
