@@ -81,8 +81,12 @@ void CSplashWnd::HideSplash() {
     s_pSplash = nullptr;
     qApp->removeEventFilter(splash);
     QWidget* parent = splash->parentWidget();
+    const bool wasActive = !QApplication::activeWindow() || QApplication::activeWindow() == splash;
     splash->close();
-    if (parent) parent->repaint();
+    if (!parent) return;
+    // The keyboard goes back to the main window where the splash had taken it.
+    if (wasActive) parent->activateWindow();
+    parent->repaint();
 }
 
 void CSplashWnd::paintEvent(QPaintEvent*) {

@@ -189,6 +189,7 @@ void CTesmaraView::mousePressEvent(QMouseEvent* event) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
+    m_bLeftDown = true;
     setFocus(Qt::MouseFocusReason);
     LayOutIfStale();
     const bool hadSelection = !m_Ctl.m_rcSelect.IsEmpty();
@@ -221,6 +222,10 @@ void CTesmaraView::mouseReleaseEvent(QMouseEvent* event) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
+    // A release whose press went elsewhere (it closed the splash, or ended a menu) is no
+    // click on the score.
+    if (!m_bLeftDown) return;
+    m_bLeftDown = false;
     m_Ctl.LButtonUp(ToScore(event->position().toPoint()));
     m_rcDrawnDrag.SetEmpty();
     RestartBlink();

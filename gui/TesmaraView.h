@@ -66,6 +66,7 @@ class CTesmaraView : public QAbstractScrollArea {
     bool m_bBlinkOn = true;
     bool m_bStale = true;           // the scores changed since they were last painted
     bool m_bScrollPending = false;  // scroll the caret into view after the next paint
+    bool m_bLeftDown = false;       // the view saw the left button go down
     CRect m_rcDrawnDrag;            // the rubber band as last drawn
     int m_nPaints = 0;
 };

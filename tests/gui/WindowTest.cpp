@@ -31,6 +31,7 @@
 #include "Prompts.h"
 #include "RecordingPort.h"
 #include "SettingsStore.h"
+#include "SplashWindow.h"
 #include "Staff.h"
 #include "SummaryWindow.h"
 #include "TesmaraApp.h"
@@ -50,9 +51,7 @@ const char kMelody[] = "UU5DD5 U5U5U6 D5U5U5DD5 U6DD6 U5U5U5U5 D6D5D5 U5D5D6 D7"
 
 class WindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        CMusicFont::Load();
-    }
+    static void SetUpTestSuite() { CMusicFont::Load(); }
 
     void SetUp() override {
         ASSERT_TRUE(m_Dir.isValid());
@@ -314,6 +313,33 @@ TEST_F(WindowTest, SpacePlaysTheExerciseAndStopsIt) {
     QTest::keyClick(&View(), Qt::Key_Space);
     EXPECT_TRUE(player.m_bPlaying.load());
     QTRY_VERIFY_WITH_TIMEOUT(noteOn(), 3000);
+}
+
+TEST_F(WindowTest, TheFirstPressWhileTheSplashShowsClosesItAndGoesNoFurther) {
+    Start();
+    OpenMelody();
+    CMusicDoc& answer = *Doc().m_pAnswer;
+    const int time = answer.m_Cursor.m_nTime;
+    // A window accelerator (F6: layer 2), a key of the view (Right: the next chord) and a
+    // click on the view (which would move the cursor): each only closes the splash.
+    const std::function<void()> presses[] = {
+        [this] { QTest::keyClick(&View(), Qt::Key_F6); },
+        [this] { QTest::keyClick(&View(), Qt::Key_Right); },
+        [this] { QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, QPoint(400, 60)); },
+    };
+    for (const auto& press : presses) {
+        CSplashWnd::ShowSplash(&Frame());
+        ASSERT_TRUE(CSplashWnd::IsShown());
+        press();
+        QApplication::processEvents();
+        EXPECT_FALSE(CSplashWnd::IsShown());
+        EXPECT_EQ(answer.m_nCurrentLayer, 0);
+        EXPECT_EQ(answer.m_Cursor.m_nTime, time);
+        EXPECT_EQ(PaneText(ID_PANE_MEASURE).toStdString(), "Measure: 1");
+    }
+    // Without the splash the same keys act.
+    QTest::keyClick(&View(), Qt::Key_F6);
+    EXPECT_EQ(answer.m_nCurrentLayer, 1);
 }
 
 TEST_F(WindowTest, SettingsAreWrittenAtExit) {
