@@ -91,7 +91,8 @@ BENCHMARK(BM_WindowStartToFirstPaintedExercise)
 
 void BM_OpenExerciseFromBrowser(benchmark::State& state) {
     CRun run;
-    run.WaitForPaint(-1);
+    // No exercise yet: the window's first paint is all there is to wait for.
+    while (run.View().PaintCount() == 0) QApplication::processEvents(QEventLoop::AllEvents, 5);
     CDriveView& tree = *run.app->Frame().Browser();
     // The two exercises are opened in turn, each a double click of its item.
     QList<QTreeWidgetItem*> items;
