@@ -121,6 +121,13 @@ int CGlobalPlayer::CloseOutput() {
     return 1;
 }
 
+int CGlobalPlayer::DropOutput() {
+    CMidiResult r = ReleaseOutput();
+    if (r.Ok()) return 1;
+    Prompts().Message(r.strText);
+    return 0;
+}
+
 void CGlobalPlayer::SendShort(uint32_t message) {
     m_nSenders.fetch_add(1, std::memory_order_acq_rel);
     if (CMidiOutPort* port = m_hMidiOut.load(std::memory_order_acquire))

@@ -72,6 +72,9 @@ class CGlobalPlayer {
 
     // Sends a short message on the output when it is open (any thread).
     void SendShort(uint32_t message);
+    // Lets go of an open output, also one that thru keeps open, so that the next opening
+    // takes the device now chosen; 0 after showing why it could not be closed.
+    int DropOutput();
     // True while the output is open.
     bool IsOutputOpen() const { return m_hMidiOut.load(std::memory_order_acquire) != nullptr; }
     // True while a score playback of this player's score runs or is being fed.

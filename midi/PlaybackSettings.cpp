@@ -49,7 +49,11 @@ CMidiSettingsValues CMidiSettingsValues::From(const CGlobalPlayer& p) {
 }
 
 void CMidiSettingsValues::StoreInto(CGlobalPlayer& p) const {
-    bool newInput = p.m_nInputPort != static_cast<uint32_t>(nInputPort);
+    const bool newInput = p.m_nInputPort != static_cast<uint32_t>(nInputPort);
+    const bool newOutput = p.m_nOutputPort != static_cast<uint32_t>(nOutputPort);
+    // A running playback keeps its output: the end of the playback closes it.
+    const bool playing = p.m_bPlaying.load(std::memory_order_acquire) ||
+                         p.m_bCountoffPlaying.load(std::memory_order_acquire);
     p.m_bThru = bThru ? 1 : 0;
     p.m_nOutputPort = static_cast<uint32_t>(nOutputPort);
     p.m_nInputPort = static_cast<uint32_t>(nInputPort);
@@ -57,11 +61,11 @@ void CMidiSettingsValues::StoreInto(CGlobalPlayer& p) const {
     p.m_nInputChannel = static_cast<uint8_t>(Clamp(nInputChannel, 1, 16) - 1);
     p.m_nThruChannel = Clamp(nThruChannel, 1, 16) - 1;
     p.m_nProgram = Clamp(nProgram, 1, 128) - 1;
+    // A newly chosen output device sounds from the next note on, also when thru has kept
+    // the old one open.
+    if (newOutput && !playing && p.IsOutputOpen()) p.DropOutput();
     if (p.m_bOutputOK) p.m_bOutputOK = p.OpenOutput();
     p.SendProgramChange();
-    // A running playback keeps the output: the end of the playback closes it.
-    const bool playing = p.m_bPlaying.load(std::memory_order_acquire) ||
-                         p.m_bCountoffPlaying.load(std::memory_order_acquire);
     if (p.m_bOutputOK && !p.m_bThru && !playing) p.CloseOutput();
     // A newly chosen input device is opened at once (and may succeed where the last one failed).
     if (newInput) {

@@ -142,6 +142,35 @@ TEST_F(GlobalPlayerTest, MidiSettingsOkSendsTheProgramAndClosesUnlessThruIsOn) {
     EXPECT_EQ(player->m_bOutputOK, 0);
 }
 
+TEST_F(GlobalPlayerTest, MidiSettingsOkMovesThruToANewlyChosenOutputDevice) {
+    // Thru holds output 0 open; choosing output 1 sends the program change and the
+    // forwarded notes there from now on.
+    player->ResumeInput();
+    CMidiSettingsValues v = CMidiSettingsValues::From(*player);
+    v.bThru = true;
+    v.StoreInto(*player);
+    ASSERT_TRUE(player->IsOutputOpen());
+    v.nOutputPort = 1;
+    v.nProgram = 20;
+    v.StoreInto(*player);
+    EXPECT_EQ(midi.log.opens, 2);
+    EXPECT_EQ(midi.log.closes, 1);
+    ASSERT_NE(midi.lastInput, nullptr);
+    midi.lastInput->Deliver(MidiMessage(0x90, 64, 100));
+    const std::vector<SentMessage> sent = midi.log.Sent();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[sent.size() - 2].message, MidiMessage(0xC0, 19, 0));
+    EXPECT_EQ(sent[sent.size() - 2].device, 1u);
+    EXPECT_EQ(sent.back().Key(), 64u);
+    EXPECT_EQ(sent.back().device, 1u);
+    // While a playback runs the device it plays on stays.
+    player->m_bPlaying = 1;
+    v.nOutputPort = 0;
+    v.StoreInto(*player);
+    EXPECT_EQ(midi.log.Sent().back().device, 1u);
+    player->m_bPlaying = 0;
+}
+
 TEST_F(GlobalPlayerTest, MidiSettingsOkLeavesARunningPlaybacksOutputOpen) {
     player->OpenOutput();
     player->m_bPlaying = 1;  // a playback is sending on the output

@@ -20,6 +20,7 @@
 struct SentMessage {
     double ms;
     uint32_t message;
+    unsigned device = 0;  // the output device that received it
     uint32_t Status() const { return message & 0xFF; }
     uint32_t Key() const { return (message >> 8) & 0xFF; }
     uint32_t Velocity() const { return (message >> 16) & 0xFF; }
@@ -45,10 +46,10 @@ struct PortLog {
 
 class TestOutPort : public CMidiOutPort {
   public:
-    explicit TestOutPort(PortLog& log) : m_Log(log) {}
+    TestOutPort(PortLog& log, unsigned device) : m_Log(log), m_nDevice(device) {}
     void Send(uint32_t message, double timeMs) override {
         std::lock_guard<std::mutex> g(m_Log.lock);
-        m_Log.sent.push_back({timeMs, message});
+        m_Log.sent.push_back({timeMs, message, m_nDevice});
     }
     CMidiResult Reset() override {
         std::lock_guard<std::mutex> g(m_Log.lock);
@@ -61,6 +62,7 @@ class TestOutPort : public CMidiOutPort {
         return {};
     }
     PortLog& m_Log;
+    unsigned m_nDevice;
 };
 
 class TestInPort : public CMidiInPort {
@@ -105,7 +107,7 @@ class TestMidiSystem : public CMidiSystem {
         if (i >= m_nOutputs) return CMidiResult::Error(kBadDeviceIdText);
         if (i == m_nFailingOutput) return CMidiResult::Error("device busy");
         ++log.opens;
-        port = std::make_unique<TestOutPort>(log);
+        port = std::make_unique<TestOutPort>(log, i);
         return {};
     }
     CMidiResult OpenInput(unsigned i, CMidiInProc proc, void* context,
