@@ -26,11 +26,12 @@ CFilterSheet::CFilterSheet(const std::vector<std::string>& folderKeys, QWidget* 
     // Leaving a page checks its numbers; a refused number keeps the page in front.
     connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == m_nPage) return;
-        if (!CheckPage(m_nPage)) {
-            QSignalBlocker block(m_pTabs);
-            m_pTabs->setCurrentIndex(m_nPage);
-            return;
-        }
+        QSignalBlocker block(m_pTabs);
+        // The page being left stays in front while its numbers are checked, so that a
+        // refusal shows beside the number it refuses.
+        m_pTabs->setCurrentIndex(m_nPage);
+        if (!CheckPage(m_nPage)) return;
+        m_pTabs->setCurrentIndex(page);
         m_nPage = page;
         if (page == 1) m_bFoldersShown = true;
     });

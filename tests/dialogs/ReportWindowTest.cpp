@@ -275,9 +275,22 @@ TEST_F(ReportWindow, FiltersThroughTheSheetByDateFolderAndScore) {
     EXPECT_EQ(Column(*dlg, 0).size(), 4u);  // all but the record of 40 days ago
 }
 
+// Prompts that note which page of a sheet is in front when a message shows.
+struct PageNotingPrompts : CScriptedPrompts {
+    void Message(const std::string& text, EPromptIcon icon) override {
+        m_Pages.push_back(m_pTabs ? m_pTabs->currentIndex() : -1);
+        CScriptedPrompts::Message(text, icon);
+    }
+    QTabWidget* m_pTabs = nullptr;
+    std::vector<int> m_Pages;
+};
+
 TEST_F(ReportWindow, FilterNumbersOutOfRangeAreRefused) {
     CFilterSheet s({});
     s.show();
+    PageNotingPrompts noting;
+    noting.m_pTabs = s.m_pTabs;
+    CPromptsScope scope(&noting);
     struct Case {
         CSpinEdit* edit;
         int page;
@@ -295,14 +308,17 @@ TEST_F(ReportWindow, FilterNumbersOutOfRangeAreRefused) {
     for (const Case& c : cases) {
         s.m_pTabs->setCurrentIndex(c.page);
         c.edit->SetText(c.text);
-        prompts.m_Texts.clear();
-        // Leaving the page refuses the number and keeps the page in front; so does OK.
+        noting.m_Texts.clear();
+        noting.m_Pages.clear();
+        // Leaving the page refuses the number and keeps the page in front, also while the
+        // message shows; so does OK.
         s.m_pTabs->setCurrentIndex(1);
         EXPECT_EQ(s.m_pTabs->currentIndex(), c.page) << c.text;
         s.accept();
         EXPECT_TRUE(s.isVisible());
-        ASSERT_EQ(prompts.m_Texts.size(), 2u) << c.text;
-        EXPECT_EQ(prompts.m_Texts[0], c.message);
+        ASSERT_EQ(noting.m_Texts.size(), 2u) << c.text;
+        EXPECT_EQ(noting.m_Texts[0], c.message);
+        EXPECT_EQ(noting.m_Pages, std::vector<int>({c.page, c.page})) << c.text;
         c.edit->SetValue(c.page == 2 ? 50 : 1);
     }
     s.accept();
