@@ -64,6 +64,8 @@ void CMidiSettingsValues::StoreInto(CGlobalPlayer& p) const {
     // A newly chosen output device sounds from the next note on, also when thru has kept
     // the old one open.
     if (newOutput && !playing && p.IsOutputOpen()) p.DropOutput();
+    // A device that failed to open ends output only until another device is chosen.
+    if (newOutput && !p.m_bOutputOK) p.m_bOutputOK = 1;
     if (p.m_bOutputOK) p.m_bOutputOK = p.OpenOutput();
     p.SendProgramChange();
     if (p.m_bOutputOK && !p.m_bThru && !playing) p.CloseOutput();

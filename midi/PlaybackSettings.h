@@ -32,8 +32,8 @@ struct CMidiSettingsValues {
     static CMidiSettingsValues From(const CGlobalPlayer& player);
     // Stores the values (OK), then opens the output, sends the program change and closes
     // the output again unless thru is on or a playback runs (its end closes the output);
-    // a changed output device replaces the open one unless a playback runs, and a changed
-    // input device is opened anew.
+    // a changed output device replaces the open one unless a playback runs (and is tried
+    // even after an earlier device failed), and a changed input device is opened anew.
     void StoreInto(CGlobalPlayer& player) const;
 };
 

@@ -140,6 +140,16 @@ TEST_F(GlobalPlayerTest, MidiSettingsOkSendsTheProgramAndClosesUnlessThruIsOn) {
     midi.m_nFailingOutput = 1;
     v.StoreInto(*player);
     EXPECT_EQ(player->m_bOutputOK, 0);
+    // OK again with the same device keeps output off; choosing another device tries it.
+    const size_t sent = midi.log.Sent().size();
+    v.StoreInto(*player);
+    EXPECT_EQ(player->m_bOutputOK, 0);
+    EXPECT_EQ(midi.log.Sent().size(), sent);
+    v.nOutputPort = 0;
+    v.StoreInto(*player);
+    EXPECT_EQ(player->m_bOutputOK, 1);
+    ASSERT_EQ(midi.log.Sent().size(), sent + 1);
+    EXPECT_EQ(midi.log.Sent().back().device, 0u);
 }
 
 TEST_F(GlobalPlayerTest, MidiSettingsOkMovesThruToANewlyChosenOutputDevice) {
