@@ -9,18 +9,19 @@
 
 namespace {
 const char* const kHelp = R"(
+<style>td { padding: 1px 14px 1px 0px; }</style>
 <h2>Lorvane Dictation</h2>
 <p>Open an exercise from the browser on the left (double click, or select it and press
 Enter or Ctrl+O), listen to it, and write what you hear in the notation window.</p>
 <h3>Listening</h3>
-<table>
+<table cellspacing="0">
 <tr><td><b>Space</b></td><td>play the exercise; Space again stops it</td></tr>
 <tr><td><b>Ctrl+Space</b></td><td>play the measure of the cursor</td></tr>
 <tr><td><b>Ctrl+K</b></td><td>identify the key you hear (used by the tonic commands)</td></tr>
 <tr><td><b>Ctrl+I</b>, <b>Ctrl+L</b></td><td>play the tonic triad, the tonic pitches</td></tr>
 </table>
 <h3>Writing notes</h3>
-<table>
+<table cellspacing="0">
 <tr><td><b>Up</b>, <b>Down</b></td><td>move the cursor by a line or space</td></tr>
 <tr><td><b>Left</b>, <b>Right</b></td><td>previous or next note</td></tr>
 <tr><td><b>Ctrl+Left</b>, <b>Ctrl+Right</b></td><td>previous or next measure</td></tr>
