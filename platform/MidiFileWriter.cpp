@@ -50,6 +50,26 @@ void CMidiFileWriter::AddTempo(int track, uint32_t tick, int quarterPerMinute) {
     m_Tracks[track].events.push_back(e);
 }
 
+void CMidiFileWriter::AddTimeSignature(int track, uint32_t tick, int numerator,
+                                       int denominatorPower) {
+    if (numerator < 1 || numerator > 255 || denominatorPower < 0 || denominatorPower > 6) return;
+    AddMeta(track, tick,
+            {0xFF, 0x58, 0x04, static_cast<uint8_t>(numerator),
+             static_cast<uint8_t>(denominatorPower), 24, 8});
+}
+
+void CMidiFileWriter::AddKeySignature(int track, uint32_t tick, int sharps, bool minor) {
+    if (sharps < -7 || sharps > 7) return;
+    AddMeta(track, tick,
+            {0xFF, 0x59, 0x02, static_cast<uint8_t>(static_cast<int8_t>(sharps)),
+             static_cast<uint8_t>(minor ? 1 : 0)});
+}
+
+void CMidiFileWriter::AddMeta(int track, uint32_t tick, std::vector<uint8_t> bytes) {
+    if (track < 0 || track >= static_cast<int>(m_Tracks.size())) return;
+    m_Tracks[track].events.push_back(Event{tick, std::move(bytes)});
+}
+
 std::vector<uint8_t> CMidiFileWriter::VariableLength(uint32_t value) {
     value &= 0x0FFFFFFF;  // the largest quantity the format holds
     std::vector<uint8_t> out{static_cast<uint8_t>(value & 0x7F)};

@@ -1,5 +1,5 @@
 // CMidiFileWriter: a Standard MIDI File (type 1) built track by track from timed short
-// messages, tempo changes and track names.
+// messages, tempo changes, time and key signatures and track names.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,6 +17,12 @@ class CMidiFileWriter {
     void AddMessage(int track, uint32_t tick, uint32_t message);
     // A tempo change to `quarterPerMinute` quarter notes per minute at a tick.
     void AddTempo(int track, uint32_t tick, int quarterPerMinute);
+    // A time signature numerator / 2^denominatorPower at a tick (a metronome click every
+    // quarter: 24 MIDI clocks, 8 thirty-seconds a quarter). Numerators outside 1-255 and
+    // powers outside 0-6 are not written.
+    void AddTimeSignature(int track, uint32_t tick, int numerator, int denominatorPower);
+    // A key signature of `sharps` sharps (negative: flats, -7 to 7) in major or minor.
+    void AddKeySignature(int track, uint32_t tick, int sharps, bool minor);
     // The whole file: header chunk, then each track's chunk, events in tick order (those at
     // one tick in the order added), each track closed by its end-of-track event.
     std::vector<uint8_t> Bytes() const;
@@ -25,6 +31,8 @@ class CMidiFileWriter {
     static std::vector<uint8_t> VariableLength(uint32_t value);
 
   private:
+    void AddMeta(int track, uint32_t tick, std::vector<uint8_t> bytes);
+
     struct Event {
         uint32_t tick = 0;
         std::vector<uint8_t> bytes;  // the event without its delta time

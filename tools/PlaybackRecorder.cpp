@@ -12,6 +12,28 @@
 #include "Play.h"
 #include "Staff.h"
 
+namespace {
+// A meter as a MIDI time signature: its upper number over its lower one when the measure's
+// length is a whole number of those units, else the measure's length in the largest unit
+// that divides it (a 5/8 written as 2+3 is 5/8; an odd length falls back to 64ths).
+std::pair<int, int> TimeSignature(const CMeter& meter) {
+    constexpr int kWhole = 1920;  // ticks of a whole note
+    const int length = meter.MeasureLength();
+    for (int power = 0; power <= 6; ++power)
+        if ((1 << power) == meter.m_nLower && length % (kWhole >> power) == 0)
+            return {length / (kWhole >> power), power};
+    for (int power = 0; power <= 6; ++power)
+        if (length % (kWhole >> power) == 0) return {length / (kWhole >> power), power};
+    return {0, 0};
+}
+
+// A key code as sharps (negative: flats) and whether it is minor; other modes count as major.
+std::pair<int, bool> KeySignature(const CKey& key) {
+    const int sharps = key.m_nKey >= 10 ? key.m_nKey - 10 : -key.m_nKey;
+    return {sharps, key.m_nMode == 1};
+}
+}  // namespace
+
 void CPlaybackRecorder::OnSend(Phase phase, uint32_t tick, uint32_t message) {
     m_Items.push_back({phase, tick, message, 0});
 }
@@ -66,6 +88,31 @@ std::vector<uint8_t> CPlaybackRecorder::MidiFile(CMusicDoc& score, int first, in
     for (int s = 0; s < staffs; ++s)
         staffTracks.push_back(file.AddTrack("Staff " + std::to_string(s + 1)));
     const int clickTrack = clicks ? file.AddTrack("Click") : -1;
+
+    // Time and key signatures where the played measures begin and wherever they change (the
+    // key of the first staff); the first measure's stand at the start, before the countoff.
+    std::pair<int, int> timeSignature{-1, -1};
+    const CKey* key = nullptr;
+    for (int m = std::max(first, 0); m < end; ++m) {
+        CMeasure* measure = score.GetMeasure(m);
+        const uint32_t abs = static_cast<uint32_t>(measure->m_nAbsTime);
+        const uint32_t at = m == std::max(first, 0) ? 0
+                            : abs > musicStart      ? countoffEnd + (abs - musicStart)
+                                                    : countoffEnd;
+        if (TimeSignature(measure->m_Meter) != timeSignature) {
+            timeSignature = TimeSignature(measure->m_Meter);
+            file.AddTimeSignature(conductor, at, timeSignature.first, timeSignature.second);
+        }
+        if (measure->GetSize() > 0) {
+            const CKey& staffKey = measure->GetStaff(0)->m_Key;
+            if (!key || !(*key == staffKey)) {
+                const auto [sharps, minor] = KeySignature(staffKey);
+                file.AddKeySignature(conductor, at, sharps, minor);
+                key = &staffKey;
+            }
+        }
+    }
+
     for (const Item& it : m_Items) {
         const uint32_t at = fileTick(it);
         if (it.tempo) {

@@ -102,7 +102,7 @@ TEST(PlayMidiTool, TheFileHoldsExactlyWhatThePlayerSends) {
     CToolFolder dir;
     const std::string exercise = dir.Path("two-staffs.lvq");
     ToolRun r = RunTool("compile " + Quote(dir.Write("two-staffs.lvs", kExercise)) + " -o " +
-                           Quote(exercise));
+                        Quote(exercise));
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string mid = dir.Path("two-staffs.mid");
     r = RunTool("play " + Quote(exercise) + " --click --countoff 1 --events -o " + Quote(mid));
@@ -125,8 +125,7 @@ TEST(PlayMidiTool, TheFileHoldsExactlyWhatThePlayerSends) {
     Smf smf;
     ASSERT_TRUE(ReadSmf(mid, smf));
     EXPECT_EQ(smf.format, 1);
-    EXPECT_EQ(smf.names,
-                  (std::vector<std::string>{"two-staffs", "Staff 1", "Staff 2", "Click"}));
+    EXPECT_EQ(smf.names, (std::vector<std::string>{"two-staffs", "Staff 1", "Staff 2", "Click"}));
     std::vector<std::pair<double, std::vector<uint8_t>>> written;
     for (const SmfEvent& e : smf.events)
         if (e.bytes[0] != 0xFF) written.push_back({Milliseconds(smf, e.tick), e.bytes});
@@ -161,23 +160,57 @@ TEST(PlayMidiTool, TheFileHoldsExactlyWhatThePlayerSends) {
     for (const SmfEvent& e : smf.events)
         if (e.bytes[0] == 0xFF && e.bytes[1] == 0x51)
             tempos.push_back({e.tick, (e.bytes[3] << 16) | (e.bytes[4] << 8) | e.bytes[5]});
-    EXPECT_EQ(tempos,
-                  (std::vector<std::pair<uint32_t, uint32_t>>{{0, 666667}, {2880, 500000}}));
+    EXPECT_EQ(tempos, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 666667}, {2880, 500000}}));
 }
 
 TEST(PlayMidiTool, WithoutClicksThereIsNoClickTrack) {
     CToolFolder dir;
     const std::string exercise = dir.Path("melody.lvq");
     ASSERT_EQ(RunTool("compile " +
-                          Quote(dir.Write("melody.lvs",
-                                          "meter 4/4\nstaff 1 clef treble\nsoprano: C5:1 |\n")) +
-                          " -o " + Quote(exercise))
-                      .status,
-                  0);
+                      Quote(dir.Write("melody.lvs",
+                                      "meter 4/4\nstaff 1 clef treble\nsoprano: C5:1 |\n")) +
+                      " -o " + Quote(exercise))
+                  .status,
+              0);
     const std::string mid = dir.Path("melody.mid");
     ToolRun r = RunTool("play " + Quote(exercise) + " -o " + Quote(mid));
     ASSERT_EQ(r.status, 0) << r.out;
     Smf smf;
     ASSERT_TRUE(ReadSmf(mid, smf));
     EXPECT_EQ(smf.names, (std::vector<std::string>{"melody", "Staff 1"}));
+}
+
+TEST(PlayMidiTool, TimeAndKeySignaturesStandWhereTheMeasuresBegin) {
+    CToolFolder dir;
+    const std::string exercise = dir.Path("changes.lvq");
+    ToolRun r = RunTool("compile " +
+                        Quote(dir.Write("changes.lvs",
+                                        "meter 3/4\nkey D major\nstaff 1 clef treble\n"
+                                        "measure 2 meter 5/8 2+3\nmeasure 3 key c minor\n"
+                                        "measure 4 meter 5/8 3+2\n"
+                                        "soprano: D5:2. | D5:4. E5:8 F#5:8 | C5:4 D5:8 Eb5:4 | "
+                                        "C5:4 D5:8 Eb5:4 |\n")) +
+                        " -o " + Quote(exercise));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string mid = dir.Path("changes.mid");
+    r = RunTool("play " + Quote(exercise) + " --click --countoff 1 -o " + Quote(mid));
+    ASSERT_EQ(r.status, 0) << r.out;
+    Smf smf;
+    ASSERT_TRUE(ReadSmf(mid, smf));
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> signatures;
+    for (const SmfEvent& e : smf.events)
+        if (e.bytes[0] == 0xFF && (e.bytes[1] == 0x58 || e.bytes[1] == 0x59)) {
+            EXPECT_EQ(e.track, 0);
+            signatures.push_back(
+                {e.tick, std::vector<uint8_t>(e.bytes.begin() + 3, e.bytes.end())});
+        }
+    // The countoff (one 3/4 measure, 1440 ticks) and measure 1 come first, then measure 2 in
+    // 5/8 (1200 ticks); a regrouped 5/8 in measure 4 is no new time signature.
+    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> expected = {
+        {0, {3, 2, 24, 8}},
+        {0, {2, 0}},            // 3/4, D major
+        {2880, {5, 3, 24, 8}},  // 5/8 at measure 2
+        {4080, {0xFD, 1}},      // C minor at measure 3
+    };
+    EXPECT_EQ(signatures, expected);
 }
