@@ -285,6 +285,9 @@ void CProgressReportDlg::PrintOn(QPrinter& printer,
     document.setDefaultFont(font);
     document.setPlainText(QString::fromStdString(text));
     document.print(&printer);
+    // The document prints without telling whether it could; the printer keeps the failure.
+    if (printer.printerState() == QPrinter::Error)
+        Prompts().Message(kPrintFailed, EPromptIcon::Warning);
 }
 
 QString CProgressReportDlg::ExportFileName() const {

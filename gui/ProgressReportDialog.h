@@ -113,6 +113,11 @@ inline constexpr const char* kDeleteMany = "Are you sure you want to delete thes
 inline constexpr const char* kConfirmChangesCaption = "Confirm Changes";
 inline constexpr const char* kSaveChanges =
     "Save your changes? (This will make deletions permanent.)";
+// Printing that failed after the printer was chosen (a PDF file that cannot be written, a
+// printer gone).
+inline constexpr const char* kPrintFailed =
+    "I was unable to print your progress report. Check the printer or the file you chose, then "
+    "try again.";
 // %1: the file, %2: why.
 inline constexpr const char* kExportFailed =
     "I was unable to export your progress report to %1 (%2).\nAny file of that name has been "

@@ -438,6 +438,19 @@ TEST_F(ReportWindow, PrintsToAPdfWhoseTextReadsBack) {
     dlg->m_SetUpPrinter = [&](QPrinter&) { return printerAsked = true; };
     dlg->m_pPrint->click();
     EXPECT_FALSE(printerAsked);
+
+    // A PDF that cannot be written (its folder is a file) is reported, not passed over.
+    std::ofstream(folder / "plain") << "x";
+    dlg->m_SelectRecords = [] { return std::optional<bool>(false); };
+    dlg->m_SetUpPrinter = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(folder / "plain/report.pdf"));
+        return true;
+    };
+    prompts.m_Texts.clear();
+    dlg->m_pPrint->click();
+    ASSERT_EQ(prompts.m_Texts.size(), 1u);
+    EXPECT_EQ(prompts.m_Texts[0], kPrintFailed);
 }
 
 TEST(ReportWindowLarge, AHundredThousandRecordsOpenAndSort) {
