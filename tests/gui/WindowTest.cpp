@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -291,6 +292,21 @@ TEST_F(WindowTest, AnUnreadableFileIsReportedAndTheWindowStaysUsable) {
     EXPECT_EQ(Frame().windowTitle(), "Untitled - Lorvane Dictation");
     OpenMelody();
     EXPECT_EQ(Frame().windowTitle(), "01 C Major, Stepwise - Lorvane Dictation");
+
+    // The same file dropped on the window: reported, and the open exercise stays.
+    m_Prompts.m_Texts.clear();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(bad)});
+    // A drag enters first: it makes the window the drop's target.
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Frame(), &drop);
+    for (int i = 0; i < 5 && m_Prompts.m_Texts.empty(); ++i) QApplication::processEvents();
+    EXPECT_EQ(m_Prompts.m_Texts.size(), 1u);
+    EXPECT_EQ(Frame().windowTitle(), "01 C Major, Stepwise - Lorvane Dictation");
+    EXPECT_GT(m_App->Doc().m_pAnswer->GetMeasureCount(), 0);
 }
 
 TEST_F(WindowTest, SpacePlaysTheExerciseAndStopsIt) {
