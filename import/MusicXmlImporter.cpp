@@ -71,6 +71,7 @@ class Builder {
     bool LayStream(int m, Stream& s, int layer, std::vector<LaidChord>& out, long long& end);
     bool Rests(int m, const std::string& who, long long gap, SourcePos at,
                std::vector<LaidChord>& out, long long& end);
+    void KeepGivenNotesFirst(int m, std::map<std::pair<int, int>, std::vector<LaidChord>>& layers);
     void FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidChord>>& layers,
                     std::map<std::pair<int, int>, long long>& ends);
     void CheckTies();
@@ -269,6 +270,7 @@ bool Builder::LayStream(int m, Stream& s, int layer, std::vector<LaidChord>& out
             sn.pos = n->pos;
             sn.acc = n->alter;
             sn.tie = n->tieStart;
+            sn.locked = n->given;
             pitches.push_back(sn);
         }
         if (mixed)
@@ -401,10 +403,35 @@ void Builder::LayMeasure(int m) {
         }
     }
     FitMeasure(m, layers, ends);
+    KeepGivenNotesFirst(m, layers);
     for (auto& [key, chords] : layers) {
         auto& measures = m_Layers[key];
         measures.resize(m_Score.measures.size());
         measures[m] = std::move(chords);
+    }
+}
+
+// The student's score keeps the given notes of a layer and closes the gaps between them, so
+// only the notes before the first one the student writes (or a rest) can be given; a coloured
+// note after that is written by the student like any other, with a warning.
+void Builder::KeepGivenNotesFirst(int m,
+                                  std::map<std::pair<int, int>, std::vector<LaidChord>>& layers) {
+    for (auto& [key, chords] : layers) {
+        bool open = false, warned = false;
+        for (LaidChord& c : chords) {
+            const bool given = std::any_of(c.notes.begin(), c.notes.end(),
+                                           [](const SourceNote& n) { return n.locked; });
+            if (given && open) {
+                for (SourceNote& n : c.notes) n.locked = false;
+                if (!warned)
+                    Warn(c.at, Label(m) +
+                                   ": a coloured note after notes the student writes "
+                                   "cannot be given; only the first notes of a measure "
+                                   "can");
+                warned = true;
+            }
+            if (!given) open = true;
+        }
     }
 }
 

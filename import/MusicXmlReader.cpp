@@ -541,6 +541,15 @@ bool CMusicXmlReader::ReadNote(const pugi::xml_node& node, PartState& ps, XmlMea
             }
         }
     if (n.rest) n.tieStart = false;
+    // Teachers mark the notes an exercise gives by colouring them: a colour on the note or
+    // on its notehead, other than black (#RRGGBB or #AARRGGBB).
+    auto coloured = [](const pugi::xml_attribute& a) {
+        const std::string c = a.as_string();
+        return (c.size() == 7 || c.size() == 9) && c[0] == '#' &&
+               c.substr(c.size() - 6) != "000000";
+    };
+    n.given = !n.rest && (coloured(node.attribute("color")) ||
+                          coloured(node.child("notehead").attribute("color")));
 
     if (chord) {
         n.start = lastStart;

@@ -24,6 +24,8 @@ int Usage() {
         "Clefs, keys, meters, notes, rests, chords, dots, ties, tuplets, tempo marks, text\n"
         "directions and roman-numeral analysis (<harmony> or a lyric line of numerals) are read.\n"
         "A pickup measure (and a short last measure) gets a meter of its own length.\n"
+        "Notes coloured in the notation program (any colour but black) at the start of a\n"
+        "measure are given: the student's score shows them and they cannot be changed.\n"
         "Warned, and the exercise built from the rest: grace and cue notes, repeats and\n"
         "endings (drawn, played once), notes crossing staffs (kept on their voice's staff),\n"
         "notes longer than a breve (tied breves), clefs the program lacks, slurs, dynamics,\n"

@@ -100,6 +100,37 @@ TEST(ImportForms, VoicesBecomeLayersAndGapsBecomeRests) {
     EXPECT_EQ(LayerText(*s, 0, 0, 1), "r:2 C5:4 r:4");
 }
 
+TEST(ImportForms, ColouredNotesAtTheStartOfAMeasureAreGiven) {
+    // Measure 1: a colour on the note, then on the notehead, then a plain note, then a
+    // coloured one after it (cannot be given). Measure 2: black counts as no colour, and a
+    // coloured note after a rest cannot be given either.
+    const std::string red = "<notehead color=\"#FF0000\">normal</notehead>";
+    std::string first = NoteXml("C5", 4, "quarter");
+    first.insert(5, " color=\"#80FF0000\"");
+    const std::string m1 = first + NoteXml("D5", 4, "quarter", red) + NoteXml("E5", 4, "quarter") +
+                           NoteXml("F5", 4, "quarter", red);
+    const std::string m2 = NoteXml("G5", 4, "quarter", "<notehead color=\"#000000\"/>") +
+                           NoteXml("r", 4, "quarter") + NoteXml("A5", 8, "half", red);
+    ImportResult r;
+    auto s = Build(PartXml({m1, m2}), &r);
+    ASSERT_TRUE(s);
+    auto given = [&](int measure) {
+        std::string out;
+        for (CNote* n : s->GetMeasure(measure)->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>())
+            out += n->m_bLocked ? "!" : ".";
+        return out;
+    };
+    EXPECT_EQ(given(0), "!!..");
+    EXPECT_EQ(given(1), "...");
+    const std::string warnings = Messages(r.warnings);
+    for (const char* m : {"measure 1: a coloured note after notes the student writes",
+                          "measure 2: a coloured note after notes the student writes"})
+        EXPECT_NE(warnings.find(m), std::string::npos) << warnings;
+    // The source written for the exercise marks them the same way.
+    const std::string text = CSourceWriter::Write(r.source, "");
+    EXPECT_NE(text.find("C5:4!"), std::string::npos) << text;
+}
+
 TEST(ImportForms, WholeMeasureRestsFillTheirMeter) {
     const std::string rest =
         "<note><rest measure=\"yes\"/><duration>12</duration><voice>1</voice></note>";
