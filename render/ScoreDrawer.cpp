@@ -696,10 +696,14 @@ void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
     const int dpi = m_dc.LogPixelsY();
     m_dc.SetTextColor(m_Score.m_crTempo);
     m_dc.SelectFont(CFontSpec{kArialFace, FontHeight(8, dpi)});
+    // Tempo marks and automatically placed text blocks share the line above the staff; a text
+    // block at the time of a tempo mark stands on top of it, so neither covers the other.
+    std::vector<int> tempoTimes;
     for (POSITION p = m.m_pTempoTrack->GetHeadPosition(); p; p = p->pNext) {
         auto* t = static_cast<CTempo*>(p->pObject);
         t->m_Loc = CPoint{layout::TimeToX(t->m_nAbsTime, width, d, length), -36};
         m_dc.TextOut(t->m_Loc.x, t->m_Loc.y, "T: " + std::to_string(t->m_nTempo));
+        tempoTimes.push_back(t->m_nAbsTime);
     }
     const COLORREF textColor = m_Score.m_crText;
     m_dc.SetTextColor(textColor);
@@ -709,10 +713,15 @@ void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
         if (tb->m_bAutoLoc)
             tb->m_Loc = CPoint{layout::TimeToX(tb->m_nAbsTime, width, d, length), 0};
         const int x = layout::ClampCoord(tb->m_Loc.x);
-        const int y = layout::ClampCoord(tb->m_Loc.y) - (tb->m_bAutoLoc ? 36 : 0);
         const CRect area{layout::ClampCoord(tb->m_Rect.left), layout::ClampCoord(tb->m_Rect.top),
                          layout::ClampCoord(tb->m_Rect.right),
                          layout::ClampCoord(tb->m_Rect.bottom)};
+        int y = layout::ClampCoord(tb->m_Loc.y) - (tb->m_bAutoLoc ? 36 : 0);
+        if (tb->m_bAutoLoc &&
+            std::find(tempoTimes.begin(), tempoTimes.end(), tb->m_nAbsTime) != tempoTimes.end()) {
+            const int below = tb->m_bAutoSize ? m_dc.GetTextExtent(tb->m_Text).cy : area.bottom;
+            y -= below + (tb->m_nEncl != 0 ? 2 : 0) + 2;
+        }
         CRect rc;
         if (tb->m_bAutoSize) {
             const CSize ext = m_dc.GetTextExtent(tb->m_Text);

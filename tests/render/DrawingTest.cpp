@@ -372,6 +372,9 @@ TEST(DrawingTest, TempoTextAndMidiMarks) {
     tb->m_bAutoSize = 1;
     tb->m_nEncl = 3;
     m->m_pTextTrack->InsertByTime(tb);
+    // A second text block where the tempo mark stands.
+    auto* rit = new CTextBlock(m->m_pTextTrack.get(), 960, "rit.");
+    m->m_pTextTrack->InsertByTime(rit);
     m->m_pMidiTrack->InsertByTime(new CMidiEvent(m->m_pMidiTrack.get(), {}, 0, 0xB0, 64, 127, 0));
     m->m_pMidiTrack->InsertByTime(new CMidiEvent(m->m_pMidiTrack.get(), {}, 0, 0xB0, 99, 1, 0));
     score->m_crTempo = RGB(1, 2, 3);
@@ -385,6 +388,11 @@ TEST(DrawingTest, TempoTextAndMidiMarks) {
     auto text = dc.Texts("Allegro");
     ASSERT_EQ(text.size(), 1u);
     EXPECT_EQ(text[0]->args, (std::vector<int>{14, -36}));
+    // The text at the tempo mark's time stands above it, clear of its line.
+    auto over = dc.Texts("rit.");
+    ASSERT_EQ(over.size(), 1u);
+    EXPECT_EQ(over[0]->args[0], 131);
+    EXPECT_LE(over[0]->args[1] + dc.GetTextExtent("rit.").cy, -36);
     auto fills = dc.Ops("fill");
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0]->args[4], static_cast<int>(RGB(176, 176, 176)));
