@@ -127,7 +127,11 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     if (m_pPrompts) m_pPrompts->BeginCollecting();
     m_pPlayer->ResumeInput();
     if (m_pPrompts)
-        for (const QString& why : m_pPrompts->EndCollecting()) m_Notices << "No MIDI input: " + why;
+        for (QString why : m_pPrompts->EndCollecting()) {
+            while (why.endsWith('.') || why.endsWith(' ')) why.chop(1);
+            m_Notices << "No MIDI input: a MIDI keyboard cannot be listened to (" + why +
+                             "). Notes can still be entered with the mouse and the keys.";
+        }
 
     // The file of the command line: a file that cannot be read is reported, and the
     // window stays with an empty exercise.
