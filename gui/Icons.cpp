@@ -194,23 +194,29 @@ Drawer DrawerFor(int id) {
                 Glyph(p, kBlackHead, QRectF(1.5, id == ID_MOVE_UP ? 4 : 8, 6, 4));
                 Arrow(p, id == ID_MOVE_UP, kBlue);
             };
+        // The exercise's playback in green, the student's own in blue.
         case ID_PLAY_DOCUMENT:
-            return [](QPainter& p) { Triangle(p, QRectF(3, 2, 11, 12), kGreen); };
+        case ID_PLAY_YOUR_DOCUMENT:
+            return [id](QPainter& p) {
+                Triangle(p, QRectF(3, 2, 11, 12), id == ID_PLAY_DOCUMENT ? kGreen : kBlue);
+            };
         case ID_PLAY_RANGE:
-            return [](QPainter& p) {
+        case ID_PLAY_YOUR_RANGE:
+            return [id](QPainter& p) {
                 p.setPen(Pen(Qt::black, 1.0));
                 p.drawPolyline(
                     QPolygonF({QPointF(3, 2), QPointF(1, 2), QPointF(1, 14), QPointF(3, 14)}));
                 p.drawPolyline(
                     QPolygonF({QPointF(13, 2), QPointF(15, 2), QPointF(15, 14), QPointF(13, 14)}));
-                Triangle(p, QRectF(4.5, 4, 7.5, 8), kGreen);
+                Triangle(p, QRectF(4.5, 4, 7.5, 8), id == ID_PLAY_RANGE ? kGreen : kBlue);
             };
         case ID_PLAY_MEASURE:
-            return [](QPainter& p) {
+        case ID_PLAY_YOUR_MEASURE:
+            return [id](QPainter& p) {
                 p.setPen(Pen(Qt::black, 1.0));
                 p.drawLine(QPointF(1.5, 1), QPointF(1.5, 15));
                 p.drawLine(QPointF(14.5, 1), QPointF(14.5, 15));
-                Triangle(p, QRectF(4.5, 4, 7.5, 8), kGreen);
+                Triangle(p, QRectF(4.5, 4, 7.5, 8), id == ID_PLAY_MEASURE ? kGreen : kBlue);
             };
         case ID_STOP:
             return [](QPainter& p) {
@@ -223,24 +229,6 @@ Drawer DrawerFor(int id) {
                 Glyph(p, kQuarterUp, QRectF(0.5, 1, 6, 12));
                 Text(p, "=", QRectF(7, 5, 3.5, 4), Qt::black);
                 Text(p, "72", QRectF(10.5, 4.5, 5.3, 5), Qt::black, false);
-            };
-        case ID_PLAY_YOUR_DOCUMENT:
-            return [](QPainter& p) { Triangle(p, QRectF(3, 2, 11, 12), kBlue); };
-        case ID_PLAY_YOUR_RANGE:
-            return [](QPainter& p) {
-                p.setPen(Pen(Qt::black, 1.0));
-                p.drawPolyline(
-                    QPolygonF({QPointF(3, 2), QPointF(1, 2), QPointF(1, 14), QPointF(3, 14)}));
-                p.drawPolyline(
-                    QPolygonF({QPointF(13, 2), QPointF(15, 2), QPointF(15, 14), QPointF(13, 14)}));
-                Triangle(p, QRectF(4.5, 4, 7.5, 8), kBlue);
-            };
-        case ID_PLAY_YOUR_MEASURE:
-            return [](QPainter& p) {
-                p.setPen(Pen(Qt::black, 1.0));
-                p.drawLine(QPointF(1.5, 1), QPointF(1.5, 15));
-                p.drawLine(QPointF(14.5, 1), QPointF(14.5, 15));
-                Triangle(p, QRectF(4.5, 4, 7.5, 8), kBlue);
             };
         case ID_EVALUATE:
             return [](QPainter& p) {

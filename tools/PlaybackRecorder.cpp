@@ -99,9 +99,9 @@ std::vector<uint8_t> CPlaybackRecorder::MidiFile(CMusicDoc& score, int first, in
         const uint32_t at = m == std::max(first, 0) ? 0
                             : abs > musicStart      ? countoffEnd + (abs - musicStart)
                                                     : countoffEnd;
-        if (TimeSignature(measure->m_Meter) != timeSignature) {
-            timeSignature = TimeSignature(measure->m_Meter);
-            file.AddTimeSignature(conductor, at, timeSignature.first, timeSignature.second);
+        if (const auto signature = TimeSignature(measure->m_Meter); signature != timeSignature) {
+            timeSignature = signature;
+            file.AddTimeSignature(conductor, at, signature.first, signature.second);
         }
         if (measure->GetSize() > 0) {
             const CKey& staffKey = measure->GetStaff(0)->m_Key;

@@ -105,16 +105,7 @@ TEST_F(ClipboardWalk, UndoingAndRedoingEverythingAfterEveryStep) {
     constexpr size_t kSteps = 500;
     for (const char* source : kWalkLibrary) {
         SCOPED_TRACE(source);
-        CompileResult r = CExerciseCompiler::CompileFile(std::string(LORVANE_SOURCE_DIR) +
-                                                         "/exercises/library/" + source);
-        ASSERT_TRUE(r.ok);
-        const std::string path = m_strFolder + "/walk.lvq";
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(r.bytes.data()),
-                      static_cast<std::streamsize>(r.bytes.size()));
-        }
-        ASSERT_TRUE(Doc().OnOpenDocument(path));
+        ASSERT_TRUE(Doc().OnOpenDocument(CompileLibrary(source, "walk")));
         EXPECT_FALSE(Enabled(ID_EDIT_PASTE));  // a new answer waits for its first copy
         m_strBase = ModelDump(Answer());
         m_Last.clear();

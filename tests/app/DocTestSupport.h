@@ -138,7 +138,17 @@ class CDocTest : public testing::Test {
 
     // Compiles an exercise source into the temporary folder; returns the ".lvq" path.
     std::string Compile(const std::string& source, const std::string& name = "Exercise") {
-        CompileResult r = CExerciseCompiler::CompileText(source, m_strFolder + "/" + name + ".lvs");
+        return WriteCompiled(
+            CExerciseCompiler::CompileText(source, m_strFolder + "/" + name + ".lvs"), name);
+    }
+    // Compiles a source of the bundled library (its path below exercises/library/) into the
+    // temporary folder; returns the ".lvq" path.
+    std::string CompileLibrary(const std::string& source, const std::string& name) {
+        return WriteCompiled(CExerciseCompiler::CompileFile(std::string(LORVANE_SOURCE_DIR) +
+                                                            "/exercises/library/" + source),
+                             name);
+    }
+    std::string WriteCompiled(const CompileResult& r, const std::string& name) {
         std::string errors;
         for (const SourceError& e : r.errors) errors += e.Text() + "\n";
         EXPECT_TRUE(r.ok) << errors;

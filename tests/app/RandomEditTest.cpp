@@ -182,16 +182,7 @@ TEST_F(RandomEditing, UndoingAndRedoingEverythingAfterEveryStep) {
     constexpr size_t kSteps = 700;
     for (const char* source : kLibrary) {
         SCOPED_TRACE(source);
-        CompileResult r = CExerciseCompiler::CompileFile(std::string(LORVANE_SOURCE_DIR) +
-                                                         "/exercises/library/" + source);
-        ASSERT_TRUE(r.ok);
-        const std::string path = m_strFolder + "/random.lvq";
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(r.bytes.data()),
-                      static_cast<std::streamsize>(r.bytes.size()));
-        }
-        ASSERT_TRUE(Doc().OnOpenDocument(path));
+        ASSERT_TRUE(Doc().OnOpenDocument(CompileLibrary(source, "random")));
         const std::string exercise = ModelDump(Exercise());
         m_strBase = ModelDump(Answer());
         m_Last.clear();
