@@ -291,10 +291,12 @@ TEST_F(ReportFile, ReadOnlyReportIsNotReplaced) {
 TEST_F(ReportFile, SaveIntoAMissingFolderReports) {
     CProgressReport report;
     report.m_FilePath = m_Dir / "none/x.lvr";
+    report.AppendRecord(std::make_unique<CProgressNode>());
     EXPECT_FALSE(report.Save());
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
+    // There was no earlier file to speak of.
     EXPECT_EQ(m_Prompts.m_Texts[0],
-              Subst(kReportSaveFailed, report.m_FilePath, "No such file or directory"));
+              Subst(kReportSaveFailedNoFile, report.m_FilePath, "No such file or directory"));
     report.m_FilePath.clear();
 }
 
