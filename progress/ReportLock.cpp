@@ -18,6 +18,9 @@
 #include <thread>
 
 namespace {
+// The part of the report's name kept in the lock file's name.
+constexpr size_t kLockNameKeep = 240;
+
 // The report a path leads to: the file a link points to when it points to a regular file,
 // else the path itself.
 std::string FollowLink(const std::string& path) {
@@ -53,7 +56,8 @@ std::string CReportLock::LockPath(const std::string& reportPath) {
     const std::string folder =
         slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return folder + "." + name + ".lock";
+    // Within the system's 255 bytes of a name however long the report's name is.
+    return folder + "." + name.substr(0, kLockNameKeep) + ".lock";
 }
 
 CReportLock::CReportLock(const std::string& reportPath, std::chrono::milliseconds wait)
@@ -61,8 +65,9 @@ CReportLock::CReportLock(const std::string& reportPath, std::chrono::millisecond
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::milliseconds(2);
     for (;;) {
-        m_Fd =
-            ::open(m_LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+        // Read access is all a lock needs, so a lock file another user made can be locked.
+        m_Fd = ::open(m_LockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+                      0666);
         if (m_Fd < 0) {
             if (errno == EINTR) continue;
             m_Error = std::strerror(errno);

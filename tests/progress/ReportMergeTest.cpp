@@ -317,3 +317,14 @@ TEST(ReportFolderFallback, TheStudentIsToldWhereTheReportIsKept) {
         fs::remove_all(dir / "cwd");
     }
 }
+
+// The lock file's name stays within the system's limit for the longest report name a user may
+// give.
+TEST_F(ReportMerge, AReportOfTheLongestNameIsSavedUnderItsLock) {
+    m_Path = m_Dir / (std::string(251, 'n') + ".lvr");
+    auto report = Open();
+    Add(*report, "/lib/a.lvq");
+    EXPECT_TRUE(report->Save()) << (m_Prompts.m_Texts.empty() ? "" : m_Prompts.m_Texts[0]);
+    EXPECT_EQ(OnDisk(), std::vector<std::string>{"/lib/a.lvq"});
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
