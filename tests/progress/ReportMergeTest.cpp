@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <future>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -24,14 +25,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-std::string Fill(std::string text, const std::string& v1, const std::string& v2 = "") {
-    size_t at = text.find("%1");
-    if (at != std::string::npos) text.replace(at, 2, v1);
-    at = text.find("%2");
-    if (at != std::string::npos) text.replace(at, 2, v2);
-    return text;
-}
-
 class ReportMerge : public ::testing::Test {
   protected:
     // A writer as the tool and the program make one: the report attached to the file.
@@ -57,6 +50,12 @@ class ReportMerge : public ::testing::Test {
     static void Add(CProgressReport& report, const std::string& exercise, std::time_t time = 1000) {
         report.AppendRecord(std::make_unique<CProgressNode>(exercise, 50, time, "pitch"));
     }
+    // Another writer (the tool, a second window) records results in the file.
+    void OtherWriterAdds(std::initializer_list<const char*> exercises) {
+        auto tool = Open();
+        for (const char* e : exercises) Add(*tool, e);
+        ASSERT_TRUE(tool->Save());
+    }
     size_t FilesInFolder() const {
         return static_cast<size_t>(
             std::distance(fs::directory_iterator(m_Dir.Path()), fs::directory_iterator()));
@@ -74,10 +73,7 @@ TEST_F(ReportMerge, RecordsOfTwoWritersAreBothKept) {
     Add(*window, "/lib/one.lvq");
     ASSERT_TRUE(window->Save());
     // The tool adds records while the window keeps the report open.
-    auto tool = Open();
-    Add(*tool, "/lib/tool1.lvq");
-    Add(*tool, "/lib/tool2.lvq");
-    ASSERT_TRUE(tool->Save());
+    OtherWriterAdds({"/lib/tool1.lvq", "/lib/tool2.lvq"});
     // The window's next evaluation keeps them and adds its own after them.
     window->AddResult("/lib/two.lvq", 80, "pitch");
     ASSERT_TRUE(window->Save());
@@ -103,10 +99,7 @@ TEST_F(ReportMerge, DeletionsAreTakenFromTheFileAsItIsNow) {
         if (r->m_Exercise != "/lib/b.lvq") kept.push_back(r->Clone());
     // Meanwhile the tool records a result, and one equal to a deleted record's value stays
     // (only as many as were deleted go).
-    auto tool = Open();
-    Add(*tool, "/lib/tool.lvq");
-    Add(*tool, "/lib/b.lvq");
-    ASSERT_TRUE(tool->Save());
+    OtherWriterAdds({"/lib/tool.lvq", "/lib/b.lvq"});
 
     window->DeleteRecords();
     for (auto& r : kept) window->AppendRecord(std::move(r));
@@ -123,7 +116,7 @@ TEST_F(ReportMerge, TheDuplicateQuestionSeesRecordsOfOtherWritersAndReplacesInTh
     m_Prompts.m_Answers = {EPromptAnswer::Yes};
     window->AddResult("/lib/a.lvq", 90, "pitch");
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0], Fill(kDuplicateScoreQuestion, "40.00"));
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kDuplicateScoreQuestion, "40.00"));
     ASSERT_TRUE(window->Save());
     auto again = Open();
     ASSERT_EQ(again->m_Records.size(), 1u);
@@ -134,9 +127,7 @@ TEST_F(ReportMerge, RefreshShowsOtherWritersRecordsAndKeepsItsOwnChanges) {
     auto window = Open();
     Add(*window, "/lib/mine.lvq");
     EXPECT_TRUE(window->HasUnsavedChanges());
-    auto tool = Open();
-    Add(*tool, "/lib/tool.lvq");
-    ASSERT_TRUE(tool->Save());
+    OtherWriterAdds({"/lib/tool.lvq"});
     ASSERT_TRUE(window->Refresh());
     EXPECT_EQ(InMemory(*window), (std::vector<std::string>{"/lib/tool.lvq", "/lib/mine.lvq"}));
     EXPECT_TRUE(window->HasUnsavedChanges());
@@ -185,7 +176,7 @@ TEST_F(ReportMerge, ALockThatIsNeverFreedFailsTheSaveAndKeepsTheChanges) {
     ASSERT_TRUE(held.Locked());
     EXPECT_FALSE(report->Save());
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0], Fill(kReportSaveFailed, m_Path, kReportLockBusy));
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, m_Path, kReportLockBusy));
     EXPECT_TRUE(report->HasUnsavedChanges());
     EXPECT_TRUE(OnDisk().empty());
 }
@@ -206,7 +197,7 @@ TEST_F(ReportMerge, AReportThatVanishedGetsEveryRecordAndADamagedOneIsSetAside) 
     EXPECT_EQ(OnDisk(), (std::vector<std::string>{"/lib/a.lvq", "/lib/b.lvq", "/lib/c.lvq"}));
     EXPECT_EQ(ReadFileBytes(m_Path + ".bak").size(), 12u);
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0], Fill(kReportDamagedOnSave, m_Path, m_Path + ".bak"));
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportDamagedOnSave, m_Path, m_Path + ".bak"));
 }
 
 TEST_F(ReportMerge, NothingChangedNothingWritten) {
@@ -214,9 +205,7 @@ TEST_F(ReportMerge, NothingChangedNothingWritten) {
     Add(*report, "/lib/a.lvq");
     ASSERT_TRUE(report->Save());
     // The file replaced by another writer is not written back by a report without changes.
-    auto tool = Open();
-    Add(*tool, "/lib/tool.lvq");
-    ASSERT_TRUE(tool->Save());
+    OtherWriterAdds({"/lib/tool.lvq"});
     const std::vector<uint8_t> after = ReadFileBytes(m_Path);
     EXPECT_TRUE(report->Save());
     report.reset();  // destruction saves, with nothing to save
@@ -231,21 +220,13 @@ TEST_F(ReportMerge, ANewReportThatCannotBeWrittenLeavesNothing) {
     ASSERT_TRUE(fs::exists(m_Path));
     report->AddResult("/lib/a.lvq", 70, "all");
 
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = 4;
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
-    const bool ok = report->Save();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool ok = WithFileSizeLimit(4, [&] { return report->Save(); });
 
     EXPECT_FALSE(ok);
     EXPECT_FALSE(fs::exists(m_Path));
     EXPECT_EQ(FilesInFolder(), 0u);
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0], Fill(kReportSaveFailedNoFile, m_Path, "File too large"));
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailedNoFile, m_Path, "File too large"));
     // The record is still there for the next try.
     EXPECT_TRUE(report->Save());
     EXPECT_EQ(OnDisk(), std::vector<std::string>{"/lib/a.lvq"});
@@ -256,24 +237,14 @@ TEST_F(ReportMerge, ANewReportThatCannotBeWrittenLeavesNothing) {
 TEST_F(ReportMerge, AFailedSaveRemovesOnlyItsOwnEmptyFile) {
     auto report = Open();
     ASSERT_EQ(report->m_bNew, 1);
-    auto tool = Open();
-    Add(*tool, "/lib/tool.lvq");
-    ASSERT_TRUE(tool->Save());
+    OtherWriterAdds({"/lib/tool.lvq"});
     const std::vector<uint8_t> toolBytes = ReadFileBytes(m_Path);
     report->AddResult("/lib/a.lvq", 70, "all");
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = toolBytes.size() + 2;
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
-    const bool ok = report->Save();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool ok = WithFileSizeLimit(toolBytes.size() + 2, [&] { return report->Save(); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadFileBytes(m_Path), toolBytes);
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0], Fill(kReportSaveFailed, m_Path, "File too large"));
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, m_Path, "File too large"));
 }
 
 // Where the user's folder cannot be used the report goes to the current folder, and the
@@ -311,7 +282,7 @@ TEST(ReportFolderFallback, TheStudentIsToldWhereTheReportIsKept) {
             }
             EXPECT_EQ(report.m_FilePath, dir / "cwd/anna.lvr") << c.what;
             ASSERT_EQ(prompts.m_Texts.size(), 1u) << c.what;
-            EXPECT_EQ(prompts.m_Texts[0], Fill(kReportInCurrentFolder, dir / "cwd", c.why))
+            EXPECT_EQ(prompts.m_Texts[0], Subst(kReportInCurrentFolder, dir / "cwd", c.why))
                 << c.what;
         }
         fs::remove_all(dir / "cwd");

@@ -110,19 +110,9 @@ void CompileAnswer(const std::string& answer, const std::string& out, const std:
 std::string Grade(const CToolFolder& dir, ToolRun* run = nullptr, const std::string& prefix = "") {
     const std::string args = "grade " + Quote(dir.Path("exercises")) + " " +
                              Quote(dir.Path("answers")) + " --csv " + Quote(dir.Path("class.csv"));
-    ToolRun r;
-    if (prefix.empty()) {
-        r = RunTool(args);
-    } else {
-        FILE* p =
-            popen((prefix + Quote(std::string(LORVANE_BIN_DIR) + "/lorvane") + " " + args + " 2>&1")
-                      .c_str(),
-                  "r");
-        char buf[4096];
-        for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-        const int st = p ? pclose(p) : -1;
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
+    const std::string tool = Quote(std::string(LORVANE_BIN_DIR) + "/lorvane");
+    const ToolRun r =
+        prefix.empty() ? RunTool(args) : RunShell(prefix + tool + " " + args + " 2>&1");
     if (run) *run = r;
     EXPECT_EQ(r.status, 0) << r.out;
     return r.out;

@@ -43,18 +43,6 @@ size_t RecordCount(const std::string& report) {
     return records.size();
 }
 
-// Runs a shell script and returns its output and exit status.
-ToolRun Shell(const std::string& script) {
-    ToolRun r;
-    FILE* p = popen(("timeout 300 bash -c " + Quote(script) + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
 }  // namespace
 
 TEST(ReportWriters, TwentyPairsOfEvaluationsAtOnceKeepAllFortyRecords) {
@@ -66,19 +54,12 @@ TEST(ReportWriters, TwentyPairsOfEvaluationsAtOnceKeepAllFortyRecords) {
                                  Quote(exercise) + " " + Quote(answer) + " --report " +
                                  Quote(report) + " >/dev/null";
     // Both of a pair start together, the first pair also racing to make the file.
-    const ToolRun r = Shell(
-        "failed=0\n"
-        "for i in $(seq 20); do\n"
-        "  " +
-        evaluate +
-        " & a=$!\n"
-        "  " +
-        evaluate +
-        " & b=$!\n"
-        "  wait $a || failed=$((failed+1))\n"
-        "  wait $b || failed=$((failed+1))\n"
-        "done\n"
-        "echo failed=$failed\n");
+    std::string script = "failed=0\nfor i in $(seq 20); do\n";
+    script += "  " + evaluate + " & a=$!\n";
+    script += "  " + evaluate + " & b=$!\n";
+    script += "  wait $a || failed=$((failed+1))\n  wait $b || failed=$((failed+1))\n";
+    script += "done\necho failed=$failed\n";
+    const ToolRun r = RunShell("timeout 300 bash -c " + Quote(script) + " 2>&1");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, "failed=0\n");
     EXPECT_EQ(RecordCount(report), 40u);
