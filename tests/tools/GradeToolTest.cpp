@@ -223,6 +223,9 @@ TEST(GradeTool, NamesAreTextInTheTableAndHarmlessOnTheTerminal) {
 // 40 MB each (a small exercise with padding after it) are graded in far less than the 240 MB
 // that keeping every exercise read would take.
 TEST(GradeTool, MemoryDoesNotGrowWithEveryExerciseRead) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory aside, so the peak measures the sanitizer";
+#endif
     CToolFolder dir;
     constexpr uintmax_t kPadded = uintmax_t{40} << 20;
     for (int i = 1; i <= 6; ++i) {
