@@ -56,7 +56,9 @@ CProgressReportDlg::CProgressReportDlg(CProgressReport& report, QWidget* parent)
         return dialog.exec() == QDialog::Accepted;
     };
 
-    // The copies, in report order.
+    // The copies, in report order, of the records the file holds now: the tool or another
+    // window may have added some since the report was read.
+    m_Report.Refresh();
     m_AllRecords.reserve(report.m_Records.size());
     for (const auto& r : report.m_Records) m_AllRecords.push_back(r->Clone());
     m_Shown.reserve(m_AllRecords.size());
@@ -186,6 +188,8 @@ void CProgressReportDlg::OnClose() {
 }
 
 void CProgressReportDlg::OnSaveAndClose() {
+    // The report keeps the window's records; saving brings only the deletions to the file, so
+    // that records another program added meanwhile stay.
     m_Report.DeleteRecords();
     for (const auto& r : m_AllRecords) m_Report.AppendRecord(r->Clone());
     m_Report.Save();

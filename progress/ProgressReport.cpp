@@ -2,6 +2,7 @@
 #include "ProgressReport.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,12 +14,14 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "Archive.h"
 #include "Dialogs.h"
 #include "FileIO.h"
 #include "Prompts.h"
+#include "ReportLock.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +36,21 @@ std::string Replace(std::string text, const std::string& key, const std::string&
     const size_t at = text.find(key);
     if (at != std::string::npos) text.replace(at, key.size(), value);
     return text;
+}
+
+// The text with "%1" and "%2" replaced in one pass, so that a value holding "%2" (a folder's
+// name may) is not replaced in its turn.
+std::string Fill(const std::string& text, const std::string& v1, const std::string& v2) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+            out += text[i + 1] == '1' ? v1 : v2;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 std::string FormatScore(double score) {
@@ -130,7 +148,71 @@ std::string FreeBackupName(const std::string& path) {
     return std::string();
 }
 
+// What identifies a record when changes are laid over a file: every stored field, the time
+// as the file keeps it (32 bits) and the score by its bits.
+std::string RecordKey(const CProgressNode& r) {
+    uint64_t scoreBits = 0;
+    std::memcpy(&scoreBits, &r.m_dScore, sizeof scoreBits);
+    const auto time = static_cast<uint32_t>(r.m_Time);
+    std::string key = std::to_string(r.m_Exercise.size()) + ":" + r.m_Exercise +
+                      std::to_string(r.m_Options.size()) + ":" + r.m_Options;
+    key.append(reinterpret_cast<const char*>(&scoreBits), sizeof scoreBits);
+    key.append(reinterpret_cast<const char*>(&time), sizeof time);
+    return key;
+}
+
+void StoreRecords(CArchive& ar, const CProgressReport::Records& records) {
+    ar.WriteCount(records.size());
+    for (const auto& record : records) {
+        ar.WriteObjectHeader(CProgressNode::kClassName);
+        record->Store(ar);
+    }
+}
+
+std::vector<uint8_t> RecordBytes(const CProgressReport::Records& records) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(records.size() * 64 + 32);
+    CArchive ar(bytes);
+    StoreRecords(ar, records);
+    return bytes;
+}
+
+CProgressReport::Records CloneAll(const CProgressReport::Records& records) {
+    CProgressReport::Records out;
+    out.reserve(records.size());
+    for (const auto& r : records) out.push_back(r->Clone());
+    return out;
+}
+
 }  // namespace
+
+// The records added and deleted since the file was last read or written.
+struct CProgressReport::Changes {
+    std::vector<const CProgressNode*> added;       // in the report's order
+    std::unordered_map<std::string, int> removed;  // record key -> how many to delete
+
+    bool Empty() const { return added.empty() && removed.empty(); }
+
+    // The records of a file with these changes laid over them: the deleted records go (the
+    // first ones of equal value), the added ones follow the rest.
+    Records ApplyTo(const Records& file) const {
+        std::unordered_map<std::string, int> toRemove = removed;
+        Records out;
+        out.reserve(file.size() + added.size());
+        for (const auto& r : file) {
+            if (!toRemove.empty()) {
+                auto it = toRemove.find(RecordKey(*r));
+                if (it != toRemove.end()) {
+                    if (--it->second == 0) toRemove.erase(it);
+                    continue;
+                }
+            }
+            out.push_back(r->Clone());
+        }
+        for (const CProgressNode* r : added) out.push_back(r->Clone());
+        return out;
+    }
+};
 
 CProgressReport::CProgressReport() = default;
 
@@ -157,7 +239,12 @@ std::string CProgressReport::GetFolder(const CReportEnvironment& env) {
 }
 
 void CProgressReport::Identify() {
-    m_Folder = GetFolder(m_Env);
+    // The current folder is a last resort the student would not look in: say so.
+    std::string whyCurrentDir;
+    m_Folder = m_Env.UserFolder(&whyCurrentDir);
+    if (!whyCurrentDir.empty())
+        Prompts().Message(Fill(kReportInCurrentFolder, m_Folder, whyCurrentDir),
+                          EPromptIcon::Information);
 
     std::optional<std::string> user = m_Env.m_UserName;
     if (user && !IsValidReportName(*user)) user.reset();
@@ -209,6 +296,8 @@ bool CProgressReport::Load() {
     if (m_Name.size() >= 4 && m_Name.compare(m_Name.size() - 4, 4, kReportExtension) == 0)
         m_Name.resize(m_Name.size() - 4);
     DeleteRecords();
+    m_Synced.clear();
+    m_bMadeEmptyFile = false;
     m_BackupPath.clear();
     m_bSaveBlocked = false;
 
@@ -216,6 +305,12 @@ bool CProgressReport::Load() {
         // A new report starts as an empty file; one that appeared meanwhile is read instead.
         const int fd = ::open(m_FilePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0) {
+                m_bMadeEmptyFile = true;
+                m_nMadeDevice = static_cast<uint64_t>(st.st_dev);
+                m_nMadeInode = static_cast<uint64_t>(st.st_ino);
+            }
             ::close(fd);
             return true;
         }
@@ -242,13 +337,16 @@ bool CProgressReport::Load() {
             return false;
         }
         std::string detail;
-        if (!ReadBytes(bytes.data(), bytes.size(), m_Records, &detail)) {
+        Records records;
+        if (!ReadBytes(bytes.data(), bytes.size(), records, &detail)) {
             KeepUnreadableFile(kReportDamaged);
             return false;
         }
+        SetSynced(std::move(records));
     } catch (const std::bad_alloc&) {
         // The file may well be sound; it is left untouched and never overwritten.
         DeleteRecords();
+        m_Synced.clear();
         m_bSaveBlocked = true;
         Prompts().Message(kGenericMemoryError, EPromptIcon::Error);
         return false;
@@ -322,6 +420,9 @@ bool CProgressReport::AttachFile(const std::string& path) {
 
 void CProgressReport::AddResult(const std::string& exercise, double score,
                                 const std::string& options) {
+    // The question is about the records the file holds now, also those another program
+    // added since it was read.
+    Refresh();
     auto record = std::make_unique<CProgressNode>(exercise, score, std::time(nullptr), options);
     for (auto it = m_Records.begin(); it != m_Records.end(); ++it) {
         if ((*it)->m_Exercise != exercise) continue;
@@ -345,18 +446,137 @@ bool CProgressReport::Save() {
         Prompts().Message(Replace(kReportSaveRefused, "%1", m_FilePath), EPromptIcon::Error);
         return false;
     }
-    std::string why;
+    std::string why, keptAs;
+    bool saved = false;
     try {
-        const std::vector<uint8_t> bytes = WriteBytes();
-        const CFileResult written = ReplaceFileAtomically(m_FilePath, bytes.data(), bytes.size());
-        if (written.Ok()) return true;
-        why = written.Reason();
+        const Changes changes = UnsavedChanges();
+        if (changes.Empty()) return true;
+        // Messages wait until the lock is released: other writers must not wait for the
+        // student to read them.
+        CReportLock lock(m_FilePath, m_LockWait);
+        if (!lock.Locked()) {
+            why = lock.Error();
+        } else {
+            Records file;
+            bool missing = false;
+            if (ReadUnderLock(file, missing, keptAs, why)) {
+                // A file that is gone gets every record of this report, not only the new ones.
+                Records merged = missing ? CloneAll(m_Records) : changes.ApplyTo(file);
+                const std::vector<uint8_t> bytes = RecordBytes(merged);
+                const CFileResult written =
+                    ReplaceFileAtomically(m_FilePath, bytes.data(), bytes.size());
+                if (written.Ok()) {
+                    SetSynced(std::move(merged));
+                    m_bMadeEmptyFile = false;
+                    saved = true;
+                } else {
+                    why = written.Reason();
+                }
+            }
+            if (!saved) RemoveOwnEmptyFile();
+        }
     } catch (const std::bad_alloc&) {
         why = kGenericMemoryError;
     }
-    Prompts().Message(Replace(Replace(kReportSaveFailed, "%1", m_FilePath), "%2", why),
-                      EPromptIcon::Error);
+    const std::string damaged =
+        keptAs.empty() ? std::string() : Fill(kReportDamagedOnSave, m_FilePath, keptAs);
+    if (saved) {
+        if (!damaged.empty()) Prompts().Message(damaged, EPromptIcon::Warning);
+        return true;
+    }
+    std::error_code ec;
+    const bool noFile = fs::symlink_status(m_FilePath, ec).type() == fs::file_type::not_found;
+    std::string text = Fill(noFile ? kReportSaveFailedNoFile : kReportSaveFailed, m_FilePath, why);
+    if (!keptAs.empty()) text += "\n" + Replace(kReportKeptAside, "%1", keptAs);
+    Prompts().Message(text, EPromptIcon::Error);
     return false;
+}
+
+bool CProgressReport::ReadUnderLock(Records& records, bool& missing, std::string& keptAs,
+                                    std::string& why) {
+    missing = false;
+    std::vector<uint8_t> bytes;
+    const CFileResult read = ReadInputFile(m_FilePath, bytes);
+    if (read.m_Problem == EFileProblem::NotFound) {
+        missing = true;
+        return true;
+    }
+    if (read.m_Problem == EFileProblem::NoMemory) throw std::bad_alloc();
+    if (!read.Ok() && read.m_Problem != EFileProblem::TooLarge) {
+        why = read.Reason();
+        return false;
+    }
+    if (read.Ok() && ReadBytes(bytes.data(), bytes.size(), records)) return true;
+    // Damaged (or far too large) since this report read it: set aside like a damaged report
+    // at start-up, and this report's records make the new file.
+    const std::string backup = FreeBackupName(m_FilePath);
+    std::error_code ec;
+    if (backup.empty())
+        ec = std::make_error_code(std::errc::file_exists);
+    else
+        fs::rename(m_FilePath, backup, ec);
+    if (ec) {
+        why = "its contents are damaged, and it could not be set aside: " + ec.message();
+        return false;
+    }
+    m_BackupPath = keptAs = backup;
+    records.clear();
+    missing = true;
+    return true;
+}
+
+void CProgressReport::RemoveOwnEmptyFile() {
+    if (!m_bMadeEmptyFile) return;
+    struct stat st {};
+    if (::lstat(m_FilePath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+        static_cast<uint64_t>(st.st_dev) == m_nMadeDevice &&
+        static_cast<uint64_t>(st.st_ino) == m_nMadeInode)
+        ::unlink(m_FilePath.c_str());
+    m_bMadeEmptyFile = false;
+}
+
+bool CProgressReport::Refresh() {
+    if (m_FilePath.empty() || m_bSaveBlocked) return false;
+    try {
+        std::vector<uint8_t> bytes;
+        if (!ReadInputFile(m_FilePath, bytes).Ok()) return false;
+        Records file;
+        if (!ReadBytes(bytes.data(), bytes.size(), file)) return false;
+        Records merged = UnsavedChanges().ApplyTo(file);
+        m_Synced.clear();
+        m_Synced.reserve(file.size());
+        for (const auto& r : file) m_Synced.push_back(*r);
+        m_Records = std::move(merged);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool CProgressReport::HasUnsavedChanges() const {
+    return !UnsavedChanges().Empty();
+}
+
+CProgressReport::Changes CProgressReport::UnsavedChanges() const {
+    Changes changes;
+    std::unordered_map<std::string, int>& left = changes.removed;
+    for (const CProgressNode& r : m_Synced) ++left[RecordKey(r)];
+    for (const auto& r : m_Records) {
+        auto it = left.find(RecordKey(*r));
+        if (it != left.end()) {
+            if (--it->second == 0) left.erase(it);
+        } else {
+            changes.added.push_back(r.get());
+        }
+    }
+    return changes;
+}
+
+void CProgressReport::SetSynced(Records records) {
+    m_Synced.clear();
+    m_Synced.reserve(records.size());
+    for (const auto& r : records) m_Synced.push_back(*r);
+    m_Records = std::move(records);
 }
 
 void CProgressReport::DeleteRecords() {
@@ -364,11 +584,7 @@ void CProgressReport::DeleteRecords() {
 }
 
 void CProgressReport::Store(CArchive& ar) const {
-    ar.WriteCount(m_Records.size());
-    for (const auto& record : m_Records) {
-        ar.WriteObjectHeader(CProgressNode::kClassName);
-        record->Store(ar);
-    }
+    StoreRecords(ar, m_Records);
 }
 
 void CProgressReport::Serialize(CArchive& ar) {
@@ -393,11 +609,7 @@ void CProgressReport::Serialize(CArchive& ar) {
 }
 
 std::vector<uint8_t> CProgressReport::WriteBytes() const {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(m_Records.size() * 64 + 32);
-    CArchive ar(bytes);
-    Store(ar);
-    return bytes;
+    return RecordBytes(m_Records);
 }
 
 bool CProgressReport::ReadBytes(const uint8_t* data, size_t size, Records& records,

@@ -2,6 +2,7 @@
 // user's folder holding a record for every evaluated exercise. It also works out
 // the user's folder and the default exercise folder that other parts use.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "ProgressNode.h"
 #include "ReportEnvironment.h"
+#include "ReportLock.h"
 
 class CArchive;
 struct CFileResult;
@@ -42,13 +44,27 @@ class CProgressReport {
     // Uses the given report file from now on: creates it when missing, else loads it.
     bool AttachFile(const std::string& path);
 
-    // Records one evaluation, offering to replace the first record of the same exercise.
+    // Records one evaluation, offering to replace the first record of the same exercise
+    // (among the records the file holds now, read again first).
     void AddResult(const std::string& exercise, double score, const std::string& options);
     // Appends a record as it is, without any question.
     void AppendRecord(std::unique_ptr<CProgressNode> record);
-    // Writes every record to m_FilePath through a temporary file, so that a failure
-    // leaves the old file intact; false (after telling the user) when nothing was written.
+    // Brings this report's changes to the file. Other programs (the tool, a second window)
+    // may have written the file since it was read, so under the report's writer lock the
+    // file is read again, and the records added here since then are appended to what it
+    // holds now and the records deleted here are deleted from it; then the file is replaced
+    // through a temporary file, so that a failure leaves the old file intact. Afterwards
+    // m_Records is what the file holds. Does nothing when nothing changed; false (after
+    // telling the user) when nothing was written, and the changes are kept for the next try.
     bool Save();
+    // Reads the file again and lays this report's unsaved changes over what it holds now,
+    // so that m_Records shows the records other programs added; false, leaving m_Records
+    // as it was, when the file cannot be read.
+    bool Refresh();
+    // True when records were added or deleted since the file was last read or written.
+    bool HasUnsavedChanges() const;
+    // How long Save waits for another writer of the file to finish.
+    void SetLockWait(std::chrono::milliseconds wait) { m_LockWait = wait; }
     // Deletes every record.
     void DeleteRecords();
 
@@ -82,6 +98,17 @@ class CProgressReport {
     std::string m_BackupPath;   // where an unreadable report file was kept, when that happened
 
   private:
+    struct Changes;
+    Changes UnsavedChanges() const;
+    // Makes what the file holds the report's records and the base of later changes.
+    void SetSynced(Records records);
+    // Reads the report file under the writer lock into records; false with the reason when
+    // it cannot be read. A missing file sets missing; so does a damaged one, which is moved
+    // aside to keptAs first.
+    bool ReadUnderLock(Records& records, bool& missing, std::string& keptAs, std::string& why);
+    // After a failed save: removes the empty file this report made for a new report, when it
+    // is still there and still empty, so that a report that was never written leaves nothing.
+    void RemoveOwnEmptyFile();
     void Store(CArchive& ar) const;
     void ShowOpenError(int err, bool creating);
     void ShowReadError(const CFileResult& result);
@@ -90,6 +117,14 @@ class CProgressReport {
 
     CReportEnvironment m_Env;
     bool m_bSaveBlocked = false;
+    // The records as the file held them when this report last read or wrote it: what the
+    // records in m_Records differ from is this report's own change.
+    std::vector<CProgressNode> m_Synced;
+    // The empty file made at start-up for a new report (device and file number), while no
+    // save has written it.
+    bool m_bMadeEmptyFile = false;
+    std::chrono::milliseconds m_LockWait = CReportLock::kDefaultWait;
+    uint64_t m_nMadeDevice = 0, m_nMadeInode = 0;
 };
 
 // Messages for a report file that cannot be opened, by cause.
@@ -137,6 +172,22 @@ inline constexpr const char* kReportSaveRefused =
 inline constexpr const char* kReportSaveFailed =
     "I was unable to save your progress report %1 (%2).\nThe previous report file has been "
     "left as it was.";
+// The same when there was no earlier report file: %1: the report file, %2: the reason.
+inline constexpr const char* kReportSaveFailedNoFile =
+    "I was unable to save your progress report %1 (%2).\nNo report file has been left there.";
+// A report damaged by another program between reading and saving; %1: the report file, %2:
+// the file it was moved to.
+inline constexpr const char* kReportDamagedOnSave =
+    "Your progress report %1 could not be read again before your results were added to it, "
+    "because its contents are damaged.\nIt has been kept as %2, and your records have been "
+    "saved in a new report.";
+// %1: where a report found damaged when saving was moved.
+inline constexpr const char* kReportKeptAside = "The damaged report has been kept as %1.";
+// Where the report is kept when the user's data folder cannot be used: %1: the current
+// folder, %2: why.
+inline constexpr const char* kReportInCurrentFolder =
+    "Your progress report and your saved exercise states are kept in the current folder, %1, "
+    "because %2.";
 
 // The question asked before replacing the score of an exercise done before; %1 is the
 // old score with two decimals.

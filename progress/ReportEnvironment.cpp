@@ -29,12 +29,13 @@ std::optional<std::string> SystemUserName() {
     return std::nullopt;
 }
 
-// The folder when it exists or could be made; nullopt otherwise.
-std::optional<std::string> EnsureFolder(const std::string& folder) {
+// The folder when it exists or could be made; nullopt otherwise, with the system's reason.
+std::optional<std::string> EnsureFolder(const std::string& folder, std::string& why) {
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return folder;
     fs::create_directories(folder, ec);
     if (!ec && fs::is_directory(folder, ec)) return folder;
+    why = ec ? ec.message() : std::string("a file of that name is in the way");
     return std::nullopt;
 }
 }  // namespace
@@ -53,7 +54,7 @@ CReportEnvironment CReportEnvironment::FromSystem(const std::string& exeFolder) 
     return env;
 }
 
-std::string CReportEnvironment::UserFolder() const {
+std::string CReportEnvironment::UserFolder(std::string* whyCurrentDir) const {
     if (m_UserFolder) return *m_UserFolder;
     if (m_HomeDrive && m_HomePath && !(*m_HomeDrive + *m_HomePath).empty())
         return *m_HomeDrive + *m_HomePath;
@@ -64,9 +65,14 @@ std::string CReportEnvironment::UserFolder() const {
         base = *m_XdgDataHome;
     else if (m_Home && !m_Home->empty())
         base = *m_Home + "/.local/share";
+    std::string why = "HOME is not set";
     if (base) {
         while (base->size() > 1 && base->back() == '/') base->pop_back();
-        if (auto folder = EnsureFolder(*base + "/" + kUserDataFolderName)) return *folder;
+        const std::string folder = *base + "/" + kUserDataFolderName;
+        std::string reason;
+        if (auto made = EnsureFolder(folder, reason)) return *made;
+        why = "the folder " + folder + " could not be made (" + reason + ")";
     }
+    if (whyCurrentDir) *whyCurrentDir = why;
     return m_CurrentDir;
 }

@@ -12,8 +12,9 @@ class CReportEnvironment {
 
     // The user's folder: m_UserFolder when given; else HOMEDRIVE followed by HOMEPATH when both are
     // set; otherwise $XDG_DATA_HOME/lorvane-dictation, or ~/.local/share/lorvane-dictation, created
-    // when missing; otherwise (or when it cannot be created) the current directory.
-    std::string UserFolder() const;
+    // when missing; otherwise (or when it cannot be created) the current directory, and then
+    // whyCurrentDir (when given) says why, e.g. "HOME is not set".
+    std::string UserFolder(std::string* whyCurrentDir = nullptr) const;
 
     std::optional<std::string> m_UserFolder;   // when set, the user's folder as given
     std::optional<std::string> m_HomeDrive;    // "HOMEDRIVE"

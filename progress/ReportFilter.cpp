@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "ProgressNode.h"
+#include "ReportTexts.h"
 
 std::optional<std::time_t> CReportFilter::Threshold(std::time_t now) const {
     switch (m_nDateMode) {
@@ -60,9 +61,10 @@ std::optional<std::string> ReportFolderKey(const std::string& path,
                                            const std::string& defaultPath) {
     const size_t sep = path.find_last_of("/\\");
     if (sep == std::string::npos) return std::nullopt;
-    std::string key = defaultPath.size() >= sep
-                          ? std::string()
-                          : path.substr(defaultPath.size(), sep - defaultPath.size());
+    // Inside the library the key keeps the separator after the library's folder.
+    const size_t prefix = LibraryPrefixLength(path, defaultPath);
+    const size_t from = prefix ? std::min(prefix - 1, sep) : 0;
+    std::string key = path.substr(from, sep - from);
     constexpr std::string_view kSet = ".lvq";
     if (key.size() >= kSet.size() && key.compare(key.size() - kSet.size(), kSet.size(), kSet) == 0)
         key.resize(key.size() - kSet.size());

@@ -39,8 +39,9 @@ class CReportFilter {
 // that the earlier month lacks carries into the next month).
 std::time_t MonthsBefore(std::time_t now, int months);
 // The folder key of an exercise path: the part before the last separator ("/" or "\"),
-// without the first defaultPath.size() characters and without a final ".lvq"; nullopt for
-// a path without a separator.
+// without the default exercise folder when the path lies inside it (the key then starts with
+// the separator, "/Melodies"), whole when it lies elsewhere, and without a final ".lvq";
+// nullopt for a path without a separator.
 std::optional<std::string> ReportFolderKey(const std::string& path, const std::string& defaultPath);
 // The distinct folder keys of the records, in the order they first appear.
 std::vector<std::string> ReportFolderKeys(const std::vector<const CProgressNode*>& records,

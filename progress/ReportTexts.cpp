@@ -84,9 +84,19 @@ std::string FormatReportScore(double score) {
     return ec == std::errc() ? std::string(buf, end) : std::string("0.00");
 }
 
+size_t LibraryPrefixLength(const std::string& path, const std::string& defaultPath) {
+    if (defaultPath.empty() || path.size() <= defaultPath.size() ||
+        path.compare(0, defaultPath.size(), defaultPath) != 0)
+        return 0;
+    // A folder given with its final separator ("/" or "/srv/lib/") ends where it says.
+    const char last = defaultPath.back();
+    if (last == '/' || last == '\\') return defaultPath.size();
+    const char next = path[defaultPath.size()];
+    return next == '/' || next == '\\' ? defaultPath.size() + 1 : 0;
+}
+
 std::string ReportDisplayName(const std::string& path, const std::string& defaultPath) {
-    const size_t cut = defaultPath.size() + 1;
-    return cut >= path.size() ? std::string() : path.substr(cut);
+    return path.substr(LibraryPrefixLength(path, defaultPath));
 }
 
 std::string ReportColumnText(const CProgressNode& record, int column,

@@ -2,6 +2,7 @@
 // the exported tab-separated file. Times are shown in local time with the C library's
 // conversion codes in the classic ("C") locale, so day and month names are English.
 #pragma once
+#include <cstddef>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -26,8 +27,11 @@ enum EReportColumn : int { kColName = 0, kColGrade, kColDate, kColItems, kReport
 std::string FormatReportTime(std::time_t time, const char* format);
 // A score with two decimals ("%.2f").
 std::string FormatReportScore(double score);
-// The exercise path without the default exercise folder and its separator: the first
-// length + 1 characters are removed, whatever they are.
+// How many characters of path are the default exercise folder and the separator after it: the
+// folder's length + 1 when path lies inside that folder, 0 when it lies elsewhere.
+size_t LibraryPrefixLength(const std::string& path, const std::string& defaultPath);
+// The exercise path as the report shows it: relative to the default exercise folder when it
+// lies inside it, whole when it lies elsewhere.
 std::string ReportDisplayName(const std::string& path, const std::string& defaultPath);
 // The text of one column of the list for a record.
 std::string ReportColumnText(const CProgressNode& record, int column,

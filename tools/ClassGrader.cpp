@@ -11,6 +11,7 @@
 #include "ExerciseFile.h"
 #include "FileIO.h"
 #include "MusicDoc.h"
+#include "TerminalText.h"
 
 namespace fs = std::filesystem;
 
@@ -30,81 +31,168 @@ std::string LastPart(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-std::string CsvField(const std::string& s) {
-    if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
+// The names of a path written on any system, without empty names and ".".
+std::vector<std::string> Components(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t cut = path.find_first_of("/\\", start);
+        std::string part = path.substr(start, cut == std::string::npos ? cut : cut - start);
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+        if (cut == std::string::npos) break;
+        start = cut + 1;
+    }
+    return parts;
+}
+
+// How many last names two paths have in common.
+size_t CommonTail(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n]) ++n;
+    return n;
+}
+
+// The student a path under the class folder belongs to: the first folder below the class
+// folder, or the state's own name for a state lying in the class folder itself.
+std::string StudentOf(const fs::path& root, const fs::path& path, bool folder) {
+    const fs::path rel = path.lexically_relative(root);
+    if (folder || std::distance(rel.begin(), rel.end()) > 1) return rel.begin()->string();
+    return path.stem().string();
+}
+
+// Collects the states under dir, and the folders that cannot be read.
+void Walk(const fs::path& root, const fs::path& dir, int depth, std::vector<FoundState>& found) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    const fs::directory_iterator end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code entryEc;
+        const fs::file_status st = it->symlink_status(entryEc);
+        if (fs::is_directory(st)) {
+            // Deeper folders than a class has are not searched.
+            if (depth < 16) Walk(root, it->path(), depth + 1, found);
+            continue;
+        }
+        if (it->path().extension() == ".lvz" && it->is_regular_file(entryEc))
+            found.push_back({it->path().string(), StudentOf(root, it->path(), false), {}});
+    }
+    if (ec && dir != root)
+        found.push_back({dir.string(), StudentOf(root, dir, true), ec.message()});
+}
+}  // namespace
+
+std::string CsvCell(const std::string& s) {
+    // A leading quote mark makes a spreadsheet show the rest as text.
+    const bool formula = !s.empty() && std::string("=+-@\t\r").find(s[0]) != std::string::npos;
+    const std::string text = formula ? "'" + s : s;
+    if (!formula && text.find_first_of(",\"\n\r") == std::string::npos) return text;
     std::string q = "\"";
-    for (char c : s) {
+    for (char c : text) {
         if (c == '"') q += '"';
         q += c;
     }
     return q + "\"";
 }
-}  // namespace
 
-CClassGrader::CClassGrader(std::string exercisesDir) : m_strExercisesDir(std::move(exercisesDir)) {}
+CClassGrader::CClassGrader(std::string exercisesDir, size_t cacheBytes)
+    : m_strExercisesDir(std::move(exercisesDir)), m_nCacheLimit(cacheBytes) {}
 
-std::vector<std::pair<std::string, std::string>> CClassGrader::FindStates(
-    const std::string& answersDir) {
-    std::vector<std::pair<std::string, std::string>> states;
-    std::error_code ec;
+bool CClassGrader::FindStates(const std::string& answersDir, std::vector<FoundState>& found,
+                              std::string* why) {
+    found.clear();
     const fs::path root(answersDir);
+    std::error_code ec;
+    fs::directory_iterator probe(root, ec);
+    if (ec) {
+        if (why) *why = ec.message();
+        return false;
+    }
+    Walk(root, root, 0, found);
+    std::sort(found.begin(), found.end());
+    return true;
+}
+
+GradedAnswer CClassGrader::UnreadFolder(const FoundState& folder) {
+    GradedAnswer a;
+    a.student = folder.student;
+    a.file = folder.path;
+    a.unreadFolder = true;
+    a.message = "the folder could not be read (" + folder.unreadable + ")";
+    return a;
+}
+
+void CClassGrader::IndexExercises() {
+    if (m_bIndexed) return;
+    m_bIndexed = true;
+    std::error_code ec;
+    const fs::path root(m_strExercisesDir);
     for (fs::recursive_directory_iterator
              it(root, fs::directory_options::skip_permission_denied, ec),
          end;
          !ec && it != end; it.increment(ec)) {
-        if (it.depth() > 16) {
-            it.disable_recursion_pending();
-            continue;
-        }
         std::error_code fileEc;
-        if (!it->is_regular_file(fileEc) || it->path().extension() != ".lvz") continue;
-        const fs::path rel = it->path().lexically_relative(root);
-        const std::string student = std::distance(rel.begin(), rel.end()) > 1
-                                        ? rel.begin()->string()
-                                        : it->path().stem().string();
-        states.push_back({student, it->path().string()});
+        if (!it->is_regular_file(fileEc) || it->path().extension() != ".lvq") continue;
+        IndexedExercise e;
+        e.relative = Components(it->path().lexically_relative(root).string());
+        e.path = fs::absolute(it->path(), fileEc).lexically_normal().string();
+        m_ByName.insert({it->path().filename().string(), std::move(e)});
     }
-    std::sort(states.begin(), states.end());
-    for (auto& s : states) std::swap(s.first, s.second);
-    return states;
 }
 
-std::string CClassGrader::FindExercise(const std::string& named) {
+std::string CClassGrader::FindExercise(const std::string& named, std::string& warning) {
+    IndexExercises();
+    const std::vector<std::string> parts = Components(named);
+    const std::string name = parts.empty() ? std::string() : parts.back();
+    auto [from, to] = m_ByName.equal_range(name);
+
+    // The exercise whose whole path below the exercises folder ends the named path: the
+    // same exercise, wherever the class folder lay on the machine it was done on.
+    const IndexedExercise* best = nullptr;
+    for (auto it = from; it != to; ++it) {
+        const IndexedExercise& e = it->second;
+        if (CommonTail(e.relative, parts) == e.relative.size() &&
+            (!best || e.relative.size() > best->relative.size()))
+            best = &e;
+    }
+    if (best) return best->path;
+
     std::error_code ec;
     if (!named.empty() && fs::is_regular_file(named, ec))
         return fs::absolute(named, ec).lexically_normal().string();
-    if (!m_bIndexed) {
-        m_bIndexed = true;
-        for (fs::recursive_directory_iterator
-                 it(m_strExercisesDir, fs::directory_options::skip_permission_denied, ec),
-             end;
-             !ec && it != end; it.increment(ec)) {
-            std::error_code fileEc;
-            if (it->is_regular_file(fileEc) && it->path().extension() == ".lvq")
-                m_ByName.insert({it->path().filename().string(),
-                                 fs::absolute(it->path(), fileEc).lexically_normal().string()});
-        }
-    }
-    // The file of the same name; among several, the one whose folders match the named path best.
-    const std::string name = LastPart(named);
-    std::string best;
-    int bestScore = -1;
-    auto [from, to] = m_ByName.equal_range(name);
+
+    // Only the file name matches: of those, the one whose folders match best, with a warning.
+    size_t bestTail = 0;
     for (auto it = from; it != to; ++it) {
-        std::string a = named, b = it->second;
-        std::replace(a.begin(), a.end(), '\\', '/');
-        int score = 0;
-        while (!a.empty() && !b.empty() && a.back() == b.back()) {
-            a.pop_back();
-            b.pop_back();
-            ++score;
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            best = it->second;
+        const size_t tail = CommonTail(it->second.relative, parts);
+        if (!best || tail > bestTail) {
+            best = &it->second;
+            bestTail = tail;
         }
     }
-    return best;
+    if (!best) return std::string();
+    warning = "graded against " + best->path +
+              ", whose file name is all it shares with the exercise the state names, " + named;
+    return best->path;
+}
+
+const std::vector<uint8_t>* CClassGrader::ExerciseBytes(const std::string& path,
+                                                        std::vector<uint8_t>& scratch,
+                                                        std::string& error) {
+    for (auto it = m_Cache.begin(); it != m_Cache.end(); ++it)
+        if (it->first == path) {
+            m_Cache.splice(m_Cache.begin(), m_Cache, it);
+            return &m_Cache.front().second;
+        }
+    if (!ReadWholeFile(path, scratch, &error)) return nullptr;
+    if (scratch.size() > m_nCacheLimit) return &scratch;
+    // The exercises used longest ago make room.
+    while (!m_Cache.empty() && m_nCachedBytes + scratch.size() > m_nCacheLimit) {
+        m_nCachedBytes -= m_Cache.back().second.size();
+        m_Cache.pop_back();
+    }
+    m_nCachedBytes += scratch.size();
+    m_Cache.emplace_front(path, std::move(scratch));
+    return &m_Cache.front().second;
 }
 
 std::time_t CClassGrader::StateDate(const std::string& statePath) {
@@ -148,23 +236,20 @@ GradedAnswer CClassGrader::Grade(const std::string& statePath, const std::string
         return a;
     }
     a.exercise = fs::path(LastPart(named)).stem().string();
-    a.exercisePath = FindExercise(named);
+    a.exercisePath = FindExercise(named, a.warning);
     if (a.exercisePath.empty()) {
         a.message = "the exercise " + named + " is neither there nor under " + m_strExercisesDir;
         return a;
     }
-    auto cached = m_Exercises.find(a.exercisePath);
-    if (cached == m_Exercises.end()) {
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(a.exercisePath, bytes, &error)) {
-            a.message = error;
-            return a;
-        }
-        cached = m_Exercises.emplace(a.exercisePath, std::move(bytes)).first;
+    std::vector<uint8_t> scratch;
+    const std::vector<uint8_t>* bytes = ExerciseBytes(a.exercisePath, scratch, error);
+    if (!bytes) {
+        a.message = error;
+        return a;
     }
     CMusicDoc exercise;
     CEvaluator ev;
-    if (!ReadExerciseBytes(cached->second, exercise, ev, &error, &detail)) {
+    if (!ReadExerciseBytes(*bytes, exercise, ev, &error, &detail)) {
         a.message = a.exercisePath + ": " + error + (detail.empty() ? "" : " (" + detail + ")");
         return a;
     }
@@ -187,14 +272,21 @@ GradedAnswer CClassGrader::Grade(const std::string& statePath, const std::string
 }
 
 std::string CClassGrader::Line(const GradedAnswer& a) {
-    if (!a.graded) return a.student + ": " + a.file + ": not graded: " + a.message;
-    std::string s = a.student + ": " + a.exercise + ": " + Percent(a.percent) + "% (";
+    const std::string student = EscapeForTerminal(a.student);
+    if (!a.graded)
+        return student + ": " + EscapeForTerminal(a.file) +
+               ": not graded: " + EscapeForTerminal(a.message);
+    const std::string exercise = EscapeForTerminal(a.exercise);
+    std::string s = student + ": " + exercise + ": " + Percent(a.percent) + "% (";
     for (int k = 0; k < 5; ++k) {
         if (k) s += ", ";
         s += std::string(kKindNames[k]) + " " +
              (a.evaluated[kKinds[k]] ? std::to_string(a.errors[kKinds[k]]) : std::string("-"));
     }
-    return s + ")";
+    s += ")";
+    if (!a.warning.empty())
+        s += "\n" + student + ": " + exercise + ": warning: " + EscapeForTerminal(a.warning);
+    return s;
 }
 
 std::string CClassGrader::Summary(const std::vector<GradedAnswer>& answers) {
@@ -202,16 +294,24 @@ std::string CClassGrader::Summary(const std::vector<GradedAnswer>& answers) {
     std::map<std::pair<std::string, int>, int>
         hard;  // (exercise, measure) -> answers with errors there
     std::map<std::string, int> perExercise;
+    size_t folders = 0, byNameOnly = 0;
     for (const GradedAnswer& a : answers) {
+        if (a.unreadFolder) ++folders;
         if (!a.graded) continue;
         scores.push_back(a.percent);
+        if (!a.warning.empty()) ++byNameOnly;
         ++perExercise[a.exercise];
         for (int m : a.measures) ++hard[{a.exercise, m}];
     }
-    const size_t unread = answers.size() - scores.size();
-    std::string s =
-        std::to_string(answers.size()) + (answers.size() == 1 ? " answer, " : " answers, ") +
-        std::to_string(scores.size()) + " graded, " + std::to_string(unread) + " not graded";
+    const size_t count = answers.size() - folders;
+    const size_t unread = count - scores.size();
+    std::string s = std::to_string(count) + (count == 1 ? " answer, " : " answers, ") +
+                    std::to_string(scores.size()) + " graded, " + std::to_string(unread) +
+                    " not graded";
+    if (byNameOnly)
+        s += ", " + std::to_string(byNameOnly) + " against an exercise matched by file name only";
+    if (folders)
+        s += ", " + std::to_string(folders) + (folders == 1 ? " folder" : " folders") + " not read";
     if (!scores.empty()) {
         double sum = 0;
         for (double v : scores) sum += v;
@@ -229,7 +329,7 @@ std::string CClassGrader::Summary(const std::vector<GradedAnswer>& answers) {
     s += "hardest measures:";
     for (size_t i = 0; i < ranked.size() && i < 5; ++i) {
         const auto& [where, count] = ranked[i];
-        s += std::string(i ? "," : "") + " " + where.first + " measure " +
+        s += std::string(i ? "," : "") + " " + EscapeForTerminal(where.first) + " measure " +
              std::to_string(where.second + 1) + " (" + std::to_string(count) + " of " +
              std::to_string(perExercise[where.first]) + ")";
     }
@@ -241,7 +341,7 @@ std::string CClassGrader::Csv(const std::vector<GradedAnswer>& answers) {
         "student,exercise,percentage,pitch,rhythm,root,inversion,key,total "
         "errors,date,file,message\n";
     for (const GradedAnswer& a : answers) {
-        std::string row = CsvField(a.student) + "," + CsvField(a.exercise) + ",";
+        std::string row = CsvCell(a.student) + "," + CsvCell(a.exercise) + ",";
         if (a.graded) {
             row += Percent(a.percent);
             for (int k = 0; k < 5; ++k)
@@ -257,7 +357,8 @@ std::string CClassGrader::Csv(const std::vector<GradedAnswer>& answers) {
             localtime_r(&a.date, &tm);
             std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &tm);
         }
-        row += std::string(",") + date + "," + CsvField(a.file) + "," + CsvField(a.message);
+        const std::string& note = a.graded ? a.warning : a.message;
+        row += std::string(",") + date + "," + CsvCell(a.file) + "," + CsvCell(note);
         s += row + "\n";
     }
     return s;

@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "FileIO.h"
 #include "ProgressNode.h"
+#include "TerminalText.h"
 #include "ToolSupport.h"
 
 namespace {
@@ -15,14 +16,16 @@ int Usage() {
     std::fprintf(
         stderr,
         "usage: lorvane grade EXERCISES_DIR ANSWERS_DIR [--csv OUT.csv] [--reports DIR]\n"
-        "Evaluates every saved state (.lvz) under ANSWERS_DIR against the exercise it names,\n"
-        "or the exercise of the same file name under EXERCISES_DIR when that path does not\n"
-        "exist here. The student is the name of the folder directly under ANSWERS_DIR that\n"
-        "holds the state (or the state's own name when it lies in ANSWERS_DIR itself).\n"
+        "Evaluates every saved state (.lvz) under ANSWERS_DIR against the exercise it names:\n"
+        "the exercise under EXERCISES_DIR whose path below that folder ends the path the state\n"
+        "names (so states saved on another machine find theirs); else the named file, when it\n"
+        "exists here; else an exercise of the same file name, with a warning.\n"
+        "The student is the name of the folder directly under ANSWERS_DIR that holds the\n"
+        "state (or the state's own name when it lies in ANSWERS_DIR itself).\n"
         "Prints one line an answer and a summary; --csv writes the results as a table\n"
-        "(student, exercise, percentage, error counts, date the state was saved);\n"
+        "(student, exercise, percentage, error counts, date the state was saved, warnings);\n"
         "--reports adds each result to DIR/STUDENT.lvr. A state that cannot be read or\n"
-        "graded is listed with the reason and counted.\n");
+        "graded, and a folder that cannot be read, is listed with the reason and counted.\n");
     return 1;
 }
 }  // namespace
@@ -48,20 +51,29 @@ int RunGrade(const CommandArgs& args) {
     std::error_code ec;
     for (const std::string& dir : {exercises, answers})
         if (!std::filesystem::is_directory(dir, ec)) {
-            std::fprintf(stderr, "%s: not a folder\n", dir.c_str());
+            std::fprintf(stderr, "%s: not a folder\n", EscapeForTerminal(dir).c_str());
             return 2;
         }
     if (!reports.empty() && !std::filesystem::is_directory(reports, ec)) {
-        std::fprintf(stderr, "%s: not a folder\n", reports.c_str());
+        std::fprintf(stderr, "%s: not a folder\n", EscapeForTerminal(reports).c_str());
         return 2;
     }
 
+    std::vector<FoundState> found;
+    std::string why;
+    if (!CClassGrader::FindStates(answers, found, &why)) {
+        std::fprintf(stderr, "%s: the folder could not be read (%s)\n",
+                     EscapeForTerminal(answers).c_str(), why.c_str());
+        return 2;
+    }
     CClassGrader grader(exercises);
     std::vector<GradedAnswer> results;
-    for (const auto& [path, student] : CClassGrader::FindStates(answers)) {
-        results.push_back(grader.Grade(path, student));
+    for (const FoundState& state : found) {
+        results.push_back(state.unreadable.empty() ? grader.Grade(state.path, state.student)
+                                                   : CClassGrader::UnreadFolder(state));
         // Shown and tabled relative to the class folder.
-        results.back().file = std::filesystem::path(path).lexically_relative(answers).string();
+        results.back().file =
+            std::filesystem::path(state.path).lexically_relative(answers).string();
         std::printf("%s\n", CClassGrader::Line(results.back()).c_str());
         std::fflush(stdout);
     }
@@ -72,7 +84,7 @@ int RunGrade(const CommandArgs& args) {
         const std::string table = CClassGrader::Csv(results);
         std::string error;
         if (!WriteFileAtomic(csv, std::vector<uint8_t>(table.begin(), table.end()), &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            std::fprintf(stderr, "%s\n", EscapeForTerminal(error).c_str());
             status = 1;
         }
     }
@@ -85,7 +97,8 @@ int RunGrade(const CommandArgs& args) {
         for (auto& [student, records] : byStudent) {
             const std::string path = (std::filesystem::path(reports) / (student + ".lvr")).string();
             if (RecordInReport(path, std::move(records)) != 0) {
-                std::fprintf(stderr, "%s: the results could not be recorded\n", path.c_str());
+                std::fprintf(stderr, "%s: the results could not be recorded\n",
+                             EscapeForTerminal(path).c_str());
                 status = 1;
             }
         }

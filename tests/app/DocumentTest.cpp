@@ -536,3 +536,24 @@ TEST_F(Document, EveryCommandsEnabledStateInTheEmptyOpenAndEvaluatedDocument) {
     EXPECT_FALSE(Enabled(ID_EVALUATION_OPTIONS));
 }
 }  // namespace
+
+// The student's report is open in the program while the tool (or a second window) records
+// results in the same file: the next evaluation keeps them and adds its own.
+TEST_F(Document, ResultsRecordedByAnotherWriterWhileTheExerciseIsOpenAreKept) {
+    const std::string path = Compile(kMelody, "Melody");
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    EnterAnswer();
+    {
+        // What "lorvane evaluate --report" and "lorvane grade --reports" do.
+        CProgressReport tool;
+        ASSERT_TRUE(tool.AttachFile(ReportPath()));
+        tool.AppendRecord(std::make_unique<CProgressNode>("/lib/a.lvq", 50, 1000, "pitch"));
+        tool.AppendRecord(std::make_unique<CProgressNode>("/lib/b.lvq", 60, 1001, "pitch"));
+        ASSERT_TRUE(tool.Save());
+        tool.m_FilePath.clear();
+    }
+    ASSERT_TRUE(Run(ID_EVALUATE));
+    EXPECT_EQ(RecordsOnDisk(), (std::vector<std::string>{"/lib/a.lvq", "/lib/b.lvq", path}));
+    EXPECT_EQ(m_App.m_pProgressReport->m_Records.size(), 3u);
+    EXPECT_TRUE(TakeTexts().empty());
+}

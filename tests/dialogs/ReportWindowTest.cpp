@@ -477,3 +477,46 @@ TEST(ReportWindowLarge, AHundredThousandRecordsOpenAndSort) {
     }
     EXPECT_EQ(dlg.m_pChart->Chart().m_Points.size(), static_cast<size_t>(n));
 }
+
+// The tool (or a second window) records results in the same report file: the window lists
+// those recorded before it opened, and saving its deletions keeps those recorded while it
+// was open.
+TEST_F(ReportWindow, RecordsOfOtherWritersAreShownAndKeptWhenSaving) {
+    auto otherWriter = [&](const std::string& exercise) {
+        CProgressReport tool;
+        ASSERT_TRUE(tool.AttachFile(report->m_FilePath));
+        tool.AppendRecord(std::make_unique<CProgressNode>(exercise, 55, now, "pitch"));
+        ASSERT_TRUE(tool.Save());
+        tool.m_FilePath.clear();
+    };
+    otherWriter("/lib/Tool/before.lvq");
+    auto dlg = Open();
+    ASSERT_EQ(dlg->AllRecords().size(), 6u);
+    EXPECT_EQ(Column(*dlg, 0).back(), "Tool/before.lvq");
+
+    otherWriter("/lib/Tool/while.lvq");
+    dlg->m_pList->selectRow(0);
+    prompts.m_Answers = {EPromptAnswer::Yes};
+    dlg->m_pDelete->click();
+    dlg->m_pSaveAndClose->click();
+    EXPECT_EQ(FileRecords(), (std::vector<std::string>{
+                                 "/lib/Chorales.lvq/01 Hymn.lvq", "/lib/Melodies.lvq/01 Air.lvq",
+                                 "/lib/Rhythm/10 Syncopes.lvq", "/lib/Chorales.lvq/03 Psalm.lvq",
+                                 "/lib/Tool/before.lvq", "/lib/Tool/while.lvq"}));
+    EXPECT_EQ(report->m_Records.size(), 6u);
+}
+
+// A record of an exercise outside the library is listed, printed and exported with its whole
+// path; those inside keep their path below the library.
+TEST_F(ReportWindow, AnExerciseOutsideTheLibraryKeepsItsWholePath) {
+    Add("/some/other/folder/long.lvq", 88, now, "pitch");
+    auto dlg = Open();
+    EXPECT_EQ(Column(*dlg, 0).back(), "/some/other/folder/long.lvq");
+    EXPECT_EQ(Column(*dlg, 0).front(), "Melodies.lvq/02 Minuet.lvq");
+    const std::string file = folder / "export.txt";
+    ASSERT_TRUE(dlg->ExportTo(QString::fromStdString(file)));
+    const std::vector<std::string> lines = Lines(ReadText(file));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(Fields(lines[6])[1], "/some/other/folder/long.lvq");
+    EXPECT_EQ(Fields(lines[1])[1], "Melodies.lvq/02 Minuet.lvq");
+}

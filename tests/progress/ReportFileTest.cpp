@@ -19,14 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string Subst(std::string text, const std::string& v1, const std::string& v2 = "") {
-    size_t at = text.find("%1");
-    if (at != std::string::npos) text.replace(at, 2, v1);
-    at = text.find("%2");
-    if (at != std::string::npos) text.replace(at, 2, v2);
-    return text;
-}
-
 std::vector<uint8_t> OneRecordBytes(const std::string& exercise, double score) {
     CProgressReport r;
     r.AppendRecord(std::make_unique<CProgressNode>(exercise, score, 1000, "pitch"));
@@ -228,15 +220,7 @@ TEST_F(ReportFile, FailedSaveLeavesTheOldFileAndReports) {
     report->AddResult("/ex/two.lvq", 70, "all");
 
     // A file size limit stops the write half-way (the superuser too).
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = old.size() + 4;
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
-    const bool saved1 = report->Save();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool saved1 = WithFileSizeLimit(old.size() + 4, [&] { return report->Save(); });
     EXPECT_FALSE(saved1);
     EXPECT_EQ(ReadFileBytes(path), old);
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
@@ -291,10 +275,12 @@ TEST_F(ReportFile, ReadOnlyReportIsNotReplaced) {
 TEST_F(ReportFile, SaveIntoAMissingFolderReports) {
     CProgressReport report;
     report.m_FilePath = m_Dir / "none/x.lvr";
+    report.AppendRecord(std::make_unique<CProgressNode>());
     EXPECT_FALSE(report.Save());
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
+    // There was no earlier file to speak of.
     EXPECT_EQ(m_Prompts.m_Texts[0],
-              Subst(kReportSaveFailed, report.m_FilePath, "No such file or directory"));
+              Subst(kReportSaveFailedNoFile, report.m_FilePath, "No such file or directory"));
     report.m_FilePath.clear();
 }
 

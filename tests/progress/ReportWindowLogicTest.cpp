@@ -71,9 +71,27 @@ TEST_F(ReportLogic, ColumnTexts) {
     EXPECT_EQ(ReportColumnText(r, kColGrade, "/lib"), "87.46");
     EXPECT_EQ(ReportColumnText(r, kColDate, "/lib"), "Tue, Mar 05, 2024 02:07PM");
     EXPECT_EQ(ReportColumnText(r, kColItems, "/lib"), "pitch, rhythm, all");
-    // The cut is by length alone, whatever the path holds; a short path leaves nothing.
-    EXPECT_EQ(ReportDisplayName("/elsewhere/x.lvq", "/lib"), "where/x.lvq");
-    EXPECT_EQ(ReportDisplayName("/li", "/lib"), "");
+    // Inside the library a name is relative to it; anywhere else it is shown whole.
+    struct NameCase {
+        const char* path;
+        const char* library;
+        const char* shown;
+    } names[] = {
+        {"/lib/Set/x.lvq", "/lib", "Set/x.lvq"},
+        {"/lib/Set/x.lvq", "/lib/", "Set/x.lvq"},
+        {"/some/other/folder/long.lvq", "/home/student/Lorvane Exercises",
+         "/some/other/folder/long.lvq"},
+        {"/elsewhere/x.lvq", "/lib", "/elsewhere/x.lvq"},
+        {"/library/x.lvq", "/lib", "/library/x.lvq"},  // a longer folder name is not inside
+        {"/li", "/lib", "/li"},
+        {"/lib", "/lib", "/lib"},
+        {"C:\\lib\\x.lvq", "C:\\lib", "x.lvq"},  // a report from another system
+        {"relative.lvq", "/lib", "relative.lvq"},
+        {"", "/lib", ""},
+        {"/x.lvq", "", "/x.lvq"},
+    };
+    for (const NameCase& c : names)
+        EXPECT_EQ(ReportDisplayName(c.path, c.library), c.shown) << c.path << " in " << c.library;
     EXPECT_EQ(FormatReportTime(Local(2024, 7, 7, 0, 5), "%A %B %d %I:%M%p"),
               "Sunday July 07 12:05AM");
     EXPECT_EQ(FormatReportTime(Local(2024, 7, 7, 12, 0), "%m-%d-%Y %I:%M%p %%"),
@@ -144,8 +162,13 @@ TEST_F(ReportLogic, FolderKeysAndTheFolderFilter) {
     Add("/lib/Rhythm/04.LVQ", 50, 100);
     Add("C:\\lib\\Old.lvq\\05.lvq", 40, 100);  // a report from another system
     EXPECT_EQ(ReportFolderKeys(m_Records, "/lib"),
-              (std::vector<std::string>{"/Melodies", "/Chorales", "/Rhythm", "ib\\Old"}));
-    EXPECT_EQ(ReportFolderKey("/lib/Set.lvq/x.lvq", "/library/very/long"), "");
+              (std::vector<std::string>{"/Melodies", "/Chorales", "/Rhythm", "C:\\lib\\Old"}));
+    // A folder outside the library is its own key, whole.
+    EXPECT_EQ(ReportFolderKey("/lib/Set.lvq/x.lvq", "/library/very/long"), "/lib/Set");
+    EXPECT_EQ(ReportFolderKey("/some/other/folder/long.lvq", "/home/student/Lorvane Exercises"),
+              "/some/other/folder");
+    EXPECT_EQ(ReportFolderKey("/lib/x.lvq", "/lib"), "");
+    EXPECT_EQ(ReportFolderKey("/lib/Set/x.lvq", "/lib/"), "/Set");
 
     CReportFilter f;
     f.m_FolderKeys = {"/Chorales", "/Rhythm"};

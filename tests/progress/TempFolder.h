@@ -1,5 +1,8 @@
 // A fresh temporary folder for one test, removed with everything in it afterwards.
 #pragma once
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,4 +46,29 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 inline void WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+// Runs f with the size of files this process may write limited to `bytes` (the superuser
+// too), so that a write stops half-way; returns what f returns.
+template <class F>
+auto WithFileSizeLimit(rlim_t bytes, F f) {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit low = saved;
+    low.rlim_cur = bytes;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &low);
+    auto result = f();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    return result;
+}
+
+// A message of the program with its "%1" and "%2" filled in.
+inline std::string Subst(std::string text, const std::string& v1, const std::string& v2 = "") {
+    size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, v1);
+    at = text.find("%2");
+    if (at != std::string::npos) text.replace(at, 2, v2);
+    return text;
 }

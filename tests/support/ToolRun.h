@@ -15,12 +15,9 @@ inline std::string Quote(const std::string& s) {
     return "'" + s + "'";
 }
 
-// Runs "lorvane ARGS" with a time limit, so a command that never ends fails the test
-// instead of hanging it (timeout's exit status 124 tells).
-inline ToolRun RunTool(const std::string& args) {
+// Runs a shell command line and collects its exit status and output.
+inline ToolRun RunShell(const std::string& cmd) {
     ToolRun r;
-    const std::string cmd =
-        "timeout 120 " + Quote(std::string(LORVANE_BIN_DIR) + "/lorvane") + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -29,4 +26,11 @@ inline ToolRun RunTool(const std::string& args) {
     const int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+// Runs "lorvane ARGS" with a time limit, so a command that never ends fails the test
+// instead of hanging it (timeout's exit status 124 tells).
+inline ToolRun RunTool(const std::string& args) {
+    return RunShell("timeout 120 " + Quote(std::string(LORVANE_BIN_DIR) + "/lorvane") + " " + args +
+                    " 2>&1");
 }

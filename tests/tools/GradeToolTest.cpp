@@ -1,7 +1,12 @@
 // lorvane grade: a class folder of a dozen states with known errors (tests/data/class),
 // saved on another machine, graded into the expected table and the students' reports.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "ToolRun.h"
@@ -80,4 +85,173 @@ TEST(GradeTool, MissingFoldersAndUsage) {
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("not a folder"), std::string::npos);
     EXPECT_EQ(RunTool("grade").status, 1);
+}
+
+namespace {
+// Compiles the class's exercise NAME ("Melody" or "Cadence") into out.
+void CompileExercise(const std::string& name, const std::string& out) {
+    fs::create_directories(fs::path(out).parent_path());
+    ToolRun r = RunTool(
+        "compile " + Quote(std::string(LORVANE_TEST_DATA) + "/class/exercises/" + name + ".lvs") +
+        " -o " + Quote(out));
+    ASSERT_EQ(r.status, 0) << r.out;
+}
+// Compiles a student's answer of the class (e.g. "bob/Melody 031504 102000AM") into out,
+// naming the exercise by the path `named`.
+void CompileAnswer(const std::string& answer, const std::string& out, const std::string& named) {
+    fs::create_directories(fs::path(out).parent_path());
+    ToolRun r = RunTool(
+        "compile " + Quote(std::string(LORVANE_TEST_DATA) + "/class/answers/" + answer + ".lvs") +
+        " -o " + Quote(out) + " --exercise-path " + Quote(named));
+    ASSERT_EQ(r.status, 0) << r.out;
+}
+// Grades the class in dir into dir/class.csv; the command is prefixed with `prefix` (another
+// user's identity).
+std::string Grade(const CToolFolder& dir, ToolRun* run = nullptr, const std::string& prefix = "") {
+    const std::string args = "grade " + Quote(dir.Path("exercises")) + " " +
+                             Quote(dir.Path("answers")) + " --csv " + Quote(dir.Path("class.csv"));
+    const std::string tool = Quote(std::string(LORVANE_BIN_DIR) + "/lorvane");
+    const ToolRun r =
+        prefix.empty() ? RunTool(args) : RunShell(prefix + tool + " " + args + " 2>&1");
+    if (run) *run = r;
+    EXPECT_EQ(r.status, 0) << r.out;
+    return r.out;
+}
+}  // namespace
+
+// A state finds the exercise whose path below the exercises folder ends the path it names;
+// an exercise that only shares the file name is used with a warning (a melody graded against
+// a chorale of the same file name would otherwise score 3 % without a word).
+TEST(GradeTool, StatesFindTheirExerciseByThePathBelowTheExercisesFolder) {
+    CToolFolder dir;
+    CompileExercise("Melody", dir.Path("exercises/Melody/01.lvq"));
+    CompileExercise("Cadence", dir.Path("exercises/Chorale/01.lvq"));
+    CompileExercise("Cadence", dir.Path("exercises/Chorale/02.lvq"));
+    CompileAnswer("bob/Melody 031504 102000AM", dir.Path("answers/bob/Melody 031504 102000AM.lvz"),
+                  "C:\\Class\\Melody\\01.lvq");
+    CompileAnswer("carol/Cadence 031704 092000AM",
+                  dir.Path("answers/carol/Cadence 031704 092000AM.lvz"),
+                  "/home/teacher/Class/Chorale/01.lvq");
+    CompileAnswer("dave/Melody 031504 110000AM",
+                  dir.Path("answers/dave/Melody 031504 110000AM.lvz"), "C:\\Class\\Melody\\02.lvq");
+    const std::string out = Grade(dir);
+    EXPECT_NE(out.find("bob: 01: 93.75% (pitch 1, rhythm 0, root -, inversion -, key -)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("carol: 01: 95.83%"), std::string::npos) << out;
+    const std::string warning =
+        "dave: 02: warning: graded against " +
+        fs::path(dir.Path("exercises/Chorale/02.lvq")).lexically_normal().string() +
+        ", whose file name is all it shares with the exercise the state names, "
+        "C:\\Class\\Melody\\02.lvq\n";
+    EXPECT_NE(out.find(warning), std::string::npos) << out;
+    EXPECT_EQ(out.find("bob: 01: warning"), std::string::npos) << out;
+    EXPECT_EQ(out.find("carol: 01: warning"), std::string::npos) << out;
+    EXPECT_NE(out.find("3 answers, 3 graded, 0 not graded, 1 against an exercise matched by file "
+                       "name only; mean"),
+              std::string::npos)
+        << out;
+    // The table carries the warning in the answer's message column.
+    const std::string csv = Read(dir.Path("class.csv"));
+    EXPECT_NE(csv.find(",dave/Melody 031504 110000AM.lvz,\"graded against "), std::string::npos)
+        << csv;
+}
+
+TEST(GradeTool, AStudentsFolderThatCannotBeReadIsReportedAndCounted) {
+    // The superuser reads every folder: as root the tool runs as the user "nobody".
+    std::string asUser;
+    if (::geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "the superuser reads every folder";
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    CToolFolder dir;
+    CompileExercise("Melody", dir.Path("exercises/Melody.lvq"));
+    for (const char* student : {"bob", "dave"})
+        CompileAnswer(std::string(student) + (student[0] == 'b' ? "/Melody 031504 102000AM"
+                                                                : "/Melody 031504 110000AM"),
+                      dir.Path(std::string("answers/") + student + "/Melody.lvz"), "/x/Melody.lvq");
+    fs::create_directories(dir.Path("answers/carol/late"));
+    fs::permissions(dir.Path("answers/dave"), fs::perms::none);
+    fs::permissions(dir.Path("answers/carol/late"), fs::perms::none);
+    fs::permissions(dir.Path(""), fs::perms::all);  // the table is written there
+    ToolRun r;
+    const std::string out = Grade(dir, &r, asUser);
+    fs::permissions(dir.Path("answers/dave"), fs::perms::owner_all);
+    fs::permissions(dir.Path("answers/carol/late"), fs::perms::owner_all);
+
+    EXPECT_NE(out.find("bob: Melody: 93.75%"), std::string::npos) << out;
+    EXPECT_NE(out.find("dave: dave: not graded: the folder could not be read (Permission denied)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("carol: carol/late: not graded: the folder could not be read (Permission "
+                       "denied)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("1 answer, 1 graded, 0 not graded, 2 folders not read; mean 93.75%"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(Read(dir.Path("class.csv"))
+                  .find("dave,,,,,,,,,,dave,the folder could not be read (Permission denied)\n"),
+              std::string::npos);
+}
+
+// Names come from folder and file names the students chose: a spreadsheet must not run them
+// as formulas, and a terminal must not obey the control characters in them.
+TEST(GradeTool, NamesAreTextInTheTableAndHarmlessOnTheTerminal) {
+    CToolFolder dir;
+    CompileExercise("Melody", dir.Path("exercises/Melody.lvq"));
+    const std::string students[] = {"=HYPERLINK(\"x\",\"y\")", "+1", "-2", "@SUM(A1)",
+                                    "e\x1b[2Jvil\nline",       "ok"};
+    for (const std::string& s : students)
+        CompileAnswer("bob/Melody 031504 102000AM", dir.Path("answers/" + s + "/Melody.lvz"),
+                      "/x/Melody.lvq");
+    const std::string out = Grade(dir);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    EXPECT_NE(out.find("e\\x1b[2Jvil\\nline: Melody: 93.75%"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nok: Melody: 93.75%"), std::string::npos) << out;
+
+    const std::string csv = Read(dir.Path("class.csv"));
+    for (const char* row :
+         {"\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\",Melody,93.75,", "\"'+1\",Melody,93.75,",
+          "\"'-2\",Melody,93.75,", "\"'@SUM(A1)\",Melody,93.75,", "\nok,Melody,93.75,",
+          "\"e\x1b[2Jvil\nline\",Melody,93.75,"})
+        EXPECT_NE(csv.find(row), std::string::npos) << row << "\n" << csv;
+}
+
+// Grading keeps only a few exercises in memory: six states naming six different exercises of
+// 40 MB each (a small exercise with padding after it) are graded in far less than the 240 MB
+// that keeping every exercise read would take.
+TEST(GradeTool, MemoryDoesNotGrowWithEveryExerciseRead) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory aside, so the peak measures the sanitizer";
+#endif
+    CToolFolder dir;
+    constexpr uintmax_t kPadded = uintmax_t{40} << 20;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string exercise = dir.Path("exercises/E" + std::to_string(i) + ".lvq");
+        CompileExercise("Melody", exercise);
+        fs::resize_file(exercise, kPadded);  // sparse on the disk, read in whole
+        CompileAnswer("bob/Melody 031504 102000AM",
+                      dir.Path("answers/s" + std::to_string(i) + "/E.lvz"),
+                      "/x/E" + std::to_string(i) + ".lvq");
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        const std::string bin = std::string(LORVANE_BIN_DIR) + "/lorvane";
+        const std::string ex = dir.Path("exercises"), ans = dir.Path("answers");
+        ::execl(bin.c_str(), bin.c_str(), "grade", ex.c_str(), ans.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Peak resident memory in kilobytes: one exercise in hand and the small cache at most.
+    EXPECT_LT(usage.ru_maxrss, 150 * 1024);
 }
