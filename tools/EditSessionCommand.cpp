@@ -295,6 +295,10 @@ int RunEdit(const CommandArgs& args) {
         }
     }
     if (file.empty()) return Usage();
+    // The answer and the report are written; neither may replace what the command reads.
+    if (WritesOverInput("edit", outPath, {file, scriptPath, reportPath}) ||
+        WritesOverInput("edit", reportPath, {file, scriptPath}))
+        return 1;
 
     std::vector<CScriptLine> lines;
     const std::string scriptName = scriptPath.empty() ? "<stdin>" : scriptPath;
@@ -316,13 +320,6 @@ int RunEdit(const CommandArgs& args) {
     SetHeldKeys(&keys);
 
     CTesmaraApp app;
-    if (!reportPath.empty()) {
-        app.m_pProgressReport = std::make_unique<CProgressReport>();
-        if (!app.m_pProgressReport->AttachFile(reportPath)) {
-            SetHeldKeys(nullptr);
-            return 2;
-        }
-    }
     app.UpdateStateFilesExist();
     CTesmaraDoc doc(&app);
     CPrintingHost host(doc);
@@ -331,6 +328,21 @@ int RunEdit(const CommandArgs& args) {
     if (!doc.OnOpenDocument(file)) {
         SetHeldKeys(nullptr);
         return 2;
+    }
+    // A state file names its exercise, which is read too.
+    if (WritesOverInput("edit", outPath, {doc.GetPathName()}) ||
+        WritesOverInput("edit", reportPath, {doc.GetPathName()})) {
+        SetHeldKeys(nullptr);
+        return 1;
+    }
+    // The report is read once the files it must not replace are known: reading a file that
+    // is not a report sets it aside.
+    if (!reportPath.empty()) {
+        app.m_pProgressReport = std::make_unique<CProgressReport>();
+        if (!app.m_pProgressReport->AttachFile(reportPath)) {
+            SetHeldKeys(nullptr);
+            return 2;
+        }
     }
 
     for (const CScriptLine& line : lines) {
