@@ -208,6 +208,7 @@ void CDictationApp::ShowSoundLost(const QString& why) {
     if (!why.isEmpty()) {
         QString reason = why;
         while (reason.endsWith('.') || reason.endsWith(' ')) reason.chop(1);
+        if (reason.size() > 1 && reason[1].isLower()) reason[0] = reason[0].toLower();
         m_strSoundLost = "No sound: " + reason +
                          ". Playback runs silently; each Play tries to open the sound again.";
         m_Notices << m_strSoundLost;

@@ -96,7 +96,7 @@ TEST(SoundLost, TheBannerSaysSoUntilAPlaySoundsAgain) {
     EXPECT_EQ(answer.asked, 1);
     QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 3000);
     EXPECT_EQ(banner->text(),
-              "No sound: The built-in synthesizer's sound output stopped and could not be "
+              "No sound: the built-in synthesizer's sound output stopped and could not be "
               "opened again: Failed to create PulseAudio connection. Playback runs silently; "
               "each Play tries to open the sound again.");
     QTest::keyClick(&view, Qt::Key_Space);  // stop
