@@ -258,8 +258,8 @@ TEST_F(PlaybackTest, DestroyingThePlayedScoreStopsThePlayback) {
 TEST_F(PlaybackTest, AfterACountoffLeadingRestsTakeTheirTimeWithAndWithoutTheClick) {
     struct Case {
         const char* name;
-        int first;        // first measure played (index); -1: measure playback of measure 0
-        double firstOn;   // the first note on, in ms
+        int first;       // first measure played (index); -1: measure playback of measure 0
+        double firstOn;  // the first note on, in ms
     };
     // 4/4 at tempo 60: a countoff of one measure ends at 4001 ms.
     const Case cases[] = {
