@@ -104,6 +104,17 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     m_pMidi = fallback.get();
     m_pMidiOwner = std::move(fallback);
     m_pPlayer = std::make_unique<CGlobalPlayer>(m_pMidiOwner.get(), m_pTimer.get());
+    // The next Play after the sound stopped (a restarted sound server) opens the output
+    // again; what came of it shows above the view.
+    m_pPlayer->m_OnOutputSound = [this, alive = m_pAlive](const std::string& why) {
+        const QString text = QString::fromStdString(why);
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, alive, text] {
+                if (alive->load()) ShowSoundLost(text);
+            },
+            Qt::QueuedConnection);
+    };
     m_pHeldKeys = std::make_unique<CPlayerHeldKeys>(*m_pPlayer);
     SetHeldKeys(m_pHeldKeys.get());
 
@@ -188,6 +199,20 @@ void CDictationApp::ShowOutputProblem(const QString& why) {
                      "No sound: the MIDI output \"%1\" cannot be opened (%2). Playback runs "
                      "silently.")
                      .arg(name, why);
+    m_pFrame->ShowNotices(m_Notices);
+}
+
+void CDictationApp::ShowSoundLost(const QString& why) {
+    if (!m_strSoundLost.isEmpty()) m_Notices.removeAll(m_strSoundLost);
+    m_strSoundLost.clear();
+    if (!why.isEmpty()) {
+        QString reason = why;
+        while (reason.endsWith('.') || reason.endsWith(' ')) reason.chop(1);
+        if (reason.size() > 1 && reason[1].isLower()) reason[0] = reason[0].toLower();
+        m_strSoundLost = "No sound: " + reason +
+                         ". Playback runs silently; each Play tries to open the sound again.";
+        m_Notices << m_strSoundLost;
+    }
     m_pFrame->ShowNotices(m_Notices);
 }
 

@@ -60,6 +60,9 @@ class CDictationApp {
   private:
     void CheckOutput();
     void ShowOutputProblem(const QString& why);
+    // The notice of an output whose sound stopped and could not be opened again (the
+    // reason), or none once it sounds again (an empty text).
+    void ShowSoundLost(const QString& why);
 
     CStartOptions m_Options;
     std::unique_ptr<CSettingsStore> m_pOwnSettings;
@@ -76,6 +79,7 @@ class CDictationApp {
     std::unique_ptr<CTesmaraDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
     QStringList m_Notices;
+    QString m_strSoundLost;     // the notice of the lost sound, while it is shown
     std::thread m_ProbeThread;  // tries the output without holding up the window
     // Shared with the probe: set when it is over, and while this run still takes its answer.
     std::shared_ptr<std::atomic<bool>> m_pProbeDone = std::make_shared<std::atomic<bool>>(false);

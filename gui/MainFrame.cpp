@@ -473,7 +473,10 @@ void CMainFrame::UpdateCommandUI() {
 }
 
 void CMainFrame::ShowNotices(const QStringList& notices) {
-    if (notices.isEmpty()) return;
+    if (notices.isEmpty()) {
+        m_pNoticeBar->hide();
+        return;
+    }
     QStringList lines;
     for (const QString& n : notices) lines << n.toHtmlEscaped().replace('\n', "<br>");
     m_pNoticeText->setText(lines.join("<br>"));

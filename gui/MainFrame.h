@@ -49,7 +49,7 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     // Brings toolbars, status panes and title up to date (also run on an idle timer).
     void UpdateCommandUI();
     // Shows what the program could not set up (no sound, no MIDI, settings) without
-    // taking the keyboard from the student.
+    // taking the keyboard from the student; an empty list takes the notices away.
     void ShowNotices(const QStringList& notices);
 
     CTesmaraView* View() const { return m_pView; }

@@ -6,16 +6,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <pugixml.hpp>
 #include <set>
 
 #include "CodePage.h"
 #include "FileIO.h"
+#include "LineIndex.h"
 #include "MusicXmlReader.h"
 #include "MusicXmlTerms.h"
 #include "MxlArchive.h"
 #include "Note.h"
 #include "SourceWriter.h"
+#include "XmlBudget.h"
 
 namespace {
 // The most notes one measure may hold (the player's ring holds 4095 events).
@@ -681,10 +684,10 @@ void Builder::WriteItems() {
             SourceMeasure sm;
             sm.at = m_Score.measures[m].at;
             int time = 0;
-            for (const LaidChord& c : measures[m]) {
+            for (LaidChord& c : measures[m]) {
                 SourceChord sc;
                 sc.at = c.at;
-                sc.notes = c.notes;
+                sc.notes = std::move(c.notes);
                 sc.value = c.value;
                 sc.dots = c.dots;
                 sc.tuplet = c.tuplet;
@@ -692,12 +695,14 @@ void Builder::WriteItems() {
                 sc.duration = CNote::Duration(c.value, c.tuplet, c.dots);
                 sc.exact = c.exact;
                 time += sc.duration;
-                sm.chords.push_back(sc);
+                sm.chords.push_back(std::move(sc));
             }
-            v.measures.push_back(sm);
+            v.measures.push_back(std::move(sm));
         }
+        // The laid chords have moved into the source.
+        std::vector<std::vector<LaidChord>>().swap(measures);
         if (v.measures.size()) v.at = v.measures.front().at;
-        src.m_Voices.push_back(v);
+        src.m_Voices.push_back(std::move(v));
     }
 }
 
@@ -706,6 +711,8 @@ void Builder::Build() {
     ReadLyricAnalysis();
     for (int m = 0; m < static_cast<int>(m_Score.measures.size()); ++m) {
         LayMeasure(m);
+        // The notes as read are laid into layers now; only the measure's marks stay.
+        std::vector<XmlNote>().swap(m_Score.measures[m].notes);
         if (m_Result.errors.size() >= 20) return;
     }
     if (!m_Result.errors.empty()) return;
@@ -718,70 +725,108 @@ void Builder::Build() {
 }
 }  // namespace
 
-ImportResult CMusicXmlImporter::ImportFile(const std::string& path) {
+namespace {
+// A refusal of the whole file.
+ImportResult Unreadable(const std::string& file, const std::string& message, SourcePos at = {}) {
     ImportResult r;
-    std::vector<uint8_t> bytes;
-    CFileResult read = ReadInputFile(path, bytes, kMaxFileSize);
-    if (!read.Ok()) {
-        r.unreadable = true;
-        std::string message = InputFileMessage(path, read);
-        if (read.m_Problem == EFileProblem::TooLarge)
-            message = "scores of at most " + std::to_string(kMaxFileSize >> 20) + " MiB are read";
-        r.errors.push_back({path, {0, 0}, message});
-        return r;
+    r.unreadable = true;
+    r.errors.push_back({file, at, message});
+    return r;
+}
+
+// Runs an import step; memory running out refuses the file instead of ending the program.
+template <typename Step>
+ImportResult Guarded(const std::string& file, Step step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        return Unreadable(file, "there is not enough memory to import the score");
     }
-    return ImportBytes(bytes, path);
+}
+}  // namespace
+
+size_t CMusicXmlImporter::ParseBudget(size_t textSize) {
+    const uint64_t budget = kParseFloor + kParseBytesPerByte * static_cast<uint64_t>(textSize);
+    return static_cast<size_t>(std::min<uint64_t>(budget, kMaxParseMemory));
+}
+
+size_t CMusicXmlImporter::NoteBudget(size_t textSize) {
+    const uint64_t notes = kNoteFloor + static_cast<uint64_t>(textSize) / kBytesPerNote;
+    return static_cast<size_t>(std::min<uint64_t>(notes, kMaxNotes));
+}
+
+ImportResult CMusicXmlImporter::ImportFile(const std::string& path) {
+    return Guarded(path, [&] {
+        std::vector<uint8_t> bytes;
+        CFileResult read = ReadInputFile(path, bytes, kMaxFileSize);
+        if (!read.Ok()) {
+            std::string message = InputFileMessage(path, read);
+            if (read.m_Problem == EFileProblem::TooLarge)
+                message =
+                    "scores of at most " + std::to_string(kMaxFileSize >> 20) + " MiB are read";
+            return Unreadable(path, message);
+        }
+        if (CMxlArchive::LooksLikeZip(bytes)) return ImportBytes(bytes, path);
+        std::string text(bytes.begin(), bytes.end());
+        std::vector<uint8_t>().swap(bytes);
+        return ImportText(std::move(text), path);
+    });
 }
 
 ImportResult CMusicXmlImporter::ImportBytes(const std::vector<uint8_t>& bytes,
                                             const std::string& file) {
-    if (bytes.size() > kMaxFileSize) {
-        ImportResult r;
-        r.unreadable = true;
-        r.errors.push_back(
-            {file,
-             {0, 0},
-             "the file is larger than " + std::to_string(kMaxFileSize >> 20) + " MiB"});
-        return r;
-    }
-    if (CMxlArchive::LooksLikeZip(bytes)) {
-        std::string xml, error;
-        if (!CMxlArchive::ExtractScore(bytes, xml, error)) {
-            ImportResult r;
-            r.unreadable = true;
-            r.errors.push_back({file, {0, 0}, "cannot read the compressed score: " + error});
-            return r;
+    return Guarded(file, [&] {
+        if (bytes.size() > kMaxFileSize)
+            return Unreadable(
+                file, "the file is larger than " + std::to_string(kMaxFileSize >> 20) + " MiB");
+        if (CMxlArchive::LooksLikeZip(bytes)) {
+            std::string xml, error;
+            if (!CMxlArchive::ExtractScore(bytes, xml, error))
+                return Unreadable(file, "cannot read the compressed score: " + error);
+            return ImportText(std::move(xml), file);
         }
-        return ImportXml(xml, file);
-    }
-    return ImportXml(std::string(bytes.begin(), bytes.end()), file);
+        return ImportText(std::string(bytes.begin(), bytes.end()), file);
+    });
 }
 
 ImportResult CMusicXmlImporter::ImportXml(const std::string& xml, const std::string& file) {
+    return Guarded(file, [&] { return ImportText(std::string(xml), file); });
+}
+
+ImportResult CMusicXmlImporter::ImportText(std::string&& xml, const std::string& file) {
     ImportResult r;
     r.source.m_strFile = file;
     r.source.m_strDir = std::filesystem::path(file).parent_path().string();
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-    CMusicXmlReader reader(file, xml, r.errors, r.warnings);
-    if (!parsed) {
-        // The line of the fault, from the offset the parser gives.
-        int line = 1, column = 1;
-        for (ptrdiff_t i = 0; i < parsed.offset && i < static_cast<ptrdiff_t>(xml.size()); ++i) {
-            if (xml[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        r.unreadable = true;
-        r.errors.push_back(
-            {file, {line, column}, std::string("not well-formed XML: ") + parsed.description()});
-        return r;
-    }
+    const CLineIndex lines(xml);
+    CMusicXmlReader reader(file, lines, r.errors, r.warnings);
+    reader.SetMaxNotes(NoteBudget(xml.size()));
     XmlScore score;
-    if (!reader.Read(doc, score)) return r;
+    {
+        // The parser works in the text itself, keeps the text of an element that holds only
+        // text in the element, and may take no more memory than a score of this size needs.
+        const size_t budget = ParseBudget(xml.size());
+        CXmlBudget limit(budget);
+        pugi::xml_document doc;
+        const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
+            xml.data(), xml.size(), pugi::parse_default | pugi::parse_embed_pcdata);
+        if (!parsed && limit.Exceeded()) {
+            const std::string most = std::to_string(budget / kBytesPerElement);
+            return Unreadable(
+                file, "the score holds too many XML elements to be read: at most about " + most +
+                          (budget < kMaxParseMemory
+                               ? " are read from a file of " +
+                                     std::to_string((xml.size() + (1 << 20) - 1) >> 20) + " MiB"
+                               : " are read from any file"));
+        }
+        if (parsed.status == pugi::status_out_of_memory)
+            return Unreadable(file, "there is not enough memory to import the score");
+        if (!parsed)
+            return Unreadable(file, std::string("not well-formed XML: ") + parsed.description(),
+                              lines.At(static_cast<size_t>(std::max<ptrdiff_t>(parsed.offset, 0))));
+        if (!reader.Read(doc, score)) return r;
+    }
+    // The document is gone; its text is not needed any more either.
+    std::string().swap(xml);
     Builder(file, score, r).Build();
     reader.FlushNotices();
     r.ok = r.errors.empty();

@@ -1,6 +1,7 @@
 // CMusicXmlImporter: an exercise source built from a partwise MusicXML score (".musicxml",
 // ".xml" or compressed ".mxl"), ready for the exercise compiler, with what was left out.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,10 +25,33 @@ class CMusicXmlImporter {
     static constexpr int kMaxMeasures = 10000;
     static constexpr int kMaxStaffs = 32;
 
+    // What a score may cost to read, in proportion to its size: a score of notes as notation
+    // programs write it needs two to four bytes of the parser's for each of its own, and
+    // one note for every 100 to 400 bytes; a file of nothing but markup needs sixteen.
+    // Beyond a floor that every small score has, and never more than the most in all:
+    // the parser's memory for each byte of text,
+    static constexpr uint64_t kParseBytesPerByte = 4;
+    static constexpr uint64_t kParseFloor = 4ull << 20;
+    static constexpr uint64_t kMaxParseMemory = 192ull << 20;
+    // and the notes (each costs some hundred bytes while it is laid out and compiled).
+    static constexpr uint64_t kBytesPerNote = 64;
+    static constexpr uint64_t kNoteFloor = 5000;
+    static constexpr uint64_t kMaxNotes = 400000;
+    // What the parser takes for one element, about (for messages).
+    static constexpr uint64_t kBytesPerElement = 64;
+    // The memory the parser may take for a text of this size.
+    static size_t ParseBudget(size_t textSize);
+    // The most notes read from a text of this size.
+    static size_t NoteBudget(size_t textSize);
+
     // Reads and imports a file; `file` names it in every message.
     static ImportResult ImportFile(const std::string& path);
     // Imports the bytes of a file (plain or compressed MusicXML).
     static ImportResult ImportBytes(const std::vector<uint8_t>& bytes, const std::string& file);
     // Imports the text of a MusicXML document.
     static ImportResult ImportXml(const std::string& xml, const std::string& file);
+
+  private:
+    // Imports a text it owns: it is parsed where it stands and let go once read.
+    static ImportResult ImportText(std::string&& xml, const std::string& file);
 };

@@ -78,22 +78,15 @@ struct CMusicXmlReader::PartState {
     std::string name;
 };
 
-CMusicXmlReader::CMusicXmlReader(const std::string& file, const std::string& xml,
+CMusicXmlReader::CMusicXmlReader(const std::string& file, const CLineIndex& lines,
                                  std::vector<SourceError>& errors,
                                  std::vector<SourceError>& warnings)
-    : m_strFile(file), m_Errors(errors), m_Warnings(warnings) {
-    m_LineStarts.push_back(0);
-    for (size_t i = 0; i < xml.size(); ++i)
-        if (xml[i] == '\n') m_LineStarts.push_back(i + 1);
-}
+    : m_strFile(file), m_Lines(lines), m_Errors(errors), m_Warnings(warnings) {}
 
 SourcePos CMusicXmlReader::Where(const pugi::xml_node& node) const {
     const ptrdiff_t off = node.offset_debug();
     if (off < 0) return {0, 0};
-    auto it = std::upper_bound(m_LineStarts.begin(), m_LineStarts.end(), static_cast<size_t>(off));
-    const size_t line = static_cast<size_t>(it - m_LineStarts.begin());
-    return {static_cast<int>(line),
-            static_cast<int>(static_cast<size_t>(off) - m_LineStarts[line - 1] + 1)};
+    return m_Lines.At(static_cast<size_t>(off));
 }
 
 std::string CMusicXmlReader::Label(const XmlMeasure& m, int index) {
@@ -230,6 +223,13 @@ bool CMusicXmlReader::ReadPart(const pugi::xml_node& part, int partIndex, XmlSco
         }
         XmlMeasure& m = score.measures[mi];
         const std::string label = Label(m, mi);
+        // Room for the measure's notes at once: a growing list would keep up to twice as much.
+        size_t notes = 0;
+        for (pugi::xml_node c : mx.children("note")) {
+            (void)c;
+            ++notes;
+        }
+        m.notes.reserve(m.notes.size() + std::min(notes, m_nMaxNotes));
         long long cursor = 0, lastStart = 0;
         for (pugi::xml_node c : mx.children()) {
             const std::string n = c.name();
@@ -237,6 +237,12 @@ bool CMusicXmlReader::ReadPart(const pugi::xml_node& part, int partIndex, XmlSco
             if (n == "attributes") {
                 if (!ReadAttributes(c, ps, m, cursor, label)) return false;
             } else if (n == "note") {
+                if (++m_nNotes > m_nMaxNotes) {
+                    Error(Where(c), "the score holds more than " + std::to_string(m_nMaxNotes) +
+                                        " notes; at most " + std::to_string(m_nMaxNotes) +
+                                        " are read from a file of this size");
+                    return false;
+                }
                 if (!ReadNote(c, ps, m, cursor, lastStart, label, score, mi)) return false;
             } else if (n == "backup") {
                 if (!Duration(c, ps, u, label, true)) return false;

@@ -1,11 +1,14 @@
 // CMusicXmlReader: reads the parts of a partwise MusicXML document (parsed by pugixml)
 // into an XmlScore, with the document's line and column for every message.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "LineIndex.h"
 #include "MusicXmlScore.h"
 
 namespace pugi {
@@ -15,8 +18,11 @@ class xml_document;
 
 class CMusicXmlReader {
   public:
-    CMusicXmlReader(const std::string& file, const std::string& xml,
+    // Reads for `file`, placing messages through the line index of its text.
+    CMusicXmlReader(const std::string& file, const CLineIndex& lines,
                     std::vector<SourceError>& errors, std::vector<SourceError>& warnings);
+    // Notes beyond this number refuse the score.
+    void SetMaxNotes(size_t notes) { m_nMaxNotes = notes; }
     // Reads the document's parts; false when it is refused (errors say why).
     bool Read(const pugi::xml_document& doc, XmlScore& score);
     // Adds the warnings gathered by kind ("slur marks are left out ...").
@@ -55,10 +61,12 @@ class CMusicXmlReader {
                   const std::string& label, bool required);
 
     std::string m_strFile;
-    std::vector<size_t> m_LineStarts;  // offsets of the starts of lines
+    const CLineIndex& m_Lines;
     std::vector<SourceError>& m_Errors;
     std::vector<SourceError>& m_Warnings;
     std::map<std::string, struct Notice> m_Notices;
     std::vector<std::string> m_NoticeOrder;
     std::set<std::string> m_Warned;
+    size_t m_nNotes = 0;
+    size_t m_nMaxNotes = SIZE_MAX;
 };

@@ -40,6 +40,9 @@ bool ReadEntry(zip_t* z, zip_int64_t index, uint64_t limit, std::string& out, st
         return false;
     }
     out.clear();
+    // The size the directory states, when it is within the limit, saves the growing string
+    // from holding up to twice the text; an entry that unpacks to more still stops at the limit.
+    if ((st.valid & ZIP_STAT_SIZE) && st.size <= limit) out.reserve(static_cast<size_t>(st.size));
     char buf[65536];
     for (;;) {
         zip_int64_t n = zip_fread(f, buf, sizeof buf);

@@ -79,17 +79,35 @@ void CGlobalPlayer::SetMidiInDevices() {
 
 int CGlobalPlayer::OpenOutput() {
     if (!m_bOutputOK) return 0;
-    if (IsOutputOpen()) return 1;
-    std::unique_ptr<CMidiOutPort> port;
-    CMidiResult r = m_pMidi ? m_pMidi->OpenOutput(m_nOutputPort, port)
-                            : CMidiResult::Error(kBadDeviceIdText, 2);
-    if (!r.Ok() || !port) {
-        Prompts().Message(r.strText.empty() ? kBadDeviceIdText : r.strText);
-        return 0;
+    if (!IsOutputOpen()) {
+        std::unique_ptr<CMidiOutPort> port;
+        CMidiResult r = m_pMidi ? m_pMidi->OpenOutput(m_nOutputPort, port)
+                                : CMidiResult::Error(kBadDeviceIdText, 2);
+        if (!r.Ok() || !port) {
+            Prompts().Message(r.strText.empty() ? kBadDeviceIdText : r.strText);
+            return 0;
+        }
+        m_pOutPort = std::move(port);
+        m_hMidiOut.store(m_pOutPort.get(), std::memory_order_release);
     }
-    m_pOutPort = std::move(port);
-    m_hMidiOut.store(m_pOutPort.get(), std::memory_order_release);
+    ReviveOutput();
     return 1;
+}
+
+void CGlobalPlayer::ReviveOutput() {
+    CMidiOutPort* port = m_hMidiOut.load(std::memory_order_acquire);
+    if (!port) return;
+    const CMidiResult r = port->Revive();
+    if (r.Ok()) {
+        if (m_bSoundLost && m_OnOutputSound) m_OnOutputSound({});
+        m_bSoundLost = false;
+        return;
+    }
+    m_bSoundLost = true;
+    if (m_OnOutputSound)
+        m_OnOutputSound(r.strText);
+    else
+        Prompts().Message(r.strText);
 }
 
 CMidiResult CGlobalPlayer::ReleaseOutput() {

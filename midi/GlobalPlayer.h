@@ -4,8 +4,10 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,7 +37,8 @@ class CGlobalPlayer {
     void SetMidiOutDevices();
     // Fills the input device list from the platform.
     void SetMidiInDevices();
-    // Opens output m_nOutputPort when it is not open; 1 when open afterwards.
+    // Opens output m_nOutputPort when it is not open; 1 when open afterwards. Each time the
+    // output is asked for, a device whose sound stopped is opened again (ReviveOutput).
     int OpenOutput();
     // Closes the output unless thru keeps it open; 1 when closed or kept, 0 on a close error.
     int CloseOutput();
@@ -124,6 +127,10 @@ class CGlobalPlayer {
     std::atomic<uint8_t> m_nBeatChannel{9};
     // Watches what playbacks send (set by whoever records a playback; null normally).
     CPlaybackTap* m_pTap = nullptr;
+    // Told, on the thread that asks for the output, when the output's sound stopped and could
+    // not be brought back (with the reason), and when it sounds again (an empty text). Without
+    // it the reason is shown as a message. Playback runs its course silently meanwhile.
+    std::function<void(const std::string& why)> m_OnOutputSound;
     std::atomic<uint8_t> m_nDownMidiVal{60};
     std::atomic<uint8_t> m_nUpMidiVal{60};
     std::atomic<uint8_t> m_nDownVolume{90};
@@ -140,6 +147,8 @@ class CGlobalPlayer {
   private:
     // Closes and frees the open output port (no message).
     CMidiResult ReleaseOutput();
+    // Lets the open output bring its sound back when it stopped, and tells what came of it.
+    void ReviveOutput();
     // Handles one short message of the normal input.
     void OnInput(uint32_t message);
 
@@ -150,6 +159,7 @@ class CGlobalPlayer {
     std::atomic<int32_t> m_nSenders{0};        // sends in progress on m_hMidiOut
     mutable std::mutex m_HeldKeysLock;
     std::atomic<int32_t> m_bStopping{0};
+    bool m_bSoundLost = false;  // the last revival failed (user-interface thread)
 };
 
 // Failure messages of the device owner.

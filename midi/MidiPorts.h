@@ -40,6 +40,10 @@ class CMidiOutPort {
     virtual CMidiResult Reset() = 0;
     // Closes the device; the port is not used afterwards.
     virtual CMidiResult Close() = 0;
+    // Checks that what is sent still sounds, and when the device's own output has stopped
+    // (its sound server went away) opens that output again; the error says why it could
+    // not. A device without an output of its own always sounds.
+    virtual CMidiResult Revive() { return {}; }
 };
 
 // Message kinds of the input callback.

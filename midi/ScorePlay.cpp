@@ -5,6 +5,7 @@
 // the rounding of each delay nor the lateness of each wake-up accumulates.
 #include "ScorePlay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <new>
@@ -77,12 +78,23 @@ void CScorePlay::StartTimeline() {
     m_dStartMs = m_pGlobal->Timer()->NowMs() + m_pGlobal->m_nPeriod;
     m_dMusicStartMs = m_dStartMs;
     m_bAnchored = false;
+    m_bCountedIn = false;
 }
 
 void CScorePlay::AnchorMusic(uint32_t tick) {
     m_dAnchorMs = m_dMusicStartMs;
     m_nAnchorTick = tick;
     m_bAnchored = true;
+}
+
+bool CScorePlay::WaitsAfterCountoff(uint32_t tick, CTimerProc proc) {
+    if (!m_bCountedIn) return false;
+    m_bCountedIn = false;
+    if (tick <= m_nAnchorTick) return false;
+    // Leading rests of the first measure take their time after the countoff, as the click
+    // track would count them.
+    ScheduleAt(Deadline(tick), proc);
+    return true;
 }
 
 double CScorePlay::Deadline(uint32_t tick) const {
@@ -136,9 +148,12 @@ bool CScorePlay::RunCountoff(CTimerProc proc) {
             double endMs = deadline(t);
             ++g.m_nCountoffPass;
             if (g.m_nCountoffPass > g.m_nCountoffMeasures.load(std::memory_order_relaxed)) {
-                // The music starts together with the last click off.
+                // The first measure played starts together with the last click off; a rest
+                // at its start is counted from there.
                 g.m_bCountoffPlaying = 0;
                 m_dMusicStartMs = endMs;
+                AnchorMusic(m_nFirstMeasureTick);
+                m_bCountedIn = true;
                 return false;
             }
             t = 0;
@@ -183,6 +198,7 @@ void CScorePlay::RingTimerProc(uint32_t, void* context) {
             t0 = ev.time;
             started = true;
             if (!p->m_bAnchored) p->AnchorMusic(t0);
+            if (p->WaitsAfterCountoff(t0, &RingTimerProc)) return;
         }
         if (ev.time != t0) {
             p->ScheduleAt(p->Deadline(ev.time), &RingTimerProc);
@@ -203,6 +219,7 @@ void CScorePlay::BufferTimerProc(uint32_t, void* context) {
     if (cursor != g.m_pPlayEnd) {
         uint32_t t0 = cursor->time;
         if (!p->m_bAnchored) p->AnchorMusic(t0);
+        if (p->WaitsAfterCountoff(t0, &BufferTimerProc)) return;
         while (cursor != g.m_pPlayEnd && cursor->time == t0) {
             p->Apply(*cursor);
             ++cursor;
@@ -294,6 +311,7 @@ void CScorePlay::PlayScore(int first, int end) {
     }
     Append(mp);
     m_nOversize = -1;
+    m_nFirstMeasureTick = static_cast<uint32_t>(std::max(0, measure->m_nAbsTime));
     g.MakeCountoff(measure->m_Meter);
     g.StartTimer();
     if (!g.m_bPlaying) {
@@ -339,6 +357,8 @@ int CScorePlay::PlayLinear(std::vector<PLAYEVENT>&& events, const CMeasure* temp
         return 0;
     }
     g.m_pActivePlayer.store(this, std::memory_order_release);
+    m_nFirstMeasureTick =
+        tempoMeasure ? static_cast<uint32_t>(std::max(0, tempoMeasure->m_nAbsTime)) : 0;
     g.m_pPlayCursor = m_Linear.data();
     g.m_pPlayEnd = m_Linear.data() + m_Linear.size();
     ApplyStartTempo(tempoMeasure);

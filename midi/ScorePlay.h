@@ -70,8 +70,11 @@ class CScorePlay : public CPlay, public CScorePlayerBase {
     bool RunCountoff(CTimerProc proc);
     // Schedules the proc at a clock time and stores the event id.
     void ScheduleAt(double deadlineMs, CTimerProc proc);
-    // Anchors the music's timeline at its first sent event.
+    // Anchors the music's timeline: its tick `tick` sounds at the music's start time.
     void AnchorMusic(uint32_t tick);
+    // After a countoff, true (once) when the first due event lies later than the start of
+    // the first measure played; then it has been scheduled at its own time.
+    bool WaitsAfterCountoff(uint32_t tick, CTimerProc proc);
     // Applies the first measure's tempo mark at time 0, if any.
     void ApplyStartTempo(const CMeasure* measure);
 
@@ -80,6 +83,8 @@ class CScorePlay : public CPlay, public CScorePlayerBase {
     uint32_t m_nAnchorTick = 0;        // tick at which the current tempo segment starts
     bool m_bAnchored = false;          // the music's timeline has been anchored
     double m_dMusicStartMs = 0;        // ideal time at which the music's first event sounds
+    uint32_t m_nFirstMeasureTick = 0;  // tick at which the first measure played begins
+    bool m_bCountedIn = false;         // a countoff ended and no music event was sent yet
     std::atomic<int> m_nOversize{-1};  // measure the feeding thread could not append
     std::vector<PLAYEVENT> m_Linear;   // the buffer of a measure or staff playback
 };

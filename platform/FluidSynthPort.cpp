@@ -1,10 +1,13 @@
 // The built-in synthesizer.
 #include "FluidSynthPort.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -124,21 +127,10 @@ CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
     if (!p->m_pSequencer || !p->m_pEvent)
         return CMidiResult::Error("The built-in synthesizer could not be created.");
     p->m_nSynthId = fluid_sequencer_register_fluidsynth(p->m_pSequencer, p->m_pSynth);
-    // $LORVANE_AUDIO_DRIVER or FluidSynth's own choice first, then every sound server or
-    // device it may know.
-    if (const char* driver = std::getenv("LORVANE_AUDIO_DRIVER"); driver && *driver)
-        fluid_settings_setstr(p->m_pSettings, "audio.driver", driver);
-    p->m_pDriver = new_fluid_audio_driver(p->m_pSettings, p->m_pSynth);
-    std::string why = FluidLastError();
-    for (const char* driver : {"pipewire", "pulseaudio", "alsa", "sdl2", "oss"}) {
-        if (p->m_pDriver) break;
-        if (fluid_settings_setstr(p->m_pSettings, "audio.driver", driver) != FLUID_OK) continue;
-        p->m_pDriver = new_fluid_audio_driver(p->m_pSettings, p->m_pSynth);
-    }
-    if (!p->m_pDriver) {
-        return CMidiResult::Error("The built-in synthesizer found no audio output" +
-                                  (why.empty() ? std::string(".") : ": " + why));
-    }
+    if (CMidiResult driver = p->OpenDriver(); !driver.Ok())
+        return CMidiResult::Error(
+            "The built-in synthesizer found no audio output" +
+            (driver.strText.empty() ? std::string(".") : ": " + driver.strText));
     int periodSize = 64, periods = 2;
     double rate = 44100;
     fluid_settings_getint(p->m_pSettings, "audio.period-size", &periodSize);
@@ -148,6 +140,73 @@ CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
     p->m_dLatencyMs = 2.0 * periodSize * 1000.0 / rate + 3.0;
     port = std::move(p);
     return {};
+}
+
+CMidiResult CFluidSynthPort::OpenDriver() {
+    // The drivers this FluidSynth was built with.
+    std::vector<std::string> built;
+    fluid_settings_foreach_option(
+        m_pSettings, "audio.driver", &built, [](void* data, const char*, const char* option) {
+            static_cast<std::vector<std::string>*>(data)->push_back(option);
+        });
+    std::vector<std::string> tried;
+    char* choice = nullptr;
+    if (const char* driver = std::getenv("LORVANE_AUDIO_DRIVER"); driver && *driver)
+        tried.push_back(driver);
+    else if (fluid_settings_getstr_default(m_pSettings, "audio.driver", &choice) == FLUID_OK &&
+             choice && *choice)
+        tried.push_back(choice);
+    for (const char* driver : {"pipewire", "pulseaudio", "alsa", "sdl2", "oss"})
+        if (std::find(built.begin(), built.end(), driver) != built.end()) tried.push_back(driver);
+    // The reason given is that of the first driver tried, the one the user would expect.
+    std::string why;
+    for (const std::string& driver : tried) {
+        fluid_settings_setstr(m_pSettings, "audio.driver", driver.c_str());
+        CaptureFluidLog();
+        m_pDriver = new_fluid_audio_driver(m_pSettings, m_pSynth);
+        if (m_pDriver) break;
+        if (why.empty()) why = FluidLastError();
+    }
+    if (!m_pDriver) return CMidiResult::Error(why);
+    m_DriverStart = std::chrono::steady_clock::now();
+    return {};
+}
+
+bool CFluidSynthPort::OutputRuns() const {
+    if (!m_pSequencer) return false;
+    // An audio driver renders a block every few milliseconds (under load every hundred or
+    // so); a second without one means that its thread has ended. A sound server may take
+    // a second or two to start a new stream: a new driver has three seconds to begin.
+    const unsigned start = fluid_sequencer_get_tick(m_pSequencer);
+    const auto until = std::max(std::chrono::steady_clock::now() + std::chrono::seconds(1),
+                                m_DriverStart + std::chrono::seconds(3));
+    while (std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (fluid_sequencer_get_tick(m_pSequencer) != start) return true;
+    }
+    return false;
+}
+
+CMidiResult CFluidSynthPort::Revive() {
+    // A driver that could not be opened again the last time is tried once more.
+    if (m_pDriver && OutputRuns()) return {};
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (!m_pSynth) return {};
+    const std::string stopped = FluidLastError();
+    CaptureFluidLog();
+    // The driver's thread has ended: deleting the driver lets go of its connection.
+    if (m_pDriver) delete_fluid_audio_driver(m_pDriver);
+    m_pDriver = nullptr;
+    // Messages still waiting for the stopped clock would all sound at once.
+    fluid_sequencer_remove_events(m_pSequencer, -1, m_nSynthId, -1);
+    for (int chan = 0; chan < 16; ++chan) fluid_synth_all_notes_off(m_pSynth, chan);
+    m_bSynced = false;
+    CMidiResult r = OpenDriver();
+    if (r.Ok()) return r;
+    const std::string why = r.strText.empty() ? stopped : r.strText;
+    return CMidiResult::Error(
+        "The built-in synthesizer's sound output stopped and could not be opened again" +
+        (why.empty() ? std::string(".") : ": " + why));
 }
 
 CFluidSynthPort::~CFluidSynthPort() {

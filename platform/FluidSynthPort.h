@@ -4,6 +4,7 @@
 #pragma once
 #include <fluidsynth.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,10 +31,18 @@ class CFluidSynthPort : public CMidiOutPort {
     void Send(uint32_t message, double timeMs) override;
     CMidiResult Reset() override;
     CMidiResult Close() override;
+    // Opens the audio output again when it no longer takes the synthesizer's sound (the
+    // sound server restarted); the soundfont stays loaded.
+    CMidiResult Revive() override;
 
   private:
     CFluidSynthPort() = default;
     void Release();
+    // Creates the audio driver: $LORVANE_AUDIO_DRIVER or FluidSynth's choice, then every
+    // sound server and device it may know; the error is FluidSynth's reason.
+    CMidiResult OpenDriver();
+    // True while the audio driver renders: the synthesizer's clock moves only then.
+    bool OutputRuns() const;
 
     std::mutex m_Lock;
     fluid_settings_t* m_pSettings = nullptr;
@@ -45,4 +54,5 @@ class CFluidSynthPort : public CMidiOutPort {
     bool m_bSynced = false;
     double m_dOffsetMs = 0;   // sequencer time minus the sender's clock
     double m_dLatencyMs = 0;  // fixed delay that covers the audio buffer
+    std::chrono::steady_clock::time_point m_DriverStart;  // when the audio driver was made
 };

@@ -81,6 +81,7 @@ class CSharedOutPort : public CMidiOutPort {
     void Send(uint32_t message, double timeMs) override { m_pPort->Send(message, timeMs); }
     CMidiResult Reset() override { return m_pPort->Reset(); }
     CMidiResult Close() override { return {}; }
+    CMidiResult Revive() override { return m_pPort->Revive(); }
 
   private:
     CMidiOutPort* m_pPort;

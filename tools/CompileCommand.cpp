@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "ExerciseCompiler.h"
 #include "FileIO.h"
+#include "ToolSupport.h"
 
 int RunCompile(const CommandArgs& args) {
     std::string source, out, exercisePath;
@@ -36,6 +37,9 @@ int RunCompile(const CommandArgs& args) {
         return 1;
     }
     if (out.empty()) out = CExerciseCompiler::DefaultOutputPath(source, r.answer);
+    std::vector<std::string> inputs = r.inputs;
+    inputs.insert(inputs.begin(), source);
+    if (WritesOverInput("compile", out, inputs)) return 1;
     std::string error;
     if (!WriteFileAtomic(out, r.bytes, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -6,7 +6,6 @@
 #include <deque>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,9 +16,9 @@
 #include "EditCommand.h"
 #include "ExerciseFile.h"
 #include "FileIO.h"
-#include "KeyTables.h"
 #include "ProgressReport.h"
 #include "Prompts.h"
+#include "ScriptDialogs.h"
 #include "SummaryValues.h"
 #include "TesmaraApp.h"
 #include "TesmaraDoc.h"
@@ -42,12 +41,13 @@ int Usage() {
         "  dialog VALUE...             what the next dialog returns (without it, it is "
         "cancelled):\n"
         "      Harmonic Analysis: the symbol text (the rest of the line)\n"
-        "      Move Notes: up|down OCTAVES INTERVAL (interval 0 unison ... 6 seventh)\n"
+        "      Move Notes: up|down OCTAVES [INTERVAL] (interval 0 unison ... 6 seventh)\n"
         "      Set Tempo: where the slider ends (1 to 255; the tempo shown: OK unmoved)\n"
         "      Multiple Undo/Redo: the number of actions\n"
         "      Identify Key: major|minor TONIC (as listed: Cb, C, C#, ... or Ab, A, A# ...)\n"
         "      Choose Exercise State File / Choose Progress Report: the 1-based entry number\n"
         "      Progress Report Name: the name\n"
+        "      A value that does not fit the dialog that takes it is an error of the script.\n"
         "  status                      prints the five status panes, separated by tabs\n"
         "  state ID                    prints 'ID enabled|disabled checked|unchecked TEXT'\n"
         "  # comment; blank lines are ignored\n"
@@ -110,80 +110,6 @@ class CPrintedPrompts : public CPrompts {
         }
         std::printf("question: %s -> %s\n", OneLine(text).c_str(), AnswerName(a));
         return a;
-    }
-};
-
-// Dialogs answered from the script's dialog lines; without one a dialog is cancelled.
-class CScriptDialogs : public CDialogs {
-  public:
-    std::optional<CMoveAmount> MoveNotes() override {
-        std::optional<std::vector<std::string>> v = Next();
-        if (!v || v->size() < 2) return std::nullopt;
-        CMoveAmount m;
-        m.bUp = (*v)[0] != "down";
-        const int octaves = std::stoi((*v)[1]);
-        const int interval = v->size() > 2 ? std::stoi((*v)[2]) : 0;
-        if (octaves < 0 || octaves > 32676 || interval < 0 || interval > 6) return std::nullopt;
-        m.nSteps = interval + 7 * octaves;
-        return m;
-    }
-    std::optional<std::string> AnalysisText(const std::string&) override {
-        if (m_Lines.empty()) return std::nullopt;
-        std::string text = m_Lines.front();
-        m_Lines.pop_front();
-        return text;
-    }
-    // The value is where the slider ends (1 ... 255); the tempo the dialog opened with
-    // stands for OK without moving it, and is kept even outside the slider's range.
-    std::optional<int> SetTempo(int shown) override {
-        std::optional<int> n = Number();
-        if (!n || *n == shown) return n;
-        return std::clamp(*n, 1, 255);
-    }
-    std::optional<int> MultipleUndo(bool, const std::vector<std::string>& actions) override {
-        std::optional<int> n = Number();
-        if (n && (*n < 0 || *n > static_cast<int>(actions.size()))) return std::nullopt;
-        return n;
-    }
-    std::optional<CKeyChoice> IdentifyKey(int) override {
-        std::optional<std::vector<std::string>> v = Next();
-        if (!v || v->size() < 2) return std::nullopt;
-        const int mode = (*v)[0] == "minor" ? CKeyTables::kMinorMode : CKeyTables::kMajorMode;
-        const std::vector<std::string> names = CKeyTables::TonicNames(mode);
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == (*v)[1])
-                return CKeyChoice{CKeyTables::EntryToKeyIndex(static_cast<int>(i), mode)};
-        return std::nullopt;
-    }
-    std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) override {
-        return Choice(names.size());
-    }
-    std::optional<size_t> ChooseProgressReport(const std::vector<std::string>& names) override {
-        return Choice(names.size());
-    }
-    std::optional<std::string> ProgressReportName(const std::string&) override {
-        return AnalysisText({});
-    }
-    std::deque<std::string> m_Lines;  // the values of the dialog lines, in order
-
-  private:
-    std::optional<std::vector<std::string>> Next() {
-        if (m_Lines.empty()) return std::nullopt;
-        std::istringstream in(m_Lines.front());
-        m_Lines.pop_front();
-        std::vector<std::string> words;
-        for (std::string w; in >> w;) words.push_back(w);
-        return words;
-    }
-    std::optional<int> Number() {
-        std::optional<std::vector<std::string>> v = Next();
-        if (!v || v->empty()) return std::nullopt;
-        return std::stoi((*v)[0]);
-    }
-    std::optional<size_t> Choice(size_t count) {
-        std::optional<int> n = Number();
-        if (!n || *n < 1 || static_cast<size_t>(*n) > count) return std::nullopt;
-        return static_cast<size_t>(*n - 1);
     }
 };
 
@@ -297,9 +223,11 @@ bool ParseLine(const std::string& raw, CScriptLine& line, std::string& why) {
     return false;
 }
 
-// Reads and checks the whole script before anything runs.
+// Reads and checks the whole script before anything runs: every line, and the values of
+// the dialog lines against the dialogs that will take them.
 bool ReadScript(std::istream& in, const std::string& name, std::vector<CScriptLine>& lines) {
     std::string raw;
+    CDialogLineCheck dialogs;
     for (int number = 1; std::getline(in, raw); ++number) {
         const size_t first = raw.find_first_not_of(" \t\r");
         if (first == std::string::npos || raw[first] == '#') continue;
@@ -310,7 +238,17 @@ bool ReadScript(std::istream& in, const std::string& name, std::vector<CScriptLi
             std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), number, why.c_str());
             return false;
         }
+        if (line.strVerb == "dialog")
+            dialogs.OnDialog(number, line.strRest);
+        else if (line.strVerb == "id")
+            dialogs.OnCommand(static_cast<int>(line.numbers[0]));
+        else if (line.strVerb.find("click") != std::string::npos)
+            dialogs.OnClick();
         lines.push_back(std::move(line));
+    }
+    if (dialogs.BadLine()) {
+        std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), dialogs.BadLine(), dialogs.Why().c_str());
+        return false;
     }
     return true;
 }
@@ -357,15 +295,20 @@ int RunEdit(const CommandArgs& args) {
         }
     }
     if (file.empty()) return Usage();
+    // The answer and the report are written; neither may replace what the command reads.
+    if (WritesOverInput("edit", outPath, {file, scriptPath, reportPath}) ||
+        WritesOverInput("edit", reportPath, {file, scriptPath}))
+        return 1;
 
     std::vector<CScriptLine> lines;
+    const std::string scriptName = scriptPath.empty() ? "<stdin>" : scriptPath;
     if (!scriptPath.empty()) {
         std::vector<uint8_t> bytes;
         std::string error;
         if (!ReadWholeFile(scriptPath, bytes, &error)) return ReportUnreadable(error, "");
         std::istringstream in(std::string(bytes.begin(), bytes.end()));
-        if (!ReadScript(in, scriptPath, lines)) return 1;
-    } else if (!ReadScript(std::cin, "<stdin>", lines)) {
+        if (!ReadScript(in, scriptName, lines)) return 1;
+    } else if (!ReadScript(std::cin, scriptName, lines)) {
         return 1;
     }
 
@@ -377,13 +320,6 @@ int RunEdit(const CommandArgs& args) {
     SetHeldKeys(&keys);
 
     CTesmaraApp app;
-    if (!reportPath.empty()) {
-        app.m_pProgressReport = std::make_unique<CProgressReport>();
-        if (!app.m_pProgressReport->AttachFile(reportPath)) {
-            SetHeldKeys(nullptr);
-            return 2;
-        }
-    }
     app.UpdateStateFilesExist();
     CTesmaraDoc doc(&app);
     CPrintingHost host(doc);
@@ -392,6 +328,21 @@ int RunEdit(const CommandArgs& args) {
     if (!doc.OnOpenDocument(file)) {
         SetHeldKeys(nullptr);
         return 2;
+    }
+    // A state file names its exercise, which is read too.
+    if (WritesOverInput("edit", outPath, {doc.GetPathName()}) ||
+        WritesOverInput("edit", reportPath, {doc.GetPathName()})) {
+        SetHeldKeys(nullptr);
+        return 1;
+    }
+    // The report is read once the files it must not replace are known: reading a file that
+    // is not a report sets it aside.
+    if (!reportPath.empty()) {
+        app.m_pProgressReport = std::make_unique<CProgressReport>();
+        if (!app.m_pProgressReport->AttachFile(reportPath)) {
+            SetHeldKeys(nullptr);
+            return 2;
+        }
     }
 
     for (const CScriptLine& line : lines) {
@@ -431,7 +382,7 @@ int RunEdit(const CommandArgs& args) {
         } else if (v == "answer") {
             prompts.m_Answers.push_back(ToAnswer(line.strRest));
         } else if (v == "dialog") {
-            dialogs.m_Lines.push_back(line.strRest);
+            dialogs.Add(line.nLine, line.strRest);
         } else if (v == "status") {
             std::printf("%s\n", StatusLine(doc).c_str());
         } else if (v == "state") {
@@ -441,6 +392,14 @@ int RunEdit(const CommandArgs& args) {
                         s.bChecked ? "checked" : "unchecked", s.strText.c_str());
         }
         std::fflush(stdout);
+        // A value that the script's check could not place and that did not fit the dialog
+        // that took it ends the script; the answer is not written.
+        if (dialogs.BadLine()) {
+            std::fprintf(stderr, "%s:%d: %s\n", scriptName.c_str(), dialogs.BadLine(),
+                         dialogs.Why().c_str());
+            SetHeldKeys(nullptr);
+            return 1;
+        }
     }
 
     int rc = 0;

@@ -49,6 +49,7 @@ int RunEvaluate(const CommandArgs& args) {
         }
     }
     if (exercisePath.empty() || answerPath.empty()) return Usage();
+    if (haveReport && WritesOverInput("evaluate", reportPath, {exercisePath, answerPath})) return 1;
 
     CMusicDoc exercise;
     CEvaluator evaluator;

@@ -12,6 +12,7 @@
 #include "MusicDoc.h"
 #include "MusicXmlImporter.h"
 #include "SourceWriter.h"
+#include "ToolSupport.h"
 
 namespace {
 int Usage() {
@@ -59,6 +60,12 @@ int RunImport(const CommandArgs& args) {
         }
     }
     if (score.empty()) return Usage();
+    // The file written: the exercise, its source, or the score's name with ".lvq".
+    const std::string target =
+        !source.empty() ? source
+        : !out.empty()  ? out
+                        : std::filesystem::path(score).replace_extension(".lvq").string();
+    if (WritesOverInput("import", target, {score, optionsFrom})) return 1;
 
     // The options first, so a mistake there costs no import.
     std::map<int, int> chosen;
@@ -118,15 +125,11 @@ int RunImport(const CommandArgs& args) {
         return 1;
     }
     std::vector<uint8_t> bytes = c.bytes;
-    std::string target = out;
     if (!source.empty()) {
         const std::string name = std::filesystem::path(score).filename().string();
         const std::string text =
             CSourceWriter::Write(r.source, "Imported from " + name + " by lorvane import.");
         bytes.assign(text.begin(), text.end());
-        target = source;
-    } else if (target.empty()) {
-        target = std::filesystem::path(score).replace_extension(".lvq").string();
     }
     std::string error;
     if (!WriteFileAtomic(target, bytes, &error)) {

@@ -72,6 +72,7 @@ int RunPlay(const CommandArgs& args) {
         }
     }
     if (exercise.empty() || (out.empty() && !events)) return Usage();
+    if (WritesOverInput("play", out, {exercise, answer})) return 1;
 
     CManualClock clock;
     CRecordingMidiSystem midi(&clock);

@@ -63,10 +63,13 @@ std::vector<uint8_t> CPlaybackRecorder::MidiFile(CMusicDoc& score, int first, in
     }
 
     uint32_t countoffEnd = 0, musicStart = 0;
-    bool started = false, clicks = false;
+    bool started = false, clicks = false, countedIn = false;
     const uint32_t beatChannel = player.m_nBeatChannel.load() & 0x0F;
     for (const Item& it : m_Items) {
-        if (it.phase == Countoff) countoffEnd = std::max(countoffEnd, it.tick);
+        if (it.phase == Countoff) {
+            countoffEnd = std::max(countoffEnd, it.tick);
+            countedIn = true;
+        }
         if (it.phase == Music && !started) {
             musicStart = it.tick;
             started = true;
@@ -76,6 +79,10 @@ std::vector<uint8_t> CPlaybackRecorder::MidiFile(CMusicDoc& score, int first, in
                           ((kind == 0x80 || kind == 0x90) && (it.message & 0x0F) == beatChannel)))
             clicks = true;
     }
+    // After a countoff the first measure played begins at the last click off, rests and all.
+    if (countedIn && std::max(first, 0) < count)
+        musicStart =
+            static_cast<uint32_t>(std::max(0, score.GetMeasure(std::max(first, 0))->m_nAbsTime));
     auto fileTick = [&](const Item& it) -> uint32_t {
         if (it.phase == Start) return 0;
         if (it.phase == Countoff) return it.tick;

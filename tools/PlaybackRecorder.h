@@ -17,8 +17,9 @@ class CPlaybackRecorder : public CPlaybackTap {
 
     // The file of the playback of measures first to end - 1 (end -1: to the last) of a
     // score: track 0 holds the name and the tempo map, then one track per staff, then the
-    // clicks when any were sent. The countoff comes first; the music follows it without a
-    // gap, as the engine plays it (leading rests of the first measure are not waited for).
+    // clicks when any were sent. The countoff comes first and the first measure begins at
+    // its end, as the engine plays it (without a countoff, leading rests of the first
+    // measure are not waited for).
     std::vector<uint8_t> MidiFile(CMusicDoc& score, int first, int end, CGlobalPlayer& player,
                                   const std::string& title) const;
 

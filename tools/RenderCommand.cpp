@@ -74,6 +74,7 @@ int RunRender(const CommandArgs& args) {
         }
     }
     if (exercisePath.empty() || outPath.empty()) return Usage();
+    if (WritesOverInput("render", outPath, {exercisePath, answerPath})) return 1;
 
     CMusicDoc exercise;
     CEvaluator evaluator;

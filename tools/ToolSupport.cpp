@@ -1,7 +1,10 @@
 // Small helpers shared by the subcommands of the lorvane tool.
 #include "ToolSupport.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "ErrorMark.h"
 #include "Evaluator.h"
@@ -60,4 +63,24 @@ int RecordInReport(const std::string& reportPath,
     // Saved (or refused) once here; the report must not try again when it is destroyed.
     report.m_FilePath.clear();
     return loaded && saved ? 0 : 2;
+}
+
+bool WritesOverInput(const std::string& command, const std::string& output,
+                     const std::vector<std::string>& inputs) {
+    if (output.empty()) return false;
+    struct stat out {};
+    if (::stat(output.c_str(), &out) != 0) return false;  // a new file replaces nothing
+    for (const std::string& input : inputs) {
+        struct stat in {};
+        if (input.empty() || ::stat(input.c_str(), &in) != 0) continue;
+        if (in.st_dev != out.st_dev || in.st_ino != out.st_ino) continue;
+        const bool samePath = std::filesystem::path(input).lexically_normal() ==
+                              std::filesystem::path(output).lexically_normal();
+        std::fprintf(stderr, "lorvane %s: %s is %s; nothing written (choose another output)\n",
+                     command.c_str(), output.c_str(),
+                     samePath ? "one of this command's inputs"
+                              : ("the same file as the input " + input).c_str());
+        return true;
+    }
+    return false;
 }

@@ -19,3 +19,10 @@ class CProgressNode;
 // Returns 0, or 2 when the report could not be read or written.
 int RecordInReport(const std::string& reportPath,
                    std::vector<std::unique_ptr<CProgressNode>> records);
+
+// True when writing `output` would replace one of the command's inputs (the same file,
+// however its path is spelled: a link, another name of it, a relative path); then it prints
+// the refusal for the command on standard error. Inputs that are empty or do not exist are
+// passed over.
+bool WritesOverInput(const std::string& command, const std::string& output,
+                     const std::vector<std::string>& inputs);

@@ -2,9 +2,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
+#include <string>
 
 #include "Commands.h"
 #include "HarmonyParser.h"
+#include "Prompts.h"
+#include "ToolSupport.h"
 
 namespace {
 int Usage() {
@@ -38,5 +42,12 @@ int main(int argc, char** argv) {
     if (it == commands.end()) return Usage();
     InstallHarmonyParser();
     CommandArgs args(argv + 2, argv + argc);
-    return it->second(args);
+    try {
+        return it->second(args);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out where the command does not expect it: the program's message, and
+        // nothing half written (every output is replaced only once it is complete).
+        return ReportUnreadable(kGenericMemoryError,
+                                "lorvane " + std::string(argv[1]) + " ran out of memory");
+    }
 }

@@ -252,3 +252,59 @@ TEST_F(PlaybackTest, DestroyingThePlayedScoreStopsThePlayback) {
     EXPECT_FALSE(player->m_bPlaying);
     EXPECT_EQ(clock.RunUntilIdle(), 0);
 }
+
+// After a countoff the first measure played begins with the last click off, so a rest at its
+// start takes its time, with and without the click track, in score and measure playback.
+TEST_F(PlaybackTest, AfterACountoffLeadingRestsTakeTheirTimeWithAndWithoutTheClick) {
+    struct Case {
+        const char* name;
+        int first;       // first measure played (index); -1: measure playback of measure 0
+        double firstOn;  // the first note on, in ms
+    };
+    // 4/4 at tempo 60: a countoff of one measure ends at 4001 ms.
+    const Case cases[] = {
+        {"score from a measure opening with a quarter rest", 0, 4001.0 + 1000},
+        {"score from a measure opening with a half rest", 1, 4001.0 + 2000},
+        {"score from a measure of rests only", 2, 4001.0 + 4000},
+        {"one measure opening with a quarter rest", -1, 4001.0 + 1000},
+    };
+    for (const Case& c : cases) {
+        for (int click : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (click ? ", click on" : ", click off"));
+            TearDown();
+            midi.log.sent.clear();
+            SetUp();
+            MakeScore(4, 0, 60);
+            CMeasure* m = score->GetMeasure(0);
+            AddTestNote(m, 0, 0, 14, 0);  // quarter rest, three quarters
+            for (int i = 0; i < 3; ++i) AddTestNote(m, 0, 0, 4, 0);
+            m = score->GetMeasure(1);
+            AddTestNote(m, 0, 0, 13, 0);  // half rest, two quarters
+            for (int i = 0; i < 2; ++i) AddTestNote(m, 0, 0, 4, 0);
+            AddTestNote(score->GetMeasure(2), 0, 0, 12, 0);  // whole rest
+            for (int i = 0; i < 4; ++i) AddTestNote(score->GetMeasure(3), 0, 0, 4, 0);
+            score->RecalcLayout();
+            player->m_bClickTrack = click;
+            player->m_bCountoff = 1;
+            player->m_nCountoffMeasures = 1;
+            const double start = clock.NowMs();
+            CMeasurePlay mp(score->GetMeasure(0), &Play());
+            if (c.first >= 0)
+                Play().PlayScore(c.first, -1);
+            else
+                mp.PlayMeasure();
+            RunToEnd();
+            auto clicks = midi.log.NoteOns(0x99);
+            ASSERT_GE(clicks.size(), 4u);
+            EXPECT_NEAR(clicks[3].ms - start, 3001.0, 1e-9);
+            auto on = OnTimes();
+            ASSERT_FALSE(on.empty());
+            EXPECT_NEAR(on[0] - start, c.firstOn, 1e-6);
+            // The rest of the music keeps its distances from the first note.
+            if (on.size() > 1) EXPECT_NEAR(on[1] - on[0], 1000.0, 1e-6);
+            // With the click track, the measure's own downbeat click comes with the last
+            // countoff click off.
+            if (click) EXPECT_NEAR(clicks[4].ms - start, 4001.0, 1e-9);
+        }
+    }
+}

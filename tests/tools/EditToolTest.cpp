@@ -159,3 +159,72 @@ TEST_F(EditTool, QuestionsAndDialogsTakeTheScriptsAnswers) {
                          "57643 disabled unchecked Undo\tCtrl+Z\n");
 }
 }  // namespace
+
+// A dialog value that its dialog cannot take is an error of the script: named by its line,
+// found before anything runs (nothing is printed, no state file is written), exit code 1.
+TEST_F(EditTool, DialogValuesThatDoNotFitTheirDialogAreScriptErrors) {
+    struct Case {
+        std::string script;
+        int line;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"status\ndialog abc\n32791\n", 2, "'abc' does not fit the Set Tempo dialog"},
+        {"status\ndialog 99999999999\n32791\n", 2, "'99999999999' does not fit the Set Tempo"},
+        {"dialog -3\n32791\n", 1, "'-3' does not fit the Set Tempo dialog"},
+        {"6003\n6003\ndialog two\n32785\n", 3, "'two' does not fit the Multiple Undo/Redo"},
+        {"6003\n57642\ndialog sideways 1 2\n5007\n", 3, "does not fit the Move Notes"},
+        {"6003\n57642\ndialog up 1 9\n5007\n", 3, "does not fit the Move Notes"},
+        {"dialog major H\n32803\n", 1, "'major H' does not fit the Identify Key dialog"},
+        {"dialog 1\n32799\n", 1, "'1' does not fit the Identify Key dialog"},
+        // The analysis dialog takes any text; the next value goes to the tempo.
+        {"dialog I\n7000\ndialog 7000\n32791\ndialog fast\n32791\n", 5, "'fast' does not fit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string out = m_Folder.Path("answer.lvz");
+        const ToolRun r = Edit(c.script, "-o " + Quote(out));
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_EQ(r.out.rfind(m_Folder.Path("script.txt") + ":" + std::to_string(c.line) + ": ", 0),
+                  0u)
+            << r.out;
+        EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Note:"), std::string::npos) << "the script ran: " << r.out;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    // From standard input the script is named <stdin>; no abort, whatever the value.
+    const ToolRun r = RunTool("edit " + Quote(m_Exercise) + " < " +
+                              Quote(m_Folder.Write("stdin.txt", "dialog abc\n32791\n")));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out.rfind("<stdin>:1: 'abc' does not fit the Set Tempo dialog", 0), 0u) << r.out;
+}
+
+// Where the script alone cannot tell which dialog takes a value (continuous analysis takes
+// symbols for as long as the score has chords without one), the dialog checks it when it
+// takes it: the script stops there with the same error and the answer is not written.
+TEST_F(EditTool, AValueThatMeetsTheWrongDialogWhileRunningStopsTheScript) {
+    const std::string out = m_Folder.Path("answer.lvz");
+    // Two symbols for a melody of five notes, then a tempo that is not a number.
+    const ToolRun r =
+        Edit("status\ndialog I\ndialog V\n7000\ndialog quick\n32791\nstatus\n", "-o " + Quote(out));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("Note: C\tTime: 0"), std::string::npos) << r.out;
+    EXPECT_NE(
+        r.out.find(m_Folder.Path("script.txt") + ":5: 'quick' does not fit the Set Tempo dialog"),
+        std::string::npos)
+        << r.out;
+    // The status line after the failing command never prints.
+    EXPECT_EQ(r.out.find("Note:", r.out.find("Note:") + 1), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Values that fit their dialogs still work as before.
+TEST_F(EditTool, DialogValuesThatFitAreTaken) {
+    const std::string out = m_Folder.Path("answer.lvz");
+    const ToolRun r =
+        Edit("dialog 120\n32791\ndialog minor F#\n32803\nstate 32799\n", "-o " + Quote(out));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(out));
+    const ToolRun dump = RunTool("dump " + Quote(out));
+    EXPECT_NE(dump.out.find("m_nDefaultTempo = 120\n"), std::string::npos) << dump.out;
+}

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -181,3 +182,82 @@ TEST_F(FileSafety, OutputsOverDevicesAndFoldersAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+// Every file under a folder with its bytes.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_symlink())
+            files[e.path().string()] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            files[e.path().string()] = Get(e.path().string());
+    return files;
+}
+}  // namespace
+
+// No command writes over a file it reads, however the output's path names it: the same
+// path, another spelling of it, a symbolic or a hard link. The command says so, exits with
+// 1 and every file stays as it was (a report path is not even read, so an exercise named as
+// the report is not set aside as a damaged report).
+TEST_F(FileSafety, NoCommandWritesOverOneOfItsOwnInputs) {
+    const std::string chorale = std::string(LORVANE_TEST_DATA) + "/musicxml/chorale.musicxml";
+    fs::copy_file(chorale, Path("song.lvq"));  // a MusicXML score with an exercise's name
+    fs::copy_file(chorale, Path("score.musicxml"));
+    fs::copy_file(m_Source, Path("source.lvq"));  // an exercise source with an exercise's name
+    std::ofstream(Path("answer.lvs")) << "answer \"ex.lvq\"\nsoprano: C5:4!\n";
+    std::ofstream(Path("script.txt")) << "6003\n";
+    ASSERT_EQ(RunTool("evaluate " + Quote(Path("ex.lvq")) + " " + Quote(Path("ans.lvz")) +
+                      " --report " + Quote(Path("r.lvr")))
+                  .status,
+              0);
+    fs::create_symlink(Path("ans.lvz"), Path("link.png"));
+    fs::create_hard_link(Path("ex.lvq"), Path("second-name.mid"));
+    // The same file through a path with a detour.
+    const std::string detour = m_Dir + "/../" + fs::path(m_Dir).filename().string() + "/";
+    const std::string ex = Quote(Path("ex.lvq")), ans = Quote(Path("ans.lvz"));
+    struct Case {
+        std::string args, overwritten;
+    };
+    const std::vector<Case> cases = {
+        {"import " + Quote(Path("song.lvq")), "song.lvq"},
+        {"import " + Quote(Path("score.musicxml")) + " -o " + Quote(detour + "score.musicxml"),
+         "score.musicxml"},
+        {"import " + Quote(Path("score.musicxml")) + " --source " + Quote(Path("score.musicxml")),
+         "score.musicxml"},
+        {"import " + Quote(Path("score.musicxml")) + " --options " + ex + " -o " + ex, "ex.lvq"},
+        {"render " + ex + " -o " + ex, "ex.lvq"},
+        {"render " + ex + " --answer " + ans + " -o " + Quote(Path("link.png")), "ans.lvz"},
+        {"play " + ex + " -o " + Quote(Path("second-name.mid")), "ex.lvq"},
+        {"play " + ex + " --answer " + ans + " --events -o " + ans, "ans.lvz"},
+        {"compile " + Quote(m_Source) + " -o " + Quote(m_Source), "pivot.lvs"},
+        {"compile " + Quote(Path("source.lvq")), "source.lvq"},
+        {"compile " + Quote(Path("answer.lvs")) + " -o " + Quote(detour + "ex.lvq"), "ex.lvq"},
+        {"evaluate " + ex + " " + ans + " --report " + ex, "ex.lvq"},
+        {"evaluate " + ex + " " + ans + " --report " + Quote(detour + "ans.lvz"), "ans.lvz"},
+        {"edit " + ex + " --script " + Quote(Path("script.txt")) + " -o " + ex, "ex.lvq"},
+        {"edit " + ex + " --script " + Quote(Path("script.txt")) + " -o " +
+             Quote(Path("script.txt")),
+         "script.txt"},
+        {"edit " + ex + " --script " + Quote(Path("script.txt")) + " --report " +
+             Quote(Path("r.lvr")) + " -o " + Quote(Path("r.lvr")),
+         "r.lvr"},
+        {"edit " + ex + " --script " + Quote(Path("script.txt")) + " --report " + ex, "ex.lvq"},
+        // A state file names its exercise, which the document reads as well.
+        {"edit " + ans + " --script " + Quote(Path("script.txt")) + " -o " + ex, "ex.lvq"},
+        {"edit " + ans + " --script " + Quote(Path("script.txt")) + " --report " + ex, "ex.lvq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::map<std::string, std::string> before = Snapshot(m_Dir);
+        const ToolRun r = RunTool(c.args);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find("nothing written"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.overwritten), std::string::npos) << r.out;
+        EXPECT_EQ(Snapshot(m_Dir), before);
+    }
+    // A new output is written as before.
+    const ToolRun r = RunTool("import " + Quote(Path("score.musicxml")));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(fs::exists(Path("score.lvq")));
+}

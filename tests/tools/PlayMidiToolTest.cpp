@@ -214,3 +214,56 @@ TEST(PlayMidiTool, TimeAndKeySignaturesStandWhereTheMeasuresBegin) {
     };
     EXPECT_EQ(signatures, expected);
 }
+
+namespace {
+// A chorale whose four voices start with a quarter rest, at the default tempo 72.
+const char* const kRestFirst =
+    "meter 4/4\n"
+    "staff 1 clef treble\n"
+    "staff 2 clef bass\n"
+    "voices all\n"
+    "soprano: r:4 C5:4 B4 C5 | C5:1 |.\n"
+    "alto:    r:4 G4:4 G4 G4 | G4:1 |.\n"
+    "tenor:   r:4 E4:4 D4 E4 | E4:1 |.\n"
+    "bass:    r:4 C3:4 G3 C3 | C3:1 |.\n";
+
+// The times (ms) of the note ons of the music channel in a --events listing.
+std::vector<double> MusicOnTimes(const std::string& listing) {
+    std::vector<double> times;
+    std::istringstream lines(listing);
+    double ms;
+    unsigned status, d1, d2;
+    while (lines >> ms >> status >> d1 >> d2)
+        if (status == 0x90 && d2 > 0) times.push_back(ms);
+    return times;
+}
+}  // namespace
+
+// The countoff counts in the first measure, and its opening rest takes its beat whether the
+// click track sounds or not, in the listing and in the MIDI file alike.
+TEST(PlayMidiTool, AnOpeningRestAfterTheCountoffTakesItsTimeWithAndWithoutTheClick) {
+    CToolFolder dir;
+    const std::string exercise = dir.Path("rest-first.lvq");
+    ToolRun r = RunTool("compile " + Quote(dir.Write("rest-first.lvs", kRestFirst)) + " -o " +
+                        Quote(exercise));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const double quarter = 60000.0 / 72;
+    for (const std::string click : {"", " --click"}) {
+        SCOPED_TRACE(click.empty() ? "without the click" : "with the click");
+        const std::string mid = dir.Path("rest-first.mid");
+        r = RunTool("play " + Quote(exercise) + click + " --countoff 1 --events -o " + Quote(mid));
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::vector<double> on = MusicOnTimes(r.out);
+        ASSERT_EQ(on.size(), 16u);
+        // First timer event after 1 ms, four beats of countoff, then the rest's beat.
+        EXPECT_NEAR(on[0], 1.0 + 5 * quarter, 0.01);
+        EXPECT_NEAR(on[4] - on[0], quarter, 0.01);
+
+        Smf smf;
+        ASSERT_TRUE(ReadSmf(mid, smf));
+        uint32_t firstNote = ~0u;
+        for (const SmfEvent& e : smf.events)
+            if (e.bytes[0] == 0x90 && e.bytes[2] > 0) firstNote = std::min(firstNote, e.tick);
+        EXPECT_EQ(firstNote, 1920u + 480u);
+    }
+}

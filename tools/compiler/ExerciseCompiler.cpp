@@ -584,6 +584,7 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildAnswer(CExerciseSource& src,
     fs::path exPath = fs::path(src.m_strExercise);
     if (exPath.is_relative() && !src.m_strDir.empty()) exPath = fs::path(src.m_strDir) / exPath;
     const std::string exFile = exPath.lexically_normal().string();
+    result.inputs.push_back(exFile);
     if (EndsWithNoCase(exFile, ".lvq")) {
         result.exercise = std::make_unique<CMusicDoc>();
         std::string error, detail;
@@ -600,6 +601,7 @@ std::unique_ptr<CMusicDoc> CExerciseCompiler::BuildAnswer(CExerciseSource& src,
             return nullptr;
         }
         CompileResult ex = Compile(std::string(bytes.begin(), bytes.end()), exFile, depth + 1, {});
+        result.inputs.insert(result.inputs.end(), ex.inputs.begin(), ex.inputs.end());
         if (!ex.ok || ex.answer) {
             if (ex.answer) b.Error(src.m_AnswerAt, exFile + " is an answer, not an exercise");
             for (SourceError& e : ex.errors) errors.push_back(e);

@@ -21,6 +21,7 @@ struct CompileResult {
     std::unique_ptr<CMusicDoc> exercise;  // for an answer: the exercise it belongs to
     CEvaluator options;                   // the exercise's options
     std::string exercisePath;             // for an answer: the path stored in the state file
+    std::vector<std::string> inputs;      // other files read: an answer's exercise (and its own)
     std::vector<uint8_t> bytes;           // the file to write, when ok
     CompileResult();
     ~CompileResult();
