@@ -73,8 +73,7 @@ bool CTesmaraDoc::SaveStateForLeaving() {
     // student goes on, and a later save replaces this state file.
     if (!WriteStateFile(path)) return false;
     Host().SetStatusText("Your unfinished answer was saved as the exercise state \"" +
-                         fs::path(path).stem().string() +
-                         "\"; \"Restore Exercise State\" brings it back.");
+                         fs::path(path).stem().string() + "\".");
     return true;
 }
 

@@ -12,12 +12,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-const char* kMelody =
-    "meter 4/4\n"
-    "staff 1 clef treble\n"
-    "voices soprano\n"
-    "option analysis no\n"
-    "soprano: C4:4 D4 E4 F4 | G4:1 |.\n";
+const char* kMelody = kTwoMeasureMelody;
 
 const char* kEvaluateQuestion = "Do you wish to evaluate this exercise?";
 
@@ -108,7 +103,7 @@ TEST_F(LeaveAnswer, TheQuestionHasYesNoAndCancel) {
             EXPECT_NE(m_StatusHost.m_Status[0].find(states[0].substr(0, states[0].size() - 4)),
                       std::string::npos)
                 << m_StatusHost.m_Status[0];
-            EXPECT_NE(m_StatusHost.m_Status[0].find("Restore Exercise State"), std::string::npos);
+            EXPECT_EQ(m_StatusHost.m_Status[0].rfind("Your unfinished answer was saved", 0), 0u);
             fs::remove(Folder() + "/" + states[0]);
         } else {
             EXPECT_TRUE(m_StatusHost.m_Status.empty());

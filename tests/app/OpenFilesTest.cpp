@@ -12,12 +12,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-const char* kMelody =
-    "meter 4/4\n"
-    "staff 1 clef treble\n"
-    "voices soprano\n"
-    "option analysis no\n"
-    "soprano: C4:4 D4 E4 F4 | G4:1 |.\n";
+const char* kMelody = kTwoMeasureMelody;
 
 std::vector<uint8_t> Slurp(const std::string& path) {
     std::vector<uint8_t> bytes;
