@@ -26,6 +26,12 @@ bool ReadExerciseBytes(const std::vector<uint8_t>& bytes, CMusicDoc& score, CEva
         if (detail) *detail = std::string("options block: ") + e.what();
         return false;
     }
+    // Read whole, but with nothing to answer: not an exercise the student can work on.
+    if (score.GetMeasureCount() == 0) {
+        if (error) *error = kNoMeasures;
+        if (detail) detail->clear();
+        return false;
+    }
     for (int i = 0; i < CEvaluator::kOptionCount; ++i) *options.OptionSlot(i) = values[i];
     return true;
 }
@@ -77,4 +83,12 @@ std::vector<uint8_t> WriteStateBytes(const std::string& exercisePath, const CMus
     ar.WriteString(exercisePath);
     answer.WriteScoreSection(ar);
     return out;
+}
+
+std::string UnreadableFileText(const std::string& message, const std::string& path,
+                               const std::string& reason) {
+    if (path.empty() || message.find(path) != std::string::npos) return message;
+    std::string text = message + "\n" + path;
+    if (!reason.empty() && reason != message) text += ": " + reason;
+    return text;
 }

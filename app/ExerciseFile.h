@@ -8,8 +8,12 @@
 class CMusicDoc;
 class CEvaluator;
 
+// The message for an exercise that holds no measure: there is nothing to write or evaluate.
+inline constexpr const char* kNoMeasures = "This exercise has no measures.";
+
 // Reads an exercise from bytes. On failure the score is left empty, the options
-// unchanged, and the message is "Unexpected file format.".
+// unchanged, and the message is "Unexpected file format." (or kNoMeasures for an exercise
+// without a single measure); detail says why.
 bool ReadExerciseBytes(const std::vector<uint8_t>& bytes, CMusicDoc& score, CEvaluator& options,
                        std::string* error, std::string* detail = nullptr);
 // Reads an exercise file; the message names why it could not be read.
@@ -26,3 +30,8 @@ bool ReadStateFile(const std::string& path, std::string& exercisePath, CMusicDoc
                    std::string* error, std::string* detail = nullptr);
 // The bytes of a state file.
 std::vector<uint8_t> WriteStateBytes(const std::string& exercisePath, const CMusicDoc& answer);
+
+// What the student reads when a file cannot be used: the program's message, and on a second
+// line the file's name with the reason ("PATH: REASON"), unless the message names it already.
+std::string UnreadableFileText(const std::string& message, const std::string& path,
+                               const std::string& reason);

@@ -14,6 +14,16 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+// The same file, however its path is written.
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec1, ec2;
+    const fs::path ca = fs::weakly_canonical(a, ec1), cb = fs::weakly_canonical(b, ec2);
+    return ec1 || ec2 ? a == b : ca == cb;
+}
+}  // namespace
+
 std::string CTesmaraDoc::MakeStateFileName() const {
     const std::string folder = m_pApp ? m_pApp->UserFolder() : CProgressReport::GetFolder();
     char stamp[64] = "";
@@ -22,10 +32,17 @@ std::string CTesmaraDoc::MakeStateFileName() const {
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%m%d%y %I%M%S%p", &local);
     std::string title = m_strTitle.empty() ? std::string("Untitled") : m_strTitle;
-    return (fs::path(folder) / (title + " " + stamp + ".lvz")).string();
+    const std::string base = title + " " + stamp;
+    // Two saves within one second would share a name: another work's state is never
+    // written over, this answer's own one is.
+    std::string path = (fs::path(folder) / (base + ".lvz")).string();
+    std::error_code ec;
+    for (int n = 2; fs::exists(path, ec) && !SameFile(path, m_strStateFile) && n < 1000; ++n)
+        path = (fs::path(folder) / (base + " (" + std::to_string(n) + ").lvz")).string();
+    return path;
 }
 
-bool CTesmaraDoc::WriteState(const std::string& path) {
+bool CTesmaraDoc::WriteStateFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!TryAllocate([&] { bytes = WriteStateBytes(m_strPathName, *m_pAnswer); })) return false;
     std::error_code ec;
@@ -36,10 +53,36 @@ bool CTesmaraDoc::WriteState(const std::string& path) {
         Prompts().Message("Failed to save document.", EPromptIcon::Error);
         return false;
     }
-    m_bEvaluated = 1;
-    m_bExerciseHidden = 1;
+    // The answer's earlier state is replaced: the chooser lists each work once.
+    if (!m_strStateFile.empty() && !SameFile(m_strStateFile, path)) fs::remove(m_strStateFile, ec);
+    m_strStateFile = path;
     if (m_pApp) m_pApp->m_bStateFilesExist = true;
     return true;
+}
+
+bool CTesmaraDoc::WriteState(const std::string& path) {
+    if (!WriteStateFile(path)) return false;
+    m_bEvaluated = 1;
+    m_bExerciseHidden = 1;
+    return true;
+}
+
+bool CTesmaraDoc::SaveStateForLeaving() {
+    const std::string path = MakeStateFileName();
+    // The answer stays open for work until another one replaces it: when that fails, the
+    // student goes on, and a later save replaces this state file.
+    if (!WriteStateFile(path)) return false;
+    Host().SetStatusText("Your unfinished answer was saved as the exercise state \"" +
+                         fs::path(path).stem().string() + "\".");
+    return true;
+}
+
+void CTesmaraDoc::DiscardStateFile() {
+    if (m_strStateFile.empty()) return;
+    std::error_code ec;
+    fs::remove(m_strStateFile, ec);
+    m_strStateFile.clear();
+    if (m_pApp) m_pApp->UpdateStateFilesExist();
 }
 
 void CTesmaraDoc::OnSaveState() {
@@ -87,17 +130,25 @@ void CTesmaraDoc::OnRestoreState() {
                         "without evaluating it (if it hasn't been evaluated yet.)\n\n"
                         "Do you want to continue?") != EPromptAnswer::Yes)
         return;
+    bool cancelled = false;
+    std::string path = ChooseStateFile(&cancelled);
+    if (path.empty()) {
+        if (!cancelled)
+            Prompts().Message("There was an error in attempting to restore the exercise.");
+        return;
+    }
+    // The unfinished answer being closed is kept as a state of its own, as leaving it
+    // without evaluation does. When it was itself restored from the chosen file, that file
+    // is now replaced by the newer answer, which is restored instead.
+    if (m_bModified && !m_bEvaluated) {
+        const std::string previous = m_strStateFile;
+        if (!SaveStateForLeaving()) return;
+        if (SameFile(path, previous)) path = m_strStateFile;
+    }
     // The closing exercise is not offered for evaluation. When nothing is restored it stays
     // open as it was, so it gets its flag back rather than being locked as if evaluated.
     const int32_t wasEvaluated = m_bEvaluated;
     m_bEvaluated = 1;
-    bool cancelled = false;
-    const std::string path = ChooseStateFile(&cancelled);
-    if (path.empty()) {
-        if (!cancelled) Prompts().Message("There was an error in attempting to restore the exercise.");
-        m_bEvaluated = wasEvaluated;
-        return;
-    }
     if (!RestoreState(path)) m_bEvaluated = wasEvaluated;
 }
 
@@ -107,22 +158,23 @@ bool CTesmaraDoc::RestoreState(const std::string& path) {
         return false;
     }
     SetPathName(m_strExercisePath);
-    std::error_code ec;
-    fs::remove(path, ec);
+    // The state file stays until the restored answer is evaluated or saved again.
     if (m_pApp) m_pApp->UpdateStateFilesExist();
     Host().UpdateAllViews();
     return true;
 }
 
 bool CTesmaraDoc::LoadState(const std::string& path) {
-    std::string exercisePath, error;
+    std::string exercisePath, error, detail;
     auto answer = std::make_unique<CMusicDoc>(this, m_pPlayer);
-    if (!ReadStateFile(path, exercisePath, *answer, &error)) {
-        Prompts().Message(error.empty() ? kFailedToOpen : error, EPromptIcon::Error);
+    if (!ReadStateFile(path, exercisePath, *answer, &error, &detail)) {
+        Prompts().Message(UnreadableFileText(error.empty() ? kFailedToOpen : error, path, detail),
+                          EPromptIcon::Error);
         return false;
     }
-    // A state without an exercise path (an empty file) has nothing to restore into.
-    if (exercisePath.empty() || !OpenExercise(exercisePath)) return false;
+    // A state without an exercise path (an empty file) has nothing to restore into. The
+    // warnings of an imported exercise were shown when it was first opened.
+    if (exercisePath.empty() || !OpenExercise(exercisePath, false)) return false;
     answer->RecalcLayoutAll();
     answer->m_bAutoAddMeasure = 0;
     m_pAnswer = std::move(answer);
@@ -132,6 +184,12 @@ bool CTesmaraDoc::LoadState(const std::string& path) {
     m_strExercisePath = exercisePath;
     SetPathName(exercisePath);
     m_bModified = true;
+    // A state among the student's saved ones now holds this answer; one opened from
+    // elsewhere is left alone.
+    const std::string folder = m_pApp ? m_pApp->UserFolder() : CProgressReport::GetFolder();
+    std::error_code ec;
+    const fs::path full = fs::absolute(path, ec);
+    if (!ec && SameFile(full.parent_path().string(), folder)) m_strStateFile = full.string();
     BuildPlaceholders();
     Host().UpdateAllViews();
     return true;

@@ -10,6 +10,7 @@
 #include "EditAction.h"
 #include "EditCommand.h"
 #include "ExerciseFile.h"
+#include "ExerciseImporter.h"
 #include "FileIO.h"
 #include "HitTest.h"
 #include "KeyTables.h"
@@ -71,6 +72,7 @@ bool CTesmaraDoc::OnNewDocument() {
     m_strPathName.clear();
     m_strTitle.clear();
     m_strExercisePath.clear();
+    m_strStateFile.clear();
     Host().ShowUserPlayback(false);
     Host().CloseSummary();
     Host().UpdateAllViews();
@@ -86,13 +88,25 @@ bool CTesmaraDoc::OnOpenDocument(const std::string& path) {
     return true;
 }
 
-bool CTesmaraDoc::OpenExercise(const std::string& path) {
+bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
     // Read into new scores first, so a file that cannot be read leaves the open exercise as it was.
     auto exercise = std::make_unique<CMusicDoc>(this, m_pPlayer);
     CEvaluator options;
-    std::string error;
-    if (!ReadExerciseFile(path, *exercise, options, &error)) {
-        Prompts().Message(error.empty() ? kFailedToOpen : error, EPromptIcon::Error);
+    std::string error, detail;
+    std::vector<std::string> warnings;
+    if (m_pImporter && m_pImporter->Handles(path)) {
+        std::vector<uint8_t> bytes;
+        if (!m_pImporter->Import(path, bytes, warnings, error)) {
+            Prompts().Message(error, EPromptIcon::Error);
+            return false;
+        }
+        if (!ReadExerciseBytes(bytes, *exercise, options, &error, &detail)) {
+            Prompts().Message(UnreadableFileText(error, path, detail), EPromptIcon::Error);
+            return false;
+        }
+    } else if (!ReadExerciseFile(path, *exercise, options, &error, &detail)) {
+        Prompts().Message(UnreadableFileText(error.empty() ? kFailedToOpen : error, path, detail),
+                          EPromptIcon::Error);
         return false;
     }
     exercise->RecalcLayoutAll();
@@ -114,22 +128,29 @@ bool CTesmaraDoc::OpenExercise(const std::string& path) {
     m_pAnswer->m_bAutoAddMeasure = 0;
     m_bEvaluated = 0;
     m_bModified = false;
+    m_strStateFile.clear();
     CopyColors();
     CopySourceColors();
     BuildPlaceholders();
     Host().CloseSummary();
     Host().ShowUserPlayback(false);
     Host().UpdateAllViews();
+    if (showWarnings && !warnings.empty()) Host().ShowImportWarnings(TitleOf(path), warnings);
     return true;
 }
 
 bool CTesmaraDoc::SaveModified() {
     if (m_bEvaluated || !m_bModified) return true;
-    if (Prompts().YesNo("Do you wish to evaluate this exercise?") == EPromptAnswer::Yes) {
-        OnEvaluate();
-        return false;
+    switch (Prompts().YesNoCancel("Do you wish to evaluate this exercise?")) {
+        case EPromptAnswer::Yes:
+            OnEvaluate();
+            return false;
+        case EPromptAnswer::No:
+            // Left without a result, but not lost: the answer waits in a state file.
+            return SaveStateForLeaving();
+        default:
+            return false;
     }
-    return true;
 }
 
 void CTesmaraDoc::CopyColors() {
@@ -163,6 +184,10 @@ void CTesmaraDoc::CopySourceColors() {
 // ---- evaluation -----------------------------------------------------------------
 
 void CTesmaraDoc::OnEvaluate() {
+    if (m_pExercise->GetMeasureCount() == 0) {
+        Prompts().Message(kNoMeasures);
+        return;
+    }
     m_pExercise->Stop();
     m_pAnswer->Stop();
     m_Evaluator.Evaluate(m_pExercise.get(), m_pAnswer.get());
@@ -172,6 +197,7 @@ void CTesmaraDoc::OnEvaluate() {
     CProgressReport* report = m_pApp ? m_pApp->m_pProgressReport.get() : nullptr;
     if (report) report->AddResult(m_strPathName, m_Evaluator.m_dScore, m_Evaluator.m_OptionsText);
     PlaceExerciseBelowAnswer(*m_pExercise, *m_pAnswer);
+    DiscardStateFile();
     Host().UpdateAllViews();
     if (report) report->Save();
 }

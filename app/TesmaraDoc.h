@@ -13,6 +13,7 @@
 class CTesmaraApp;
 class CGlobalPlayer;
 class CSummaryValues;
+class CExerciseImporter;
 
 // What the document asks of the window that shows it (a headless host does nothing).
 class CDocumentHost {
@@ -31,6 +32,12 @@ class CDocumentHost {
     virtual bool OnHostCommand(int id) { return false; }
     // Shows or hides the User Playback toolbar.
     virtual void ShowUserPlayback(bool show) {}
+    // Shows a text in the status bar's message pane.
+    virtual void SetStatusText(const std::string& text) {}
+    // Shows, once, what an import changed or left out of the score just opened (title: the
+    // exercise's), in a list the student can read and close.
+    virtual void ShowImportWarnings(const std::string& title,
+                                    const std::vector<std::string>& warnings) {}
 };
 
 // The state of a command as the window shows it.
@@ -53,7 +60,9 @@ class CTesmaraDoc : public CScoreOwner {
     // Opens an exercise file, or a state file when the name ends in exactly ".lvz". On
     // failure the document keeps what it held and false is returned (the user was told).
     bool OnOpenDocument(const std::string& path);
-    // Asks whether to evaluate an unevaluated, modified exercise; false keeps it open.
+    // Asks whether to evaluate an unevaluated, modified exercise before it is left: Yes
+    // evaluates and keeps it open, No saves the answer as an exercise state and lets it go,
+    // Cancel keeps it open as it is. False keeps it open.
     bool SaveModified();
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag() override { m_bModified = true; }
@@ -83,9 +92,11 @@ class CTesmaraDoc : public CScoreOwner {
     bool ClickPlaceholder(CPoint point);
 
     // ---- exercise states ------------------------------------------------------
-    // "<user folder>/<title> <mmddyy hhmmssAM>.lvz"
+    // "<user folder>/<title> <mmddyy hhmmssAM>.lvz"; " (2)", " (3)" ... before the extension
+    // when another work's state already has that name.
     std::string MakeStateFileName() const;
-    // Writes the exercise path and the answer; false (after the message) when it failed.
+    // Writes the exercise path and the answer and closes the answer for editing; false
+    // (after the message) when it failed.
     bool WriteState(const std::string& path);
     // The state file the student picks; empty when there is none or the chooser was
     // dismissed (then *cancelled is set).
@@ -109,6 +120,10 @@ class CTesmaraDoc : public CScoreOwner {
     int32_t m_bShowPlaceholders = 1;
     int32_t m_bExerciseHidden = 0;
     std::string m_strExercisePath;
+    // The state file in the user's folder that holds this answer (restored from it, or
+    // saved to it); empty when there is none. A new save of the answer replaces it and an
+    // evaluation deletes it, so the saved work is kept until it is graded and listed once.
+    std::string m_strStateFile;
     std::vector<std::unique_ptr<CPlaceholderTrack>> m_Placeholders;
     int32_t m_nKeyIndex = -1;
     int32_t m_nTonicLetter = 0;
@@ -118,10 +133,18 @@ class CTesmaraDoc : public CScoreOwner {
     CTesmaraApp* m_pApp = nullptr;
     CGlobalPlayer* m_pPlayer = nullptr;
     CDocumentHost* m_pHost = nullptr;
+    // Reads the scores of notation programs (null: only the program's own files open).
+    CExerciseImporter* m_pImporter = nullptr;
 
   private:
     CDocumentHost& Host();
-    bool OpenExercise(const std::string& path);
+    bool OpenExercise(const std::string& path, bool showWarnings = true);
+    // Writes the answer to a state file, replacing the answer's earlier state file.
+    bool WriteStateFile(const std::string& path);
+    // Saves the unfinished answer as a state before it is left, and says so.
+    bool SaveStateForLeaving();
+    // Deletes the answer's state file once its work has been evaluated.
+    void DiscardStateFile();
     bool RunAnswerAction(int actionId);
     void OnCursorCommand(int id);
     void OnUndoRedo(bool redo, bool multiple);

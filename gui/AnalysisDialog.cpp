@@ -3,7 +3,9 @@
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 CAnalysisDlg::CAnalysisDlg(const QString& text, QWidget* parent) : QDialog(parent) {
     setWindowTitle("Harmonic Analysis");
@@ -21,4 +23,38 @@ CAnalysisDlg::CAnalysisDlg(const QString& text, QWidget* parent) : QDialog(paren
 
 QString CAnalysisDlg::Text() const {
     return m_pEdit->text();
+}
+
+QPoint CAnalysisDlg::Placement(const QSize& frame, const QRect& mainWindow, const QRect& workArea,
+                               const CAnalysisArea& area) {
+    // Kept on the work area; a dialog larger than it keeps its top-left corner there.
+    auto clampX = [&](int x) {
+        return std::max(workArea.left(), std::min(x, workArea.right() + 1 - frame.width()));
+    };
+    auto clampY = [&](int y) {
+        return std::max(workArea.top(), std::min(y, workArea.bottom() + 1 - frame.height()));
+    };
+    const int x = clampX(mainWindow.left() + (mainWindow.width() - frame.width()) / 2);
+    int y = clampY(mainWindow.bottom() + 1 - frame.height());
+    auto covers = [&](int top) {
+        return top < area.nLineBottom && top + frame.height() > area.nLineTop;
+    };
+    if (!area.bKnown || !covers(y)) return QPoint(x, y);
+    const int above = area.nScoreTop - frame.height();
+    if (above >= workArea.top()) return QPoint(x, above);
+    const int below = area.nLineBottom;
+    if (below + frame.height() <= workArea.bottom() + 1) return QPoint(x, below);
+    return QPoint(x, y);
+}
+
+void CAnalysisDlg::PlaceOver(const QWidget& mainWindow, const CAnalysisArea& area) {
+    adjustSize();
+    // The window manager's frame is not known before the dialog shows: the main window's
+    // tells how much it adds.
+    const QRect outer = mainWindow.frameGeometry();
+    const QSize decoration = outer.size() - mainWindow.geometry().size();
+    const QSize frame = size() + decoration.expandedTo(QSize(0, 0));
+    const QScreen* screen = mainWindow.screen();
+    const QRect work = screen ? screen->availableGeometry() : outer;
+    move(Placement(frame, outer, work, area));
 }

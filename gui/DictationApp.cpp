@@ -12,6 +12,7 @@
 #include "FallbackMidiSystem.h"
 #include "GlobalPlayer.h"
 #include "MainFrame.h"
+#include "MusicXmlExerciseImporter.h"
 #include "ProgressReport.h"
 #include "QtClipboard.h"
 #include "QtDialogs.h"
@@ -120,9 +121,14 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
 
     // The document, the main window and its view; the splash shows while they are made.
     m_pDoc = std::make_unique<CTesmaraDoc>(m_pApp.get(), m_pPlayer.get());
+    m_pImporter = std::make_unique<CMusicXmlExerciseImporter>();
+    m_pDoc->m_pImporter = m_pImporter.get();
     m_pFrame = std::make_unique<CMainFrame>(*m_pApp, *m_pDoc, m_pPlayer.get(), dataFolder);
     if (m_pPrompts) m_pPrompts->SetParent(m_pFrame.get());
-    if (m_pDialogs) m_pDialogs->SetParent(m_pFrame.get());
+    if (m_pDialogs) {
+        m_pDialogs->SetParent(m_pFrame.get());
+        m_pDialogs->m_AnalysisArea = [this] { return m_pFrame->AnalysisArea(); };
+    }
     m_pFrame->show();
     // Without a window manager nothing else gives the window the keyboard.
     m_pFrame->raise();

@@ -23,6 +23,7 @@ class CSettingsStore;
 class CQtPrompts;
 class CQtDialogs;
 class CFallbackMidiSystem;
+class CExerciseImporter;
 
 struct CStartOptions {
     QString strFile;          // the file named on the command line (may be empty)
@@ -76,6 +77,7 @@ class CDictationApp {
     std::unique_ptr<CGlobalPlayer> m_pPlayer;
     std::unique_ptr<CHeldKeys> m_pHeldKeys;
     std::unique_ptr<CTesmaraApp> m_pApp;
+    std::unique_ptr<CExerciseImporter> m_pImporter;  // MusicXML scores open as exercises
     std::unique_ptr<CTesmaraDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
     QStringList m_Notices;

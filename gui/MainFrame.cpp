@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "AboutDialog.h"
 #include "CommandTable.h"
@@ -23,6 +24,9 @@
 #include "GlobalPlayer.h"
 #include "HelpWindow.h"
 #include "Icons.h"
+#include "ImportWarningsDialog.h"
+#include "Measure.h"
+#include "Staff.h"
 #include "SummaryValues.h"
 #include "SummaryWindow.h"
 #include "TesmaraApp.h"
@@ -397,7 +401,8 @@ void CMainFrame::TogglePlayback() {
 void CMainFrame::FileOpen() {
     const QString path = QFileDialog::getOpenFileName(
         this, "Open", m_strLastDir,
-        "Lorvane Files (*.lvq);;Exercise States (*.lvz);;All Files (*)");
+        "Lorvane Files (*.lvq);;MusicXML Scores (*.musicxml *.xml *.mxl);;Exercise States "
+        "(*.lvz);;All Files (*)");
     if (path.isEmpty()) return;
     m_strLastDir = QFileInfo(path).absolutePath();
     OpenDocumentFile(path);
@@ -447,6 +452,40 @@ bool CMainFrame::IsSummaryOpen() const {
 
 void CMainFrame::ShowUserPlayback(bool show) {
     if (QToolBar* bar = ToolBar(ID_TOOLBAR_USER_PLAYBACK)) bar->setVisible(show);
+}
+
+void CMainFrame::SetStatusText(const std::string& text) {
+    statusBar()->showMessage(QString::fromStdString(text));
+}
+
+void CMainFrame::ShowImportWarnings(const std::string& title,
+                                    const std::vector<std::string>& warnings) {
+    // One list at a time: the list of an earlier import goes first.
+    if (m_pImportWarnings) m_pImportWarnings->close();
+    auto* dlg = new CImportWarningsDlg(QString::fromStdString(title), warnings, this);
+    m_pImportWarnings = dlg;
+    dlg->show();
+}
+
+CAnalysisArea CMainFrame::AnalysisArea() const {
+    CAnalysisArea area;
+    const CMusicDoc& answer = *m_Doc.m_pAnswer;
+    const CMeasure* m = answer.m_Cursor.m_pMeasure;
+    if (!m || m->GetSize() == 0) return area;
+    const int slot = std::clamp<int>(answer.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
+    const CPoint loc = m->m_nLoc[slot];
+    // Two lines of symbols (a pivot moves to the lower one) with their figures.
+    const int lineTop = loc.y + m->HarmonyTop(slot) - 8;
+    const int lineBottom = loc.y + m->HarmonyTop(slot) + 56;
+    // Stems and ledger lines reach above the first staff.
+    const int scoreTop = loc.y + m->GetStaff(0)->m_nTop[slot] - 32;
+    QWidget* viewport = m_pView->viewport();
+    auto screenY = [&](int y) { return viewport->mapToGlobal(m_pView->ToWindow({loc.x, y})).y(); };
+    area.bKnown = true;
+    area.nLineTop = screenY(lineTop);
+    area.nLineBottom = screenY(lineBottom);
+    area.nScoreTop = screenY(scoreTop);
+    return area;
 }
 
 // ---- state shown -------------------------------------------------------------------

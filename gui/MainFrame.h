@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <map>
 
+#include "AnalysisDialog.h"
 #include "CommandActions.h"
+#include "ImportWarningsDialog.h"
 #include "PlaybackCommands.h"
 #include "SettingsCommands.h"
 #include "SummaryWindow.h"
@@ -37,6 +39,9 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     bool IsSummaryOpen() const override;
     bool OnHostCommand(int id) override;
     void ShowUserPlayback(bool show) override;
+    void SetStatusText(const std::string& text) override;
+    void ShowImportWarnings(const std::string& title,
+                            const std::vector<std::string>& warnings) override;
 
     // ---- commands --------------------------------------------------------------
     // The state of a command as menus and toolbars show it.
@@ -55,6 +60,10 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CTesmaraView* View() const { return m_pView; }
     CDriveView* Browser() const { return m_pBrowser; }
     CEvaluationSummary* Summary() const { return m_pSummary; }
+    // The list of the last import's warnings while it is open (null otherwise).
+    CImportWarningsDlg* ImportWarnings() const { return m_pImportWarnings; }
+    // Where the analysis line of the cursor's measure and its staffs are on the screen.
+    CAnalysisArea AnalysisArea() const;
     QToolBar* ToolBar(int showCommand) const;
     QLabel* Pane(int paneId) const;
     QLabel* NoticeLabel() const { return m_pNoticeText; }
@@ -91,6 +100,7 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     QWidget* m_pNoticeBar = nullptr;
     QLabel* m_pNoticeText = nullptr;
     QPointer<CEvaluationSummary> m_pSummary;
+    QPointer<CImportWarningsDlg> m_pImportWarnings;
     std::map<int, QToolBar*> m_ToolBars;  // by their show/hide command
     std::map<int, QLabel*> m_Panes;       // by pane id
     QMenu* m_pNoteMenu = nullptr;         // context menus of the view

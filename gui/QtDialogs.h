@@ -3,7 +3,9 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
+#include "AnalysisDialog.h"
 #include "Dialogs.h"
 
 class CQtDialogs : public CDialogs {
@@ -17,6 +19,10 @@ class CQtDialogs : public CDialogs {
     std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) override;
     std::optional<std::string> ProgressReportName(const std::string& proposed) override;
     std::optional<size_t> ChooseProgressReport(const std::vector<std::string>& names) override;
+
+    // Where the analysis line of the cursor's measure is on the screen (the analysis dialog
+    // keeps clear of it); unset: the dialog only keeps to the bottom of the window.
+    std::function<CAnalysisArea()> m_AnalysisArea;
 
   private:
     QPointer<QWidget> m_pParent;

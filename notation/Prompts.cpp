@@ -17,6 +17,10 @@ class CStderrPrompts : public CPrompts {
         std::fprintf(stderr, "%s [Cancel]\n", text.c_str());
         return EPromptAnswer::Cancel;
     }
+    EPromptAnswer YesNoCancel(const std::string& text, EPromptIcon) override {
+        std::fprintf(stderr, "%s [Cancel]\n", text.c_str());
+        return EPromptAnswer::Cancel;
+    }
 };
 
 CStderrPrompts g_DefaultPrompts;
@@ -45,6 +49,11 @@ EPromptAnswer CScriptedPrompts::YesNo(const std::string& text, EPromptIcon,
 EPromptAnswer CScriptedPrompts::OkCancel(const std::string& text, EPromptIcon) {
     m_Texts.push_back(text);
     return NextAnswer(m_DefaultOkCancel);
+}
+
+EPromptAnswer CScriptedPrompts::YesNoCancel(const std::string& text, EPromptIcon) {
+    m_Texts.push_back(text);
+    return NextAnswer(m_DefaultYesNoCancel);
 }
 
 EPromptAnswer CScriptedPrompts::NextAnswer(EPromptAnswer fallback) {

@@ -18,12 +18,16 @@ class CPrompts {
     // Asks an OK/Cancel question.
     virtual EPromptAnswer OkCancel(const std::string& text,
                                    EPromptIcon icon = EPromptIcon::Question) = 0;
+    // Asks a Yes/No/Cancel question; Escape (or closing the box) answers Cancel.
+    virtual EPromptAnswer YesNoCancel(const std::string& text,
+                                      EPromptIcon icon = EPromptIcon::Question) = 0;
 };
 
 // The prompts in force for the whole program (never null).
 CPrompts& Prompts();
 // Installs the prompts the program uses from now on; null restores the default,
-// which writes messages to standard error and answers every question with No/Cancel.
+// which writes messages to standard error and answers every question with No, or with
+// Cancel where it is offered.
 void SetPrompts(CPrompts* prompts);
 
 // Prompts that record every text and give scripted answers (tests, batch tools).
@@ -33,12 +37,14 @@ class CScriptedPrompts : public CPrompts {
     EPromptAnswer YesNo(const std::string& text, EPromptIcon icon,
                         const std::string& caption = {}) override;
     EPromptAnswer OkCancel(const std::string& text, EPromptIcon icon) override;
+    EPromptAnswer YesNoCancel(const std::string& text, EPromptIcon icon) override;
 
     std::vector<std::string> m_Texts;      // every text shown, in order
     std::vector<std::string> m_Captions;   // the caption of every Yes/No question, in order
     std::vector<EPromptAnswer> m_Answers;  // answers to give, front first
     EPromptAnswer m_DefaultYesNo = EPromptAnswer::No;
     EPromptAnswer m_DefaultOkCancel = EPromptAnswer::Cancel;
+    EPromptAnswer m_DefaultYesNoCancel = EPromptAnswer::Cancel;
 
   private:
     EPromptAnswer NextAnswer(EPromptAnswer fallback);

@@ -17,6 +17,11 @@ class CQtPrompts : public CPrompts {
     EPromptAnswer YesNo(const std::string& text, EPromptIcon icon,
                         const std::string& caption = {}) override;
     EPromptAnswer OkCancel(const std::string& text, EPromptIcon icon) override;
+    EPromptAnswer YesNoCancel(const std::string& text, EPromptIcon icon) override;
+
+    // Widens a box so that the window's title bar shows the whole title, which a narrow box
+    // would cut short.
+    static void FitTitle(QWidget& box);
 
     // From now on messages are collected instead of shown.
     void BeginCollecting() { m_bCollecting = true; }
@@ -27,8 +32,9 @@ class CQtPrompts : public CPrompts {
     static constexpr const char* kTitle = "Lorvane Dictation";
 
   private:
+    enum class EButtons { YesNo, OkCancel, YesNoCancel };
     EPromptAnswer Ask(const std::string& text, EPromptIcon icon, const std::string& caption,
-                      bool yesNo);
+                      EButtons buttons);
     QPointer<QWidget> m_pParent;
     bool m_bCollecting = false;
     QStringList m_Collected;

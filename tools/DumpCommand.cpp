@@ -23,11 +23,11 @@ void Print(const std::vector<std::string>& lines) {
 }
 
 // A progress report: one block per record.
-int DumpReport(const std::vector<uint8_t>& bytes) {
+int DumpReport(const std::string& path, const std::vector<uint8_t>& bytes) {
     CProgressReport::Records records;
     std::string why;
     if (!CProgressReport::ReadBytes(bytes.data(), bytes.size(), records, &why))
-        return ReportUnreadable(kUnexpectedFormat, why);
+        return ReportUnreadable(kUnexpectedFormat, why, path);
     std::printf("CProgressReport\n  count = %zu\n", records.size());
     for (const auto& r : records) {
         std::printf("  CProgressNode\n");
@@ -51,12 +51,12 @@ int RunDump(const CommandArgs& args) {
     std::string error, detail;
     if (!ReadWholeFile(path, bytes, &error)) return ReportUnreadable(error, "");
 
-    if (EndsWith(path, ".lvr")) return DumpReport(bytes);
+    if (EndsWith(path, ".lvr")) return DumpReport(path, bytes);
     if (EndsWith(path, ".lvz")) {
         std::string exercise;
         CMusicDoc answer;
         if (!ReadStateBytes(bytes, exercise, answer, &error, &detail))
-            return ReportUnreadable(error, detail);
+            return ReportUnreadable(error, detail, path);
         std::printf("exercise = \"%s\"\n", AnsiToUtf8(exercise).c_str());
         Print(DumpScore(answer));
         return 0;
@@ -64,7 +64,7 @@ int RunDump(const CommandArgs& args) {
     CMusicDoc score;
     CEvaluator options;
     if (!ReadExerciseBytes(bytes, score, options, &error, &detail))
-        return ReportUnreadable(error, detail);
+        return ReportUnreadable(error, detail, path);
     Print(DumpScore(score));
     std::printf("options\n");
     for (int i = 0; i < CEvaluator::kOptionCount; ++i)

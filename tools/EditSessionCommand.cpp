@@ -16,6 +16,7 @@
 #include "EditCommand.h"
 #include "ExerciseFile.h"
 #include "FileIO.h"
+#include "MusicXmlExerciseImporter.h"
 #include "ProgressReport.h"
 #include "Prompts.h"
 #include "ScriptDialogs.h"
@@ -37,7 +38,8 @@ int Usage() {
         "  drag X1 Y1 X2 Y2            a rubber-band selection\n"
         "  ctrl-drag X1 Y1 X2 Y2       a Ctrl-drag, moving the note under the cursor\n"
         "  midi K1 K2 ...              MIDI keys held down for the next entries; release: none\n"
-        "  answer yes|no|ok|cancel     the answer to the next question (else its default button)\n"
+        "  answer yes|no|ok|cancel     the answer to the next question (else its default button);\n"
+        "                              cancel answers No where a question has no Cancel\n"
         "  dialog VALUE...             what the next dialog returns (without it, it is "
         "cancelled):\n"
         "      Harmonic Analysis: the symbol text (the rest of the line)\n"
@@ -51,9 +53,11 @@ int Usage() {
         "  status                      prints the five status panes, separated by tabs\n"
         "  state ID                    prints 'ID enabled|disabled checked|unchecked TEXT'\n"
         "  # comment; blank lines are ignored\n"
-        "Messages print as 'message: TEXT', questions as 'question: TEXT -> ANSWER' (line breaks\n"
+        "Messages print as 'message: TEXT', questions as 'question: TEXT -> ANSWER', the status\n"
+        "bar's texts as 'status bar: TEXT', an import's warnings as 'warning: TEXT' (line breaks\n"
         "inside a text as \\n). Evaluate (9000) prints what 'lorvane evaluate' prints and, with\n"
-        "--report, records the result in that report. -o writes the answer as a state file.\n");
+        "--report, records the result in that report. -o writes the answer as a state file.\n"
+        "A MusicXML score (.musicxml, .xml, .mxl) opens as a new exercise, as in the window.\n");
     return 1;
 }
 
@@ -94,17 +98,21 @@ class CPrintedPrompts : public CPrompts {
     EPromptAnswer OkCancel(const std::string& text, EPromptIcon) override {
         return Ask(text, EPromptAnswer::Ok, false);
     }
+    EPromptAnswer YesNoCancel(const std::string& text, EPromptIcon) override {
+        return Ask(text, EPromptAnswer::Yes, true, true);
+    }
     std::deque<EPromptAnswer> m_Answers;
 
   private:
-    EPromptAnswer Ask(const std::string& text, EPromptAnswer fallback, bool yesNo) {
+    EPromptAnswer Ask(const std::string& text, EPromptAnswer fallback, bool yesNo,
+                      bool cancel = false) {
         EPromptAnswer a = fallback;
         if (!m_Answers.empty()) {
             a = m_Answers.front();
             m_Answers.pop_front();
             // "yes" answers an OK/Cancel box with OK, "ok" a Yes/No box with Yes, and so on.
             if (yesNo && a == EPromptAnswer::Ok) a = EPromptAnswer::Yes;
-            if (yesNo && a == EPromptAnswer::Cancel) a = EPromptAnswer::No;
+            if (yesNo && !cancel && a == EPromptAnswer::Cancel) a = EPromptAnswer::No;
             if (!yesNo && a == EPromptAnswer::Yes) a = EPromptAnswer::Ok;
             if (!yesNo && a == EPromptAnswer::No) a = EPromptAnswer::Cancel;
         }
@@ -130,6 +138,12 @@ class CPrintingHost : public CDocumentHost {
     }
     void CloseSummary() override { m_bSummaryOpen = false; }
     bool IsSummaryOpen() const override { return m_bSummaryOpen; }
+    void SetStatusText(const std::string& text) override {
+        std::printf("status bar: %s\n", OneLine(text).c_str());
+    }
+    void ShowImportWarnings(const std::string&, const std::vector<std::string>& warnings) override {
+        for (const std::string& w : warnings) std::printf("warning: %s\n", OneLine(w).c_str());
+    }
 
   private:
     CTesmaraDoc& m_Doc;
@@ -324,6 +338,8 @@ int RunEdit(const CommandArgs& args) {
     CTesmaraDoc doc(&app);
     CPrintingHost host(doc);
     doc.m_pHost = &host;
+    CMusicXmlExerciseImporter importer;
+    doc.m_pImporter = &importer;
     CViewController view(doc);
     if (!doc.OnOpenDocument(file)) {
         SetHeldKeys(nullptr);

@@ -55,11 +55,11 @@ int RunEvaluate(const CommandArgs& args) {
     CEvaluator evaluator;
     std::string error, detail;
     if (!ReadExerciseFile(exercisePath, exercise, evaluator, &error, &detail))
-        return ReportUnreadable(error, detail);
+        return ReportUnreadable(error, detail, exercisePath);
     CMusicDoc answer;
     std::string answerExercise;
     if (!ReadStateFile(answerPath, answerExercise, answer, &error, &detail))
-        return ReportUnreadable(error, detail);
+        return ReportUnreadable(error, detail, answerPath);
     exercise.RecalcLayoutAll();
     answer.RecalcLayoutAll();
 

@@ -86,13 +86,13 @@ int RunPlay(const CommandArgs& args) {
     CEvaluator options;
     std::string error, detail;
     if (!ReadExerciseFile(exercise, score, options, &error, &detail))
-        return ReportUnreadable(error, detail);
+        return ReportUnreadable(error, detail, exercise);
     CMusicDoc answerScore(nullptr, &player);
     CMusicDoc* played = &score;
     if (!answer.empty()) {
         std::string path;
         if (!ReadStateFile(answer, path, answerScore, &error, &detail))
-            return ReportUnreadable(error, detail);
+            return ReportUnreadable(error, detail, answer);
         played = &answerScore;
     }
     played->RecalcLayout();

@@ -80,14 +80,14 @@ int RunRender(const CommandArgs& args) {
     CEvaluator evaluator;
     std::string error, detail;
     if (!ReadExerciseFile(exercisePath, exercise, evaluator, &error, &detail))
-        return ReportUnreadable(error, detail);
+        return ReportUnreadable(error, detail, exercisePath);
     exercise.RecalcLayoutAll();
     std::unique_ptr<CMusicDoc> answer;
     if (!answerPath.empty()) {
         answer = std::make_unique<CMusicDoc>();
         std::string answerExercise;
         if (!ReadStateFile(answerPath, answerExercise, *answer, &error, &detail))
-            return ReportUnreadable(error, detail);
+            return ReportUnreadable(error, detail, answerPath);
         answer->RecalcLayoutAll();
     } else if (evaluated) {
         answer = exercise.MakeAnswerScore(nullptr);

@@ -8,10 +8,16 @@
 
 #include "ErrorMark.h"
 #include "Evaluator.h"
+#include "ExerciseFile.h"
 #include "ProgressNode.h"
 #include "ProgressReport.h"
 
-int ReportUnreadable(const std::string& message, const std::string& detail) {
+int ReportUnreadable(const std::string& message, const std::string& detail,
+                     const std::string& path) {
+    if (!path.empty()) {
+        std::fprintf(stderr, "%s\n", UnreadableFileText(message, path, detail).c_str());
+        return 2;
+    }
     std::fprintf(stderr, "%s\n", message.c_str());
     if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
     return 2;

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-// Prints the program's message for a file it cannot read (and the reason, when
-// known) on standard error; returns exit code 2.
-int ReportUnreadable(const std::string& message, const std::string& detail);
+// Prints the program's message for a file it cannot read on standard error, with the file's
+// name and the reason on a second line (as the window shows it); returns exit code 2.
+int ReportUnreadable(const std::string& message, const std::string& detail,
+                     const std::string& path = {});
 
 class CEvaluator;
 // Prints the results of an evaluation: the summary counts, the items, the percentage and

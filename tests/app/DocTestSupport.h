@@ -293,3 +293,11 @@ inline const char* kThreeMeasures =
     "staff 1 clef treble\n"
     "voices soprano\n"
     "soprano: C4:4 D4 E4 F4 | G4:1 | C5:1 |.\n";
+
+// A two-measure melody exercise in 4/4, analysis not evaluated, nothing given.
+inline const char* kTwoMeasureMelody =
+    "meter 4/4\n"
+    "staff 1 clef treble\n"
+    "voices soprano\n"
+    "option analysis no\n"
+    "soprano: C4:4 D4 E4 F4 | G4:1 |.\n";

@@ -259,8 +259,12 @@ TEST_F(Document, RestoringAStateReopensItsExerciseWithTheAnswer) {
     EXPECT_EQ(Doc().GetPathName(), path);
     EXPECT_EQ(Doc().GetTitle(), "Melody");
     EXPECT_EQ(DumpDiff(answer, ModelDump(Answer())), "");
-    EXPECT_FALSE(fs::exists(state));
-    EXPECT_FALSE(m_App.m_bStateFilesExist);
+    // The state stays until its answer is evaluated; the changed exercise that was closed
+    // waits in a state of its own.
+    EXPECT_TRUE(fs::exists(state));
+    EXPECT_TRUE(m_App.m_bStateFilesExist);
+    ASSERT_EQ(StateFiles().size(), 2u);
+    EXPECT_EQ(StateFiles()[1].rfind("Other ", 0), 0u);
     EXPECT_FALSE(Doc().m_bEvaluated);
     EXPECT_FALSE(Doc().m_bExerciseHidden);
     EXPECT_EQ(Doc().m_Evaluator.m_bPitch, 1);  // the exercise file's options
@@ -268,10 +272,13 @@ TEST_F(Document, RestoringAStateReopensItsExerciseWithTheAnswer) {
     EXPECT_TRUE(Enabled(ID_ADD_NOTE));
     EXPECT_TRUE(m_App.m_pProgressReport->m_Records.empty());
 
-    // Evaluating records the exercise, not the state file.
+    // Evaluating records the exercise, not the state file, which goes.
     ASSERT_TRUE(Run(ID_EVALUATE));
     EXPECT_EQ(RecordsOnDisk(), std::vector<std::string>{path});
     EXPECT_EQ(m_Host.m_Summaries.back().m_Percent.strText, "70.00");
+    EXPECT_FALSE(fs::exists(state));
+    ASSERT_EQ(StateFiles().size(), 1u);
+    EXPECT_EQ(StateFiles()[0].rfind("Other ", 0), 0u);
 }
 
 TEST_F(Document, TheChooserListsTheStatesWhenThereAreSeveral) {
@@ -307,8 +314,9 @@ TEST_F(Document, TheChooserListsTheStatesWhenThereAreSeveral) {
     EXPECT_EQ(listed, (std::vector<std::string>{"Melody 010203 040506PM",
                                                 first.substr(0, first.size() - 4)}));
     const std::string chosen = m_Dialogs.m_StateLists.back()[0] + ".lvz";
-    EXPECT_EQ(StateFiles().size(), 1u);
-    EXPECT_FALSE(fs::exists(m_App.m_strUserFolder + "/" + chosen));
+    // Both states stay, with a third: the changed answer that was closed.
+    EXPECT_EQ(StateFiles().size(), 3u);
+    EXPECT_TRUE(fs::exists(m_App.m_strUserFolder + "/" + chosen));
     EXPECT_TRUE(m_App.m_bStateFilesExist);
     if (chosen == "Melody 010203 040506PM.lvz") {
         EXPECT_EQ(DumpDiff(second, ModelDump(Answer())), "");
@@ -364,7 +372,9 @@ TEST_F(Document, AStateThatCannotBeRestoredChangesNothing) {
         EXPECT_TRUE(Doc().IsModified());
         EXPECT_TRUE(Enabled(ID_ADD_NOTE));
         EXPECT_TRUE(fs::exists(state));  // kept for another try
-        fs::remove(state);
+        // The changed answer was saved as a state before the restore was tried.
+        EXPECT_EQ(StateFiles().size(), 2u);
+        for (const std::string& f : StateFiles()) fs::remove(m_App.m_strUserFolder + "/" + f);
     }
 }
 

@@ -273,7 +273,8 @@ TEST_F(WindowTest, ASavedStateComesBackWithTheExercise) {
     m_Prompts.m_Answers = {EPromptAnswer::Yes};
     Frame().RunCommand(ID_RESTORE_STATE);
     EXPECT_EQ(Frame().windowTitle(), "01 C Major, Stepwise - Lorvane Dictation");
-    EXPECT_TRUE(QDir(folder).entryList({"*.lvz"}, QDir::Files).isEmpty());
+    // The state stays until the restored answer is evaluated.
+    EXPECT_EQ(QDir(folder).entryList({"*.lvz"}, QDir::Files), states);
     EXPECT_TRUE(MenuEnabled(ID_EVALUATE));
     const CStaff* staff = Doc().m_pAnswer->GetMeasure(0)->GetStaff(0);
     EXPECT_EQ(staff->GetLayer(0)->GetCount(), 4u);  // two given notes and the two typed
