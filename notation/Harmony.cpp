@@ -95,8 +95,12 @@ int CHarmony::DoAction(CEditAction& action) {
         auto* payload = dynamic_cast<CHarmony*>(action.m_pPayload.get());
         if (!payload) return 0;
         action.RecordChange(this);
+        // The prepared symbol was parsed from the new text: its text and parsed fields are taken.
         m_strSymbol = payload->m_strSymbol;
-        ParseSymbol();
+        m_Chord[0] = payload->m_Chord[0];
+        m_Chord[1] = payload->m_Chord[1];
+        for (int r = 0; r < 2; ++r)
+            for (int d = 0; d < 3; ++d) m_nFigures[r][d] = payload->m_nFigures[r][d];
         ++action.m_nChanges;
         return 1;
     }
