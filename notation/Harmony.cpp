@@ -4,6 +4,7 @@
 #include "Archive.h"
 #include "EditAction.h"
 #include "EditCursor.h"
+#include "Measure.h"
 #include "MusicDoc.h"
 
 namespace {
@@ -110,9 +111,13 @@ int CHarmony::DoAction(CEditAction& action) {
         action.m_Removed.push_back(this);
         track->Remove(this);
         ++action.m_nChanges;
-        if (action.m_pCursor)
-            action.m_pCursor->SetCursor(action.m_pCursor->MeasureIndex(),
-                                        action.m_pCursor->StaffIndex(), m_nAbsTime);
+        // The caret goes to the symbol's own measure (a selection may span several).
+        if (action.m_pCursor) {
+            const auto* measure = dynamic_cast<const CMeasure*>(track->m_pOwner);
+            action.m_pCursor->SetCursor(
+                measure ? measure->m_nNum : action.m_pCursor->MeasureIndex(),
+                action.m_pCursor->StaffIndex(), m_nAbsTime);
+        }
         return 1;
     }
     return 0;

@@ -71,9 +71,9 @@ TEST_F(ClipCommand, CutOfASelectionCopiesLockedNotesButKeepsThem) {
     Select(score, 0, 480, 960);
     RunUndoRedo(score, kActCut, " C@0 DL@480 F@960 |");
 
-    // Both notes were copied: pasted after F they come as D (still locked) and E.
+    // Both notes were copied: pasted after F they come as D and E, both the student's.
     Place(score, 0, 0, 960, F4);
-    RunUndoRedo(score, kActPasteAfter, " C@0 DL@480 F@960 DL@1440 | E@0");
+    RunUndoRedo(score, kActPasteAfter, " C@0 DL@480 F@960 D@1440 | E@0");
 }
 
 TEST_F(ClipCommand, ReplaceEntriesPutsTheClipboardWhereTheSelectionWas) {
