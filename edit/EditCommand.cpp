@@ -163,14 +163,8 @@ bool ExecuteCommand(CEditCursor& cursor, int actionId) {
     if (!action->m_Snapshots.empty()) {
         if (cursor.m_Undo.m_bRecordUndo) {
             CEditAction* raw = action.release();
-            if (cursor.m_Undo.m_Undo.Push(raw)) {
-                // Undone records were taken before this action and cannot be replayed over it.
-                cursor.m_Undo.ClearRedo();
-                raw->RunRelayout();
-            } else {
-                raw->RunRelayout();
-                CUndoManager::DestroyRecord(raw);
-            }
+            raw->RunRelayout();
+            if (!cursor.m_Undo.Record(raw)) CUndoManager::DestroyRecord(raw);
         } else {
             action->RunRelayout();
             CUndoManager::DestroyRecord(action.release());
