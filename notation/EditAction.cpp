@@ -89,6 +89,23 @@ size_t ObjectBytes(const CNoteObject& obj, bool deep) {
 }
 }  // namespace
 
+void CEditAction::Revert() {
+    // An object recorded twice was first recorded before the action: its earliest snapshot wins.
+    if (m_Snapshots.size() == m_Changed.size())
+        for (size_t i = m_Snapshots.size(); i-- > 0;) m_Changed[i]->CopyFrom(*m_Snapshots[i]);
+    RunRelayout();
+    for (CNoteObject* s : m_Snapshots) {
+        s->DetachAll();
+        delete s;
+    }
+    m_Snapshots.clear();
+    m_Changed.clear();
+    m_Relayout.clear();
+    m_Removed.clear();  // in the score again
+    m_Added.clear();
+    m_nChanges = 0;
+}
+
 size_t CEditAction::MemoryUse() const {
     size_t bytes = Heap(sizeof(CEditAction)) + VectorHeap(m_Snapshots) + VectorHeap(m_Changed) +
                    VectorHeap(m_Removed) + VectorHeap(m_Added) + VectorHeap(m_Relayout) +

@@ -57,6 +57,10 @@ class CEditAction : public CNoteObject {
     void RunRelayout();
     // Destroys the removed objects the record keeps alive.
     void DeleteRemoved();
+    // Takes the action back before it is recorded: every changed object gets its snapshot
+    // back, the removed objects belong to the score again, and the record is left without
+    // changes. For an action whose additions (if any) were already taken out again.
+    void Revert();
     // An estimate of the memory the record holds: itself, its snapshots and the objects it
     // keeps alive.
     size_t MemoryUse() const;
