@@ -43,5 +43,5 @@ class CHarmonyParser {
 // Installs CHarmonyParser::ParseSymbol as the parser that CHarmony uses.
 void InstallHarmonyParser();
 
-// A new free-standing symbol with the given text, parsed (whatever parser is installed).
+// A new free-standing symbol with the given text, parsed by CHarmonyParser.
 std::unique_ptr<CHarmony> MakeHarmony(const std::string& text);

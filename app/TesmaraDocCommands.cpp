@@ -307,7 +307,13 @@ void CTesmaraDoc::OnUndoRedo(bool redo, bool multiple) {
             const std::string name = ActionName(action);
             names.push_back(name.empty() ? std::to_string(action) : name);
         }
-        std::optional<int> chosen = Dialogs().MultipleUndo(redo, names);
+        // When older records were let go, the undo list says how far back it reaches.
+        std::string reach;
+        if (!redo && undo.m_nDropped > 0)
+            reach = "Undo reaches back " + std::to_string(names.size()) +
+                    (names.size() == 1 ? " action" : " actions") +
+                    "; older actions were let go to save memory.";
+        std::optional<int> chosen = Dialogs().MultipleUndo(redo, names, reach);
         if (!chosen || *chosen <= 0) return;
         count = std::min<int>(*chosen, static_cast<int>(names.size()));
     }

@@ -136,148 +136,126 @@ bool CClipPaste::PasteTrack(size_t index) {
     if (index > static_cast<size_t>(INT_MAX - m_nStaff)) return false;
     const int target = m_nStaff + static_cast<int>(index);
 
-    // The clip notes of this index and the time they need.
-    size_t clipNotes = 0;
-    long long needed = 0;
-    for (const auto& clip : m_Clips.m_Clips) {
-        const CTrackList* list = CClipSet::ListAt(*clip, index);
-        if (!list || list->IsEmpty()) continue;
-        clipNotes += list->GetCount();
-        POSITION pos;
-        const auto* last = static_cast<const CNote*>(list->GetLast(pos));
-        needed += static_cast<long long>(last->m_nAbsTime) + last->m_nDuration;
-    }
-    if (clipNotes == 0) return false;
-
-    // The range: from the start measure until the free time of the target tracks holds the
-    // needed time; to the last measure when the score ends first.
-    const int last = m_Score.GetMeasureCount() - 1;
-    int rangeEnd = last;
-    long long free = 0;
-    for (int k = m_nStart; k <= last; ++k) {
-        const CNoteTrack* track = TargetTrack(k, target);
-        free += track ? track->RemainingTime() : Length(k);
-        if (free >= needed) {
-            rangeEnd = k;
-            break;
-        }
-    }
+    std::deque<CChord> pending;
+    TakeClipChords(index, pending);
+    if (pending.empty()) return false;
 
     // Every note of the target tracks from the start measure on may get a new time, owner,
     // pitch or tie code: each is recorded so that undo puts it back exactly.
-    for (int k = m_nStart; k <= last; ++k) {
+    for (int k = m_nStart; k < m_Score.GetMeasureCount(); ++k) {
         if (IsAppended(m_Score.GetMeasure(k))) continue;
         if (CNoteTrack* track = TargetTrack(k, target))
             for (CNoteObject* n : track->Elements()) Record(n);
     }
 
-    std::vector<CEntry> seq;
-    BuildSequence(target, rangeEnd, index, seq);
-    Retime(seq);
-    AppendMeasures(seq.back().nTime);
-    Distribute(target, seq);
-
+    Flow(target, pending);
+    if (m_bLaidOutScore) m_Score.RecalcLayout();
     for (int k = m_nStart; k < m_Score.GetMeasureCount(); ++k)
         if (CNoteTrack* track = TargetTrack(k, target)) track->RecalcLayout();
     return true;
 }
 
-void CClipPaste::BuildSequence(int target, int rangeEnd, size_t index, std::vector<CEntry>& seq) {
-    std::vector<CNoteTrack*> tracks;
-    for (int k = m_nStart; k <= rangeEnd; ++k) {
-        CNoteTrack* track = UseTrack(k, target);
-        tracks.push_back(track);
-        const std::vector<CNote*> existing = track->ElementsAs<CNote>();
-        size_t insertAt = existing.size();
-        if (k == m_nStart) {
-            for (size_t j = 0; j < existing.size(); ++j) {
-                const int t = existing[j]->m_nAbsTime;
-                if (m_bBefore ? t == m_nTime : t > m_nTime) {
-                    insertAt = j;
-                    break;
-                }
-            }
+void CClipPaste::TakeClipChords(size_t index, std::deque<CChord>& chords) {
+    for (const auto& clip : m_Clips.m_Clips) {
+        const CTrackList* list = CClipSet::ListAt(*clip, index);
+        if (!list) continue;
+        const std::vector<CNote*> notes = list->ElementsAs<CNote>();
+        for (CNote* n : notes) {
+            // A note pasted into the answer is the student's, even a copy of a given note;
+            // the clipboard's bytes keep the flag.
+            n->m_bLocked = 0;
+            m_Action.m_Added.push_back(n);
         }
-        for (size_t j = 0; j < existing.size(); ++j) {
-            if (k == m_nStart && j == insertAt) break;
-            seq.push_back({existing[j], track, existing[j]->m_nAbsTime, 0});
-        }
-        if (k == m_nStart) {
-            for (const auto& clip : m_Clips.m_Clips) {
-                const CTrackList* list = CClipSet::ListAt(*clip, index);
-                if (!list) continue;
-                for (CNote* n : list->ElementsAs<CNote>()) {
-                    m_Action.m_Added.push_back(n);
-                    seq.push_back({n, list, n->m_nAbsTime, 0});
-                }
-            }
-            for (size_t j = insertAt; j < existing.size(); ++j)
-                seq.push_back({existing[j], track, existing[j]->m_nAbsTime, 0});
-        }
-    }
-    // The notes are laid out anew; the tracks only lose their list, not the notes.
-    for (CNoteTrack* track : tracks) track->RemoveAll();
-}
-
-void CClipPaste::Retime(std::vector<CEntry>& seq) {
-    for (size_t j = 1; j < seq.size(); ++j) {
-        const CEntry& prev = seq[j - 1];
-        CEntry& e = seq[j];
-        const bool sameChord = e.pOwner == prev.pOwner && e.nStoredTime == prev.nStoredTime;
-        e.nTime = sameChord ? prev.nTime : prev.nTime + prev.pNote->m_nDuration;
+        AppendChords(notes, nullptr, chords);
     }
 }
 
-void CClipPaste::AppendMeasures(long long lastTime) {
-    long long end = 0;  // the last measure's end, from the start measure's start
-    for (int k = m_nStart; k < m_Score.GetMeasureCount(); ++k) end += Length(k);
-    const long long len = Length(m_Score.GetMeasureCount() - 1);
-    if (lastTime < end || len <= 0) return;
-    const long long count = (lastTime - end) / len + 1;
-    if (count > kMaxPasteMeasures - m_Score.GetMeasureCount()) {
+void CClipPaste::AppendChords(const std::vector<CNote*>& notes, const CNoteTrack* track,
+                              std::deque<CChord>& chords) {
+    bool first = true;
+    for (CNote* n : notes) {
+        if (first || chords.back().nFrom != n->m_nAbsTime)
+            chords.push_back({{}, track, n->m_nAbsTime, std::max(0, n->m_nDuration)});
+        chords.back().notes.push_back(n);
+        first = false;
+    }
+}
+
+void CClipPaste::Flow(int target, std::deque<CChord>& pending) {
+    // The start measure keeps its notes before the insertion point; the clipboard's chords
+    // and then the measure's other notes follow them.
+    int k = m_nStart;
+    CNoteTrack* track = UseTrack(k, target);
+    const std::vector<CNote*> existing = track->ElementsAs<CNote>();
+    size_t insertAt = existing.size();
+    for (size_t j = 0; j < existing.size(); ++j) {
+        const int t = existing[j]->m_nAbsTime;
+        if (m_bBefore ? t == m_nTime : t > m_nTime) {
+            insertAt = j;
+            break;
+        }
+    }
+    const std::vector<CNote*> moved(existing.begin() + static_cast<long>(insertAt), existing.end());
+    AppendChords(moved, track, pending);
+    for (CNote* n : moved) track->Remove(n);
+    long long time = static_cast<long long>(Length(k)) - track->RemainingTime();
+
+    for (;;) {
+        const long long length = Length(k);
+        while (!pending.empty() && time + pending.front().nDuration <= length) {
+            Place(pending.front(), track, time);
+            time += pending.front().nDuration;
+            pending.pop_front();
+        }
+        if (pending.empty()) return;
+        if (time <= 0) {  // a chord longer than a whole measure fits nowhere
+            Prompts().Message(kClipPasteError);
+            throw CAbort{};
+        }
+        // The rest starts the next measure, ahead of that measure's own notes.
+        if (++k == m_Score.GetMeasureCount()) AppendMeasure();
+        track = UseTrack(k, target);
+        AppendChords(track->ElementsAs<CNote>(), track, pending);
+        track->RemoveAll();
+        time = 0;
+    }
+}
+
+void CClipPaste::Place(const CChord& chord, CNoteTrack* track, long long time) {
+    const int32_t at = static_cast<int32_t>(std::clamp<long long>(time, 0, INT32_MAX));
+    for (CNote* n : chord.notes) {
+        if (n->m_bLocked && (chord.pFrom != track || chord.nFrom != at)) {
+            Prompts().Message(kPasteMovesGivenNote);
+            throw CAbort{};
+        }
+        n->m_pOwner = track;
+        n->m_nAbsTime = at;
+        track->InsertByTime(n);
+        // Position and chromatic status stay; the pitch follows the key where the note lands.
+        n->RestorePitch(track->KeyCode());
+    }
+}
+
+void CClipPaste::AppendMeasure() {
+    if (m_Score.GetMeasureCount() >= kMaxPasteMeasures) {
         Prompts().Message(kClipPasteError);
         throw CAbort{};
     }
-    for (long long j = 0; j < count; ++j) {
-        std::unique_ptr<CMeasure> m =
-            m_Score.GetMeasure(m_Score.GetMeasureCount() - 1)->CreateMeasureLike();
-        if (!m) throw CAbort{};
-        m->m_bAddedByPaste = true;
-        m->m_nNum = m_Score.GetMeasureCount();
-        m->m_pOwner = &m_Score;
-        CMeasure* raw = m.get();
-        m_Appended.insert(raw);
-        m_Action.m_Added.push_back(raw);
-        if (!m_Score.InsertChild(m.release())) {  // reported and deleted the measure
-            m_Action.m_Added.pop_back();
-            m_Appended.erase(raw);
-            throw CAbort{};
-        }
+    std::unique_ptr<CMeasure> m =
+        m_Score.GetMeasure(m_Score.GetMeasureCount() - 1)->CreateMeasureLike();
+    if (!m) throw CAbort{};
+    m->m_bAddedByPaste = true;
+    m->m_nNum = m_Score.GetMeasureCount();
+    m->m_pOwner = &m_Score;
+    CMeasure* raw = m.get();
+    m_Appended.insert(raw);
+    m_Action.m_Added.push_back(raw);
+    if (!m_Score.InsertChild(m.release())) {  // reported and deleted the measure
+        m_Action.m_Added.pop_back();
+        m_Appended.erase(raw);
+        throw CAbort{};
     }
     m_bLaidOutScore = true;
-    m_Score.RecalcLayout();
-}
-
-void CClipPaste::Distribute(int target, std::vector<CEntry>& seq) {
-    const int last = m_Score.GetMeasureCount() - 1;
-    int cur = m_nStart;
-    long long start = 0;
-    long long end = Length(cur);
-    CNoteTrack* track = UseTrack(cur, target);
-    for (CEntry& e : seq) {
-        // A note whose time lies inside a measure stays there whole, even past its barline.
-        while (e.nTime >= end && cur < last) {
-            ++cur;
-            start = end;
-            end += Length(cur);
-            track = UseTrack(cur, target);
-        }
-        CNote* n = e.pNote;
-        n->m_pOwner = track;
-        n->m_nAbsTime = static_cast<int32_t>(std::clamp<long long>(e.nTime - start, 0, INT32_MAX));
-        track->InsertByTime(n);
-        n->RestorePitch(track->KeyCode());
-    }
 }
 
 CNoteTrack* CClipPaste::UseTrack(int measure, int staff) {

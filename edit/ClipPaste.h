@@ -1,9 +1,11 @@
 // Paste: the clipboard's notes inserted into the current layer at the cursor (Paste,
-// Paste after, Replace entries). Inserted notes push the following notes of the layer on,
-// across barlines, and measures are appended when the score runs out.
+// Paste after, Replace entries). Inserted notes push the following notes of the layer on:
+// a chord that no longer fits in its measure starts the next one, as typed entry does, and
+// measures are appended when the score runs out. Pasted notes are the student's own.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +25,9 @@ class CStaff;
 inline constexpr int kMaxPasteMeasures = 20000;
 // Staffs a paste may create reach at most this index; a payload that needs more is refused.
 inline constexpr int kMaxPasteStaffs = 64;
+// Refusal of a paste that would push a given (locked) note on.
+inline constexpr const char* kPasteMovesGivenNote =
+    "Given notes cannot be moved. The notes cannot be pasted here.";
 
 // Reads the clipboard and pastes its notes at the action's cursor. Returns the number of
 // changes; 0 when nothing was pasted or recorded (with a message where one is due).
@@ -38,12 +43,12 @@ class CClipPaste {
     int Run();
 
   private:
-    // One note of the sequence laid out for a track index.
-    struct CEntry {
-        CNote* pNote;
-        const CNoteObject* pOwner;  // its track or clip list before the paste: chords share one
-        int32_t nStoredTime;        // its time there
-        long long nTime;            // its new time, counted from the start measure's start
+    // One chord of the notes a paste lays out for a track index, in layout order.
+    struct CChord {
+        std::vector<CNote*> notes;
+        const CNoteTrack* pFrom;  // the score's track it stood in; null for clipboard notes
+        int32_t nFrom;            // its time there
+        long long nDuration;      // its length: its first note's duration
     };
     // Ends a paste that cannot go on; its message has been shown.
     struct CAbort {};
@@ -52,10 +57,18 @@ class CClipPaste {
     void PlaceAtFirstDeletedNote();
     void RecordScore();
     bool PasteTrack(size_t index);
-    void BuildSequence(int target, int rangeEnd, size_t index, std::vector<CEntry>& seq);
-    static void Retime(std::vector<CEntry>& seq);
-    void AppendMeasures(long long lastTime);
-    void Distribute(int target, std::vector<CEntry>& seq);
+    // The clipboard's notes of a track index as chords, unlocked and listed as added.
+    void TakeClipChords(size_t index, std::deque<CChord>& chords);
+    // Appends the chords of a run of a track's notes.
+    static void AppendChords(const std::vector<CNote*>& notes, const CNoteTrack* track,
+                             std::deque<CChord>& chords);
+    // Lays the pending chords out from the start measure on: each measure keeps what fits,
+    // the rest (followed by the next measure's own notes) carries on into the next measure,
+    // until a measure receives nothing carried over.
+    void Flow(int target, std::deque<CChord>& pending);
+    // Puts a chord into a track at a time; a given note may not move.
+    void Place(const CChord& chord, CNoteTrack* track, long long time);
+    void AppendMeasure();
 
     // The measure's track of a staff index in the current layer, or null.
     CNoteTrack* TargetTrack(int measure, int staff) const;

@@ -60,8 +60,18 @@ int DoClipboardAction(CMusicDoc& score, CEditAction& action) {
             return CopyToClipboard(score, cursor);
         case kActPaste:
         case kActPasteAfter:
-        case kActReplaceEntries:
             return PasteFromClipboard(score, action);
+        case kActReplaceEntries: {
+            const int changes = PasteFromClipboard(score, action);
+            if (changes > 0) return changes;
+            // A refused paste refuses the whole replace: the selected notes come back.
+            action.Revert();
+            if (action.m_pCursor)
+                action.m_pCursor->SetCursor(action.m_pCursor->MeasureIndex(),
+                                            action.m_pCursor->StaffIndex(),
+                                            action.m_pCursor->m_nTime);
+            return 0;
+        }
         default:
             return 0;
     }

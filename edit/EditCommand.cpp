@@ -9,6 +9,7 @@
 #include "EditAction.h"
 #include "EditCursor.h"
 #include "Harmony.h"
+#include "HarmonyParser.h"
 #include "Measure.h"
 #include "MusicDoc.h"
 #include "Prompts.h"
@@ -88,7 +89,10 @@ bool Prepare(CEditCursor& cursor, CEditAction& action) {
             std::optional<std::string> text = Dialogs().AnalysisText(initial);
             if (!text || text->empty()) return false;
             if (text->size() > 255) text->resize(255);
-            return TryAllocate([&] { action.m_pPayload = std::make_unique<CHarmony>(*text); });
+            // Parsed here, by the analysis module itself, so that the symbol is drawn and
+            // graded whichever program (window or tool) typed it.
+            action.m_pPayload = MakeHarmony(*text);
+            return action.m_pPayload != nullptr;
         }
         default:
             return true;
@@ -159,14 +163,8 @@ bool ExecuteCommand(CEditCursor& cursor, int actionId) {
     if (!action->m_Snapshots.empty()) {
         if (cursor.m_Undo.m_bRecordUndo) {
             CEditAction* raw = action.release();
-            if (cursor.m_Undo.m_Undo.Push(raw)) {
-                // Undone records were taken before this action and cannot be replayed over it.
-                cursor.m_Undo.ClearRedo();
-                raw->RunRelayout();
-            } else {
-                raw->RunRelayout();
-                CUndoManager::DestroyRecord(raw);
-            }
+            raw->RunRelayout();
+            if (!cursor.m_Undo.Record(raw)) CUndoManager::DestroyRecord(raw);
         } else {
             action->RunRelayout();
             CUndoManager::DestroyRecord(action.release());

@@ -8,13 +8,16 @@
 #include <QVBoxLayout>
 
 CMultipleUndoDlg::CMultipleUndoDlg(bool redo, const std::vector<std::string>& actions,
-                                   QWidget* parent)
+                                   const std::string& reach, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(redo ? "Multiple Redo" : "Multiple Undo");
     m_pList = new QListWidget;
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (const std::string& a : actions) m_pList->addItem(QString::fromStdString(a));
     m_pCount = new QLabel("0 Actions");
+    m_pReach = new QLabel(QString::fromStdString(reach));
+    m_pReach->setWordWrap(true);
+    m_pReach->setVisible(!reach.empty());
     connect(m_pList, &QListWidget::itemSelectionChanged, this, [this] { ExtendSelection(); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -22,6 +25,7 @@ CMultipleUndoDlg::CMultipleUndoDlg(bool redo, const std::vector<std::string>& ac
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(redo ? "Actions to Redo:" : "Actions to Undo:"));
     layout->addWidget(m_pList);
+    layout->addWidget(m_pReach);
     layout->addWidget(m_pCount);
     layout->addWidget(buttons);
 }

@@ -30,7 +30,12 @@ std::optional<int> CQtDialogs::SetTempo(int tempo) {
 }
 
 std::optional<int> CQtDialogs::MultipleUndo(bool redo, const std::vector<std::string>& actions) {
-    CMultipleUndoDlg dlg(redo, actions, m_pParent);
+    return MultipleUndo(redo, actions, {});
+}
+
+std::optional<int> CQtDialogs::MultipleUndo(bool redo, const std::vector<std::string>& actions,
+                                            const std::string& reach) {
+    CMultipleUndoDlg dlg(redo, actions, reach, m_pParent);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.Count();
 }

@@ -15,6 +15,8 @@ class CQtDialogs : public CDialogs {
     std::optional<std::string> AnalysisText(const std::string& initial) override;
     std::optional<int> SetTempo(int tempo) override;
     std::optional<int> MultipleUndo(bool redo, const std::vector<std::string>& actions) override;
+    std::optional<int> MultipleUndo(bool redo, const std::vector<std::string>& actions,
+                                    const std::string& reach) override;
     std::optional<CKeyChoice> IdentifyKey(int keyIndex) override;
     std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) override;
     std::optional<std::string> ProgressReportName(const std::string& proposed) override;

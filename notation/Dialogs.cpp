@@ -41,9 +41,16 @@ std::optional<int> CScriptedDialogs::SetTempo(int tempo) {
 
 std::optional<int> CScriptedDialogs::MultipleUndo(bool redo,
                                                   const std::vector<std::string>& actions) {
+    return MultipleUndo(redo, actions, {});
+}
+
+std::optional<int> CScriptedDialogs::MultipleUndo(bool redo,
+                                                  const std::vector<std::string>& actions,
+                                                  const std::string& reach) {
     m_Shown.push_back(133);
     m_UndoRedo.push_back(redo);
     m_UndoLists.push_back(actions);
+    m_UndoReach.push_back(reach);
     return TakeFront(m_UndoCounts);
 }
 

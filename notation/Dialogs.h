@@ -35,6 +35,13 @@ class CDialogs {
     virtual std::optional<int> MultipleUndo(bool redo, const std::vector<std::string>& actions) {
         return std::nullopt;
     }
+    // The same, with a line under the list that says how far back the history reaches when
+    // older records were let go (empty when the list is the whole history). Dialogs that
+    // show no such line answer as the form above.
+    virtual std::optional<int> MultipleUndo(bool redo, const std::vector<std::string>& actions,
+                                            const std::string& reach) {
+        return MultipleUndo(redo, actions);
+    }
     // Dialog 190 "Identify Key", opened on a key index (-1 for none).
     virtual std::optional<CKeyChoice> IdentifyKey(int keyIndex) { return std::nullopt; }
     // Dialog 189 "Choose Exercise State File": the index of the chosen name.
@@ -67,6 +74,8 @@ class CScriptedDialogs : public CDialogs {
     std::optional<std::string> AnalysisText(const std::string& initial) override;
     std::optional<int> SetTempo(int tempo) override;
     std::optional<int> MultipleUndo(bool redo, const std::vector<std::string>& actions) override;
+    std::optional<int> MultipleUndo(bool redo, const std::vector<std::string>& actions,
+                                    const std::string& reach) override;
     std::optional<CKeyChoice> IdentifyKey(int keyIndex) override;
     std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) override;
     std::optional<std::string> ProgressReportName(const std::string& proposed) override;
@@ -85,6 +94,7 @@ class CScriptedDialogs : public CDialogs {
     std::vector<std::optional<int>> m_UndoCounts;       // answers for dialog 133
     std::vector<bool> m_UndoRedo;                       // true where it was "Multiple Redo"
     std::vector<std::vector<std::string>> m_UndoLists;  // the action names it listed
+    std::vector<std::string> m_UndoReach;               // the line under the list
 
     std::vector<std::optional<CKeyChoice>> m_KeyChoices;  // answers for dialog 190
     std::vector<int> m_KeysShown;                         // the key index it opened with

@@ -4,6 +4,14 @@
 #include <algorithm>
 #include <map>
 
+#include "Harmony.h"
+#include "Measure.h"
+#include "MidiEvent.h"
+#include "MusicDoc.h"
+#include "Staff.h"
+#include "Tempo.h"
+#include "TextBlock.h"
+
 CEditAction::CEditAction(int id, CEditCursor* cursor) : m_nAction(id), m_pCursor(cursor) {}
 
 CEditAction::~CEditAction() {
@@ -17,6 +25,95 @@ CEditAction::~CEditAction() {
 void CEditAction::DeleteRemoved() {
     for (CNoteObject* r : m_Removed) delete r;
     m_Removed.clear();
+}
+
+namespace {
+// The heap a block of n bytes takes with the allocator's header and rounding.
+size_t Heap(size_t n) {
+    return n == 0 ? 0 : (n + 8 + 15) / 16 * 16;
+}
+size_t StringHeap(const std::string& s) {
+    return s.capacity() > 15 ? Heap(s.capacity() + 1) : 0;
+}
+template <typename T>
+size_t VectorHeap(const std::vector<T>& v) {
+    return Heap(v.capacity() * sizeof(T));
+}
+
+size_t ObjectBytes(const CNoteObject& obj, bool deep);
+
+// The nodes of a track list, and with `deep` the elements it owns.
+size_t ListBytes(const CTrackList& list, bool deep) {
+    size_t bytes = list.GetCount() * Heap(sizeof(CListNode));
+    if (deep)
+        for (const CNoteObject* e : list.Elements()) bytes += ObjectBytes(*e, true);
+    return bytes;
+}
+
+// An estimate of the heap an object takes: its own block and the lists and arrays it holds
+// (a snapshot's containers share their children); with `deep`, also the children it owns.
+size_t ObjectBytes(const CNoteObject& obj, bool deep) {
+    if (dynamic_cast<const CNote*>(&obj)) return Heap(sizeof(CNote));
+    if (const auto* h = dynamic_cast<const CHarmony*>(&obj))
+        return Heap(sizeof(CHarmony)) + StringHeap(h->m_strSymbol);
+    if (const auto* t = dynamic_cast<const CTextBlock*>(&obj))
+        return Heap(sizeof(CTextBlock)) + StringHeap(t->m_Text);
+    if (dynamic_cast<const CTempo*>(&obj)) return Heap(sizeof(CTempo));
+    if (dynamic_cast<const CMidiEvent*>(&obj)) return Heap(sizeof(CMidiEvent));
+    if (const auto* l = dynamic_cast<const CTrackList*>(&obj))
+        return Heap(sizeof(CNoteTrack)) + ListBytes(*l, deep);
+    if (const auto* m = dynamic_cast<const CMeasure*>(&obj)) {
+        size_t bytes = Heap(sizeof(CMeasure)) + VectorHeap(m->Children());
+        const CTrackList* tracks[] = {m->m_pTempoTrack.get(), m->m_pHarmonyTrack.get(),
+                                      m->m_pTextTrack.get(), m->m_pMidiTrack.get()};
+        for (const CTrackList* t : tracks)
+            if (t) bytes += Heap(sizeof(CNoteTrack)) + ListBytes(*t, deep);
+        if (deep)
+            for (const CTrackArray* staff : m->Children()) bytes += ObjectBytes(*staff, true);
+        return bytes;
+    }
+    if (const auto* s = dynamic_cast<const CStaff*>(&obj)) {
+        size_t bytes =
+            Heap(sizeof(CStaff)) + VectorHeap(s->Layers()) + ListBytes(s->m_ClefTrack, deep);
+        if (deep)
+            for (const CNoteTrack* layer : s->Layers()) bytes += ObjectBytes(*layer, true);
+        return bytes;
+    }
+    if (const auto* a = dynamic_cast<const CTrackArray*>(&obj)) {
+        size_t bytes = Heap(sizeof(CMusicDoc)) + VectorHeap(a->Children());
+        if (deep)
+            for (const CTrackArray* child : a->Children()) bytes += ObjectBytes(*child, true);
+        return bytes;
+    }
+    return Heap(sizeof(CNote));  // other leaves: clefs, keys, meters, barlines
+}
+}  // namespace
+
+void CEditAction::Revert() {
+    // An object recorded twice was first recorded before the action: its earliest snapshot wins.
+    if (m_Snapshots.size() == m_Changed.size())
+        for (size_t i = m_Snapshots.size(); i-- > 0;) m_Changed[i]->CopyFrom(*m_Snapshots[i]);
+    RunRelayout();
+    for (CNoteObject* s : m_Snapshots) {
+        s->DetachAll();
+        delete s;
+    }
+    m_Snapshots.clear();
+    m_Changed.clear();
+    m_Relayout.clear();
+    m_Removed.clear();  // in the score again
+    m_Added.clear();
+    m_nChanges = 0;
+}
+
+size_t CEditAction::MemoryUse() const {
+    size_t bytes = Heap(sizeof(CEditAction)) + VectorHeap(m_Snapshots) + VectorHeap(m_Changed) +
+                   VectorHeap(m_Removed) + VectorHeap(m_Added) + VectorHeap(m_Relayout) +
+                   VectorHeap(m_MidiValues);
+    for (const CNoteObject* s : m_Snapshots) bytes += ObjectBytes(*s, false);
+    if (m_bOwnsRemoved)
+        for (const CNoteObject* r : m_Removed) bytes += ObjectBytes(*r, true);
+    return bytes;
 }
 
 void CEditAction::RecordChange(CNoteObject* obj) {

@@ -1,5 +1,6 @@
 // CEditAction: the record of one edit action, holding the snapshots that undo replays.
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "NoteObject.h"
@@ -56,6 +57,13 @@ class CEditAction : public CNoteObject {
     void RunRelayout();
     // Destroys the removed objects the record keeps alive.
     void DeleteRemoved();
+    // Takes the action back before it is recorded: every changed object gets its snapshot
+    // back, the removed objects belong to the score again, and the record is left without
+    // changes. For an action whose additions (if any) were already taken out again.
+    void Revert();
+    // An estimate of the memory the record holds: itself, its snapshots and the objects it
+    // keeps alive.
+    size_t MemoryUse() const;
 
     int m_nAction = 0;
     int m_nParam[4] = {-1, -1, -1, -1};
@@ -69,4 +77,5 @@ class CEditAction : public CNoteObject {
     std::vector<CNoteObject*> m_Relayout;
     CEditCursor* m_pCursor = nullptr;
     bool m_bOwnsRemoved = true;  // destruction also deletes m_Removed
+    size_t m_nBytes = 0;         // MemoryUse() when the record went on an undo or redo stack
 };

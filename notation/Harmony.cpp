@@ -4,6 +4,7 @@
 #include "Archive.h"
 #include "EditAction.h"
 #include "EditCursor.h"
+#include "Measure.h"
 #include "MusicDoc.h"
 
 namespace {
@@ -95,8 +96,12 @@ int CHarmony::DoAction(CEditAction& action) {
         auto* payload = dynamic_cast<CHarmony*>(action.m_pPayload.get());
         if (!payload) return 0;
         action.RecordChange(this);
+        // The prepared symbol was parsed from the new text: its text and parsed fields are taken.
         m_strSymbol = payload->m_strSymbol;
-        ParseSymbol();
+        m_Chord[0] = payload->m_Chord[0];
+        m_Chord[1] = payload->m_Chord[1];
+        for (int r = 0; r < 2; ++r)
+            for (int d = 0; d < 3; ++d) m_nFigures[r][d] = payload->m_nFigures[r][d];
         ++action.m_nChanges;
         return 1;
     }
@@ -106,9 +111,13 @@ int CHarmony::DoAction(CEditAction& action) {
         action.m_Removed.push_back(this);
         track->Remove(this);
         ++action.m_nChanges;
-        if (action.m_pCursor)
-            action.m_pCursor->SetCursor(action.m_pCursor->MeasureIndex(),
-                                        action.m_pCursor->StaffIndex(), m_nAbsTime);
+        // The caret goes to the symbol's own measure (a selection may span several).
+        if (action.m_pCursor) {
+            const auto* measure = dynamic_cast<const CMeasure*>(track->m_pOwner);
+            action.m_pCursor->SetCursor(
+                measure ? measure->m_nNum : action.m_pCursor->MeasureIndex(),
+                action.m_pCursor->StaffIndex(), m_nAbsTime);
+        }
         return 1;
     }
     return 0;

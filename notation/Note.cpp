@@ -257,9 +257,14 @@ int CNote::Delete(CEditAction& action) {
     track->Remove(this);
     track->RecalcLayout();
     ++action.m_nChanges;
-    if (action.m_pCursor)
-        action.m_pCursor->SetCursor(action.m_pCursor->MeasureIndex(),
-                                    action.m_pCursor->StaffIndex(), cursorTime);
+    // The caret goes to the deleted note's own measure and staff (a selection may span several).
+    if (action.m_pCursor) {
+        const CMeasure* measure = track->GetMeasure();
+        const CStaff* staff = track->GetStaff();
+        action.m_pCursor->SetCursor(measure ? measure->m_nNum : action.m_pCursor->MeasureIndex(),
+                                    staff ? staff->m_nNum : action.m_pCursor->StaffIndex(),
+                                    cursorTime);
+    }
     return 1;
 }
 

@@ -178,6 +178,14 @@ void CNoteTrack::ShiftFrom(int time, int amount) {
     for (; p; p = p->pNext) static_cast<CNote*>(p->pObject)->m_nAbsTime += amount;
 }
 
+bool CNoteTrack::ShiftMovesLocked(int time) const {
+    POSITION p = GetHeadPosition();
+    while (p && TimeAt(p) != time) p = p->pNext;
+    for (; p; p = p->pNext)
+        if (static_cast<CNote*>(p->pObject)->m_bLocked) return true;
+    return false;
+}
+
 bool CNoteTrack::CopyLockedNotes(const CNoteTrack& source) {
     for (CNote* n : source.ElementsAs<CNote>()) {
         if (!n->m_bLocked) continue;
@@ -315,6 +323,11 @@ int CNoteTrack::AddNote(CEditAction& action, bool insert) {
     if (insert) {
         if (RemainingTime() < first.m_nDuration) {
             Prompts().Message("The note is too long. It cannot be inserted.");
+            return 0;
+        }
+        // A given note stays where the exercise put it: nothing is inserted before it.
+        if (ShiftMovesLocked(time)) {
+            Prompts().Message(kInsertMovesGivenNote);
             return 0;
         }
         action.RecordChange(this);

@@ -6,6 +6,10 @@
 class CStaff;
 class CMeasure;
 
+// Refusal of "Insert note" where the inserted note would push a given (locked) note on.
+inline constexpr const char* kInsertMovesGivenNote =
+    "Given notes cannot be moved. The note cannot be inserted here.";
+
 // Result of InsertSorted.
 enum EInsertResult { kInsertOnly = 0, kInsertChord = 1, kInsertBefore = 2, kInsertAppend = 3 };
 
@@ -35,6 +39,8 @@ class CNoteTrack : public CTrackList {
     bool Fits(const CNote& note) const;
     // Adds amount to the times of the notes from the first one at a time on.
     void ShiftFrom(int time, int amount);
+    // True when ShiftFrom(time, ...) would move a locked note.
+    bool ShiftMovesLocked(int time) const;
     // Appends independent copies of the locked notes of a track, by time.
     bool CopyLockedNotes(const CNoteTrack& source);
     // The note at a time and staff position: the first unlocked one of a run, else the last locked.

@@ -22,6 +22,13 @@ void* CStack::Pop() {
     return p;
 }
 
+void* CStack::PopBottom() {
+    if (m_List.empty()) return nullptr;
+    void* p = m_List.back();
+    m_List.pop_back();
+    return p;
+}
+
 bool CQueue::Push(void* p) {
     try {
         m_List.push_back(p);

@@ -10,6 +10,8 @@ class CStack {
     bool Push(void* p);
     // Pops the head; null when empty.
     void* Pop();
+    // Takes the element pushed first (the bottom of the stack); null when empty.
+    void* PopBottom();
     // The head without removing it; null when empty.
     void* Peek() const { return m_List.empty() ? nullptr : m_List.front(); }
     bool IsEmpty() const { return m_List.empty(); }

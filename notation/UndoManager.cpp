@@ -1,6 +1,8 @@
 // CUndoManager.
 #include "UndoManager.h"
 
+#include <algorithm>
+
 #include "EditAction.h"
 #include "EditCursor.h"
 #include "MusicDoc.h"
@@ -23,6 +25,27 @@ void CUndoManager::DestroyRecord(CEditAction* record) {
         }
     }
     delete record;
+}
+
+bool CUndoManager::Record(CEditAction* record) {
+    record->m_nBytes = record->MemoryUse();
+    if (!m_Undo.Push(record)) return false;
+    ClearRedo();
+    size_t bytes = MemoryUse();
+    while (m_Undo.GetCount() > 1 && (m_Undo.GetCount() > m_nMaxRecords || bytes > m_nMaxBytes)) {
+        auto* oldest = static_cast<CEditAction*>(m_Undo.PopBottom());
+        bytes -= std::min(bytes, oldest->m_nBytes);
+        DestroyRecord(oldest);
+        ++m_nDropped;
+    }
+    return true;
+}
+
+size_t CUndoManager::MemoryUse() const {
+    size_t bytes = 0;
+    for (const CStack* stack : {&m_Undo, &m_Redo})
+        for (void* p : stack->Items()) bytes += static_cast<const CEditAction*>(p)->m_nBytes;
+    return bytes;
 }
 
 // Replays one record from one stack onto the score and pushes its inverse on the other.
@@ -62,6 +85,7 @@ static bool Replay(CStack& from, CStack& to) {
     CEditCursor* cursor = r->m_pCursor;
     delete r;  // its lists only: the objects it named belong to the inverse or the score now
     CEditAction* raw = inverse.release();
+    raw->m_nBytes = raw->MemoryUse();
     if (!to.Push(raw)) delete raw;
     if (cursor) {
         cursor->SetCursor(cursor->MeasureIndex(), cursor->StaffIndex(), 0);
@@ -81,6 +105,7 @@ bool CUndoManager::Redo() {
 void CUndoManager::Clear() {
     while (auto* r = static_cast<CEditAction*>(m_Undo.Pop())) DestroyRecord(r);
     ClearRedo();
+    m_nDropped = 0;
 }
 
 void CUndoManager::ClearRedo() {

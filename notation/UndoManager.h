@@ -1,5 +1,8 @@
-// CUndoManager: the undo and redo stacks of a score's editing cursor.
+// CUndoManager: the undo and redo stacks of a score's editing cursor. The history is
+// bounded by a number of records and by the memory they hold: the oldest records go first.
 #pragma once
+#include <cstddef>
+
 #include "PointerQueue.h"
 
 class CEditAction;
@@ -11,6 +14,18 @@ class CUndoManager {
     CUndoManager(const CUndoManager&) = delete;
     CUndoManager& operator=(const CUndoManager&) = delete;
 
+    // The most records the undo history keeps.
+    static constexpr size_t kMaxRecords = 1000;
+    // The most memory (estimated by CEditAction::MemoryUse) the undo history keeps.
+    static constexpr size_t kMaxBytes = size_t{64} << 20;
+
+    // Pushes the record of a new action on the undo stack: the redo stack goes (its records
+    // were taken before this action), then the oldest undo records while the history holds
+    // more than its bounds allow; the new record always stays. False when the push failed
+    // (the record is then still the caller's).
+    bool Record(CEditAction* record);
+    // The memory the records of both stacks hold, as estimated when they were pushed.
+    size_t MemoryUse() const;
     // Takes back the most recent action: its snapshots are copied back into the objects it
     // changed and the inverse record goes on the redo stack. False when there is none.
     bool Undo();
@@ -26,4 +41,7 @@ class CUndoManager {
     CStack m_Undo;
     CStack m_Redo;
     bool m_bRecordUndo = true;
+    size_t m_nMaxRecords = kMaxRecords;
+    size_t m_nMaxBytes = kMaxBytes;
+    size_t m_nDropped = 0;  // records let go to keep within the bounds since the last Clear
 };

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "ClipPaste.h"
 #include "Clipboard.h"
 #include "DocTestSupport.h"
 #include "EditCursor.h"
@@ -115,7 +116,9 @@ TEST_F(ClipboardWalk, UndoingAndRedoingEverythingAfterEveryStep) {
             if (!CheckUndoRedoAll(step)) return;
             for (const std::string& t : TakeTexts())
                 if (t != "This note is too long to fit in this measure." &&
-                    t != "The note is too long. It cannot be inserted.") {
+                    t != "The note is too long. It cannot be inserted." &&
+                    t != kInsertMovesGivenNote && t != kPasteMovesGivenNote &&
+                    t != kClipPasteError) {
                     Fail(step, "unexpected message: " + t);
                     return;
                 }

@@ -176,7 +176,7 @@ class RandomEditing : public CDocTest {
 TEST_F(RandomEditing, UndoingAndRedoingEverythingAfterEveryStep) {
     const std::set<std::string> allowed = {
         "This note is too long to fit in this measure.",
-        "The note is too long. It cannot be inserted.",
+        "The note is too long. It cannot be inserted.", kInsertMovesGivenNote,
         "This will PERMANENTLY remove all actions that are\ncurrently on the Undo and Redo "
         "lists.\n\nProceed?"};
     constexpr size_t kSteps = 700;

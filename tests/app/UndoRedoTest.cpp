@@ -279,3 +279,26 @@ TEST_F(UndoRedo, ClearingAfterDeletionsReleasesTheRemovedNotesOnce) {
     EXPECT_TRUE(Notes(0).empty());
 }
 }  // namespace
+
+TEST_F(UndoRedo, TheMultipleUndoListSaysHowFarBackAShortenedHistoryReaches) {
+    Open(kTwoMeasures);
+    Cursor().m_Undo.m_nMaxRecords = 2;
+    Enter({{4, 0}});
+    m_Dialogs.m_UndoCounts = {std::nullopt};
+    Enter({{4, -1}});
+    ASSERT_TRUE(Run(ID_UNDO_MULTIPLE));
+    EXPECT_EQ(m_Dialogs.m_UndoReach.back(), "");  // the whole history is still there
+
+    Enter({{4, -2}, {4, -3}});
+    m_Dialogs.m_UndoCounts = {2, 1};
+    ASSERT_TRUE(Run(ID_UNDO_MULTIPLE));
+    EXPECT_EQ(m_Dialogs.m_UndoLists.back(), (std::vector<std::string>{"Add note", "Add note"}));
+    EXPECT_EQ(m_Dialogs.m_UndoReach.back(),
+              "Undo reaches back 2 actions; older actions were let go to save memory.");
+    EXPECT_EQ(Notes(0), (NoteList{"0:C4:4", "480:D4:4"}));
+    EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+    // The redo list is whole: it says nothing.
+    ASSERT_TRUE(Run(ID_REDO_MULTIPLE));
+    EXPECT_EQ(m_Dialogs.m_UndoReach.back(), "");
+    EXPECT_EQ(Notes(0), (NoteList{"0:C4:4", "480:D4:4", "960:E4:4"}));
+}

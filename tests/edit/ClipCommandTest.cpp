@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ClipFixture.h"
+#include "ClipPaste.h"
 
 namespace {
 class ClipCommand : public ClipTest {
@@ -71,9 +72,9 @@ TEST_F(ClipCommand, CutOfASelectionCopiesLockedNotesButKeepsThem) {
     Select(score, 0, 480, 960);
     RunUndoRedo(score, kActCut, " C@0 DL@480 F@960 |");
 
-    // Both notes were copied: pasted after F they come as D (still locked) and E.
+    // Both notes were copied: pasted after F they come as D and E, both the student's.
     Place(score, 0, 0, 960, F4);
-    RunUndoRedo(score, kActPasteAfter, " C@0 DL@480 F@960 DL@1440 | E@0");
+    RunUndoRedo(score, kActPasteAfter, " C@0 DL@480 F@960 D@1440 | E@0");
 }
 
 TEST_F(ClipCommand, ReplaceEntriesPutsTheClipboardWhereTheSelectionWas) {
@@ -104,5 +105,48 @@ TEST_F(ClipCommand, ReplaceEntriesPutsTheClipboardWhereTheSelectionWas) {
         Select(score, 0, c.from, c.to);
         RunUndoRedo(score, kActReplaceEntries, c.want);
         EXPECT_FALSE(score.m_Cursor.HasSelection());
+    }
+}
+
+TEST_F(ClipCommand, AReplaceWhosePasteIsRefusedKeepsTheSelectedNotes) {
+    // The deletions of a replace are taken back when its paste is refused: the selection,
+    // the notes and the undo stack stay as they were, and the refusal is said.
+    struct Case {
+        const char* name;
+        std::initializer_list<int> clipboard;
+        int value;   // of the copied notes
+        bool lockE;  // E (after the selected D) is a given note
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two notes in place of D would push the given E", {G4, A4}, 4, true, kPasteMovesGivenNote},
+        {"a whole note fits no measure of three quarters", {G4}, 2, false, kClipPasteError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CMusicDoc source;
+            CMeasure* m = AddTestMeasure(source);
+            for (int pos : c.clipboard) AddTestNote(m, 0, 0, c.value, pos);
+            LayOut(source);
+            source.m_Cursor.SetSelection(CRect{0, 0, 400, 200});
+            Run(source, kActCopy);
+        }
+        CMusicDoc score;
+        CMeasure* m = AddQuarters(score, {C4, D4, E4});
+        m->m_Meter.m_nUpper = 3;
+        for (int& v : m->m_Meter.m_nBeatValue) v = 0;
+        for (int b = 0; b < 3; ++b) m->m_Meter.m_nBeatValue[b] = 480;
+        m->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>()[2]->m_bLocked = c.lockE;
+        score.m_nClipFormat = RegisterClipFormat();
+        LayOut(score);
+        Select(score, 0, 480, 480);
+        const auto before = DumpScore(score);
+        m_Prompts.m_Texts.clear();
+        EXPECT_EQ(Run(score, kActReplaceEntries), nullptr);
+        EXPECT_EQ(DumpScore(score), before);
+        EXPECT_EQ(m_Prompts.m_Texts, std::vector<std::string>{c.message});
+        EXPECT_TRUE(score.m_Cursor.HasSelection());
+        EXPECT_TRUE(score.m_Cursor.m_Undo.m_Undo.IsEmpty());
     }
 }

@@ -156,12 +156,25 @@ TEST_F(ClipPaste, PastingMoreThanTheScoreHoldsAppendsMeasuresLikeTheLast) {
     EXPECT_EQ(score.GetMeasureCount(), 4);
 }
 
-TEST_F(ClipPaste, ALockedNoteStaysLocked) {
+TEST_F(ClipPaste, APastedCopyOfAGivenNoteIsTheStudents) {
     CMusicDoc score;
     AddQuarters(score, {C4});
     PutOnClipboard(score, {{{{0, G4, 4, 0, 0, true}}}});
     Place(score, 0, 0, 0, C4);
-    PasteUndoRedo(score, kActPasteAfter, " C@0 GL@480");
+    PasteUndoRedo(score, kActPasteAfter, " C@0 G@480");
+
+    // The clipboard still carries the flag, for a program that pastes into an exercise.
+    CClipSet read(true);
+    ASSERT_TRUE(
+        ReadClipPayload(m_Clipboard.m_Bytes.data(), m_Clipboard.m_Bytes.size(), read, nullptr));
+    const CTrackList* list = CClipSet::ListAt(*read.m_Clips.at(0), 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ElementsAs<CNote>().at(0)->m_bLocked, 1);
+
+    // The pasted note goes again with Delete note.
+    Place(score, 0, 0, 480, G4);
+    ASSERT_NE(Run(score, kActDeleteNote), nullptr);
+    EXPECT_EQ(Layer(score), " C@0");
 }
 
 TEST_F(ClipPaste, NotesTakeThePitchOfTheKeyWhereTheyLand) {
@@ -341,13 +354,13 @@ TEST_F(ClipPaste, NothingIsPastedOrRecordedWhenTheClipboardFails) {
 }
 
 TEST_F(ClipPaste, APayloadNeedingAbsurdlyManyMeasuresIsRefusedWithNothingChanged) {
-    // Valid notes, but as many breves as the limit allows measures: the paste is refused
+    // Valid notes, but as many whole notes as the limit allows measures: the paste is refused
     // after it began, and everything it did is taken back.
     CMusicDoc score;
     AddQuarters(score, {C4, D4});
-    List breves;
-    for (int i = 0; i < kMaxPasteMeasures; ++i) breves.push_back({3840 * i, G4, 1});
-    PutOnClipboard(score, {{breves}});
+    List wholes;
+    for (int i = 0; i < kMaxPasteMeasures; ++i) wholes.push_back({1920 * i, G4, 2});
+    PutOnClipboard(score, {{wholes}});
     Place(score, 0, 0, 480, D4);
     const auto before = DumpScore(score);
     EXPECT_EQ(Run(score, kActPaste), nullptr);
@@ -374,4 +387,109 @@ TEST_F(ClipPaste, APayloadNeedingTooManyStaffsIsRefusedWithNothingChanged) {
     EXPECT_EQ(score.GetMeasure(0)->GetSize(), kMaxPasteStaffs);
     EXPECT_TRUE(Undo(score));
     EXPECT_EQ(DumpScore(score), before);
+}
+
+TEST_F(ClipPaste, AMeasureNeverRunsPastItsMeterAndGivenNotesNeverMove) {
+    // A chord that no longer fits in its measure starts the next one, ahead of that
+    // measure's own notes, as typed entry would put it there; the carrying stops at the first
+    // measure that receives nothing. A chord that fits in no measure, or a paste that would
+    // push a given note on, is refused whole.
+    struct Note {
+        int value, pos, dots;
+        bool locked;
+    };
+    using Measure = std::vector<Note>;
+    struct Case {
+        const char* name;
+        std::vector<Measure> measures;
+        int upper;  // beats of quarter notes per measure
+        List clipboard;
+        int id, measure, time;
+        const char* want;     // null: refused, the score as it was
+        const char* message;  // the refusal's message
+    };
+    const Note c{4, C4, 0, false}, d{4, D4, 0, false}, e{4, E4, 0, false}, f{4, F4, 0, false};
+    const Case cases[] = {
+        {"a half note before a dotted half and a quarter",
+         {{{3, C4, 0, false}, {3, D4, 0, false}}, {{3, E4, 1, false}, f}, {}},
+         4,
+         {{0, G4, 3}},
+         kActPaste,
+         1,
+         0,
+         " C@0 D@960 | G@0 | E@0 F@1440",
+         nullptr},
+        {"carried notes go before the next measure's own, and stop there",
+         {{c, d, e, f}, {{3, G4, 0, false}}, {{2, A4, 0, false}}},
+         4,
+         {{0, B4}},
+         kActPaste,
+         0,
+         480,
+         " C@0 B@480 D@960 E@1440 | F@0 G@480 | A@0",
+         nullptr},
+        {"a whole note fits no measure of three quarters",
+         {{c, d, e}},
+         3,
+         {{0, G4, 2}},
+         kActPaste,
+         0,
+         480,
+         nullptr,
+         kClipPasteError},
+        {"before a given note",
+         {{{4, C4, 0, true}, d, e, f}},
+         4,
+         {{0, G4}},
+         kActPaste,
+         0,
+         0,
+         nullptr,
+         kPasteMovesGivenNote},
+        {"after a given note",
+         {{{4, C4, 0, true}, d, e, f}},
+         4,
+         {{0, G4}},
+         kActPasteAfter,
+         0,
+         0,
+         " CL@0 G@480 D@960 E@1440 | F@0",
+         nullptr},
+        {"a carried note would push a given note of the next measure",
+         {{c, d, e, f}, {{4, G4, 0, true}}},
+         4,
+         {{0, B4}},
+         kActPaste,
+         0,
+         480,
+         nullptr,
+         kPasteMovesGivenNote},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CMusicDoc score;
+        for (const Measure& notes : k.measures) {
+            CMeasure* m = AddTestMeasure(score);
+            m->m_Meter.m_nUpper = k.upper;
+            for (int& v : m->m_Meter.m_nBeatValue) v = 0;
+            for (int b = 0; b < k.upper; ++b) m->m_Meter.m_nBeatValue[b] = 480;
+            for (const Note& n : notes)
+                AddTestNote(m, 0, 0, n.value, n.pos, n.dots)->m_bLocked = n.locked;
+        }
+        PutOnClipboard(score, {{k.clipboard}});
+        Place(score, k.measure, 0, k.time, C4);
+        m_Prompts.m_Texts.clear();
+        if (k.want) {
+            PasteUndoRedo(score, k.id, k.want);
+            EXPECT_TRUE(m_Prompts.m_Texts.empty());
+        } else {
+            const auto before = DumpScore(score);
+            EXPECT_EQ(Run(score, k.id), nullptr);
+            EXPECT_EQ(DumpScore(score), before);
+            EXPECT_EQ(m_Prompts.m_Texts, std::vector<std::string>{k.message});
+        }
+        for (int i = 0; i < score.GetMeasureCount(); ++i)
+            EXPECT_GE(score.GetMeasure(i)->GetStaff(0)->GetLayer(0)->RemainingTime(), 0)
+                << "measure " << i + 1;
+    }
 }

@@ -1,0 +1,217 @@
+// Harmonic analysis typed in the window: the chorale "Tonic, Subdominant and Dominant in C"
+// answered in full, its fourteen roman numerals typed with the keys into the real Harmonic
+// Analysis dialog (Ctrl+H, then continuous analysis brings the dialog back chord by chord),
+// drawn under the staffs and graded right by Ctrl+F.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+
+#include "AnalysisDialog.h"
+#include "CommandTable.h"
+#include "Dialogs.h"
+#include "DictationApp.h"
+#include "Harmony.h"
+#include "MainFrame.h"
+#include "Measure.h"
+#include "MusicFont.h"
+#include "Prompts.h"
+#include "QtDialogs.h"
+#include "RecordingPort.h"
+#include "SettingsStore.h"
+#include "Staff.h"
+#include "SummaryWindow.h"
+#include "TesmaraDoc.h"
+#include "TesmaraView.h"
+
+namespace {
+const char kChorale[] =
+    "/../exercises/library/4 Chorale Dictation/Four-Part Chorales.lvq/"
+    "01 Tonic, Subdominant and Dominant in C.lvq";
+
+// One voice of the chorale after its given first note: staff, layer and the notes as
+// {duration (4 quarter, 2 half), staff position (C5 -7, C4 0, C3 7)}.
+struct Voice {
+    int staff, layer;
+    std::vector<std::pair<int, int>> notes;
+};
+const Voice kVoices[] = {
+    {0,
+     0,
+     {{4, -7},
+      {4, -6},
+      {4, -7},
+      {4, -7},
+      {4, -8},
+      {2, -6},
+      {4, -7},
+      {4, -7},
+      {4, -6},
+      {4, -7},
+      {4, -8},
+      {4, -6},
+      {2, -7}}},  // soprano
+    {0,
+     1,
+     {{4, -5},
+      {4, -4},
+      {4, -4},
+      {4, -5},
+      {4, -5},
+      {2, -4},
+      {4, -4},
+      {4, -5},
+      {4, -4},
+      {4, -4},
+      {4, -5},
+      {4, -4},
+      {2, -4}}},  // alto
+    {1,
+     0,
+     {{4, -3},
+      {4, -1},
+      {4, -2},
+      {4, -2},
+      {4, -3},
+      {2, -1},
+      {4, -2},
+      {4, -3},
+      {4, -3},
+      {4, -2},
+      {4, -3},
+      {4, -3},
+      {2, -2}}},  // tenor
+    {1,
+     1,
+     {{4, 4},
+      {4, 3},
+      {4, 7},
+      {4, 9},
+      {4, 4},
+      {2, 3},
+      {4, 7},
+      {4, 4},
+      {4, 3},
+      {4, 7},
+      {4, 4},
+      {4, 3},
+      {2, 7}}},  // bass
+};
+const char* const kSymbols[] = {"I", "IV", "V",  "I", "vi",  "ii6", "V",
+                                "I", "IV", "V7", "I", "ii6", "V7",  "I"};
+
+class AnalysisEntry : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { CMusicFont::Load(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(m_Dir.isValid());
+        qputenv("XDG_DATA_HOME", QDir(m_Dir.path()).filePath("data").toLocal8Bit());
+        qunsetenv("HOMEDRIVE");
+        m_Prompts.m_DefaultYesNo = EPromptAnswer::No;
+        m_Settings.m_Values[{"MIDISettings", "OutputPort"}] = 0;
+        CStartOptions o;
+        o.bSplash = false;
+        o.bUsePrompts = false;
+        o.strDataFolder = LORVANE_BIN_DIR;
+        o.pMidi = std::make_unique<CRecordingMidiSystem>();
+        o.pSettings = &m_Settings;
+        m_App = std::make_unique<CDictationApp>(std::move(o));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_App->Frame()));
+        // The real dialogs over the window; message boxes stay scripted.
+        m_QtDialogs.SetParent(&m_App->Frame());
+        m_pDialogsScope = std::make_unique<CDialogsScope>(&m_QtDialogs);
+    }
+    void TearDown() override {
+        m_pDialogsScope.reset();
+        m_App.reset();
+    }
+
+    CTesmaraDoc& Doc() { return m_App->Doc(); }
+    CTesmaraView& View() { return *m_App->Frame().View(); }
+
+    // Enters every voice through the document's commands, as the keys would.
+    void EnterVoices() {
+        CEditCursor& cursor = Doc().m_pAnswer->m_Cursor;
+        Doc().m_bAutoEntry = 0;
+        for (const Voice& v : kVoices) {
+            ASSERT_TRUE(Doc().OnCommand(v.layer == 0 ? ID_LAYER_1 : ID_LAYER_2));
+            cursor.SetCursor(0, v.staff, 0);
+            for (auto [duration, pos] : v.notes) {
+                ASSERT_TRUE(
+                    Doc().OnCommand(duration == 2 ? ID_VALUE_FIRST + 2 : ID_VALUE_FIRST + 3));
+                cursor.m_nPos = static_cast<int16_t>(pos);
+                cursor.SetCursor(cursor.MeasureIndex(), cursor.StaffIndex(), cursor.m_nTime);
+                ASSERT_TRUE(Doc().OnCommand(ID_ADD_NOTE));
+            }
+        }
+        ASSERT_TRUE(Doc().OnCommand(ID_LAYER_1));
+        cursor.SetCursor(0, 0, 0);
+    }
+
+    QTemporaryDir m_Dir;
+    CScriptedPrompts m_Prompts;
+    CPromptsScope m_PromptsScope{&m_Prompts};
+    CMemorySettings m_Settings;
+    std::unique_ptr<CDictationApp> m_App;
+    CQtDialogs m_QtDialogs;
+    std::unique_ptr<CDialogsScope> m_pDialogsScope;
+};
+
+TEST_F(AnalysisEntry, NumeralsTypedInTheDialogAreDrawnAndGraded) {
+    ASSERT_TRUE(m_App->Frame().OpenDocumentFile(QString(LORVANE_BIN_DIR) + kChorale));
+    EnterVoices();
+    ASSERT_EQ(Doc().m_pAnswer->GetMeasure(3)->GetStaff(1)->GetLayer(1)->RemainingTime(), 0);
+
+    // Each Harmonic Analysis dialog, as it opens, gets the next symbol typed and Enter; one
+    // more would be cancelled with Escape.
+    std::deque<QString> symbols(std::begin(kSymbols), std::end(kSymbols));
+    int dialogs = 0;
+    QTimer typist;
+    typist.setInterval(5);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* dlg = dynamic_cast<CAnalysisDlg*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) return;
+        ++dialogs;
+        if (symbols.empty()) {
+            QTest::keyClick(dlg->m_pEdit, Qt::Key_Escape);
+            return;
+        }
+        QTest::keyClicks(dlg->m_pEdit, symbols.front());
+        symbols.pop_front();
+        QTest::keyClick(dlg->m_pEdit, Qt::Key_Return);
+    });
+    typist.start();
+    QTest::keyClick(&View(), Qt::Key_H, Qt::ControlModifier);
+    typist.stop();
+    EXPECT_TRUE(symbols.empty());
+    EXPECT_EQ(dialogs, 14);  // the chain ends at the last chord, which now has its symbol
+
+    // The symbols are parsed: the numerals are drawn and compared, not only stored.
+    const auto first = Doc().m_pAnswer->GetMeasure(0)->m_pHarmonyTrack->ElementsAs<CHarmony>();
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0]->m_strSymbol, "I");
+    EXPECT_EQ(first[0]->m_Chord[0].nRoot, 33);
+    EXPECT_EQ(first[1]->m_Chord[0].nRoot, 36);
+    const auto second = Doc().m_pAnswer->GetMeasure(1)->m_pHarmonyTrack->ElementsAs<CHarmony>();
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_EQ(second[1]->m_strSymbol, "ii6");
+    EXPECT_EQ(second[1]->m_Chord[0].nRoot, 2);
+    EXPECT_EQ(second[1]->m_nFigures[0][0], 6);
+
+    // The window is active again once the last dialog has closed, as a window manager does.
+    m_App->Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_App->Frame()));
+    QTest::keyClick(&View(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    CEvaluationSummary* summary = m_App->Frame().Summary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->FieldText(1039), "0");       // total errors
+    EXPECT_EQ(summary->FieldText(1049), "100.00");  // score
+}
+}  // namespace
