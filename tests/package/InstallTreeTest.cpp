@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -21,11 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 const fs::path kSource = LORVANE_SOURCE_DIR;
 const std::string kShare = "usr/share/lorvane-dictation";
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Every match of the pattern's first group, in order.
 std::vector<std::string> AllMatches(const std::string& text, const std::string& pattern) {
@@ -108,7 +102,7 @@ TEST_F(InstallTree, HoldsEveryFileOfThePackage) {
 
 TEST_F(InstallTree, TheLibraryIsWhereDefaultPathPointsAndTheProgramFindsIt) {
     // The browser's root is the installed library, named as it lies after installing.
-    const std::string defaultPath = ReadText(Staged(kShare + "/DefaultPath.txt"));
+    const std::string defaultPath = SlurpFile(Staged(kShare + "/DefaultPath.txt"));
     EXPECT_EQ(defaultPath, "/usr/share/lorvane-dictation/exercises\n");
 
     // Every exercise of the bundled library, compiled, with its folders; nothing else.
@@ -139,10 +133,10 @@ TEST_F(InstallTree, TheLibraryIsWhereDefaultPathPointsAndTheProgramFindsIt) {
 
 TEST_F(InstallTree, DesktopEntryFileTypesAndMetadataAgree) {
     const std::string desktop =
-        ReadText(Staged("usr/share/applications/lorvane-dictation.desktop"));
-    const std::string mime = ReadText(Staged("usr/share/mime/packages/lorvane-dictation.xml"));
+        SlurpFile(Staged("usr/share/applications/lorvane-dictation.desktop"));
+    const std::string mime = SlurpFile(Staged("usr/share/mime/packages/lorvane-dictation.xml"));
     const std::string meta =
-        ReadText(Staged("usr/share/metainfo/org.lorvane.dictation.metainfo.xml"));
+        SlurpFile(Staged("usr/share/metainfo/org.lorvane.dictation.metainfo.xml"));
 
     // The file types: declared, opened by the desktop entry and announced to software centres.
     std::smatch m;
@@ -168,7 +162,7 @@ TEST_F(InstallTree, DesktopEntryFileTypesAndMetadataAgree) {
     const std::vector<std::string> releases = AllMatches(meta, R"(<release version="([^"]+)\")");
     ASSERT_FALSE(releases.empty());
     EXPECT_EQ(releases.front(), LORVANE_VERSION);
-    const std::string changelog = ReadText(kSource / "resources/package/changelog");
+    const std::string changelog = SlurpFile(kSource / "resources/package/changelog");
     EXPECT_EQ(changelog.substr(0, changelog.find('\n')),
               std::string("lorvane-dictation (") + LORVANE_VERSION + ") unstable; urgency=medium");
 }

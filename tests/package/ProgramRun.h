@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,27 +24,30 @@ inline std::string ShellWord(const std::string& s) {
     return w + "'";
 }
 
-// Runs the command (program and arguments) under a time limit; env is put before it
-// ("env -u DISPLAY ...", "VAR=value").
+// The whole content of a file ("" when it cannot be read).
+inline std::string SlurpFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the command (program and arguments) under a time limit, with no input; env is put
+// before it ("env -u DISPLAY ...", "env VAR=value").
 inline ProgramRun RunProgram(const std::vector<std::string>& command, const std::string& env = "") {
-    ProgramRun r;
     static int counter = 0;
-    const std::filesystem::path errFile =
+    const std::filesystem::path base =
         std::filesystem::temp_directory_path() /
         ("lorvane-package-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const std::filesystem::path outFile = base.string() + ".out", errFile = base.string() + ".err";
     std::string cmd = "timeout 120 " + env;
     for (const std::string& word : command) cmd += " " + ShellWord(word);
-    cmd += " 2>" + ShellWord(errFile.string()) + " </dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream in(errFile, std::ios::binary);
-    r.err.assign(std::istreambuf_iterator<char>(in), {});
+    cmd += " >" + ShellWord(outFile.string()) + " 2>" + ShellWord(errFile.string()) + " </dev/null";
+    const int st = std::system(cmd.c_str());
+    ProgramRun r;
+    r.status = st != -1 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = SlurpFile(outFile);
+    r.err = SlurpFile(errFile);
     std::error_code ec;
+    std::filesystem::remove(outFile, ec);
     std::filesystem::remove(errFile, ec);
     return r;
 }
