@@ -13,6 +13,7 @@
 #include "GlobalPlayer.h"
 #include "MainFrame.h"
 #include "MusicXmlExerciseImporter.h"
+#include "ProgramFolders.h"
 #include "ProgressReport.h"
 #include "QtClipboard.h"
 #include "QtDialogs.h"
@@ -91,8 +92,10 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
         m_pSettings = settings.get();
         m_pOwnSettings = std::move(settings);
     }
+    // DefaultPath.txt lies beside the program in the build tree, in its data folder when installed.
     const QString dataFolder = m_Options.strDataFolder.isEmpty()
-                                   ? QCoreApplication::applicationDirPath()
+                                   ? QString::fromStdString(ProgramDataFolder(
+                                         QCoreApplication::applicationDirPath().toStdString()))
                                    : m_Options.strDataFolder;
     m_pApp = std::make_unique<CTesmaraApp>();
     m_pApp->m_strDataFolder = dataFolder.toStdString();

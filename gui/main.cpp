@@ -1,10 +1,22 @@
 // lorvane-dictation: the desktop program.
 #include <QApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "DictationApp.h"
 #include "MusicFont.h"
+#include "ProgramArguments.h"
 
 int main(int argc, char* argv[]) {
+    // --help, --version and a wrong option are answered before Qt needs a display.
+    const CArgumentAnswer answer =
+        CheckProgramArguments(std::vector<std::string>(argv, argv + argc));
+    if (!answer.bRun) {
+        std::fputs(answer.strOut.c_str(), stdout);
+        std::fputs(answer.strErr.c_str(), stderr);
+        return answer.nExitCode;
+    }
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
     QApplication application(argc, argv);
     QApplication::setApplicationName("Lorvane Dictation");

@@ -6,6 +6,14 @@
 
 using CommandArgs = std::vector<std::string>;
 
+// True when the arguments ask for the command's usage (--help or -h anywhere): the
+// command then prints its usage on standard output and exits 0.
+inline bool AsksForHelp(const CommandArgs& args) {
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") return true;
+    return false;
+}
+
 int RunDump(const CommandArgs& args);
 int RunEvaluate(const CommandArgs& args);
 int RunCompile(const CommandArgs& args);

@@ -41,11 +41,18 @@ int DumpReport(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+namespace {
+// The usage: on standard error after a wrong use (exit 1), on standard output when asked for
+// with --help (exit 0).
+int Usage(std::FILE* out = stderr) {
+    std::fprintf(out, "usage: lorvane dump FILE\n");
+    return out == stderr ? 1 : 0;
+}
+}  // namespace
+
 int RunDump(const CommandArgs& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: lorvane dump FILE\n");
-        return 1;
-    }
+    if (AsksForHelp(args)) return Usage(stdout);
+    if (args.size() != 1) return Usage();
     const std::string& path = args[0];
     std::vector<uint8_t> bytes;
     std::string error, detail;

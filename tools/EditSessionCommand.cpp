@@ -27,9 +27,11 @@
 #include "ViewController.h"
 
 namespace {
-int Usage() {
+// The usage: on standard error after a wrong use (exit 1), on standard output when asked for
+// with --help (exit 0).
+int Usage(std::FILE* out = stderr) {
     std::fprintf(
-        stderr,
+        out,
         "usage: lorvane edit FILE.lvq|FILE.lvz [--script SCRIPT] [--report FILE.lvr] [-o OUT.lvz]\n"
         "Runs the script (standard input when absent), one action per line:\n"
         "  ID                          a command id in decimal (6003, 32771, 8001, 57643 ...);\n"
@@ -58,7 +60,7 @@ int Usage() {
         "inside a text as \\n). Evaluate (9000) prints what 'lorvane evaluate' prints and, with\n"
         "--report, records the result in that report. -o writes the answer as a state file.\n"
         "A MusicXML score (.musicxml, .xml, .mxl) opens as a new exercise, as in the window.\n");
-    return 1;
+    return out == stderr ? 1 : 0;
 }
 
 // One line of a text, with its line breaks written as \n.
@@ -288,6 +290,7 @@ std::string StatusLine(const CTesmaraDoc& doc) {
 }  // namespace
 
 int RunEdit(const CommandArgs& args) {
+    if (AsksForHelp(args)) return Usage(stdout);
     std::string file, scriptPath, reportPath, outPath;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

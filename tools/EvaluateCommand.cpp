@@ -18,9 +18,11 @@
 #include "ToolSupport.h"
 
 namespace {
-int Usage() {
-    std::fprintf(stderr, "usage: lorvane evaluate EXERCISE.lvq ANSWER.lvz [--report FILE.lvr]\n");
-    return 1;
+// The usage: on standard error after a wrong use (exit 1), on standard output when asked for
+// with --help (exit 0).
+int Usage(std::FILE* out = stderr) {
+    std::fprintf(out, "usage: lorvane evaluate EXERCISE.lvq ANSWER.lvz [--report FILE.lvr]\n");
+    return out == stderr ? 1 : 0;
 }
 
 // The exercise's full path name, as the document records it.
@@ -33,6 +35,7 @@ std::string FullPath(const std::string& path) {
 }  // namespace
 
 int RunEvaluate(const CommandArgs& args) {
+    if (AsksForHelp(args)) return Usage(stdout);
     std::string exercisePath, answerPath, reportPath;
     bool haveReport = false;
     for (size_t i = 0; i < args.size(); ++i) {

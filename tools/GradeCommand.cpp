@@ -12,9 +12,11 @@
 #include "ToolSupport.h"
 
 namespace {
-int Usage() {
+// The usage: on standard error after a wrong use (exit 1), on standard output when asked for
+// with --help (exit 0).
+int Usage(std::FILE* out = stderr) {
     std::fprintf(
-        stderr,
+        out,
         "usage: lorvane grade EXERCISES_DIR ANSWERS_DIR [--csv OUT.csv] [--reports DIR]\n"
         "Evaluates every saved state (.lvz) under ANSWERS_DIR against the exercise it names:\n"
         "the exercise under EXERCISES_DIR whose path below that folder ends the path the state\n"
@@ -26,11 +28,12 @@ int Usage() {
         "(student, exercise, percentage, error counts, date the state was saved, warnings);\n"
         "--reports adds each result to DIR/STUDENT.lvr. A state that cannot be read or\n"
         "graded, and a folder that cannot be read, is listed with the reason and counted.\n");
-    return 1;
+    return out == stderr ? 1 : 0;
 }
 }  // namespace
 
 int RunGrade(const CommandArgs& args) {
+    if (AsksForHelp(args)) return Usage(stdout);
     std::string exercises, answers, csv, reports;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

@@ -15,9 +15,11 @@
 #include "ToolSupport.h"
 
 namespace {
-int Usage() {
+// The usage: on standard error after a wrong use (exit 1), on standard output when asked for
+// with --help (exit 0).
+int Usage(std::FILE* out = stderr) {
     std::fprintf(
-        stderr,
+        out,
         "usage: lorvane import SCORE.musicxml|SCORE.mxl [-o EXERCISE.lvq | --source OUT.lvs]\n"
         "                      [--options FROM.lvq] [--option NAME=VALUE ...]\n"
         "Builds an exercise from a partwise MusicXML score (plain or compressed). Parts and\n"
@@ -35,11 +37,12 @@ int Usage() {
         "program cannot hold, missing <divisions>, malformed or oversized files.\n"
         "Every staff and layer is evaluated; analysis only when the score has one; --options\n"
         "takes all 29 options of an exercise, --option sets one (as the source's option).\n");
-    return 1;
+    return out == stderr ? 1 : 0;
 }
 }  // namespace
 
 int RunImport(const CommandArgs& args) {
+    if (AsksForHelp(args)) return Usage(stdout);
     std::string score, out, source, optionsFrom;
     std::vector<std::string> options;
     for (size_t i = 0; i < args.size(); ++i) {

@@ -23,14 +23,16 @@
 #endif
 
 namespace {
-int Usage() {
+// The usage: on standard error after a wrong use (exit 1), on standard output when asked for
+// with --help (exit 0).
+int Usage(std::FILE* out = stderr) {
     std::fprintf(
-        stderr,
+        out,
         "usage: lorvane play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click]"
         " [--countoff N] [--events] -o OUT.wav|OUT.mid\n"
         "A .mid output is a type-1 Standard MIDI File of exactly what the player sends: a\n"
         "tempo track, one track per staff and, with --click or --countoff, a click track.\n");
-    return 1;
+    return out == stderr ? 1 : 0;
 }
 
 bool ParseInt(const std::string& s, int& v) {
@@ -43,6 +45,7 @@ bool ParseInt(const std::string& s, int& v) {
 }  // namespace
 
 int RunPlay(const CommandArgs& args) {
+    if (AsksForHelp(args)) return Usage(stdout);
     std::string exercise, answer, out;
     int first = 1, last = -1, countoff = 0;
     bool click = false, events = false;

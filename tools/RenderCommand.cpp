@@ -31,11 +31,13 @@ namespace {
 // Pictures wider than this are cut off at the right.
 constexpr int kMaxPixels = 16000;
 
-int Usage() {
-    std::fprintf(stderr,
+// The usage: on standard error after a wrong use (exit 1), on standard output when asked for
+// with --help (exit 0).
+int Usage(std::FILE* out = stderr) {
+    std::fprintf(out,
                  "usage: lorvane render FILE.lvq [--answer ANSWER.lvz] [--evaluated] [--scale N] "
                  "-o OUT.png\n");
-    return 1;
+    return out == stderr ? 1 : 0;
 }
 
 // A GUI application on the offscreen platform, so no display is needed.
@@ -51,6 +53,7 @@ std::unique_ptr<QGuiApplication> MakeApplication() {
 }  // namespace
 
 int RunRender(const CommandArgs& args) {
+    if (AsksForHelp(args)) return Usage(stdout);
     std::string exercisePath, answerPath, outPath;
     bool evaluated = false;
     double scale = 1.0;

@@ -7,14 +7,20 @@
 
 #include "Commands.h"
 #include "HarmonyParser.h"
+#include "LorvaneVersion.h"
 #include "Prompts.h"
 #include "ToolSupport.h"
 
 namespace {
-int Usage() {
+// The tool's usage: on standard output when asked for (--help), on standard error after a
+// wrong use.
+void PrintUsage(std::FILE* out) {
     std::fprintf(
-        stderr,
-        "usage: lorvane COMMAND ...\n"
+        out,
+        "usage: lorvane COMMAND [ARGUMENTS...]\n"
+        "       lorvane COMMAND --help\n"
+        "       lorvane --help | --version\n"
+        "Commands:\n"
         "  dump FILE                       show every object of a .lvq, .lvz or .lvr file\n"
         "  evaluate EXERCISE.lvq ANSWER.lvz [--report FILE.lvr]\n"
         "  compile SOURCE [-o OUT]         build an exercise or answer from its source\n"
@@ -27,19 +33,43 @@ int Usage() {
         "FROM.lvq]\n"
         "         [--option NAME=VALUE ...]  an exercise from a MusicXML score\n"
         "  grade EXERCISES_DIR ANSWERS_DIR [--csv OUT.csv] [--reports DIR]\n"
-        "                                  evaluate the saved states of a class\n");
-    return 1;
+        "                                  evaluate the saved states of a class\n"
+        "Options:\n"
+        "  -h, --help                      show this help and exit\n"
+        "  --version                       show the version and exit\n"
+        "Exit status: 0 done; 1 the command failed or its arguments were wrong; 2 a file\n"
+        "could not be read, or the command or option is unknown.\n");
+}
+
+// A wrong first argument: says what was wrong and where help is; exit status 2.
+int Refuse(const char* what, const char* argument) {
+    std::fprintf(stderr, "lorvane: %s '%s'\nTry 'lorvane --help' for more information.\n", what,
+                 argument);
+    return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    const std::string first = argv[1];
+    if (first == "--help" || first == "-h") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::printf("lorvane %s\n", LORVANE_VERSION);
+        return 0;
+    }
+    if (first.size() > 1 && first[0] == '-') return Refuse("unknown option", argv[1]);
     const std::map<std::string, int (*)(const CommandArgs&)> commands = {
         {"dump", RunDump},     {"evaluate", RunEvaluate}, {"compile", RunCompile},
         {"render", RunRender}, {"play", RunPlay},         {"edit", RunEdit},
         {"import", RunImport}, {"grade", RunGrade}};
-    auto it = commands.find(argv[1]);
-    if (it == commands.end()) return Usage();
+    auto it = commands.find(first);
+    if (it == commands.end()) return Refuse("unknown command", argv[1]);
     InstallHarmonyParser();
     CommandArgs args(argv + 2, argv + argc);
     try {
