@@ -146,7 +146,7 @@ TEST_F(InstallTree, DesktopEntryFileTypesAndMetadataAgree) {
     const std::set<std::string> declared = AsSet(AllMatches(mime, R"(<mime-type type="([^"]+)\")"));
     EXPECT_EQ(opened, declared);
     EXPECT_EQ(AsSet(AllMatches(meta, R"(<mediatype>([^<]+)</mediatype>)")), declared);
-    for (const char* glob : {"*.lvq", "*.lvz"})
+    for (const char* glob : {"*.lvq", "*.lvz", "*.musicxml", "*.mxl"})
         EXPECT_NE(mime.find(std::string("pattern=\"") + glob + "\""), std::string::npos) << glob;
 
     // The entry starts the installed program with its icon; the metadata names the entry and

@@ -213,6 +213,10 @@ TEST_F(FileSafety, NoCommandWritesOverOneOfItsOwnInputs) {
               0);
     fs::create_symlink(Path("ans.lvz"), Path("link.png"));
     fs::create_hard_link(Path("ex.lvq"), Path("second-name.mid"));
+    fs::create_directories(Path("exercises"));
+    fs::create_directories(Path("class/anna"));
+    fs::copy_file(Path("ex.lvq"), Path("exercises/ex.lvq"));
+    fs::copy_file(Path("ans.lvz"), Path("class/anna/ans.lvz"));
     // The same file through a path with a detour.
     const std::string detour = m_Dir + "/../" + fs::path(m_Dir).filename().string() + "/";
     const std::string ex = Quote(Path("ex.lvq")), ans = Quote(Path("ans.lvz"));
@@ -246,6 +250,13 @@ TEST_F(FileSafety, NoCommandWritesOverOneOfItsOwnInputs) {
         // A state file names its exercise, which the document reads as well.
         {"edit " + ans + " --script " + Quote(Path("script.txt")) + " -o " + ex, "ex.lvq"},
         {"edit " + ans + " --script " + Quote(Path("script.txt")) + " --report " + ex, "ex.lvq"},
+        // grade reads every exercise below its exercises folder and every state it finds.
+        {"grade " + Quote(Path("exercises")) + " " + Quote(Path("class")) + " --csv " +
+             Quote(Path("exercises/ex.lvq")),
+         "ex.lvq"},
+        {"grade " + Quote(Path("exercises")) + " " + Quote(Path("class")) + " --csv " +
+             Quote(detour + "class/anna/ans.lvz"),
+         "ans.lvz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
