@@ -28,6 +28,7 @@
 #include "SummaryWindow.h"
 #include "TesmaraDoc.h"
 #include "TesmaraView.h"
+#include "WindowTestSupport.h"
 
 namespace {
 const char kChorale[] =
@@ -105,35 +106,20 @@ const Voice kVoices[] = {
 const char* const kSymbols[] = {"I", "IV", "V",  "I", "vi",  "ii6", "V",
                                 "I", "IV", "V7", "I", "ii6", "V7",  "I"};
 
-class AnalysisEntry : public ::testing::Test {
+class AnalysisEntry : public CWindowTest {
   protected:
-    static void SetUpTestSuite() { CMusicFont::Load(); }
-
     void SetUp() override {
-        ASSERT_TRUE(m_Dir.isValid());
-        qputenv("XDG_DATA_HOME", QDir(m_Dir.path()).filePath("data").toLocal8Bit());
-        qunsetenv("HOMEDRIVE");
+        CWindowTest::SetUp();
         m_Prompts.m_DefaultYesNo = EPromptAnswer::No;
-        m_Settings.m_Values[{"MIDISettings", "OutputPort"}] = 0;
-        CStartOptions o;
-        o.bSplash = false;
-        o.bUsePrompts = false;
-        o.strDataFolder = LORVANE_BIN_DIR;
-        o.pMidi = std::make_unique<CRecordingMidiSystem>();
-        o.pSettings = &m_Settings;
-        m_App = std::make_unique<CDictationApp>(std::move(o));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_App->Frame()));
+        ASSERT_NO_FATAL_FAILURE(Start());
         // The real dialogs over the window; message boxes stay scripted.
-        m_QtDialogs.SetParent(&m_App->Frame());
+        m_QtDialogs.SetParent(&Frame());
         m_pDialogsScope = std::make_unique<CDialogsScope>(&m_QtDialogs);
     }
     void TearDown() override {
         m_pDialogsScope.reset();
-        m_App.reset();
+        CWindowTest::TearDown();
     }
-
-    CTesmaraDoc& Doc() { return m_App->Doc(); }
-    CTesmaraView& View() { return *m_App->Frame().View(); }
 
     // Enters every voice through the document's commands, as the keys would.
     void EnterVoices() {
@@ -154,11 +140,6 @@ class AnalysisEntry : public ::testing::Test {
         cursor.SetCursor(0, 0, 0);
     }
 
-    QTemporaryDir m_Dir;
-    CScriptedPrompts m_Prompts;
-    CPromptsScope m_PromptsScope{&m_Prompts};
-    CMemorySettings m_Settings;
-    std::unique_ptr<CDictationApp> m_App;
     CQtDialogs m_QtDialogs;
     std::unique_ptr<CDialogsScope> m_pDialogsScope;
 };

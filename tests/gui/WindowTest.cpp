@@ -38,6 +38,7 @@
 #include "TesmaraApp.h"
 #include "TesmaraDoc.h"
 #include "TesmaraView.h"
+#include "WindowTestSupport.h"
 
 // Texts of the window show as texts in failures.
 void PrintTo(const QString& text, std::ostream* os) {
@@ -50,87 +51,16 @@ namespace {
 // with Up and Down, the note with its value key (5 quarter, 6 half, 7 whole).
 const char kMelody[] = "UU5DD5 U5U5U6 D5U5U5DD5 U6DD6 U5U5U5U5 D6D5D5 U5D5D6 D7";
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public CWindowTest {
   protected:
-    static void SetUpTestSuite() { CMusicFont::Load(); }
-
     void SetUp() override {
-        ASSERT_TRUE(m_Dir.isValid());
-        qputenv("XDG_DATA_HOME", QDir(m_Dir.path()).filePath("data").toLocal8Bit());
-        qunsetenv("HOMEDRIVE");
+        CWindowTest::SetUp();
         m_Prompts.m_DefaultYesNo = EPromptAnswer::No;
-        m_Settings.m_Values[{"MIDISettings", "OutputPort"}] = 0;
-    }
-
-    void TearDown() override { m_App.reset(); }
-
-    // Starts the program as the student does, with the bundled library beside it.
-    void Start(const QString& file = {}) {
-        CStartOptions o;
-        o.bSplash = false;
-        o.bUsePrompts = false;
-        o.strDataFolder = LORVANE_BIN_DIR;
-        o.strFile = file;
-        auto midi = std::make_unique<CRecordingMidiSystem>();
-        m_pMidi = midi.get();
-        o.pMidi = std::move(midi);
-        o.pSettings = &m_Settings;
-        m_App = std::make_unique<CDictationApp>(std::move(o));
-        m_Prompts.m_Texts.clear();  // the recording service has no MIDI input to open
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
-        QApplication::processEvents();
-    }
-
-    CMainFrame& Frame() { return m_App->Frame(); }
-    CTesmaraDoc& Doc() { return m_App->Doc(); }
-    CTesmaraView& View() { return *Frame().View(); }
-
-    // The browser's item at a path of item texts.
-    QTreeWidgetItem* Item(const QStringList& path) {
-        QTreeWidget& tree = *Frame().Browser();
-        QTreeWidgetItem* item = nullptr;
-        for (const QString& text : path) {
-            const int count = item ? item->childCount() : tree.topLevelItemCount();
-            QTreeWidgetItem* next = nullptr;
-            for (int i = 0; i < count && !next; ++i) {
-                QTreeWidgetItem* c = item ? item->child(i) : tree.topLevelItem(i);
-                if (c->text(0) == text) next = c;
-            }
-            if (!next) return nullptr;
-            item = next;
-            item->setExpanded(true);
-        }
-        return item;
     }
 
     // Opens "C Major, Stepwise" from the browser with a double click.
     void OpenMelody() {
-        QTreeWidgetItem* item =
-            Item({"2 Melodic Dictation", "1 Treble Clef", "01 C Major, Stepwise"});
-        ASSERT_NE(item, nullptr);
-        CDriveView& tree = *Frame().Browser();
-        tree.doItemsLayout();
-        tree.scrollToItem(item);
-        QApplication::processEvents();
-        // On the item's text, which may run past the pane's right edge.
-        const QRect rc = tree.visualItemRect(item);
-        const QPoint at(rc.left() + 24, rc.center().y());
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
-
-        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
-        QApplication::processEvents();
-    }
-
-    // Types keys into the view: U and D for Up and Down, digits as they are, blanks skipped.
-    void Type(const char* keys) {
-        for (const char* k = keys; *k; ++k) {
-            if (*k == ' ') continue;
-            const Qt::Key key = *k == 'U'   ? Qt::Key_Up
-                                : *k == 'D' ? Qt::Key_Down
-                                            : static_cast<Qt::Key>(Qt::Key_0 + (*k - '0'));
-            QTest::keyClick(&View(), key);
-        }
-        QApplication::processEvents();
+        OpenFromBrowser({"2 Melodic Dictation", "1 Treble Clef", "01 C Major, Stepwise"});
     }
 
     // The enabled state of a command as its menu item shows it when the menu opens.
@@ -141,15 +71,6 @@ class WindowTest : public ::testing::Test {
     }
 
     QString PaneText(int id) { return Frame().Pane(id)->text(); }
-
-    QTemporaryDir m_Dir;
-    CScriptedPrompts m_Prompts;
-    CPromptsScope m_PromptsScope{&m_Prompts};
-    CScriptedDialogs m_Dialogs;
-    CDialogsScope m_DialogsScope{&m_Dialogs};
-    CMemorySettings m_Settings;
-    CRecordingMidiSystem* m_pMidi = nullptr;
-    std::unique_ptr<CDictationApp> m_App;
 };
 
 TEST_F(WindowTest, BrowserListsTheLibraryAndOpensAnExerciseIntoTheView) {

@@ -46,7 +46,9 @@ class CWindowTest : public ::testing::Test {
         o.bUsePrompts = false;
         o.strDataFolder = LORVANE_BIN_DIR;
         o.strFile = file;
-        o.pMidi = std::make_unique<CRecordingMidiSystem>();
+        auto midi = std::make_unique<CRecordingMidiSystem>();
+        m_pMidi = midi.get();
+        o.pMidi = std::move(midi);
         o.pSettings = &m_Settings;
         m_App = std::make_unique<CDictationApp>(std::move(o));
         m_Prompts.m_Texts.clear();  // the recording service has no MIDI input to open
@@ -135,5 +137,6 @@ class CWindowTest : public ::testing::Test {
     CScriptedDialogs m_Dialogs;
     CDialogsScope m_DialogsScope{&m_Dialogs};
     CMemorySettings m_Settings;
+    CRecordingMidiSystem* m_pMidi = nullptr;  // the program's MIDI service, while it runs
     std::unique_ptr<CDictationApp> m_App;
 };
