@@ -139,6 +139,13 @@ void CClassGrader::IndexExercises() {
     }
 }
 
+std::vector<std::string> CClassGrader::ExercisePaths() {
+    IndexExercises();
+    std::vector<std::string> paths;
+    for (const auto& [name, e] : m_ByName) paths.push_back(e.path);
+    return paths;
+}
+
 std::string CClassGrader::FindExercise(const std::string& named, std::string& warning) {
     IndexExercises();
     const std::vector<std::string> parts = Components(named);

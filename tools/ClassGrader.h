@@ -71,6 +71,9 @@ class CClassGrader {
     // else the file's modification time.
     static std::time_t StateDate(const std::string& statePath);
 
+    // Every exercise (".lvq") below the exercises folder, as the grading finds them.
+    std::vector<std::string> ExercisePaths();
+
     // The bytes of exercise files held now (never more than the cache's limit).
     size_t CachedBytes() const { return m_nCachedBytes; }
 

@@ -69,20 +69,14 @@ int RunGrade(const CommandArgs& args) {
                      EscapeForTerminal(answers).c_str(), why.c_str());
         return 2;
     }
+    CClassGrader grader(exercises);
     if (!csv.empty()) {
-        // The table must not land on a file the grading reads: a state or an exercise (the
-        // ".lvq" files below the exercises folder; an earlier table there may be replaced).
-        std::vector<std::string> inputs;
+        // The table must not land on a file the grading reads: a state or an exercise (an
+        // earlier table beside them may be replaced).
+        std::vector<std::string> inputs = grader.ExercisePaths();
         for (const FoundState& state : found) inputs.push_back(state.path);
-        std::error_code walk;
-        for (auto it = std::filesystem::recursive_directory_iterator(
-                 exercises, std::filesystem::directory_options::skip_permission_denied, walk);
-             !walk && it != std::filesystem::recursive_directory_iterator(); it.increment(walk))
-            if (it->path().extension() == ".lvq" && it->is_regular_file(walk))
-                inputs.push_back(it->path().string());
         if (WritesOverInput("grade", csv, inputs)) return 1;
     }
-    CClassGrader grader(exercises);
     std::vector<GradedAnswer> results;
     for (const FoundState& state : found) {
         results.push_back(state.unreadable.empty() ? grader.Grade(state.path, state.student)

@@ -10,12 +10,6 @@
 #include "ToolTestUtil.h"
 
 namespace {
-const char* kMelody =
-    "meter 4/4\n"
-    "staff 1 clef treble\n"
-    "voices soprano\n"
-    "option analysis no\n"
-    "soprano: C4:4 D4 E4 F4 | G4:1 |.\n";
 
 class EditTool : public ::testing::Test {
   protected:
@@ -23,7 +17,7 @@ class EditTool : public ::testing::Test {
         if (!std::filesystem::exists(std::string(LORVANE_BIN_DIR) + "/lorvane"))
             GTEST_SKIP() << "no lorvane";
         m_Exercise = m_Folder.Path("Melody.lvq");
-        const ToolRun r = RunTool("compile " + Quote(m_Folder.Write("Melody.lvs", kMelody)) +
+        const ToolRun r = RunTool("compile " + Quote(m_Folder.Write("Melody.lvs", kToolMelody)) +
                                   " -o " + Quote(m_Exercise));
         ASSERT_EQ(r.status, 0) << r.out;
     }

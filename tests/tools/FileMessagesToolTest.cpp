@@ -16,12 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-const char* kMelody =
-    "meter 4/4\n"
-    "staff 1 clef treble\n"
-    "voices soprano\n"
-    "option analysis no\n"
-    "soprano: C4:4 D4 E4 F4 | G4:1 |.\n";
 
 class FileMessagesTool : public ::testing::Test {
   protected:
@@ -31,7 +25,7 @@ class FileMessagesTool : public ::testing::Test {
         setenv("XDG_DATA_HOME", m_Folder.Path("data").c_str(), 1);
         unsetenv("HOMEDRIVE");
         m_Exercise = m_Folder.Path("Melody.lvq");
-        ToolRun r = RunTool("compile " + Quote(m_Folder.Write("Melody.lvs", kMelody)) + " -o " +
+        ToolRun r = RunTool("compile " + Quote(m_Folder.Write("Melody.lvs", kToolMelody)) + " -o " +
                             Quote(m_Exercise));
         ASSERT_EQ(r.status, 0) << r.out;
         m_Answer = m_Folder.Path("answer.lvz");

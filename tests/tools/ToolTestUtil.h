@@ -6,6 +6,15 @@
 #include <fstream>
 #include <string>
 
+// The source of a short one-staff melody without analysis, for the tests that need an
+// exercise to work on.
+inline const char* const kToolMelody =
+    "meter 4/4\n"
+    "staff 1 clef treble\n"
+    "voices soprano\n"
+    "option analysis no\n"
+    "soprano: C4:4 D4 E4 F4 | G4:1 |.\n";
+
 // A folder of its own for one test, removed at the end.
 class CToolFolder {
   public:
