@@ -1,5 +1,5 @@
 // CHarmonyParser: extraction of key, numerals, alterations and figures from a symbol text.
-#include "HarmonyParser.h"
+#include "analysis/HarmonyParser.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Harmony.h"
+#include "notation/Harmony.h"
 
 // A roman numeral with the alteration written in front of it; -1 marks an absent value.
 struct HARMONYNUMERAL {

@@ -1,5 +1,5 @@
 // CKeyTables: key index tables of key identification.
-#include "KeyTables.h"
+#include "analysis/KeyTables.h"
 
 #include <string_view>
 

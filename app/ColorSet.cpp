@@ -1,8 +1,8 @@
 // The colour sets of the notation window.
-#include "ColorSet.h"
+#include "app/ColorSet.h"
 
-#include "TesmaraApp.h"
-#include "TesmaraDoc.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
 
 namespace {
 // The application's member of each slot, plain and "Source".

@@ -4,7 +4,7 @@
 #pragma once
 #include <array>
 
-#include "MusicDoc.h"
+#include "notation/MusicDoc.h"
 
 class CTesmaraApp;
 class CTesmaraDoc;

@@ -1,5 +1,5 @@
 // The command table: menu texts and prompts of every command.
-#include "CommandTable.h"
+#include "app/CommandTable.h"
 
 #include <algorithm>
 

@@ -4,13 +4,13 @@
 #include <ctime>
 #include <filesystem>
 
-#include "Archive.h"
-#include "Dialogs.h"
-#include "ExerciseFile.h"
-#include "FileIO.h"
-#include "ProgressReport.h"
-#include "TesmaraApp.h"
-#include "TesmaraDoc.h"
+#include "notation/Archive.h"
+#include "notation/Dialogs.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "progress/ProgressReport.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // Harmony placeholders.
-#include "HarmonyPlaceholders.h"
+#include "app/HarmonyPlaceholders.h"
 
 bool CHarmonyPlaceholder::HitTest(CPoint point, CPoint measureOrigin) const {
     const CRect square{measureOrigin.x + m_Loc.x, measureOrigin.y + m_Loc.y,

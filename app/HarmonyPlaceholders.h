@@ -1,7 +1,7 @@
 // Harmony placeholders: a small mark in the answer score at every time where the
 // exercise has an analysis symbol, which the student may click to write his own there.
 #pragma once
-#include "TrackList.h"
+#include "notation/TrackList.h"
 
 class CMeasure;
 

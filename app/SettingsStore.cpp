@@ -1,5 +1,5 @@
 // The in-memory settings store.
-#include "SettingsStore.h"
+#include "app/SettingsStore.h"
 
 int CMemorySettings::GetProfileInt(const std::string& section, const std::string& key, int def) {
     auto it = m_Values.find({section, key});

@@ -1,10 +1,10 @@
 // CTesmaraApp: the program-wide state the document uses.
-#include "TesmaraApp.h"
+#include "app/TesmaraApp.h"
 
 #include <filesystem>
 
-#include "ProgressReport.h"
-#include "SettingsStore.h"
+#include "progress/ProgressReport.h"
+#include "app/SettingsStore.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "MusicDoc.h"
+#include "notation/MusicDoc.h"
 
 class CProgressReport;
 class CSettingsStore;

@@ -1,26 +1,26 @@
 // CTesmaraDoc: opening exercises, the answer score, evaluation, colours, the
 // student's key and the harmony placeholders.
-#include "TesmaraDoc.h"
+#include "app/TesmaraDoc.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "Dialogs.h"
-#include "DrawnExtent.h"
-#include "EditAction.h"
-#include "EditCommand.h"
-#include "ExerciseFile.h"
-#include "ExerciseImporter.h"
-#include "FileIO.h"
-#include "HitTest.h"
-#include "KeyTables.h"
-#include "MarkDrawing.h"
-#include "Measure.h"
-#include "ProgressReport.h"
-#include "ScoreLayout.h"
-#include "Staff.h"
-#include "SummaryValues.h"
-#include "TesmaraApp.h"
+#include "notation/Dialogs.h"
+#include "render/DrawnExtent.h"
+#include "notation/EditAction.h"
+#include "edit/EditCommand.h"
+#include "evaluate/ExerciseFile.h"
+#include "import/ExerciseImporter.h"
+#include "notation/FileIO.h"
+#include "render/HitTest.h"
+#include "analysis/KeyTables.h"
+#include "render/MarkDrawing.h"
+#include "notation/Measure.h"
+#include "progress/ProgressReport.h"
+#include "render/ScoreLayout.h"
+#include "notation/Staff.h"
+#include "evaluate/SummaryValues.h"
+#include "app/TesmaraApp.h"
 
 namespace {
 CDocumentHost g_NoHost;

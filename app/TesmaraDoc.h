@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Evaluator.h"
-#include "HarmonyPlaceholders.h"
-#include "MusicDoc.h"
+#include "evaluate/Evaluator.h"
+#include "app/HarmonyPlaceholders.h"
+#include "notation/MusicDoc.h"
 
 class CTesmaraApp;
 class CGlobalPlayer;

@@ -2,18 +2,18 @@
 // the status-bar panes.
 #include <algorithm>
 
-#include "Clipboard.h"
-#include "Dialogs.h"
-#include "CommandTable.h"
-#include "EditAction.h"
-#include "EditCommand.h"
-#include "GlobalPlayer.h"
-#include "Measure.h"
-#include "ScoreLayout.h"
-#include "Staff.h"
-#include "SummaryValues.h"
-#include "TesmaraApp.h"
-#include "TesmaraDoc.h"
+#include "edit/Clipboard.h"
+#include "notation/Dialogs.h"
+#include "app/CommandTable.h"
+#include "notation/EditAction.h"
+#include "edit/EditCommand.h"
+#include "midi/GlobalPlayer.h"
+#include "notation/Measure.h"
+#include "render/ScoreLayout.h"
+#include "notation/Staff.h"
+#include "evaluate/SummaryValues.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
 
 namespace {
 bool InRange(int id, int first, int last) {

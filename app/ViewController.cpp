@@ -1,13 +1,13 @@
 // CViewController: mouse handling of the notation view.
-#include "ViewController.h"
+#include "app/ViewController.h"
 
 #include <cstdlib>
 
-#include "CommandTable.h"
-#include "HitTest.h"
-#include "RecordingCanvas.h"
-#include "ScoreDrawer.h"
-#include "TesmaraDoc.h"
+#include "app/CommandTable.h"
+#include "render/HitTest.h"
+#include "render/RecordingCanvas.h"
+#include "render/ScoreDrawer.h"
+#include "app/TesmaraDoc.h"
 
 void CViewController::LButtonDown(CPoint point, bool ctrl, bool shift) {
     CEditCursor& cursor = m_Doc.m_pAnswer->m_Cursor;

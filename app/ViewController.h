@@ -2,7 +2,7 @@
 // cursor, Shift-click and rubber-band selections, Ctrl-drag moves, placeholder clicks —
 // kept apart from the window so the command-line tool drives the same logic.
 #pragma once
-#include "Geometry.h"
+#include "notation/Geometry.h"
 
 class CTesmaraDoc;
 class CMusicDoc;

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "CommandTable.h"
-#include "EditAction.h"
-#include "EditCommand.h"
-#include "Prompts.h"
-#include "ScoreBuilder.h"
-#include "TesmaraDoc.h"
+#include "app/CommandTable.h"
+#include "notation/EditAction.h"
+#include "edit/EditCommand.h"
+#include "notation/Prompts.h"
+#include "tests/support/ScoreBuilder.h"
+#include "app/TesmaraDoc.h"
 
 namespace {
 constexpr int kActions = 10000;

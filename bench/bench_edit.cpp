@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "ClipPayload.h"
-#include "Clipboard.h"
-#include "EditAction.h"
-#include "ScoreBuilder.h"
+#include "edit/ClipPayload.h"
+#include "edit/Clipboard.h"
+#include "notation/EditAction.h"
+#include "tests/support/ScoreBuilder.h"
 
 namespace {
 constexpr int kMeasures = 1000;

@@ -2,7 +2,7 @@
 // every few notes.
 #include <benchmark/benchmark.h>
 
-#include "../tests/evaluate/EvalScore.h"
+#include "tests/evaluate/EvalScore.h"
 
 namespace {
 

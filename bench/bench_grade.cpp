@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "ExerciseCompiler.h"
-#include "FileIO.h"
+#include "compiler/ExerciseCompiler.h"
+#include "notation/FileIO.h"
 
 namespace fs = std::filesystem;
 

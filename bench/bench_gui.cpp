@@ -4,7 +4,6 @@
 // time from the Space key to the first MIDI message.
 #include <benchmark/benchmark.h>
 
-#if __has_include("DictationApp.h") && __has_include(<QTest>)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,17 +16,17 @@
 #include <memory>
 #include <thread>
 
-#include "DictationApp.h"
-#include "DriveView.h"
-#include "ExerciseCompiler.h"
-#include "GlobalPlayer.h"
-#include "MainFrame.h"
-#include "MusicFont.h"
-#include "Prompts.h"
-#include "RecordingPort.h"
-#include "SettingsStore.h"
-#include "TesmaraDoc.h"
-#include "TesmaraView.h"
+#include "gui/DictationApp.h"
+#include "gui/DriveView.h"
+#include "compiler/ExerciseCompiler.h"
+#include "midi/GlobalPlayer.h"
+#include "gui/MainFrame.h"
+#include "platform/MusicFont.h"
+#include "notation/Prompts.h"
+#include "platform/RecordingPort.h"
+#include "app/SettingsStore.h"
+#include "app/TesmaraDoc.h"
+#include "gui/TesmaraView.h"
 
 namespace {
 
@@ -168,4 +167,3 @@ BENCHMARK(BM_SpaceToFirstMidiMessage)
     ->Iterations(30);
 
 }  // namespace
-#endif

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "ExerciseCompiler.h"
-#include "MusicXmlImporter.h"
+#include "compiler/ExerciseCompiler.h"
+#include "import/MusicXmlImporter.h"
 
 namespace {
 constexpr int kMeasures = 500;

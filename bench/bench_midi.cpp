@@ -11,18 +11,16 @@
 #include <thread>
 #include <vector>
 
-#include "GlobalPlayer.h"
-#include "ManualClock.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Prompts.h"
-#include "RecordingPort.h"
-#include "ScoreBuilder.h"
-#include "ScorePlay.h"
-#include "TimerThread.h"
-#ifdef LORVANE_HAVE_FLUIDSYNTH
-#include "FluidRenderer.h"
-#endif
+#include "midi/GlobalPlayer.h"
+#include "midi/ManualClock.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Prompts.h"
+#include "platform/RecordingPort.h"
+#include "tests/support/ScoreBuilder.h"
+#include "midi/ScorePlay.h"
+#include "platform/TimerThread.h"
+#include "platform/FluidRenderer.h"
 
 namespace {
 int EnvInt(const char* name, int fallback) {
@@ -161,7 +159,6 @@ static void BM_TimeToFirstMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_TimeToFirstMessage)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
-#ifdef LORVANE_HAVE_FLUIDSYNTH
 // Onset error of the offline synthesizer: one key at times that fall anywhere inside
 // the synthesizer's blocks, against the same key rendered at time 0.
 static void BM_SynthOnsetError(benchmark::State& state) {
@@ -206,4 +203,3 @@ static void BM_SynthOnsetError(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SynthOnsetError)->Iterations(1)->Unit(benchmark::kMillisecond);
-#endif

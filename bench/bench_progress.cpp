@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ProgressReport.h"
+#include "progress/ProgressReport.h"
 
 namespace {
 constexpr int kRecords = 100000;

@@ -3,23 +3,21 @@
 
 #include <memory>
 
-#include "FramePainter.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "NoteGroup.h"
-#include "RecordingCanvas.h"
-#include "ScoreBuilder.h"
-#include "ScoreDrawer.h"
-#include "ScoreLayout.h"
-#include "Staff.h"
+#include "render/FramePainter.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "render/NoteGroup.h"
+#include "render/RecordingCanvas.h"
+#include "tests/support/ScoreBuilder.h"
+#include "render/ScoreDrawer.h"
+#include "render/ScoreLayout.h"
+#include "notation/Staff.h"
 
-#ifdef LORVANE_HAVE_QT
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-#include "QtCanvas.h"
-#endif
+#include "platform/QtCanvas.h"
 
 namespace {
 
@@ -119,7 +117,6 @@ void BM_DrawWholeScore(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawWholeScore)->Unit(benchmark::kMillisecond);
 
-#ifdef LORVANE_HAVE_QT
 // The same visible part painted into an image through the QPainter canvas.
 void BM_DrawVisibleQImage(benchmark::State& state) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -141,6 +138,5 @@ void BM_DrawVisibleQImage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawVisibleQImage)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Reading and writing a score of 100,000 notes (2,500 measures x 2 staffs x 2 layers x 10 notes).
 #include <benchmark/benchmark.h>
 
-#include "Archive.h"
-#include "ScoreBuilder.h"
+#include "notation/Archive.h"
+#include "tests/support/ScoreBuilder.h"
 
 namespace {
 const std::vector<uint8_t>& LargeScoreBytes() {

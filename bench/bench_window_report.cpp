@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "ProgressChartView.h"
-#include "ProgressReport.h"
-#include "ProgressReportDialog.h"
-#include "Prompts.h"
-#include "ReportFilter.h"
-#include "ReportSort.h"
-#include "ReportTexts.h"
+#include "gui/ProgressChartView.h"
+#include "progress/ProgressReport.h"
+#include "gui/ProgressReportDialog.h"
+#include "notation/Prompts.h"
+#include "progress/ReportFilter.h"
+#include "progress/ReportSort.h"
+#include "progress/ReportTexts.h"
 
 namespace {
 constexpr int kRecords = 100000;

@@ -26,7 +26,7 @@ set(generated ${CMAKE_BINARY_DIR}/generated)
 # are compressed as Debian wants them (gzip -n: the same bytes on every build).
 configure_file(${resources}/desktop/lorvane-dictation.metainfo.xml.in
                ${generated}/org.lorvane.dictation.metainfo.xml @ONLY)
-find_program(LORVANE_GZIP gzip)
+find_program(LORVANE_GZIP gzip REQUIRED)
 set(compressed_docs)
 foreach(page lorvane lorvane-dictation)
     configure_file(${resources}/man/${page}.1.in ${generated}/man/${page}.1 @ONLY)
@@ -37,56 +37,43 @@ foreach(doc man/lorvane.1 man/lorvane-dictation.1 changelog)
     else()
         set(doc_src ${generated}/${doc})
     endif()
-    if(LORVANE_GZIP)
-        add_custom_command(OUTPUT ${generated}/${doc}.gz
-            COMMAND ${LORVANE_GZIP} -9 -n -c ${doc_src} > ${generated}/${doc}.gz
-            DEPENDS ${doc_src}
-            COMMENT "Compressing ${doc}")
-        list(APPEND compressed_docs ${generated}/${doc}.gz)
-    endif()
+    add_custom_command(OUTPUT ${generated}/${doc}.gz
+        COMMAND ${LORVANE_GZIP} -9 -n -c ${doc_src} > ${generated}/${doc}.gz
+        DEPENDS ${doc_src}
+        COMMENT "Compressing ${doc}")
+    list(APPEND compressed_docs ${generated}/${doc}.gz)
 endforeach()
-if(compressed_docs)
-    add_custom_target(lorvane_compressed_docs ALL DEPENDS ${compressed_docs})
-    set(LORVANE_MAN_PAGES ${generated}/man/lorvane.1.gz ${generated}/man/lorvane-dictation.1.gz)
-    set(LORVANE_CHANGELOG ${generated}/changelog.gz)
-else()
-    set(LORVANE_MAN_PAGES ${generated}/man/lorvane.1 ${generated}/man/lorvane-dictation.1)
-    set(LORVANE_CHANGELOG ${resources}/package/changelog)
-endif()
+add_custom_target(lorvane_compressed_docs ALL DEPENDS ${compressed_docs})
+set(LORVANE_MAN_PAGES ${generated}/man/lorvane.1.gz ${generated}/man/lorvane-dictation.1.gz)
+set(LORVANE_CHANGELOG ${generated}/changelog.gz)
 
-if(TARGET lorvane)
-    install(TARGETS lorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${resources}/completion/lorvane
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-    # The window program's completion is in the same file as the tool's, found under its own name.
-    install(CODE "file(CREATE_LINK lorvane
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/bash-completion/completions/lorvane-dictation\"
-        SYMBOLIC)")
-    install(DIRECTORY ${CMAKE_BINARY_DIR}/exercises/library/
-            DESTINATION ${LORVANE_SHARE_DIR}/exercises OPTIONAL)
-endif()
-if(TARGET lorvane-dictation)
-    install(TARGETS lorvane-dictation RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${CMAKE_SOURCE_DIR}/build/fonts/bravura/bravura.otf
-            DESTINATION ${LORVANE_SHARE_DIR}/fonts/bravura)
-    install(DIRECTORY ${resources}/icons DESTINATION ${LORVANE_SHARE_DIR}/resources)
-    # The library's root for the exercise browser, under the prefix installed to.
-    install(CODE "file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LORVANE_SHARE_DIR}/DefaultPath.txt\"
-        \"\${CMAKE_INSTALL_PREFIX}/${LORVANE_SHARE_DIR}/exercises\\n\")")
-    install(FILES ${resources}/desktop/lorvane-dictation.desktop
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${resources}/desktop/lorvane-dictation.xml
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-    install(FILES ${resources}/desktop/lorvane-dictation.svg
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-    install(FILES ${generated}/org.lorvane.dictation.metainfo.xml
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-endif()
-if(TARGET lorvane OR TARGET lorvane-dictation)
-    install(FILES ${LORVANE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES ${resources}/package/copyright ${LORVANE_CHANGELOG}
-            DESTINATION ${LORVANE_DOC_DIR})
-endif()
+install(TARGETS lorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${resources}/completion/lorvane
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+# The window program's completion is in the same file as the tool's, found under its own name.
+install(CODE "file(CREATE_LINK lorvane
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/bash-completion/completions/lorvane-dictation\"
+    SYMBOLIC)")
+install(DIRECTORY ${CMAKE_BINARY_DIR}/exercises/library/
+        DESTINATION ${LORVANE_SHARE_DIR}/exercises OPTIONAL)
+install(TARGETS lorvane-dictation RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/build/fonts/bravura/bravura.otf
+        DESTINATION ${LORVANE_SHARE_DIR}/fonts/bravura)
+install(DIRECTORY ${resources}/icons DESTINATION ${LORVANE_SHARE_DIR}/resources)
+# The library's root for the exercise browser, under the prefix installed to.
+install(CODE "file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LORVANE_SHARE_DIR}/DefaultPath.txt\"
+    \"\${CMAKE_INSTALL_PREFIX}/${LORVANE_SHARE_DIR}/exercises\\n\")")
+install(FILES ${resources}/desktop/lorvane-dictation.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${resources}/desktop/lorvane-dictation.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${resources}/desktop/lorvane-dictation.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${generated}/org.lorvane.dictation.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${LORVANE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${resources}/package/copyright ${LORVANE_CHANGELOG}
+        DESTINATION ${LORVANE_DOC_DIR})
 
 # A plain install updates the desktop's caches (the package leaves that to dpkg's triggers,
 # and staging with DESTDIR to whoever installs the staged tree).

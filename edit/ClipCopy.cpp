@@ -1,14 +1,14 @@
 // Copy of notes to the clipboard.
-#include "ClipCopy.h"
+#include "edit/ClipCopy.h"
 
 #include <algorithm>
 #include <new>
 
-#include "ClipPayload.h"
-#include "Clipboard.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Staff.h"
+#include "edit/ClipPayload.h"
+#include "edit/Clipboard.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 
 namespace {
 // Height of a staff's band from its top line to its bottom line.

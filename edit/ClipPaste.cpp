@@ -1,16 +1,16 @@
 // Paste of the clipboard's notes into a score.
-#include "ClipPaste.h"
+#include "edit/ClipPaste.h"
 
 #include <algorithm>
 #include <climits>
 #include <new>
 
-#include "ClipPayload.h"
-#include "Clipboard.h"
-#include "EditAction.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Staff.h"
+#include "edit/ClipPayload.h"
+#include "edit/Clipboard.h"
+#include "notation/EditAction.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 
 int PasteFromClipboard(CMusicDoc& score, CEditAction& action) {
     if (score.m_nClipFormat == 0) return 0;  // nothing copied from this score yet

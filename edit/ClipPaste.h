@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Geometry.h"
+#include "notation/Geometry.h"
 
 class CClipSet;
 class CEditAction;

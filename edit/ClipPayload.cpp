@@ -1,11 +1,11 @@
 // Clip sets and the clipboard payload.
-#include "ClipPayload.h"
+#include "edit/ClipPayload.h"
 
 #include <new>
 
-#include "Archive.h"
-#include "Note.h"
-#include "ObjectIO.h"
+#include "notation/Archive.h"
+#include "notation/Note.h"
+#include "notation/ObjectIO.h"
 
 CClipSet::~CClipSet() {
     Clear();

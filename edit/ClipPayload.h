@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "TrackClip.h"
-#include "TrackList.h"
+#include "notation/TrackClip.h"
+#include "notation/TrackList.h"
 
 class CNote;
 

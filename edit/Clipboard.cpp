@@ -1,12 +1,12 @@
 // The clipboard in force, the clipboard actions and whether a paste may run.
-#include "Clipboard.h"
+#include "edit/Clipboard.h"
 
 #include <new>
 
-#include "ClipCopy.h"
-#include "ClipPaste.h"
-#include "EditAction.h"
-#include "MusicDoc.h"
+#include "edit/ClipCopy.h"
+#include "edit/ClipPaste.h"
+#include "notation/EditAction.h"
+#include "notation/MusicDoc.h"
 
 bool CMemoryClipboard::SetData(const std::vector<uint8_t>& bytes) {
     if (m_bFailOpen) return false;

@@ -1,19 +1,19 @@
 // ExecuteCommand: preparation by action id, targets, execution, undo records,
 // re-layout, follow-up commands and the measure advance after a dot.
-#include "EditCommand.h"
+#include "edit/EditCommand.h"
 
 #include <algorithm>
 
-#include "Clipboard.h"
-#include "Dialogs.h"
-#include "EditAction.h"
-#include "EditCursor.h"
-#include "Harmony.h"
-#include "HarmonyParser.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Prompts.h"
-#include "Staff.h"
+#include "edit/Clipboard.h"
+#include "notation/Dialogs.h"
+#include "notation/EditAction.h"
+#include "notation/EditCursor.h"
+#include "notation/Harmony.h"
+#include "analysis/HarmonyParser.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Prompts.h"
+#include "notation/Staff.h"
 
 namespace {
 class CNoHeldKeys : public CHeldKeys {

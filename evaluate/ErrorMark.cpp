@@ -1,11 +1,11 @@
 // CErrorMark.
-#include "ErrorMark.h"
+#include "evaluate/ErrorMark.h"
 
-#include "Harmony.h"
-#include "Measure.h"
-#include "Note.h"
-#include "NoteTrack.h"
-#include "Staff.h"
+#include "notation/Harmony.h"
+#include "notation/Measure.h"
+#include "notation/Note.h"
+#include "notation/NoteTrack.h"
+#include "notation/Staff.h"
 
 const char* CErrorMark::KindName(int kind) {
     switch (kind) {

@@ -1,7 +1,7 @@
 // The values of the evaluation options sheet.
-#include "EvaluationPages.h"
+#include "evaluate/EvaluationPages.h"
 
-#include "Evaluator.h"
+#include "evaluate/Evaluator.h"
 
 CEvaluationPageValues CEvaluationPageValues::From(const CEvaluator& e) {
     CEvaluationPageValues v;

@@ -1,15 +1,15 @@
 // CEvaluator: options block, options text, and the comparison of a student's
 // score with the exercise score.
-#include "Evaluator.h"
+#include "evaluate/Evaluator.h"
 
-#include "Archive.h"
-#include "Clef.h"
-#include "Harmony.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Note.h"
-#include "NoteTrack.h"
-#include "Staff.h"
+#include "notation/Archive.h"
+#include "notation/Clef.h"
+#include "notation/Harmony.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Note.h"
+#include "notation/NoteTrack.h"
+#include "notation/Staff.h"
 
 CEvaluator::CEvaluator() { SetDefaultOptions(); }
 

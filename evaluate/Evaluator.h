@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ErrorMark.h"
-#include "TrackList.h"
+#include "evaluate/ErrorMark.h"
+#include "notation/TrackList.h"
 
 class CArchive;
 class CHarmony;

@@ -1,9 +1,9 @@
 // CSummaryValues.
-#include "SummaryValues.h"
+#include "evaluate/SummaryValues.h"
 
 #include <cstdio>
 
-#include "Evaluator.h"
+#include "evaluate/Evaluator.h"
 
 namespace {
 CSummaryField CountField(int label, int field, bool enabled, int count) {

@@ -1,12 +1,12 @@
 // The About box.
-#include "AboutDialog.h"
+#include "gui/AboutDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Icons.h"
+#include "gui/Icons.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("About Lorvane Dictation");

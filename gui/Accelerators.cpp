@@ -1,9 +1,9 @@
 // Accelerator table of the main window and the notation view's own keys.
-#include "Accelerators.h"
+#include "gui/Accelerators.h"
 
 #include <QKeyEvent>
 
-#include "CommandTable.h"
+#include "app/CommandTable.h"
 
 QList<QKeySequence> WindowAccelerators(int id) {
     switch (id) {

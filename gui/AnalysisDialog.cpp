@@ -1,5 +1,5 @@
 // The Harmonic Analysis dialog.
-#include "AnalysisDialog.h"
+#include "gui/AnalysisDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

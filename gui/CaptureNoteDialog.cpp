@@ -1,5 +1,5 @@
 // The note-capture dialog.
-#include "CaptureNoteDialog.h"
+#include "gui/CaptureNoteDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

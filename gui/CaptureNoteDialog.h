@@ -4,7 +4,7 @@
 #pragma once
 #include <QDialog>
 
-#include "NoteCapture.h"
+#include "midi/NoteCapture.h"
 
 class QLabel;
 

@@ -1,5 +1,5 @@
 // The file chooser dialogs.
-#include "ChooserDialog.h"
+#include "gui/ChooserDialog.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,5 +1,5 @@
 // The Click Track Settings dialog.
-#include "ClickTrackDialog.h"
+#include "gui/ClickTrackDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -11,8 +11,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "SpinEdit.h"
-#include "ValueSlider.h"
+#include "gui/SpinEdit.h"
+#include "gui/ValueSlider.h"
 
 namespace {
 // A Default button: enabled while its slider is away from the default, and once the slider

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "PlaybackSettings.h"
+#include "midi/PlaybackSettings.h"
 
 class QCheckBox;
 class QLabel;

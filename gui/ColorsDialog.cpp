@@ -1,5 +1,5 @@
 // The Colors dialog.
-#include "ColorsDialog.h"
+#include "gui/ColorsDialog.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "HelpWindow.h"
+#include "gui/HelpWindow.h"
 
 namespace {
 constexpr int kSwatch = 16;  // the swatch's side in pixels

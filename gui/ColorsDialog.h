@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "ColorSet.h"
+#include "app/ColorSet.h"
 
 class QComboBox;
 class CColorSwatch;

@@ -1,10 +1,10 @@
 // Actions of the command table.
-#include "CommandActions.h"
+#include "gui/CommandActions.h"
 
 #include <QRegularExpression>
 
-#include "Accelerators.h"
-#include "CommandTable.h"
+#include "gui/Accelerators.h"
+#include "app/CommandTable.h"
 
 namespace {
 constexpr const char* kIdProperty = "lorvaneCommand";

@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "TesmaraDoc.h"
+#include "app/TesmaraDoc.h"
 
 class CCommandActions {
   public:

@@ -1,5 +1,5 @@
 // Start-up and exit of the program.
-#include "DictationApp.h"
+#include "gui/DictationApp.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,24 +9,22 @@
 #include <cstdio>
 #include <ctime>
 
-#include "FallbackMidiSystem.h"
-#include "GlobalPlayer.h"
-#include "MainFrame.h"
-#include "MusicXmlExerciseImporter.h"
-#include "ProgramFolders.h"
-#include "ProgressReport.h"
-#include "QtClipboard.h"
-#include "QtDialogs.h"
-#include "QtPrompts.h"
-#include "QtSettings.h"
-#include "SplashWindow.h"
-#include "TesmaraApp.h"
-#include "TesmaraDoc.h"
-#include "TesmaraView.h"
-#include "TimerThread.h"
-#ifdef LORVANE_HAVE_RTMIDI
-#include "RtMidiSystem.h"
-#endif
+#include "platform/FallbackMidiSystem.h"
+#include "midi/GlobalPlayer.h"
+#include "gui/MainFrame.h"
+#include "import/MusicXmlExerciseImporter.h"
+#include "gui/ProgramFolders.h"
+#include "progress/ProgressReport.h"
+#include "platform/QtClipboard.h"
+#include "gui/QtDialogs.h"
+#include "platform/QtPrompts.h"
+#include "platform/QtSettings.h"
+#include "gui/SplashWindow.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
+#include "gui/TesmaraView.h"
+#include "platform/TimerThread.h"
+#include "platform/RtMidiSystem.h"
 
 namespace {
 // The keys held on the MIDI keyboard, as note entry reads them.
@@ -41,11 +39,7 @@ class CPlayerHeldKeys : public CHeldKeys {
 };
 
 std::unique_ptr<CMidiSystem> PlatformMidi() {
-#ifdef LORVANE_HAVE_RTMIDI
     return std::make_unique<CRtMidiSystem>();
-#else
-    return std::make_unique<CNullMidiSystem>();
-#endif
 }
 }  // namespace
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <thread>
 
-#include "Clipboard.h"
-#include "EditCommand.h"
-#include "MidiPorts.h"
-#include "TimerService.h"
+#include "edit/Clipboard.h"
+#include "edit/EditCommand.h"
+#include "midi/MidiPorts.h"
+#include "midi/TimerService.h"
 
 class CMainFrame;
 class CTesmaraApp;

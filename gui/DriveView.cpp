@@ -1,5 +1,5 @@
 // The exercise browser tree.
-#include "DriveView.h"
+#include "gui/DriveView.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QTextStream>
 
-#include "Icons.h"
+#include "gui/Icons.h"
 
 namespace {
 constexpr int kImageRole = Qt::UserRole + 1;

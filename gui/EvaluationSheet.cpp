@@ -1,5 +1,5 @@
 // The evaluation options sheet.
-#include "EvaluationSheet.h"
+#include "gui/EvaluationSheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #pragma once
 #include <QDialog>
 
-#include "EvaluationPages.h"
+#include "evaluate/EvaluationPages.h"
 
 class QCheckBox;
 class QComboBox;

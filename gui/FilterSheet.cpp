@@ -1,5 +1,5 @@
 // The filter sheet of the progress report window.
-#include "FilterSheet.h"
+#include "gui/FilterSheet.h"
 
 #include <QDialogButtonBox>
 #include <QFont>
@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "SpinEdit.h"
+#include "gui/SpinEdit.h"
 
 CFilterSheet::CFilterSheet(const std::vector<std::string>& folderKeys, QWidget* parent)
     : QDialog(parent) {

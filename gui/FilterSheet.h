@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ReportFilter.h"
+#include "progress/ReportFilter.h"
 
 class QListWidget;
 class QRadioButton;

@@ -1,5 +1,5 @@
 // The help window.
-#include "HelpWindow.h"
+#include "gui/HelpWindow.h"
 
 #include <QDialog>
 #include <QPointer>

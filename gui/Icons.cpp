@@ -1,5 +1,5 @@
 // Icons drawn with QPainter on a 16-unit grid, music symbols from Bravura.
-#include "Icons.h"
+#include "gui/Icons.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,8 +8,8 @@
 #include <functional>
 #include <map>
 
-#include "CommandTable.h"
-#include "MusicFont.h"
+#include "app/CommandTable.h"
+#include "platform/MusicFont.h"
 
 namespace {
 constexpr int kPixels = 64;  // drawn large, shown smaller and sharp on every screen

@@ -1,5 +1,5 @@
 // The Identify Key dialog.
-#include "IdentifyKeyDialog.h"
+#include "gui/IdentifyKeyDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "KeyTables.h"
+#include "analysis/KeyTables.h"
 
 CIdentifyKeyDlg::CIdentifyKeyDlg(int keyIndex, QWidget* parent) : QDialog(parent) {
     setWindowTitle("Identify Key");

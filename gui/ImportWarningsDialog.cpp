@@ -1,5 +1,5 @@
 // The list of an import's warnings.
-#include "ImportWarningsDialog.h"
+#include "gui/ImportWarningsDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The main window.
-#include "MainFrame.h"
+#include "gui/MainFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,19 +18,19 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "AboutDialog.h"
-#include "CommandTable.h"
-#include "DriveView.h"
-#include "GlobalPlayer.h"
-#include "HelpWindow.h"
-#include "Icons.h"
-#include "ImportWarningsDialog.h"
-#include "Measure.h"
-#include "Staff.h"
-#include "SummaryValues.h"
-#include "SummaryWindow.h"
-#include "TesmaraApp.h"
-#include "TesmaraView.h"
+#include "gui/AboutDialog.h"
+#include "app/CommandTable.h"
+#include "gui/DriveView.h"
+#include "midi/GlobalPlayer.h"
+#include "gui/HelpWindow.h"
+#include "gui/Icons.h"
+#include "gui/ImportWarningsDialog.h"
+#include "notation/Measure.h"
+#include "notation/Staff.h"
+#include "evaluate/SummaryValues.h"
+#include "gui/SummaryWindow.h"
+#include "app/TesmaraApp.h"
+#include "gui/TesmaraView.h"
 
 namespace {
 // The browser's width: 140 units of a dialog font whose average character is 5 units wide,

@@ -1,5 +1,5 @@
 // The MIDI Settings dialog.
-#include "MidiSettingsDialog.h"
+#include "gui/MidiSettingsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,8 +11,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "SelectProgramDialog.h"
-#include "ValueSlider.h"
+#include "gui/SelectProgramDialog.h"
+#include "gui/ValueSlider.h"
 
 namespace {
 // A device list in the player's order with the entry at the port selected (none when the

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "PlaybackSettings.h"
+#include "midi/PlaybackSettings.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,5 +1,5 @@
 // The Move Notes dialog.
-#include "MoveNotesDialog.h"
+#include "gui/MoveNotesDialog.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

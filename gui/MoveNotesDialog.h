@@ -3,7 +3,7 @@
 #pragma once
 #include <QDialog>
 
-#include "Dialogs.h"
+#include "notation/Dialogs.h"
 
 class QRadioButton;
 class QSpinBox;

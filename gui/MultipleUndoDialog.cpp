@@ -1,5 +1,5 @@
 // The Multiple Undo and Redo dialog.
-#include "MultipleUndoDialog.h"
+#include "gui/MultipleUndoDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

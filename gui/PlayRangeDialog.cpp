@@ -1,5 +1,5 @@
 // The Play Measure Range dialog.
-#include "PlayRangeDialog.h"
+#include "gui/PlayRangeDialog.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "PlaybackSettings.h"
+#include "midi/PlaybackSettings.h"
 
 CPlayRangeDlg::CPlayRangeDlg(int lowest, int highest, int start, int end, QWidget* parent)
     : QDialog(parent) {

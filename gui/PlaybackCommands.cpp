@@ -1,5 +1,5 @@
 // Playback, tonic and tonic options commands.
-#include "PlaybackCommands.h"
+#include "gui/PlaybackCommands.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -7,19 +7,19 @@
 #include <memory>
 #include <new>
 
-#include "CommandTable.h"
-#include "EditAction.h"
-#include "GlobalPlayer.h"
-#include "Measure.h"
-#include "PlayRangeDialog.h"
-#include "Prompts.h"
-#include "ScorePlay.h"
-#include "Staff.h"
-#include "TesmaraApp.h"
-#include "TesmaraDoc.h"
-#include "TonicOptionsSheet.h"
-#include "TonicPitchPlayer.h"
-#include "TonicPitchWindow.h"
+#include "app/CommandTable.h"
+#include "notation/EditAction.h"
+#include "midi/GlobalPlayer.h"
+#include "notation/Measure.h"
+#include "gui/PlayRangeDialog.h"
+#include "notation/Prompts.h"
+#include "midi/ScorePlay.h"
+#include "notation/Staff.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
+#include "gui/TonicOptionsSheet.h"
+#include "midi/TonicPitchPlayer.h"
+#include "gui/TonicPitchWindow.h"
 
 namespace {
 // Shows the wait cursor for a scope.

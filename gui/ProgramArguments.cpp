@@ -1,10 +1,10 @@
 // The window program's command line, read before Qt starts.
-#include "ProgramArguments.h"
+#include "gui/ProgramArguments.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "LorvaneVersion.h"
+#include "generated/LorvaneVersion.h"
 
 namespace {
 // Qt's own options that take a value (as "-name VALUE" or "-name=VALUE").

@@ -1,5 +1,5 @@
 // Where the window program finds DefaultPath.txt.
-#include "ProgramFolders.h"
+#include "gui/ProgramFolders.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,10 +1,10 @@
 // The progress chart.
-#include "ProgressChartView.h"
+#include "gui/ProgressChartView.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "ReportTexts.h"
+#include "progress/ReportTexts.h"
 
 namespace {
 // Above this many points only the line is drawn; the dots would cover it.

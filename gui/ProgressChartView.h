@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "ProgressChart.h"
+#include "progress/ProgressChart.h"
 
 class CProgressChartView : public QWidget {
   public:

@@ -1,5 +1,5 @@
 // The progress report window.
-#include "ProgressReportDialog.h"
+#include "gui/ProgressReportDialog.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -16,15 +16,15 @@
 #include <QVBoxLayout>
 #include <unordered_set>
 
-#include "FileIO.h"
-#include "FilterSheet.h"
-#include "ProgressChartView.h"
-#include "ProgressReport.h"
-#include "Prompts.h"
-#include "ReportListModel.h"
-#include "ReportSort.h"
-#include "ReportTexts.h"
-#include "SelectRecordsDialog.h"
+#include "notation/FileIO.h"
+#include "gui/FilterSheet.h"
+#include "gui/ProgressChartView.h"
+#include "progress/ProgressReport.h"
+#include "notation/Prompts.h"
+#include "gui/ReportListModel.h"
+#include "progress/ReportSort.h"
+#include "progress/ReportTexts.h"
+#include "gui/SelectRecordsDialog.h"
 
 CProgressReportDlg::CProgressReportDlg(CProgressReport& report, QWidget* parent)
     : QDialog(parent), m_Report(report) {

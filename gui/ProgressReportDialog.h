@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "ProgressNode.h"
-#include "ReportFilter.h"
+#include "progress/ProgressNode.h"
+#include "progress/ReportFilter.h"
 
 class CProgressReport;
 class CReportListModel;

@@ -1,13 +1,13 @@
 // The core's dialogs on Qt.
-#include "QtDialogs.h"
+#include "gui/QtDialogs.h"
 
-#include "AnalysisDialog.h"
-#include "ChooserDialog.h"
-#include "IdentifyKeyDialog.h"
-#include "MoveNotesDialog.h"
-#include "MultipleUndoDialog.h"
-#include "ReportNameDialog.h"
-#include "SetTempoDialog.h"
+#include "gui/AnalysisDialog.h"
+#include "gui/ChooserDialog.h"
+#include "gui/IdentifyKeyDialog.h"
+#include "gui/MoveNotesDialog.h"
+#include "gui/MultipleUndoDialog.h"
+#include "gui/ReportNameDialog.h"
+#include "gui/SetTempoDialog.h"
 
 std::optional<CMoveAmount> CQtDialogs::MoveNotes() {
     CMoveNotesDlg dlg(m_pParent);

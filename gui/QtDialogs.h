@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "AnalysisDialog.h"
-#include "Dialogs.h"
+#include "gui/AnalysisDialog.h"
+#include "notation/Dialogs.h"
 
 class CQtDialogs : public CDialogs {
   public:

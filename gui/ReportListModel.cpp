@@ -1,8 +1,8 @@
 // The rows of the progress report list.
-#include "ReportListModel.h"
+#include "gui/ReportListModel.h"
 
-#include "ProgressNode.h"
-#include "ReportTexts.h"
+#include "progress/ProgressNode.h"
+#include "progress/ReportTexts.h"
 
 CReportListModel::CReportListModel(std::string defaultPath, QObject* parent)
     : QAbstractTableModel(parent), m_strDefaultPath(std::move(defaultPath)) {}

@@ -1,5 +1,5 @@
 // The progress report name dialog.
-#include "ReportNameDialog.h"
+#include "gui/ReportNameDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

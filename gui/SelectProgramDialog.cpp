@@ -1,5 +1,5 @@
 // The Select Program dialog.
-#include "SelectProgramDialog.h"
+#include "gui/SelectProgramDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "PlaybackSettings.h"
+#include "midi/PlaybackSettings.h"
 
 CSelectProgramDlg::CSelectProgramDlg(int index, QWidget* parent)
     : QDialog(parent), m_nIndex(index) {

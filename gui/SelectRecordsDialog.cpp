@@ -1,5 +1,5 @@
 // The Select Records dialog.
-#include "SelectRecordsDialog.h"
+#include "gui/SelectRecordsDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The Set Tempo dialog.
-#include "SetTempoDialog.h"
+#include "gui/SetTempoDialog.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>

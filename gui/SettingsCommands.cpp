@@ -1,18 +1,18 @@
 // The settings, options and report commands.
-#include "SettingsCommands.h"
+#include "gui/SettingsCommands.h"
 
-#include "CaptureNoteDialog.h"
-#include "ClickTrackDialog.h"
-#include "ColorSet.h"
-#include "ColorsDialog.h"
-#include "CommandTable.h"
-#include "EvaluationSheet.h"
-#include "GlobalPlayer.h"
-#include "MidiSettingsDialog.h"
-#include "ProgressReport.h"
-#include "ProgressReportDialog.h"
-#include "TesmaraApp.h"
-#include "TesmaraDoc.h"
+#include "gui/CaptureNoteDialog.h"
+#include "gui/ClickTrackDialog.h"
+#include "app/ColorSet.h"
+#include "gui/ColorsDialog.h"
+#include "app/CommandTable.h"
+#include "gui/EvaluationSheet.h"
+#include "midi/GlobalPlayer.h"
+#include "gui/MidiSettingsDialog.h"
+#include "progress/ProgressReport.h"
+#include "gui/ProgressReportDialog.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
 
 CSettingsCommands::CSettingsCommands(CTesmaraDoc& doc, CTesmaraApp& app, CGlobalPlayer* player,
                                      QWidget* window)

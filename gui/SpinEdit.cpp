@@ -1,11 +1,11 @@
 // An edit box with a spin control.
-#include "SpinEdit.h"
+#include "gui/SpinEdit.h"
 
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
-#include "Prompts.h"
+#include "notation/Prompts.h"
 
 std::optional<int> ParseDialogInteger(const QString& text) {
     const QString t = text.trimmed();

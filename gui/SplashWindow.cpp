@@ -1,5 +1,5 @@
 // The splash window.
-#include "SplashWindow.h"
+#include "gui/SplashWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QTimer>
 
-#include "MusicFont.h"
+#include "platform/MusicFont.h"
 
 QPointer<CSplashWnd> CSplashWnd::s_pSplash;
 

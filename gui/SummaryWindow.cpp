@@ -1,5 +1,5 @@
 // The evaluation summary window.
-#include "SummaryWindow.h"
+#include "gui/SummaryWindow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "SummaryValues.h"
+#include "evaluate/SummaryValues.h"
 
 namespace {
 constexpr const char* kFieldProperty = "lorvaneField";

@@ -1,5 +1,5 @@
 // The notation view: painting, caret, mouse and keys.
-#include "TesmaraView.h"
+#include "gui/TesmaraView.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -8,12 +8,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "Accelerators.h"
-#include "FramePainter.h"
-#include "QtCanvas.h"
-#include "ScoreLayout.h"
-#include "TesmaraApp.h"
-#include "TesmaraDoc.h"
+#include "gui/Accelerators.h"
+#include "render/FramePainter.h"
+#include "platform/QtCanvas.h"
+#include "render/ScoreLayout.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
 
 namespace {
 // Room below the last staff for the two lines of analysis symbols.

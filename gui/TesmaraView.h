@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "ViewController.h"
+#include "app/ViewController.h"
 
 class CTesmaraDoc;
 class CTesmaraApp;

@@ -1,5 +1,5 @@
 // The tonic options sheet.
-#include "TonicOptionsSheet.h"
+#include "gui/TonicOptionsSheet.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The tonic pitch window.
-#include "TonicPitchWindow.h"
+#include "gui/TonicPitchWindow.h"
 
 #include <QPainter>
 #include <QPixmap>
 
-#include "QtCanvas.h"
-#include "TonicPitchPlayer.h"
+#include "platform/QtCanvas.h"
+#include "midi/TonicPitchPlayer.h"
 
 namespace {
 // The staff step of a clef's reference (its middle-line letter distance from C).

@@ -1,5 +1,5 @@
 // Sliders with their value beside them.
-#include "ValueSlider.h"
+#include "gui/ValueSlider.h"
 
 #include <QLabel>
 #include <QSlider>

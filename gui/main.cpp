@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "DictationApp.h"
-#include "MusicFont.h"
-#include "ProgramArguments.h"
+#include "gui/DictationApp.h"
+#include "platform/MusicFont.h"
+#include "gui/ProgramArguments.h"
 
 int main(int argc, char* argv[]) {
     // --help, --version and a wrong option are answered before Qt needs a display.

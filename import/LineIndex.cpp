@@ -1,5 +1,5 @@
 // CLineIndex: line breaks as a bit set with a count at each block.
-#include "LineIndex.h"
+#include "import/LineIndex.h"
 
 #include <algorithm>
 #include <bit>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ExerciseSource.h"
+#include "compiler/ExerciseSource.h"
 
 class CLineIndex {
   public:

@@ -1,12 +1,12 @@
 // The document's MusicXML reader.
-#include "MusicXmlExerciseImporter.h"
+#include "import/MusicXmlExerciseImporter.h"
 
 #include <algorithm>
 #include <cctype>
 #include <new>
 
-#include "ExerciseCompiler.h"
-#include "MusicXmlImporter.h"
+#include "compiler/ExerciseCompiler.h"
+#include "import/MusicXmlImporter.h"
 
 namespace {
 bool EndsWithNoCase(const std::string& s, const std::string& tail) {

@@ -2,7 +2,7 @@
 // and compressed ".mxl"): the score imported and compiled as `lorvane import` does it, its
 // warnings kept for the student, a refusal with the importer's own message.
 #pragma once
-#include "ExerciseImporter.h"
+#include "import/ExerciseImporter.h"
 
 class CMusicXmlExerciseImporter : public CExerciseImporter {
   public:

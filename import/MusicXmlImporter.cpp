@@ -1,7 +1,7 @@
 // CMusicXmlImporter: lays the notes of a read MusicXML score into staffs and two layers
 // a staff, fills the gaps of voices with rests, and writes everything the model holds
 // into an exercise source for the compiler.
-#include "MusicXmlImporter.h"
+#include "import/MusicXmlImporter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,15 +10,15 @@
 #include <pugixml.hpp>
 #include <set>
 
-#include "CodePage.h"
-#include "FileIO.h"
-#include "LineIndex.h"
-#include "MusicXmlReader.h"
-#include "MusicXmlTerms.h"
-#include "MxlArchive.h"
-#include "Note.h"
-#include "SourceWriter.h"
-#include "XmlBudget.h"
+#include "notation/CodePage.h"
+#include "notation/FileIO.h"
+#include "import/LineIndex.h"
+#include "import/MusicXmlReader.h"
+#include "import/MusicXmlTerms.h"
+#include "import/MxlArchive.h"
+#include "notation/Note.h"
+#include "compiler/SourceWriter.h"
+#include "import/XmlBudget.h"
 
 namespace {
 // The most notes one measure may hold (the player's ring holds 4095 events).

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ExerciseSource.h"
+#include "compiler/ExerciseSource.h"
 
 // What an import produced.
 struct ImportResult {

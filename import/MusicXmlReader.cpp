@@ -1,5 +1,5 @@
 // CMusicXmlReader: the parts of a partwise MusicXML document, measure by measure.
-#include "MusicXmlReader.h"
+#include "import/MusicXmlReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <pugixml.hpp>
 #include <set>
 
-#include "MusicXmlTerms.h"
+#include "import/MusicXmlTerms.h"
 
 namespace {
 constexpr long long kUnitsPerQuarter = 480 * kUnitsPerTick;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "LineIndex.h"
-#include "MusicXmlScore.h"
+#include "import/LineIndex.h"
+#include "import/MusicXmlScore.h"
 
 namespace pugi {
 class xml_node;

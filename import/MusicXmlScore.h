@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ExerciseSource.h"
+#include "compiler/ExerciseSource.h"
 
 inline constexpr long long kUnitsPerTick = 5040;
 

@@ -1,5 +1,5 @@
 // MusicXML's names and numbers in the model's codes.
-#include "MusicXmlTerms.h"
+#include "import/MusicXmlTerms.h"
 
 #include <regex>
 

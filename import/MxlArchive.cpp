@@ -1,5 +1,5 @@
 // CMxlArchive: reading the score document out of an ".mxl" archive with libzip.
-#include "MxlArchive.h"
+#include "import/MxlArchive.h"
 
 #include <zip.h>
 

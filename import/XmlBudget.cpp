@@ -1,6 +1,6 @@
 // The parser's memory under a budget: every block carries its size in front, so what is
 // given back is subtracted from what the budget has used.
-#include "XmlBudget.h"
+#include "import/XmlBudget.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 // CGlobalPlayer: devices, output, timer, countoff and the normal MIDI input.
-#include "GlobalPlayer.h"
+#include "midi/GlobalPlayer.h"
 
 #include <algorithm>
 #include <new>
 
-#include "Meter.h"
-#include "Prompts.h"
-#include "ScorePlay.h"
+#include "notation/Meter.h"
+#include "notation/Prompts.h"
+#include "midi/ScorePlay.h"
 
 CGlobalPlayer::CGlobalPlayer(CMidiSystem* midi, CTimerService* timer)
     : m_pMidi(midi), m_pTimer(timer) {

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "MidiPorts.h"
-#include "Play.h"
-#include "PlaybackTap.h"
-#include "TimerService.h"
+#include "midi/MidiPorts.h"
+#include "midi/Play.h"
+#include "midi/PlaybackTap.h"
+#include "midi/TimerService.h"
 
 class CMeter;
 class CScorePlay;

@@ -1,5 +1,5 @@
 // CManualClock.
-#include "ManualClock.h"
+#include "midi/ManualClock.h"
 
 bool CManualClock::GetDevCaps(uint32_t& periodMin, uint32_t& periodMax) {
     periodMin = m_nCapsMin;

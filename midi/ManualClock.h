@@ -6,7 +6,7 @@
 #include <mutex>
 #include <utility>
 
-#include "TimerService.h"
+#include "midi/TimerService.h"
 
 class CManualClock : public CTimerService {
   public:

@@ -1,5 +1,5 @@
 // CNullMidiSystem: the MIDI service of a machine without devices.
-#include "MidiPorts.h"
+#include "midi/MidiPorts.h"
 
 CMidiResult CNullMidiSystem::OutputCaps(unsigned, MIDIOUTCAPS&) {
     return CMidiResult::Error(kBadDeviceIdText, 2);

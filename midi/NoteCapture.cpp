@@ -1,7 +1,7 @@
 // CNoteCapture.
-#include "NoteCapture.h"
+#include "midi/NoteCapture.h"
 
-#include "GlobalPlayer.h"
+#include "midi/GlobalPlayer.h"
 
 CNoteCapture::~CNoteCapture() {
     End();

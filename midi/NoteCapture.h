@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "MidiPorts.h"
+#include "midi/MidiPorts.h"
 
 class CGlobalPlayer;
 

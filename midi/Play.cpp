@@ -1,15 +1,15 @@
 // CPlay, CStaffPlay and CMeasurePlay: building the event buffers of staffs and measures.
-#include "Play.h"
+#include "midi/Play.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
-#include "GlobalPlayer.h"
-#include "Measure.h"
-#include "Prompts.h"
-#include "ScorePlay.h"
-#include "Staff.h"
+#include "midi/GlobalPlayer.h"
+#include "notation/Measure.h"
+#include "notation/Prompts.h"
+#include "midi/ScorePlay.h"
+#include "notation/Staff.h"
 
 void CPlay::FreeBuffer() {
     m_pEvents.reset();

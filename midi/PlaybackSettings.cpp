@@ -1,9 +1,9 @@
 // Playback settings values.
-#include "PlaybackSettings.h"
+#include "midi/PlaybackSettings.h"
 
 #include <algorithm>
 
-#include "GlobalPlayer.h"
+#include "midi/GlobalPlayer.h"
 
 namespace {
 int Clamp(int v, int lo, int hi) {

@@ -3,7 +3,7 @@
 // Every timer event is scheduled at an absolute clock time computed from the
 // playback's start and the exact milliseconds of the musical time, so neither
 // the rounding of each delay nor the lateness of each wake-up accumulates.
-#include "ScorePlay.h"
+#include "midi/ScorePlay.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,10 +11,10 @@
 #include <new>
 #include <thread>
 
-#include "GlobalPlayer.h"
-#include "Measure.h"
-#include "Prompts.h"
-#include "Staff.h"
+#include "midi/GlobalPlayer.h"
+#include "notation/Measure.h"
+#include "notation/Prompts.h"
+#include "notation/Staff.h"
 
 CScorePlay::CScorePlay(CMusicDoc* score, CGlobalPlayer* global)
     : m_pScore(score), m_pGlobal(global) {

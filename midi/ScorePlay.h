@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "MusicDoc.h"
-#include "Play.h"
-#include "TimerService.h"
+#include "notation/MusicDoc.h"
+#include "midi/Play.h"
+#include "midi/TimerService.h"
 
 class CMeter;
 

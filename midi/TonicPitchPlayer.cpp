@@ -1,7 +1,7 @@
 // Tonic triad and tonic pitches.
-#include "TonicPitchPlayer.h"
+#include "midi/TonicPitchPlayer.h"
 
-#include "GlobalPlayer.h"
+#include "midi/GlobalPlayer.h"
 
 int TriadOffset(int k) {
     switch (k) {

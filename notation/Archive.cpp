@@ -1,5 +1,5 @@
 // Binary object archive.
-#include "Archive.h"
+#include "notation/Archive.h"
 
 #include <bit>
 #include <cstring>

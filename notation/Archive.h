@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "CodePage.h"
-#include "Geometry.h"
+#include "notation/CodePage.h"
+#include "notation/Geometry.h"
 
 // Thrown inside readers when the bytes do not form a valid stream. Readers
 // catch it at their boundary and turn it into a result.

@@ -1,7 +1,7 @@
 // CBarline.
-#include "Barline.h"
+#include "notation/Barline.h"
 
-#include "Archive.h"
+#include "notation/Archive.h"
 
 void CBarline::Serialize(CArchive& ar) {
     if (ar.IsStoring())

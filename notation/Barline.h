@@ -1,6 +1,6 @@
 // CBarline: the barline code of a measure.
 #pragma once
-#include "NoteObject.h"
+#include "notation/NoteObject.h"
 
 class CBarline : public CNoteObject {
   public:

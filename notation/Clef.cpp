@@ -1,10 +1,10 @@
 // CClef and CClefTrack.
-#include "Clef.h"
+#include "notation/Clef.h"
 
-#include "Archive.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Staff.h"
+#include "notation/Archive.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 
 CClef::CClef(CNoteObject* owner, CPoint loc, int time, int clef) : m_nClef(clef) {
     m_pOwner = owner;

@@ -1,6 +1,6 @@
 // CClef and CClefTrack: the clefs of a staff in a measure.
 #pragma once
-#include "TrackList.h"
+#include "notation/TrackList.h"
 
 class CClef : public CTimedNode {
   public:

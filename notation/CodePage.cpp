@@ -1,6 +1,6 @@
 // Conversions between the single-byte code page of the files (Windows-1252),
 // UTF-16 and UTF-8.
-#include "CodePage.h"
+#include "notation/CodePage.h"
 
 namespace {
 // Unicode code points of the bytes 0x80 to 0x9F; 0 marks an unassigned byte.

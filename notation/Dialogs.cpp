@@ -1,5 +1,5 @@
 // Default and scripted dialogs.
-#include "Dialogs.h"
+#include "notation/Dialogs.h"
 
 namespace {
 CDialogs g_DefaultDialogs;

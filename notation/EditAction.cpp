@@ -1,16 +1,16 @@
 // CEditAction.
-#include "EditAction.h"
+#include "notation/EditAction.h"
 
 #include <algorithm>
 #include <map>
 
-#include "Harmony.h"
-#include "Measure.h"
-#include "MidiEvent.h"
-#include "MusicDoc.h"
-#include "Staff.h"
-#include "Tempo.h"
-#include "TextBlock.h"
+#include "notation/Harmony.h"
+#include "notation/Measure.h"
+#include "notation/MidiEvent.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
+#include "notation/Tempo.h"
+#include "notation/TextBlock.h"
 
 CEditAction::CEditAction(int id, CEditCursor* cursor) : m_nAction(id), m_pCursor(cursor) {}
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "NoteObject.h"
+#include "notation/NoteObject.h"
 
 // Action ids; each is also the string-table id of the action's name.
 enum EActionId : int {

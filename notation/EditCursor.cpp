@@ -1,17 +1,17 @@
 // CEditCursor: placing the cursor on a measure, staff and time.
-#include "EditCursor.h"
+#include "notation/EditCursor.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "Clef.h"
-#include "Harmony.h"
-#include "Measure.h"
-#include "MidiEvent.h"
-#include "MusicDoc.h"
-#include "Staff.h"
-#include "Tempo.h"
-#include "TextBlock.h"
+#include "notation/Clef.h"
+#include "notation/Harmony.h"
+#include "notation/Measure.h"
+#include "notation/MidiEvent.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
+#include "notation/Tempo.h"
+#include "notation/TextBlock.h"
 
 CEditCursor::CEditCursor(CMusicDoc* score) {
     m_pOwner = score;

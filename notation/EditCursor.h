@@ -1,9 +1,9 @@
 // CEditCursor: the editing cursor of a score (current measure, staff, layer
 // track, note, time and staff position), its selection and its undo manager.
 #pragma once
-#include "PointerQueue.h"
-#include "TrackList.h"
-#include "UndoManager.h"
+#include "notation/PointerQueue.h"
+#include "notation/TrackList.h"
+#include "notation/UndoManager.h"
 
 class CMusicDoc;
 class CMeasure;

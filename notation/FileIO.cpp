@@ -1,5 +1,5 @@
 // Reading input files and writing output files through a temporary file and a rename.
-#include "FileIO.h"
+#include "notation/FileIO.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -36,12 +36,6 @@ EFileProblem KindProblem(const struct stat& st) {
     if (S_ISDIR(st.st_mode)) return EFileProblem::Folder;
     if (!S_ISREG(st.st_mode)) return EFileProblem::NotRegular;
     return EFileProblem::None;
-}
-
-void CloseKeepingErrno(int fd) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
 }
 
 // Splits a path into its folder ("." when none is given) and its last name.

@@ -1,11 +1,11 @@
 // CHarmony and CHarmonyTrack.
-#include "Harmony.h"
+#include "notation/Harmony.h"
 
-#include "Archive.h"
-#include "EditAction.h"
-#include "EditCursor.h"
-#include "Measure.h"
-#include "MusicDoc.h"
+#include "notation/Archive.h"
+#include "notation/EditAction.h"
+#include "notation/EditCursor.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
 
 namespace {
 HarmonyParseFn g_pParser = nullptr;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "TrackList.h"
+#include "notation/TrackList.h"
 
 // One parsed chord of a symbol; -1 marks an absent field.
 struct HARMONYCHORD {

@@ -1,7 +1,7 @@
 // CKey.
-#include "Key.h"
+#include "notation/Key.h"
 
-#include "Archive.h"
+#include "notation/Archive.h"
 
 void CKey::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {

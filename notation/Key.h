@@ -1,6 +1,6 @@
 // CKey: the key signature of a staff in a measure, and the pitch rules of key codes.
 #pragma once
-#include "NoteObject.h"
+#include "notation/NoteObject.h"
 
 class CKey : public CNoteObject {
   public:

@@ -1,11 +1,11 @@
 // CMeasure.
-#include "Measure.h"
+#include "notation/Measure.h"
 
 #include <algorithm>
 
-#include "Archive.h"
-#include "MusicDoc.h"
-#include "Staff.h"
+#include "notation/Archive.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 
 CMeasure::CMeasure(CMusicDoc* score)
     : m_pTempoTrack(std::make_unique<CTempoTrack>()),

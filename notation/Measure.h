@@ -1,13 +1,13 @@
 // CMeasure: one measure across the whole system: its staffs, meter, barline
 // and the four symbol tracks.
 #pragma once
-#include "Barline.h"
-#include "Harmony.h"
-#include "Meter.h"
-#include "MidiEvent.h"
-#include "Tempo.h"
-#include "TextBlock.h"
-#include "TrackArray.h"
+#include "notation/Barline.h"
+#include "notation/Harmony.h"
+#include "notation/Meter.h"
+#include "notation/MidiEvent.h"
+#include "notation/Tempo.h"
+#include "notation/TextBlock.h"
+#include "notation/TrackArray.h"
 
 class CMusicDoc;
 class CStaff;

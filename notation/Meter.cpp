@@ -1,7 +1,7 @@
 // CMeter.
-#include "Meter.h"
+#include "notation/Meter.h"
 
-#include "Archive.h"
+#include "notation/Archive.h"
 
 CMeter::CMeter() {
     for (int i = 0; i < 4; ++i) m_nBeatValue[i] = 480;

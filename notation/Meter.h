@@ -1,6 +1,6 @@
 // CMeter: the time signature of a measure and its beats.
 #pragma once
-#include "NoteObject.h"
+#include "notation/NoteObject.h"
 
 class CMeter : public CNoteObject {
   public:

@@ -1,7 +1,7 @@
 // CMidiEvent.
-#include "MidiEvent.h"
+#include "notation/MidiEvent.h"
 
-#include "Archive.h"
+#include "notation/Archive.h"
 
 CMidiEvent::CMidiEvent(CNoteObject* owner, CPoint loc, int time, uint8_t b0, uint8_t b1, uint8_t b2,
                        uint8_t b3)

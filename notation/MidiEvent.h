@@ -1,6 +1,6 @@
 // CMidiEvent and CMidiEventTrack: MIDI controller events of a measure.
 #pragma once
-#include "TrackList.h"
+#include "notation/TrackList.h"
 
 class CMidiEvent : public CTimedNode {
   public:

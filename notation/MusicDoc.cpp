@@ -1,12 +1,12 @@
 // CMusicDoc.
-#include "MusicDoc.h"
+#include "notation/MusicDoc.h"
 
 #include <algorithm>
 
-#include "Archive.h"
-#include "EditAction.h"
-#include "Measure.h"
-#include "Staff.h"
+#include "notation/Archive.h"
+#include "notation/EditAction.h"
+#include "notation/Measure.h"
+#include "notation/Staff.h"
 
 CMusicDoc::CMusicDoc(CScoreOwner* document, CGlobalPlayer* player)
     : m_pDocument(document), m_Cursor(this), m_pGlobalPlayer(player) {}

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "EditCursor.h"
-#include "TrackArray.h"
+#include "notation/EditCursor.h"
+#include "notation/TrackArray.h"
 
 class CMeasure;
 class CGlobalPlayer;

@@ -1,16 +1,16 @@
 // CNote: durations, pitch encodings and tie lookup.
-#include "Note.h"
+#include "notation/Note.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "Archive.h"
-#include "EditAction.h"
-#include "EditCursor.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "NoteTrack.h"
-#include "Staff.h"
+#include "notation/Archive.h"
+#include "notation/EditAction.h"
+#include "notation/EditCursor.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/NoteTrack.h"
+#include "notation/Staff.h"
 
 CNote::CNote(CNoteTrack* track, int time, int value, int pos, int tuplet)
     : m_nPos(static_cast<int16_t>(pos)), m_nValue(value), m_nTuplet(static_cast<uint8_t>(tuplet)) {

@@ -1,7 +1,7 @@
 // CNote: one note or rest, with its duration and pitch encodings.
 #pragma once
-#include "NoteObject.h"
-#include "TrackList.h"
+#include "notation/NoteObject.h"
+#include "notation/TrackList.h"
 
 class CNoteTrack;
 

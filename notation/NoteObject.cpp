@@ -1,8 +1,8 @@
 // Base classes of every notation object.
-#include "NoteObject.h"
+#include "notation/NoteObject.h"
 
-#include "Archive.h"
-#include "PointerQueue.h"
+#include "notation/Archive.h"
+#include "notation/PointerQueue.h"
 
 void CNoteObject::Serialize(CArchive&) {}
 

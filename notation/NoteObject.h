@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Geometry.h"
+#include "notation/Geometry.h"
 
 class CArchive;
 class CEditAction;
@@ -87,7 +87,7 @@ bool TryAllocate(F&& f);
 
 #include <new>
 
-#include "Prompts.h"
+#include "notation/Prompts.h"
 template <typename F>
 bool TryAllocate(F&& f) {
     try {

@@ -1,14 +1,14 @@
 // CNoteTrack: track order, gapless times, ties and the entry actions.
-#include "NoteTrack.h"
+#include "notation/NoteTrack.h"
 
 #include <algorithm>
 
-#include "Archive.h"
-#include "EditAction.h"
-#include "EditCursor.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Staff.h"
+#include "notation/Archive.h"
+#include "notation/EditAction.h"
+#include "notation/EditCursor.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 
 CNoteTrack::CNoteTrack(CNoteObject* owner, int layer) : CTrackList(owner) {
     m_nLayer = static_cast<uint8_t>(layer);

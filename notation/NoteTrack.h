@@ -1,7 +1,7 @@
 // CNoteTrack: one layer of one staff in one measure, notes grouped into chords.
 #pragma once
-#include "Note.h"
-#include "TrackList.h"
+#include "notation/Note.h"
+#include "notation/TrackList.h"
 
 class CStaff;
 class CMeasure;

@@ -1,17 +1,17 @@
 // Object records of notation objects.
-#include "ObjectIO.h"
+#include "notation/ObjectIO.h"
 
 #include <cstring>
 
-#include "Clef.h"
-#include "Harmony.h"
-#include "Measure.h"
-#include "MidiEvent.h"
-#include "Note.h"
-#include "NoteTrack.h"
-#include "Staff.h"
-#include "Tempo.h"
-#include "TextBlock.h"
+#include "notation/Clef.h"
+#include "notation/Harmony.h"
+#include "notation/Measure.h"
+#include "notation/MidiEvent.h"
+#include "notation/Note.h"
+#include "notation/NoteTrack.h"
+#include "notation/Staff.h"
+#include "notation/Tempo.h"
+#include "notation/TextBlock.h"
 
 std::unique_ptr<CNoteObject> CreateNoteObject(const std::string& name) {
     if (name == "CMeasure") return std::make_unique<CMeasure>();

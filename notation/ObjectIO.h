@@ -2,8 +2,8 @@
 #pragma once
 #include <memory>
 
-#include "Archive.h"
-#include "NoteObject.h"
+#include "notation/Archive.h"
+#include "notation/NoteObject.h"
 
 // Writes an object record: class tag (new or known) then the object's fields; null writes the null
 // record.

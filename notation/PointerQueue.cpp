@@ -1,9 +1,9 @@
 // Pointer stack and queue.
-#include "PointerQueue.h"
+#include "notation/PointerQueue.h"
 
 #include <new>
 
-#include "Prompts.h"
+#include "notation/Prompts.h"
 
 bool CStack::Push(void* p) {
     try {

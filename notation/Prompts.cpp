@@ -1,5 +1,5 @@
 // Default and scripted prompts.
-#include "Prompts.h"
+#include "notation/Prompts.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 // Text dump of a whole score.
-#include "ScoreDump.h"
+#include "notation/ScoreDump.h"
 
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Staff.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 
 namespace {
 void Emit(const CNoteObject& obj, const char* name, int depth, std::vector<std::string>& out) {

@@ -1,10 +1,10 @@
 // CStaff.
-#include "Staff.h"
+#include "notation/Staff.h"
 
-#include "Archive.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "ObjectIO.h"
+#include "notation/Archive.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/ObjectIO.h"
 
 CStaff::CStaff() {
     m_Key.m_pOwner = this;

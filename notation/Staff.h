@@ -1,9 +1,9 @@
 // CStaff: one staff of one measure: two note layers, a clef track and a key.
 #pragma once
-#include "Clef.h"
-#include "Key.h"
-#include "NoteTrack.h"
-#include "TrackArray.h"
+#include "notation/Clef.h"
+#include "notation/Key.h"
+#include "notation/NoteTrack.h"
+#include "notation/TrackArray.h"
 
 class CMeasure;
 

@@ -1,7 +1,7 @@
 // CTempo.
-#include "Tempo.h"
+#include "notation/Tempo.h"
 
-#include "Archive.h"
+#include "notation/Archive.h"
 
 CTempo::CTempo(CNoteObject* owner, CPoint loc, int time, int tempo, int noteValue)
     : m_nTempo(tempo), m_nNoteValue(noteValue) {

@@ -1,6 +1,6 @@
 // CTempo and CTempoTrack: tempo marks of a measure.
 #pragma once
-#include "TrackList.h"
+#include "notation/TrackList.h"
 
 class CTempo : public CTimedNode {
   public:

@@ -1,7 +1,7 @@
 // CTextBlock.
-#include "TextBlock.h"
+#include "notation/TextBlock.h"
 
-#include "Archive.h"
+#include "notation/Archive.h"
 
 CTextBlock::CTextBlock(CNoteObject* owner, int time, const std::string& text)
     : m_Text(text), m_bAutoSize(1), m_bAutoLoc(1) {

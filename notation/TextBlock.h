@@ -1,6 +1,6 @@
 // CTextBlock and CTextBlockTrack: text blocks of a measure.
 #pragma once
-#include "TrackList.h"
+#include "notation/TrackList.h"
 
 class CTextBlock : public CTimedNode {
   public:

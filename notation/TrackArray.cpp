@@ -1,10 +1,10 @@
 // CTrackArray.
-#include "TrackArray.h"
+#include "notation/TrackArray.h"
 
 #include <algorithm>
 
-#include "Archive.h"
-#include "ObjectIO.h"
+#include "notation/Archive.h"
+#include "notation/ObjectIO.h"
 
 CTrackArray::~CTrackArray() {
     DeleteAll();

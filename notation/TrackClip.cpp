@@ -1,8 +1,8 @@
 // CTrackClip.
-#include "TrackClip.h"
+#include "notation/TrackClip.h"
 
-#include "Archive.h"
-#include "ObjectIO.h"
+#include "notation/Archive.h"
+#include "notation/ObjectIO.h"
 
 CTrackClip::~CTrackClip() {
     DeleteAll();

@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "NoteObject.h"
+#include "notation/NoteObject.h"
 
 class CTrackClip : public CNoteObject {
   public:

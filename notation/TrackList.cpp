@@ -1,9 +1,9 @@
 // CTrackList.
-#include "TrackList.h"
+#include "notation/TrackList.h"
 
-#include "Archive.h"
-#include "ObjectIO.h"
-#include "PointerQueue.h"
+#include "notation/Archive.h"
+#include "notation/ObjectIO.h"
+#include "notation/PointerQueue.h"
 
 CTrackList::~CTrackList() {
     DeleteAll();

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "NoteObject.h"
+#include "notation/NoteObject.h"
 
 // A node of the list; a position is a pointer to one, null meaning none.
 struct CListNode {

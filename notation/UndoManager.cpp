@@ -1,14 +1,14 @@
 // CUndoManager.
-#include "UndoManager.h"
+#include "notation/UndoManager.h"
 
 #include <algorithm>
 
-#include "EditAction.h"
-#include "EditCursor.h"
-#include "MusicDoc.h"
-#include "Measure.h"
-#include "NoteTrack.h"
-#include "Staff.h"
+#include "notation/EditAction.h"
+#include "notation/EditCursor.h"
+#include "notation/MusicDoc.h"
+#include "notation/Measure.h"
+#include "notation/NoteTrack.h"
+#include "notation/Staff.h"
 
 CUndoManager::~CUndoManager() {
     Clear();

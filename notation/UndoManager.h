@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "PointerQueue.h"
+#include "notation/PointerQueue.h"
 
 class CEditAction;
 

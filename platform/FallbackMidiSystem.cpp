@@ -1,5 +1,5 @@
 // Outputs that cannot sound are played silently after their first failure.
-#include "FallbackMidiSystem.h"
+#include "platform/FallbackMidiSystem.h"
 
 CFallbackMidiSystem::CFallbackMidiSystem(std::unique_ptr<CMidiSystem> inner)
     : m_pInner(inner ? std::move(inner) : std::make_unique<CNullMidiSystem>()) {}

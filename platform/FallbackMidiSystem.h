@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "MidiPorts.h"
+#include "midi/MidiPorts.h"
 
 class CFallbackMidiSystem : public CMidiSystem {
   public:

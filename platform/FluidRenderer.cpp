@@ -1,12 +1,12 @@
 // Offline rendering with FluidSynth and WAV output.
-#include "FluidRenderer.h"
+#include "platform/FluidRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "FileIO.h"
-#include "FluidSynthPort.h"
+#include "notation/FileIO.h"
+#include "platform/FluidSynthPort.h"
 
 namespace {
 // FluidSynth renders in blocks of this many samples; events land on block boundaries.

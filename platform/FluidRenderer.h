@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "MidiPorts.h"
-#include "RecordingPort.h"
+#include "midi/MidiPorts.h"
+#include "platform/RecordingPort.h"
 
 class CFluidRenderer {
   public:

@@ -1,5 +1,5 @@
 // The built-in synthesizer.
-#include "FluidSynthPort.h"
+#include "platform/FluidSynthPort.h"
 
 #include <algorithm>
 #include <chrono>

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "MidiPorts.h"
+#include "midi/MidiPorts.h"
 
 // The General MIDI soundfont to use: $LORVANE_SOUNDFONT when set, else the largest
 // ".sf2"/".sf3" in the standard Debian places; empty when there is none.

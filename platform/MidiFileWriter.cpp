@@ -1,5 +1,5 @@
 // CMidiFileWriter: the chunks, delta times and events of a Standard MIDI File.
-#include "MidiFileWriter.h"
+#include "platform/MidiFileWriter.h"
 
 #include <algorithm>
 

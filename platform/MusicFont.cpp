@@ -1,5 +1,5 @@
 // Bravura loading and the character-code to SMuFL mapping.
-#include "MusicFont.h"
+#include "platform/MusicFont.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "FileIO.h"
+#include "notation/FileIO.h"
 
 namespace {
 

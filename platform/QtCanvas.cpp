@@ -1,5 +1,5 @@
 // QPainter canvas: Liberation text fonts, Bravura glyphs, SVG icons.
-#include "QtCanvas.h"
+#include "platform/QtCanvas.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "FileIO.h"
-#include "MusicFont.h"
+#include "notation/FileIO.h"
+#include "platform/MusicFont.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "Canvas.h"
+#include "render/Canvas.h"
 
 class QSvgRenderer;
 

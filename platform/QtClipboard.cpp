@@ -1,5 +1,5 @@
 // The system clipboard adapter.
-#include "QtClipboard.h"
+#include "platform/QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // CQtClipboard: the program's clipboard on the system clipboard, the notes payload
 // under a private MIME type of the program's own.
 #pragma once
-#include "Clipboard.h"
+#include "edit/Clipboard.h"
 
 class CQtClipboard : public CClipboard {
   public:

@@ -1,5 +1,5 @@
 // Message boxes on the user-interface thread.
-#include "QtPrompts.h"
+#include "platform/QtPrompts.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "Prompts.h"
+#include "notation/Prompts.h"
 
 class CQtPrompts : public CPrompts {
   public:

@@ -1,5 +1,5 @@
 // The settings store on QSettings.
-#include "QtSettings.h"
+#include "platform/QtSettings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QString>
 
-#include "SettingsStore.h"
+#include "app/SettingsStore.h"
 
 class CQtSettings : public CSettingsStore {
   public:

@@ -1,7 +1,7 @@
 // The recording port and its MIDI service.
-#include "RecordingPort.h"
+#include "platform/RecordingPort.h"
 
-#include "TimerService.h"
+#include "midi/TimerService.h"
 
 void CMidiRecording::Add(double ms, uint32_t message) {
     std::lock_guard<std::mutex> lock(m_Lock);

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
-#include "MidiPorts.h"
-#include "TimerService.h"
+#include "midi/MidiPorts.h"
+#include "midi/TimerService.h"
 
 // One recorded message; a reset of the output is recorded as kResetMarker.
 struct CRecordedMessage {

@@ -1,14 +1,12 @@
 // ALSA sequencer ports through RtMidi, and the device order of the program.
-#include "RtMidiSystem.h"
+#include "platform/RtMidiSystem.h"
 
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
 #include <mutex>
 
-#ifdef LORVANE_HAVE_FLUIDSYNTH
-#include "FluidSynthPort.h"
-#endif
+#include "platform/FluidSynthPort.h"
 
 namespace {
 constexpr const char* kBuiltInName = "Built-in synthesizer";
@@ -181,16 +179,12 @@ CMidiResult CRtMidiSystem::OpenOutput(unsigned i, std::unique_ptr<CMidiOutPort>&
     if (i == ~0u) i = 1;  // no port chosen: the default device, the built-in synthesizer
     if (i >= OutputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
     if (i == 1) {
-#ifdef LORVANE_HAVE_FLUIDSYNTH
         if (!m_pSynth) {
             CMidiResult r = CFluidSynthPort::Open(m_pSynth);
             if (!r.Ok()) return r;
         }
         port = std::make_unique<CSharedOutPort>(m_pSynth.get());
         return {};
-#else
-        return CMidiResult::Error("The built-in synthesizer is not part of this build.");
-#endif
     }
     std::string error;
     try {

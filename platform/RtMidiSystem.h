@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MidiPorts.h"
+#include "midi/MidiPorts.h"
 
 class CRtMidiSystem : public CMidiSystem {
   public:

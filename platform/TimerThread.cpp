@@ -1,5 +1,5 @@
 // CTimerThread.
-#include "TimerThread.h"
+#include "platform/TimerThread.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "TimerService.h"
+#include "midi/TimerService.h"
 
 class CTimerThread : public CTimerService {
   public:

@@ -1,11 +1,11 @@
 // The chart of the progress report window.
-#include "ProgressChart.h"
+#include "progress/ProgressChart.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ProgressNode.h"
-#include "ReportTexts.h"
+#include "progress/ProgressNode.h"
+#include "progress/ReportTexts.h"
 
 namespace {
 constexpr std::time_t kDay = 86400;

@@ -1,10 +1,10 @@
 // One progress report record and the report's string encoding.
-#include "ProgressNode.h"
+#include "progress/ProgressNode.h"
 
 #include <utility>
 #include <vector>
 
-#include "Archive.h"
+#include "notation/Archive.h"
 
 namespace {
 bool IsAscii(const std::string& s) {

@@ -1,5 +1,5 @@
 // The current user's progress report: identification, the report file, records.
-#include "ProgressReport.h"
+#include "progress/ProgressReport.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,11 +17,11 @@
 #include <unordered_map>
 #include <utility>
 
-#include "Archive.h"
-#include "Dialogs.h"
-#include "FileIO.h"
-#include "Prompts.h"
-#include "ReportLock.h"
+#include "notation/Archive.h"
+#include "notation/Dialogs.h"
+#include "notation/FileIO.h"
+#include "notation/Prompts.h"
+#include "progress/ReportLock.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ProgressNode.h"
-#include "ReportEnvironment.h"
-#include "ReportLock.h"
+#include "progress/ProgressNode.h"
+#include "progress/ReportEnvironment.h"
+#include "progress/ReportLock.h"
 
 class CArchive;
 struct CFileResult;

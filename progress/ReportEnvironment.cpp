@@ -1,5 +1,5 @@
 // The system facts the progress report uses.
-#include "ReportEnvironment.h"
+#include "progress/ReportEnvironment.h"
 
 #include <pwd.h>
 #include <unistd.h>

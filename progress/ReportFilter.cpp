@@ -1,12 +1,12 @@
 // The progress report's filters.
-#include "ReportFilter.h"
+#include "progress/ReportFilter.h"
 
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
-#include "ProgressNode.h"
-#include "ReportTexts.h"
+#include "progress/ProgressNode.h"
+#include "progress/ReportTexts.h"
 
 std::optional<std::time_t> CReportFilter::Threshold(std::time_t now) const {
     switch (m_nDateMode) {

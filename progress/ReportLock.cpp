@@ -4,7 +4,7 @@
 // writers in one process (two reports of the same file, a test) exclude each other too, and
 // closing some other descriptor of the file never drops it. Like open() and rename() in the
 // file helpers, it is a plain system call of the C library, not a library of its own.
-#include "ReportLock.h"
+#include "progress/ReportLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

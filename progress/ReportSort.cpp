@@ -1,13 +1,13 @@
 // Sorting of the progress report window.
-#include "ReportSort.h"
+#include "progress/ReportSort.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
 
-#include "ProgressNode.h"
-#include "ReportTexts.h"
+#include "progress/ProgressNode.h"
+#include "progress/ReportTexts.h"
 
 namespace {
 // a < b without regard to ASCII case.

@@ -1,12 +1,12 @@
 // Texts of the progress report window, the printout and the export.
-#include "ReportTexts.h"
+#include "progress/ReportTexts.h"
 
 #include <charconv>
 #include <iomanip>
 #include <locale>
 #include <sstream>
 
-#include "ProgressNode.h"
+#include "progress/ProgressNode.h"
 
 namespace {
 constexpr const char* kDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "Geometry.h"
-#include "MusicDoc.h"
+#include "notation/Geometry.h"
+#include "notation/MusicDoc.h"
 
 struct CSize {
     int cx = 0;

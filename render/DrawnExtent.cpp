@@ -1,15 +1,15 @@
 // Drawn extents, measured by drawing onto a recording canvas.
-#include "DrawnExtent.h"
+#include "render/DrawnExtent.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "RecordingCanvas.h"
-#include "ScoreDrawer.h"
-#include "ScoreLayout.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "render/RecordingCanvas.h"
+#include "render/ScoreDrawer.h"
+#include "render/ScoreLayout.h"
 
 namespace {
 // Room kept between the answer's lowest drawing and the exercise's highest.

@@ -1,7 +1,7 @@
 // The area a score's drawing covers, and the placement of the exercise beneath the
 // answer after an evaluation so that nothing of the one covers the other.
 #pragma once
-#include "Geometry.h"
+#include "notation/Geometry.h"
 
 class CMusicDoc;
 

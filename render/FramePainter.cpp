@@ -1,12 +1,12 @@
 // One frame of the view, drawn off-screen.
-#include "FramePainter.h"
+#include "render/FramePainter.h"
 
 #include <algorithm>
 
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "ScoreDrawer.h"
-#include "ScoreLayout.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "render/ScoreDrawer.h"
+#include "render/ScoreLayout.h"
 
 void VisibleMeasures(const CMusicDoc& answer, const CRect& clip, int* first, int* last) {
     const int count = answer.GetMeasureCount();

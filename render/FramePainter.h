@@ -4,8 +4,8 @@
 #pragma once
 #include <vector>
 
-#include "Canvas.h"
-#include "MarkDrawing.h"
+#include "render/Canvas.h"
+#include "render/MarkDrawing.h"
 
 class CMusicDoc;
 

@@ -1,5 +1,5 @@
 // Lookup of music-font characters and icons.
-#include "Glyphs.h"
+#include "render/Glyphs.h"
 
 namespace glyph {
 

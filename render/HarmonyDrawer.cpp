@@ -1,9 +1,9 @@
 // Harmony symbols: key, numeral, alteration, figures, applied numeral; pivots on two lines.
-#include "HarmonyDrawer.h"
+#include "render/HarmonyDrawer.h"
 
-#include "Glyphs.h"
-#include "Harmony.h"
-#include "ScoreLayout.h"
+#include "render/Glyphs.h"
+#include "notation/Harmony.h"
+#include "render/ScoreLayout.h"
 
 namespace {
 

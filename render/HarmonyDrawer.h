@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "Canvas.h"
+#include "render/Canvas.h"
 
 class CHarmony;
 class CHarmonyTrack;

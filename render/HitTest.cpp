@@ -1,14 +1,14 @@
 // Hit testing: the measure column under a point, the staff whose note or lines are
 // nearest, the staff position and the chord left of the point.
-#include "HitTest.h"
+#include "render/HitTest.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "Clef.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Staff.h"
+#include "notation/Clef.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 
 CRect MeasureHitRect(const CMeasure& measure, int slot) {
     CRect rc = measure.m_rcBounds[slot];

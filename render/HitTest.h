@@ -1,7 +1,7 @@
 // Hit testing of the notation view: which measure, staff, line or space and time a
 // point in score coordinates falls on.
 #pragma once
-#include "Geometry.h"
+#include "notation/Geometry.h"
 
 class CMusicDoc;
 class CMeasure;

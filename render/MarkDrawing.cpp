@@ -1,13 +1,13 @@
 // Error, pivot and placeholder icons.
-#include "MarkDrawing.h"
+#include "render/MarkDrawing.h"
 
 #include <algorithm>
 
-#include "Glyphs.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "ScoreLayout.h"
-#include "Staff.h"
+#include "render/Glyphs.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "render/ScoreLayout.h"
+#include "notation/Staff.h"
 
 namespace {
 

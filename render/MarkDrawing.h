@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "Canvas.h"
+#include "render/Canvas.h"
 
 class CMusicDoc;
 class CNoteObject;

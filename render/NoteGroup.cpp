@@ -1,13 +1,13 @@
 // Note groups: grouping by beats, stem direction, note placement, stem length and beam slope.
-#include "NoteGroup.h"
+#include "render/NoteGroup.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Meter.h"
-#include "Note.h"
-#include "NoteTrack.h"
-#include "ScoreLayout.h"
+#include "notation/Meter.h"
+#include "notation/Note.h"
+#include "notation/NoteTrack.h"
+#include "render/ScoreLayout.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Recording canvas: stores each drawing call for inspection.
-#include "RecordingCanvas.h"
+#include "render/RecordingCanvas.h"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Canvas.h"
+#include "render/Canvas.h"
 
 // One recorded call. Coordinates are as passed (logical, before the origin).
 struct CCanvasRecord {

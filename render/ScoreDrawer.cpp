@@ -1,17 +1,17 @@
 // Drawing of measures, staffs, notes and symbols with the music font's characters.
-#include "ScoreDrawer.h"
+#include "render/ScoreDrawer.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <unordered_map>
 
-#include "Glyphs.h"
-#include "HarmonyDrawer.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "ScoreLayout.h"
-#include "Staff.h"
+#include "render/Glyphs.h"
+#include "render/HarmonyDrawer.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "render/ScoreLayout.h"
+#include "notation/Staff.h"
 
 namespace {
 

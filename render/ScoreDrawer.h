@@ -5,8 +5,8 @@
 #pragma once
 #include <vector>
 
-#include "Canvas.h"
-#include "NoteGroup.h"
+#include "render/Canvas.h"
+#include "render/NoteGroup.h"
 
 class CMusicDoc;
 class CMeasure;

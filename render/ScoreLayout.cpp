@@ -1,13 +1,13 @@
 // Score layout formulas shared by drawing, marks and the view.
-#include "ScoreLayout.h"
+#include "render/ScoreLayout.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "Clef.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Staff.h"
+#include "notation/Clef.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 
 namespace layout {
 

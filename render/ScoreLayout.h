@@ -1,7 +1,7 @@
 // Score layout: measure rectangles, extent, vertical positions by clef,
 // horizontal positions from time, and the placement of the exercise after an evaluation.
 #pragma once
-#include "Geometry.h"
+#include "notation/Geometry.h"
 
 class CMusicDoc;
 class CMeasure;

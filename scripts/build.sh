@@ -1,6 +1,15 @@
 #!/bin/sh
-# Configures and builds everything into build/ (programs in build/bin).
+# Configures and builds everything into build/ (programs in build/bin). LORVANE_BENCH=OFF in
+# the environment leaves the benchmarks out (the test path does). The compiler cache is used
+# where it is installed (scripts/setup.sh installs it).
 set -eu
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVANE_TESTS=ON -DLORVANE_BENCH=ON >/dev/null
+launcher=""
+if command -v ccache >/dev/null 2>&1; then
+    launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+    # Precompiled headers are cached too when ccache may ignore their time stamps.
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVANE_TESTS=ON \
+    -DLORVANE_BENCH="${LORVANE_BENCH:-ON}" $launcher >/dev/null
 ninja -C build -j"$(nproc)"

@@ -1,17 +1,17 @@
 // CClassGrader: a class's saved states, each evaluated as the program evaluates an answer.
-#include "ClassGrader.h"
+#include "tools/ClassGrader.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 
-#include "ErrorMark.h"
-#include "Evaluator.h"
-#include "ExerciseFile.h"
-#include "FileIO.h"
-#include "MusicDoc.h"
-#include "TerminalText.h"
+#include "evaluate/ErrorMark.h"
+#include "evaluate/Evaluator.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "notation/MusicDoc.h"
+#include "tools/TerminalText.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
 // lorvane compile: builds an exercise (".lvq") or an answer (".lvz") from its source.
 #include <cstdio>
 
-#include "Commands.h"
-#include "ExerciseCompiler.h"
-#include "FileIO.h"
-#include "ToolSupport.h"
+#include "tools/Commands.h"
+#include "compiler/ExerciseCompiler.h"
+#include "notation/FileIO.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for

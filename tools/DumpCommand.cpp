@@ -2,16 +2,16 @@
 #include <cstdio>
 #include <memory>
 
-#include "Archive.h"
-#include "Commands.h"
-#include "Evaluator.h"
-#include "ExerciseFile.h"
-#include "FileIO.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "ProgressReport.h"
-#include "ScoreDump.h"
-#include "ToolSupport.h"
+#include "notation/Archive.h"
+#include "tools/Commands.h"
+#include "evaluate/Evaluator.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "progress/ProgressReport.h"
+#include "notation/ScoreDump.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 bool EndsWith(const std::string& s, const std::string& tail) {

@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "CommandTable.h"
-#include "Commands.h"
-#include "Dialogs.h"
-#include "EditCommand.h"
-#include "ExerciseFile.h"
-#include "FileIO.h"
-#include "MusicXmlExerciseImporter.h"
-#include "ProgressReport.h"
-#include "Prompts.h"
-#include "ScriptDialogs.h"
-#include "SummaryValues.h"
-#include "TesmaraApp.h"
-#include "TesmaraDoc.h"
-#include "ToolSupport.h"
-#include "ViewController.h"
+#include "app/CommandTable.h"
+#include "tools/Commands.h"
+#include "notation/Dialogs.h"
+#include "edit/EditCommand.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "import/MusicXmlExerciseImporter.h"
+#include "progress/ProgressReport.h"
+#include "notation/Prompts.h"
+#include "tools/ScriptDialogs.h"
+#include "evaluate/SummaryValues.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
+#include "tools/ToolSupport.h"
+#include "app/ViewController.h"
 
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for

@@ -6,16 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "Commands.h"
-#include "Evaluator.h"
-#include "ExerciseFile.h"
-#include "FileIO.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "ProgressNode.h"
-#include "ProgressReport.h"
-#include "Staff.h"
-#include "ToolSupport.h"
+#include "tools/Commands.h"
+#include "evaluate/Evaluator.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "progress/ProgressNode.h"
+#include "progress/ProgressReport.h"
+#include "notation/Staff.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for

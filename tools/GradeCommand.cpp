@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <map>
 
-#include "ClassGrader.h"
-#include "Commands.h"
-#include "FileIO.h"
-#include "ProgressNode.h"
-#include "TerminalText.h"
-#include "ToolSupport.h"
+#include "tools/ClassGrader.h"
+#include "tools/Commands.h"
+#include "notation/FileIO.h"
+#include "progress/ProgressNode.h"
+#include "tools/TerminalText.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for

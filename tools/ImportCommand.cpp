@@ -3,16 +3,16 @@
 #include <filesystem>
 #include <map>
 
-#include "CodePage.h"
-#include "Commands.h"
-#include "Evaluator.h"
-#include "ExerciseCompiler.h"
-#include "ExerciseFile.h"
-#include "FileIO.h"
-#include "MusicDoc.h"
-#include "MusicXmlImporter.h"
-#include "SourceWriter.h"
-#include "ToolSupport.h"
+#include "notation/CodePage.h"
+#include "tools/Commands.h"
+#include "evaluate/Evaluator.h"
+#include "compiler/ExerciseCompiler.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "notation/MusicDoc.h"
+#include "import/MusicXmlImporter.h"
+#include "compiler/SourceWriter.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for

@@ -7,20 +7,18 @@
 #include <memory>
 #include <string>
 
-#include "Commands.h"
-#include "Evaluator.h"
-#include "ExerciseFile.h"
-#include "FileIO.h"
-#include "GlobalPlayer.h"
-#include "ManualClock.h"
-#include "MusicDoc.h"
-#include "PlaybackRecorder.h"
-#include "RecordingPort.h"
-#include "ScorePlay.h"
-#include "ToolSupport.h"
-#ifdef LORVANE_HAVE_FLUIDSYNTH
-#include "FluidRenderer.h"
-#endif
+#include "tools/Commands.h"
+#include "evaluate/Evaluator.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "midi/GlobalPlayer.h"
+#include "midi/ManualClock.h"
+#include "notation/MusicDoc.h"
+#include "tools/PlaybackRecorder.h"
+#include "platform/RecordingPort.h"
+#include "midi/ScorePlay.h"
+#include "tools/ToolSupport.h"
+#include "platform/FluidRenderer.h"
 
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for
@@ -140,7 +138,6 @@ int RunPlay(const CommandArgs& args) {
         }
         return 0;
     }
-#ifdef LORVANE_HAVE_FLUIDSYNTH
     CFluidRenderer renderer;
     CMidiResult r = renderer.Load();
     if (!r.Ok()) {
@@ -153,8 +150,4 @@ int RunPlay(const CommandArgs& args) {
         return 1;
     }
     return 0;
-#else
-    std::fprintf(stderr, "lorvane: the built-in synthesizer is not part of this build\n");
-    return 1;
-#endif
 }

@@ -1,16 +1,16 @@
 // CPlaybackRecorder: a playback's messages, attributed to the staffs whose notes sent them.
-#include "PlaybackRecorder.h"
+#include "tools/PlaybackRecorder.h"
 
 #include <algorithm>
 #include <deque>
 #include <map>
 
-#include "GlobalPlayer.h"
-#include "Measure.h"
-#include "MidiFileWriter.h"
-#include "MusicDoc.h"
-#include "Play.h"
-#include "Staff.h"
+#include "midi/GlobalPlayer.h"
+#include "notation/Measure.h"
+#include "platform/MidiFileWriter.h"
+#include "notation/MusicDoc.h"
+#include "midi/Play.h"
+#include "notation/Staff.h"
 
 namespace {
 // A meter as a MIDI time signature: its upper number over its lower one when the measure's

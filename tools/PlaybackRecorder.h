@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PlaybackTap.h"
+#include "midi/PlaybackTap.h"
 
 class CGlobalPlayer;
 class CMusicDoc;

@@ -1,7 +1,6 @@
 // lorvane render: draws an exercise (or a student's answer, and after an evaluation the
 // exercise beneath it with the error marks) into a PNG file through the view's canvas.
 // Built only with Qt; without it the tool answers that render is not available.
-#ifdef LORVANE_HAVE_QT
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -13,18 +12,18 @@
 #include <memory>
 #include <string>
 
-#include "Commands.h"
-#include "Evaluator.h"
-#include "ExerciseFile.h"
-#include "FileIO.h"
-#include "FramePainter.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "DrawnExtent.h"
-#include "QtCanvas.h"
-#include "ScoreLayout.h"
-#include "Staff.h"
-#include "ToolSupport.h"
+#include "tools/Commands.h"
+#include "evaluate/Evaluator.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "render/FramePainter.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "render/DrawnExtent.h"
+#include "platform/QtCanvas.h"
+#include "render/ScoreLayout.h"
+#include "notation/Staff.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 
@@ -146,4 +145,3 @@ int RunRender(const CommandArgs& args) {
     }
     return 0;
 }
-#endif  // LORVANE_HAVE_QT

@@ -1,12 +1,12 @@
 // The dialogs of `lorvane edit` and the check of the script's dialog lines.
-#include "ScriptDialogs.h"
+#include "tools/ScriptDialogs.h"
 
 #include <algorithm>
 #include <climits>
 #include <sstream>
 
-#include "CommandTable.h"
-#include "KeyTables.h"
+#include "app/CommandTable.h"
+#include "analysis/KeyTables.h"
 
 namespace {
 std::vector<std::string> Words(const std::string& value) {

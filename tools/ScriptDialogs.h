@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs.h"
+#include "notation/Dialogs.h"
 
 // How a dialog reads the value of a dialog line.
 enum class EDialogForm {

@@ -1,5 +1,5 @@
 // Escaping text for the terminal.
-#include "TerminalText.h"
+#include "tools/TerminalText.h"
 
 #include <cstdint>
 #include <cstdio>

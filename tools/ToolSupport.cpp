@@ -1,16 +1,16 @@
 // Small helpers shared by the subcommands of the lorvane tool.
-#include "ToolSupport.h"
+#include "tools/ToolSupport.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 
-#include "ErrorMark.h"
-#include "Evaluator.h"
-#include "ExerciseFile.h"
-#include "ProgressNode.h"
-#include "ProgressReport.h"
+#include "evaluate/ErrorMark.h"
+#include "evaluate/Evaluator.h"
+#include "evaluate/ExerciseFile.h"
+#include "progress/ProgressNode.h"
+#include "progress/ProgressReport.h"
 
 int ReportUnreadable(const std::string& message, const std::string& detail,
                      const std::string& path) {

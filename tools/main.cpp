@@ -5,11 +5,11 @@
 #include <new>
 #include <string>
 
-#include "Commands.h"
-#include "HarmonyParser.h"
-#include "LorvaneVersion.h"
-#include "Prompts.h"
-#include "ToolSupport.h"
+#include "tools/Commands.h"
+#include "analysis/HarmonyParser.h"
+#include "generated/LorvaneVersion.h"
+#include "notation/Prompts.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 // The tool's usage: on standard output when asked for (--help), on standard error after a

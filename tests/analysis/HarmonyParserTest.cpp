@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "HarmonyParser.h"
+#include "analysis/HarmonyParser.h"
 
 namespace {
 

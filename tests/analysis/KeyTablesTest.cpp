@@ -1,7 +1,7 @@
 // Key identification tables: list entries, key indexes, tonic letters and key names.
 #include <gtest/gtest.h>
 
-#include "KeyTables.h"
+#include "analysis/KeyTables.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <random>
 #include <sstream>
 
-#include "ClipPaste.h"
-#include "Clipboard.h"
-#include "DocTestSupport.h"
-#include "EditCursor.h"
+#include "edit/ClipPaste.h"
+#include "edit/Clipboard.h"
+#include "tests/app/DocTestSupport.h"
+#include "notation/EditCursor.h"
 
 namespace {
 const char* kWalkLibrary[] = {

@@ -2,11 +2,11 @@
 // application, reaching the score it colours, and kept in the settings.
 #include <gtest/gtest.h>
 
-#include "ColorSet.h"
-#include "DocTestSupport.h"
-#include "SettingsStore.h"
-#include "TesmaraApp.h"
-#include "TesmaraDoc.h"
+#include "app/ColorSet.h"
+#include "tests/app/DocTestSupport.h"
+#include "app/SettingsStore.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
 
 namespace {
 constexpr COLORREF kGrey = RGB(192, 192, 192), kWhite = RGB(255, 255, 255);

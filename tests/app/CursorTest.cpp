@@ -1,7 +1,7 @@
 // The cursor of the answer and the exercise moved together by the arrow commands, the
 // cursor placed by a click, selections by rubber band and Shift-click, and the five
 // status-bar panes.
-#include "DocTestSupport.h"
+#include "tests/app/DocTestSupport.h"
 
 namespace {
 // Treble and bass staff, three measures; the exercise's notes differ from what the

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "CommandTable.h"
-#include "Dialogs.h"
-#include "EditCommand.h"
-#include "ExerciseCompiler.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Prompts.h"
-#include "ScoreDump.h"
-#include "Staff.h"
-#include "SummaryValues.h"
-#include "TesmaraApp.h"
-#include "TesmaraDoc.h"
-#include "ViewController.h"
+#include "app/CommandTable.h"
+#include "notation/Dialogs.h"
+#include "edit/EditCommand.h"
+#include "compiler/ExerciseCompiler.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Prompts.h"
+#include "notation/ScoreDump.h"
+#include "notation/Staff.h"
+#include "evaluate/SummaryValues.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
+#include "app/ViewController.h"
 
 // Keys held on the MIDI keyboard, as note entry reads and empties them.
 class CTestHeldKeys : public CHeldKeys {

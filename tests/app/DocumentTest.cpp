@@ -5,10 +5,10 @@
 #include <functional>
 #include <regex>
 
-#include "DocTestSupport.h"
-#include "ExerciseFile.h"
-#include "FileIO.h"
-#include "ProgressReport.h"
+#include "tests/app/DocTestSupport.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "progress/ProgressReport.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // Note entry through the exercise document: the value keys and Enter filling measures,
 // the cursor's advance, refusals of notes that do not fit, chords, insertion, deletion
 // and notes taken from the keys held on the MIDI keyboard.
-#include "DocTestSupport.h"
+#include "tests/app/DocTestSupport.h"
 
 namespace {
 using NoteList = std::vector<std::string>;

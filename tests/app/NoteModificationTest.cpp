@@ -1,7 +1,7 @@
 // The note-modification commands through the exercise document: accidentals, dots,
 // ties, moves by step or by the Move Notes dialog, the current value, and the given
 // notes that refuse every one of them.
-#include "DocTestSupport.h"
+#include "tests/app/DocTestSupport.h"
 
 namespace {
 using NoteList = std::vector<std::string>;

@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "DocTestSupport.h"
-#include "EditCursor.h"
+#include "tests/app/DocTestSupport.h"
+#include "notation/EditCursor.h"
 
 namespace {
 const char* kLibrary[] = {

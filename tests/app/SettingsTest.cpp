@@ -2,8 +2,8 @@
 // values read back as written.
 #include <gtest/gtest.h>
 
-#include "SettingsStore.h"
-#include "TesmaraApp.h"
+#include "app/SettingsStore.h"
+#include "app/TesmaraApp.h"
 
 namespace {
 

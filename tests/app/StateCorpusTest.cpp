@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "ExerciseFile.h"
-#include "FileIO.h"
-#include "MusicDoc.h"
-#include "Prompts.h"
-#include "ScoreDump.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "notation/MusicDoc.h"
+#include "notation/Prompts.h"
+#include "notation/ScoreDump.h"
 
 TEST(StateFile, FuzzRegressionCorpus) {
     CScriptedPrompts prompts;

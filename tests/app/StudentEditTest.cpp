@@ -1,10 +1,10 @@
 // Editing as the student does it, on exercises of the bundled library: given notes stay
 // where the exercise puts them, pasted notes are the student's own, a paste never overfills
 // a measure, and the caret after a deletion stands in the deleted note's measure.
-#include "ClipPaste.h"
-#include "Clipboard.h"
-#include "DocTestSupport.h"
-#include "EditCursor.h"
+#include "edit/ClipPaste.h"
+#include "edit/Clipboard.h"
+#include "tests/app/DocTestSupport.h"
+#include "notation/EditCursor.h"
 
 namespace {
 using Texts = std::vector<std::string>;

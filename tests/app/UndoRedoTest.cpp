@@ -2,7 +2,7 @@
 // the menu texts name the action, multiple undo and redo, and clearing the stacks.
 #include <functional>
 
-#include "DocTestSupport.h"
+#include "tests/app/DocTestSupport.h"
 
 namespace {
 using NoteList = std::vector<std::string>;

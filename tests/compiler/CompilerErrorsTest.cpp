@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "CompilerTestUtil.h"
-#include "ExerciseFile.h"
-#include "FileIO.h"
+#include "tests/compiler/CompilerTestUtil.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
 
 namespace {
 struct ErrorCase {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "CompilerTestUtil.h"
-#include "Evaluator.h"
-#include "ExerciseFile.h"
-#include "FileIO.h"
+#include "tests/compiler/CompilerTestUtil.h"
+#include "evaluate/Evaluator.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "CompilerTestUtil.h"
-#include "ExerciseFile.h"
+#include "tests/compiler/CompilerTestUtil.h"
+#include "evaluate/ExerciseFile.h"
 
 namespace {
 struct PitchCase {

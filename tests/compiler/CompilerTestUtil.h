@@ -5,10 +5,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "ExerciseCompiler.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Staff.h"
+#include "compiler/ExerciseCompiler.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 
 // Compiles a source text named test.lvs in the current folder.
 inline CompileResult CompileSource(const std::string& text, const std::string& file = "test.lvs") {

@@ -20,16 +20,16 @@
 #include <iterator>
 #include <sstream>
 
-#include "../progress/TempFolder.h"
-#include "FilterSheet.h"
-#include "GuiTestSupport.h"
-#include "ProgressChartView.h"
-#include "ProgressReport.h"
-#include "ProgressReportDialog.h"
-#include "Prompts.h"
-#include "ReportListModel.h"
-#include "ReportSort.h"
-#include "SpinEdit.h"
+#include "tests/progress/TempFolder.h"
+#include "gui/FilterSheet.h"
+#include "tests/dialogs/GuiTestSupport.h"
+#include "gui/ProgressChartView.h"
+#include "progress/ProgressReport.h"
+#include "gui/ProgressReportDialog.h"
+#include "notation/Prompts.h"
+#include "gui/ReportListModel.h"
+#include "progress/ReportSort.h"
+#include "gui/SpinEdit.h"
 
 namespace fs = std::filesystem;
 

@@ -3,13 +3,13 @@
 // gets the same parsed fields as one that did (the tool).
 #include <gtest/gtest.h>
 
-#include "Dialogs.h"
-#include "EditAction.h"
-#include "EditCommand.h"
-#include "Harmony.h"
-#include "Measure.h"
-#include "Prompts.h"
-#include "ScoreBuilder.h"
+#include "notation/Dialogs.h"
+#include "notation/EditAction.h"
+#include "edit/EditCommand.h"
+#include "notation/Harmony.h"
+#include "notation/Measure.h"
+#include "notation/Prompts.h"
+#include "tests/support/ScoreBuilder.h"
 
 namespace {
 class AnalysisEdit : public ::testing::Test {

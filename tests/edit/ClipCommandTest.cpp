@@ -2,8 +2,8 @@
 // where a replace pastes, and undo and redo of each.
 #include <gtest/gtest.h>
 
-#include "ClipFixture.h"
-#include "ClipPaste.h"
+#include "tests/edit/ClipFixture.h"
+#include "edit/ClipPaste.h"
 
 namespace {
 class ClipCommand : public ClipTest {

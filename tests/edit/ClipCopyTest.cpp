@@ -2,9 +2,9 @@
 // clipboard, and when the pastes become possible.
 #include <gtest/gtest.h>
 
-#include "ClipCopy.h"
-#include "ClipFixture.h"
-#include "ClipPayload.h"
+#include "edit/ClipCopy.h"
+#include "tests/edit/ClipFixture.h"
+#include "edit/ClipPayload.h"
 
 namespace {
 using ClipCopy = ClipTest;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "Clipboard.h"
-#include "EditAction.h"
-#include "EditCommand.h"
-#include "Prompts.h"
-#include "ScoreBuilder.h"
-#include "ScoreDump.h"
+#include "edit/Clipboard.h"
+#include "notation/EditAction.h"
+#include "edit/EditCommand.h"
+#include "notation/Prompts.h"
+#include "tests/support/ScoreBuilder.h"
+#include "notation/ScoreDump.h"
 
 class ClipTest : public ::testing::Test {
   protected:

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "ClipFixture.h"
-#include "ClipPayload.h"
+#include "tests/edit/ClipFixture.h"
+#include "edit/ClipPayload.h"
 
 namespace {
 // Counts allocations down while armed; the allocation that reaches zero fails.

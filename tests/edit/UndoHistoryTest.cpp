@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include "ClipFixture.h"
+#include "tests/edit/ClipFixture.h"
 
 namespace {
 class UndoHistory : public ClipTest {

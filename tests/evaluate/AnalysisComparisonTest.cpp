@@ -2,7 +2,7 @@
 // chords, keys and cadential six-fours.
 #include <gtest/gtest.h>
 
-#include "EvalScore.h"
+#include "tests/evaluate/EvalScore.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "Clef.h"
-#include "Harmony.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Note.h"
-#include "NoteTrack.h"
-#include "Staff.h"
+#include "notation/Clef.h"
+#include "notation/Harmony.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Note.h"
+#include "notation/NoteTrack.h"
+#include "notation/Staff.h"
 
 // Value codes.
 inline constexpr int kWhole = 2, kHalf = 3, kQuarter = 4, kEighth = 5;
@@ -147,7 +147,7 @@ class CTestScore {
     std::unique_ptr<CMusicDoc> m_pDoc;
 };
 
-#include "Evaluator.h"
+#include "evaluate/Evaluator.h"
 
 // The objects marked with one kind, in the order found.
 inline std::vector<CNoteObject*> MarkedObjects(const CEvaluator& ev, int kind) {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Archive.h"
-#include "EvalScore.h"
+#include "notation/Archive.h"
+#include "tests/evaluate/EvalScore.h"
 
 namespace fs = std::filesystem;
 

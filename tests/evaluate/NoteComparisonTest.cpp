@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "EvalScore.h"
+#include "tests/evaluate/EvalScore.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // The analysis comparison on symbols parsed from their texts by the analysis module.
 #include <gtest/gtest.h>
 
-#if __has_include("HarmonyParser.h")
-#include "EvalScore.h"
-#include "HarmonyParser.h"
+#include "tests/evaluate/EvalScore.h"
+#include "analysis/HarmonyParser.h"
 
 namespace {
 
@@ -71,4 +70,3 @@ TEST(ParsedSymbols, Table) {
 }
 
 }  // namespace
-#endif

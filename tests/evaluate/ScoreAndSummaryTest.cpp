@@ -3,8 +3,8 @@
 
 #include <climits>
 
-#include "EvalScore.h"
-#include "SummaryValues.h"
+#include "tests/evaluate/EvalScore.h"
+#include "evaluate/SummaryValues.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // a voice that is not found ends the note comparison.
 #include <gtest/gtest.h>
 
-#include "EvalScore.h"
+#include "tests/evaluate/EvalScore.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "HarmonyParser.h"
+#include "analysis/HarmonyParser.h"
 
 namespace {
 

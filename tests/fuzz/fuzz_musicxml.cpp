@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ExerciseCompiler.h"
-#include "MusicXmlImporter.h"
-#include "Prompts.h"
-#include "SourceWriter.h"
+#include "compiler/ExerciseCompiler.h"
+#include "import/MusicXmlImporter.h"
+#include "notation/Prompts.h"
+#include "compiler/SourceWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CScriptedPrompts prompts;

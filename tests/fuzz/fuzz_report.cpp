@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ProgressReport.h"
+#include "progress/ProgressReport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CProgressReport::Records records;

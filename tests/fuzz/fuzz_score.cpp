@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "Evaluator.h"
-#include "ExerciseFile.h"
-#include "MusicDoc.h"
-#include "Prompts.h"
-#include "ScoreDump.h"
-#include "Staff.h"
+#include "evaluate/Evaluator.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/MusicDoc.h"
+#include "notation/Prompts.h"
+#include "notation/ScoreDump.h"
+#include "notation/Staff.h"
 
 namespace {
 // Runs the model code that later stages run on a read score.

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Evaluator.h"
-#include "ExerciseFile.h"
-#include "MusicDoc.h"
-#include "Prompts.h"
-#include "ScoreDump.h"
+#include "evaluate/Evaluator.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/MusicDoc.h"
+#include "notation/Prompts.h"
+#include "notation/ScoreDump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CScriptedPrompts prompts;

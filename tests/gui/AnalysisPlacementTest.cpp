@@ -5,9 +5,9 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "AnalysisDialog.h"
-#include "QtDialogs.h"
-#include "WindowTestSupport.h"
+#include "gui/AnalysisDialog.h"
+#include "gui/QtDialogs.h"
+#include "tests/gui/WindowTestSupport.h"
 
 namespace {
 

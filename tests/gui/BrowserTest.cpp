@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 
-#include "DriveView.h"
+#include "gui/DriveView.h"
 
 namespace {
 

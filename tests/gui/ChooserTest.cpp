@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ChooserDialog.h"
+#include "gui/ChooserDialog.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <QKeyEvent>
 
-#include "Accelerators.h"
-#include "CommandTable.h"
+#include "gui/Accelerators.h"
+#include "app/CommandTable.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <QFile>
 #include <functional>
 
-#include "Measure.h"
-#include "NoteTrack.h"
-#include "ProgressReport.h"
-#include "Staff.h"
-#include "SummaryWindow.h"
-#include "TesmaraApp.h"
-#include "WindowTestSupport.h"
+#include "notation/Measure.h"
+#include "notation/NoteTrack.h"
+#include "progress/ProgressReport.h"
+#include "notation/Staff.h"
+#include "gui/SummaryWindow.h"
+#include "app/TesmaraApp.h"
+#include "tests/gui/WindowTestSupport.h"
 
 namespace {
 

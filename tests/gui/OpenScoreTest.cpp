@@ -4,12 +4,12 @@
 // measures are reported with the file's name and the reason, and what was open stays.
 #include <QFile>
 
-#include "ExerciseFile.h"
-#include "ImportWarningsDialog.h"
-#include "Measure.h"
-#include "ProgressReport.h"
-#include "TesmaraApp.h"
-#include "WindowTestSupport.h"
+#include "evaluate/ExerciseFile.h"
+#include "gui/ImportWarningsDialog.h"
+#include "notation/Measure.h"
+#include "progress/ProgressReport.h"
+#include "app/TesmaraApp.h"
+#include "tests/gui/WindowTestSupport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "QtPrompts.h"
+#include "platform/QtPrompts.h"
 
 namespace {
 

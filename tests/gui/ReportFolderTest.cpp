@@ -10,15 +10,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Dialogs.h"
-#include "DictationApp.h"
-#include "MainFrame.h"
-#include "MusicFont.h"
-#include "ProgressReport.h"
-#include "Prompts.h"
-#include "RecordingPort.h"
-#include "SettingsStore.h"
-#include "TesmaraApp.h"
+#include "notation/Dialogs.h"
+#include "gui/DictationApp.h"
+#include "gui/MainFrame.h"
+#include "platform/MusicFont.h"
+#include "progress/ProgressReport.h"
+#include "notation/Prompts.h"
+#include "platform/RecordingPort.h"
+#include "app/SettingsStore.h"
+#include "app/TesmaraApp.h"
 
 namespace fs = std::filesystem;
 

@@ -11,16 +11,16 @@
 #include <QTest>
 #include <memory>
 
-#include "DictationApp.h"
-#include "GlobalPlayer.h"
-#include "MainFrame.h"
-#include "MusicDoc.h"
-#include "MusicFont.h"
-#include "Prompts.h"
-#include "RecordingPort.h"
-#include "SettingsStore.h"
-#include "TesmaraDoc.h"
-#include "TesmaraView.h"
+#include "gui/DictationApp.h"
+#include "midi/GlobalPlayer.h"
+#include "gui/MainFrame.h"
+#include "notation/MusicDoc.h"
+#include "platform/MusicFont.h"
+#include "notation/Prompts.h"
+#include "platform/RecordingPort.h"
+#include "app/SettingsStore.h"
+#include "app/TesmaraDoc.h"
+#include "gui/TesmaraView.h"
 
 namespace {
 // What the test makes the output answer when a Play asks it to bring its sound back.

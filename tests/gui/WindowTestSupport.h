@@ -15,17 +15,17 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "CommandTable.h"
-#include "Dialogs.h"
-#include "DictationApp.h"
-#include "DriveView.h"
-#include "MainFrame.h"
-#include "MusicFont.h"
-#include "Prompts.h"
-#include "RecordingPort.h"
-#include "SettingsStore.h"
-#include "TesmaraDoc.h"
-#include "TesmaraView.h"
+#include "app/CommandTable.h"
+#include "notation/Dialogs.h"
+#include "gui/DictationApp.h"
+#include "gui/DriveView.h"
+#include "gui/MainFrame.h"
+#include "platform/MusicFont.h"
+#include "notation/Prompts.h"
+#include "platform/RecordingPort.h"
+#include "app/SettingsStore.h"
+#include "app/TesmaraDoc.h"
+#include "gui/TesmaraView.h"
 
 class CWindowTest : public ::testing::Test {
   protected:

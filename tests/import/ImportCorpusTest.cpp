@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ImportTestUtil.h"
+#include "tests/import/ImportTestUtil.h"
 
 TEST(ImportCorpus, EveryInputImportsOrIsRefusedAndSourcesRoundTrip) {
     const std::filesystem::path dir = std::filesystem::path(LORVANE_TEST_DATA) / "musicxml-corpus";

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "ImportTestUtil.h"
-#include "MusicXmlTerms.h"
+#include "tests/import/ImportTestUtil.h"
+#include "import/MusicXmlTerms.h"
 
 namespace {
 ImportResult ImportText(const std::string& xml) {

@@ -3,12 +3,12 @@
 #pragma once
 #include <string>
 
-#include "ExerciseCompiler.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "MusicXmlImporter.h"
-#include "SourceWriter.h"
-#include "Staff.h"
+#include "compiler/ExerciseCompiler.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "import/MusicXmlImporter.h"
+#include "compiler/SourceWriter.h"
+#include "notation/Staff.h"
 
 // A one-part score: the part's measures (the XML inside each <measure>), divisions 4.
 inline std::string PartXml(const std::vector<std::string>& measures,

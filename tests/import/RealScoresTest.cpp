@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
-#include "Clef.h"
-#include "Evaluator.h"
-#include "ExerciseFile.h"
-#include "FileIO.h"
-#include "ImportTestUtil.h"
-#include "Tempo.h"
-#include "TextBlock.h"
+#include "notation/Clef.h"
+#include "evaluate/Evaluator.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "tests/import/ImportTestUtil.h"
+#include "notation/Tempo.h"
+#include "notation/TextBlock.h"
 
 namespace {
 std::string DataFile(const std::string& name) {

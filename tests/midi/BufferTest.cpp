@@ -1,6 +1,6 @@
 // Event buffers of staffs and measures: notes, rests, chords, ties, clicks,
 // tempo marks and controller events.
-#include "MidiTestSupport.h"
+#include "tests/midi/MidiTestSupport.h"
 
 namespace {
 std::vector<PLAYEVENT> Events(const CPlay& p) {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "GlobalPlayer.h"
-#include "ManualClock.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Prompts.h"
-#include "ScoreBuilder.h"
-#include "ScorePlay.h"
-#include "Staff.h"
+#include "midi/GlobalPlayer.h"
+#include "midi/ManualClock.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Prompts.h"
+#include "tests/support/ScoreBuilder.h"
+#include "midi/ScorePlay.h"
+#include "notation/Staff.h"
 
 struct SentMessage {
     double ms;

@@ -3,7 +3,7 @@
 // output is told why (the window's banner) and the playback runs its course silently; when
 // the sound is back, the watcher hears that too. Driven through the port interface with a
 // port whose revival the test decides.
-#include "MidiTestSupport.h"
+#include "tests/midi/MidiTestSupport.h"
 
 namespace {
 // A port that records like the test port and answers Revive as the test says.

@@ -1,7 +1,7 @@
 // Playback from the manual clock: timing, tempo, countoff, ranges, toggles, stop.
 #include <cmath>
 
-#include "MidiTestSupport.h"
+#include "tests/midi/MidiTestSupport.h"
 
 namespace {
 class PlaybackTest : public PlayerFixture {
@@ -301,10 +301,14 @@ TEST_F(PlaybackTest, AfterACountoffLeadingRestsTakeTheirTimeWithAndWithoutTheCli
             ASSERT_FALSE(on.empty());
             EXPECT_NEAR(on[0] - start, c.firstOn, 1e-6);
             // The rest of the music keeps its distances from the first note.
-            if (on.size() > 1) EXPECT_NEAR(on[1] - on[0], 1000.0, 1e-6);
+            if (on.size() > 1) {
+                EXPECT_NEAR(on[1] - on[0], 1000.0, 1e-6);
+            }
             // With the click track, the measure's own downbeat click comes with the last
             // countoff click off.
-            if (click) EXPECT_NEAR(clicks[4].ms - start, 4001.0, 1e-9);
+            if (click) {
+                EXPECT_NEAR(clicks[4].ms - start, 4001.0, 1e-9);
+            }
         }
     }
 }

@@ -4,7 +4,7 @@
 #include <map>
 #include <thread>
 
-#include "MidiTestSupport.h"
+#include "tests/midi/MidiTestSupport.h"
 
 namespace {
 class RingTest : public PlayerFixture {

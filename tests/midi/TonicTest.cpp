@@ -1,6 +1,6 @@
 // Tonic triad and tonic pitches: keys, offsets, clef rules and ledger counts.
-#include "MidiTestSupport.h"
-#include "TonicPitchPlayer.h"
+#include "tests/midi/MidiTestSupport.h"
+#include "midi/TonicPitchPlayer.h"
 
 TEST(Tonic, TriadKeys) {
     struct Case {

@@ -1,8 +1,8 @@
 // Archive primitives, string and count forms, and object record framing.
 #include <gtest/gtest.h>
 
-#include "Archive.h"
-#include "ByteBuilder.h"
+#include "notation/Archive.h"
+#include "tests/support/ByteBuilder.h"
 
 namespace {
 std::vector<uint8_t> StringBytes(const std::string& s) {

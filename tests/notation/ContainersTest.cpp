@@ -1,11 +1,11 @@
 // Track lists, track arrays, shallow clones and the pointer stack and queue.
 #include <gtest/gtest.h>
 
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "PointerQueue.h"
-#include "ScoreBuilder.h"
-#include "Tempo.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/PointerQueue.h"
+#include "tests/support/ScoreBuilder.h"
+#include "notation/Tempo.h"
 
 namespace {
 CTempo* MakeTempo(int time, int tempo) {

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Archive.h"
-#include "ByteBuilder.h"
-#include "ScoreBuilder.h"
-#include "ScoreDump.h"
-#include "TrackClip.h"
+#include "notation/Archive.h"
+#include "tests/support/ByteBuilder.h"
+#include "tests/support/ScoreBuilder.h"
+#include "notation/ScoreDump.h"
+#include "notation/TrackClip.h"
 
 namespace {
 std::vector<uint8_t> Write(const CMusicDoc& score) {

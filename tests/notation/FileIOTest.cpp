@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "FileIO.h"
+#include "notation/FileIO.h"
 
 namespace fs = std::filesystem;
 

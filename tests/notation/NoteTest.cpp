@@ -1,8 +1,8 @@
 // Note encodings: durations, pitches, MIDI spelling, track order, times and ties.
 #include <gtest/gtest.h>
 
-#include "EditAction.h"
-#include "ScoreBuilder.h"
+#include "notation/EditAction.h"
+#include "tests/support/ScoreBuilder.h"
 
 TEST(NoteDuration, ValuesTupletsAndDots) {
     struct Case {

@@ -2,8 +2,8 @@
 // clefs.
 #include <gtest/gtest.h>
 
-#include "EditAction.h"
-#include "ScoreBuilder.h"
+#include "notation/EditAction.h"
+#include "tests/support/ScoreBuilder.h"
 
 namespace {
 void SetMeter(CMeasure* m, int upper, int lower, std::initializer_list<int> beats, int type = 0) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "LorvaneVersion.h"
-#include "ProgramArguments.h"
-#include "ProgramRun.h"
+#include "generated/LorvaneVersion.h"
+#include "gui/ProgramArguments.h"
+#include "tests/package/ProgramRun.h"
 
 namespace {
 const std::string kTool = std::string(LORVANE_BIN_DIR) + "/lorvane";

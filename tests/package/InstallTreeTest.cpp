@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "LorvaneVersion.h"
-#include "ProgramFolders.h"
-#include "ProgramRun.h"
+#include "generated/LorvaneVersion.h"
+#include "gui/ProgramFolders.h"
+#include "tests/package/ProgramRun.h"
 
 namespace fs = std::filesystem;
 

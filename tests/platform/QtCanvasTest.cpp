@@ -1,6 +1,5 @@
 // Pixel checks of the QPainter canvas: music glyphs land where the layout puts them
 // (noteheads centred on their line or space, rests on the middle line, flags at the stem end).
-#ifdef LORVANE_HAVE_QT
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -8,11 +7,11 @@
 #include <QPainter>
 #include <memory>
 
-#include "Clef.h"
-#include "MusicFont.h"
-#include "QtCanvas.h"
-#include "ScoreBuilder.h"
-#include "ScoreDrawer.h"
+#include "notation/Clef.h"
+#include "platform/MusicFont.h"
+#include "platform/QtCanvas.h"
+#include "tests/support/ScoreBuilder.h"
+#include "render/ScoreDrawer.h"
 
 namespace {
 
@@ -123,4 +122,3 @@ TEST_F(QtCanvasTest, EighthFlagStartsAtTheStemEnd) {
     EXPECT_NEAR(TopInk(stemX + 1, 72 - 20, stemX + 3, 72 + 40), 72 + 12, 2);
     EXPECT_NEAR(TopInk(stemX, 72 - 20, stemX + 1, 72 + 40), 72 + 12, 1);
 }
-#endif  // LORVANE_HAVE_QT

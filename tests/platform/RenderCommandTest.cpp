@@ -1,6 +1,5 @@
 // lorvane render as a user runs it: pictures of a bundled exercise and an evaluated
 // answer, and the program's message for a file it cannot read.
-#ifdef LORVANE_HAVE_QT
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -87,4 +86,3 @@ TEST_F(RenderCommandTest, UnreadableFileAndUsage) {
     EXPECT_EQ(RunRenderTool("\"" + m_Exercise.string() + "\" --scale 100 -o x.png", m_Dir / "e"),
               1);
 }
-#endif  // LORVANE_HAVE_QT

@@ -3,8 +3,8 @@
 
 #include <ctime>
 
-#include "ProgressReport.h"
-#include "Prompts.h"
+#include "progress/ProgressReport.h"
+#include "notation/Prompts.h"
 
 namespace {
 class Duplicate : public ::testing::Test {

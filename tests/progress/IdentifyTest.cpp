@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "Dialogs.h"
-#include "ProgressReport.h"
-#include "Prompts.h"
-#include "TempFolder.h"
+#include "notation/Dialogs.h"
+#include "progress/ProgressReport.h"
+#include "notation/Prompts.h"
+#include "tests/progress/TempFolder.h"
 
 namespace fs = std::filesystem;
 

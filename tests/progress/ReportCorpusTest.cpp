@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ProgressNode.h"
-#include "ProgressReport.h"
+#include "progress/ProgressNode.h"
+#include "progress/ProgressReport.h"
 
 TEST(ReportCorpus, ReadsOrRefusesEveryFile) {
     const std::filesystem::path dir = std::filesystem::path(LORVANE_TEST_DATA) / "report-corpus";

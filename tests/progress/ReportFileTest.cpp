@@ -11,10 +11,10 @@
 #include <iterator>
 #include <string>
 
-#include "Dialogs.h"
-#include "ProgressReport.h"
-#include "Prompts.h"
-#include "TempFolder.h"
+#include "notation/Dialogs.h"
+#include "progress/ProgressReport.h"
+#include "notation/Prompts.h"
+#include "tests/progress/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Archive.h"
-#include "ProgressReport.h"
+#include "notation/Archive.h"
+#include "progress/ProgressReport.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;

@@ -16,10 +16,10 @@
 #include <string>
 #include <thread>
 
-#include "ProgressReport.h"
-#include "Prompts.h"
-#include "ReportLock.h"
-#include "TempFolder.h"
+#include "progress/ProgressReport.h"
+#include "notation/Prompts.h"
+#include "progress/ReportLock.h"
+#include "tests/progress/TempFolder.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -8,11 +8,11 @@
 #include <ctime>
 #include <memory>
 
-#include "ProgressChart.h"
-#include "ProgressNode.h"
-#include "ReportFilter.h"
-#include "ReportSort.h"
-#include "ReportTexts.h"
+#include "progress/ProgressChart.h"
+#include "progress/ProgressNode.h"
+#include "progress/ReportFilter.h"
+#include "progress/ReportSort.h"
+#include "progress/ReportTexts.h"
 
 namespace {
 // Seconds of a local date and time (the zone the fixture sets).

@@ -7,11 +7,11 @@
 #include <functional>
 #include <iterator>
 
-#include "Archive.h"
-#include "FramePainter.h"
-#include "Prompts.h"
-#include "RenderFixture.h"
-#include "ScoreLayout.h"
+#include "notation/Archive.h"
+#include "render/FramePainter.h"
+#include "notation/Prompts.h"
+#include "tests/render/RenderFixture.h"
+#include "render/ScoreLayout.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // signatures, barlines, colours, ledger segments, marks above the staff.
 #include <gtest/gtest.h>
 
-#include "Glyphs.h"
-#include "RenderFixture.h"
-#include "ScoreLayout.h"
+#include "render/Glyphs.h"
+#include "tests/render/RenderFixture.h"
+#include "render/ScoreLayout.h"
 
 namespace {
 

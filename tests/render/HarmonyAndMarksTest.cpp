@@ -1,12 +1,12 @@
 // Harmony symbols on two lines, pivot marks, placeholders, error marks and the frame.
 #include <gtest/gtest.h>
 
-#include "FramePainter.h"
-#include "Glyphs.h"
-#include "HarmonyDrawer.h"
-#include "HarmonyParser.h"
-#include "RenderFixture.h"
-#include "ScoreLayout.h"
+#include "render/FramePainter.h"
+#include "render/Glyphs.h"
+#include "render/HarmonyDrawer.h"
+#include "analysis/HarmonyParser.h"
+#include "tests/render/RenderFixture.h"
+#include "render/ScoreLayout.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "FramePainter.h"
-#include "NoteGroup.h"
-#include "RenderFixture.h"
-#include "ScoreLayout.h"
+#include "render/FramePainter.h"
+#include "render/NoteGroup.h"
+#include "tests/render/RenderFixture.h"
+#include "render/ScoreLayout.h"
 
 TEST(ScoreLayoutTest, OneEmptyMeasureHasDefaultRectangleAndExtent) {
     auto score = MakeScore(1);

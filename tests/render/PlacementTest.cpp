@@ -2,11 +2,11 @@
 // analysis lines, however high its texts reach.
 #include <gtest/gtest.h>
 
-#include "DrawnExtent.h"
-#include "HarmonyParser.h"
-#include "RenderFixture.h"
-#include "ScoreLayout.h"
-#include "TextBlock.h"
+#include "render/DrawnExtent.h"
+#include "analysis/HarmonyParser.h"
+#include "tests/render/RenderFixture.h"
+#include "render/ScoreLayout.h"
+#include "notation/TextBlock.h"
 
 namespace {
 void AddSymbol(CMeasure* m, int time, const std::string& text) {

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "Clef.h"
-#include "MusicDoc.h"
-#include "RecordingCanvas.h"
-#include "ScoreBuilder.h"
-#include "ScoreDrawer.h"
+#include "notation/Clef.h"
+#include "notation/MusicDoc.h"
+#include "render/RecordingCanvas.h"
+#include "tests/support/ScoreBuilder.h"
+#include "render/ScoreDrawer.h"
 
 // Glyph offset of the recording canvas's 24-point music font (internal leading 13).
 inline constexpr int kG = 14;

@@ -2,9 +2,9 @@
 #pragma once
 #include <memory>
 
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Staff.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 
 // Appends a measure with the given number of default staffs (two layers, treble clef, C major).
 inline CMeasure* AddTestMeasure(CMusicDoc& score, int staffs = 1) {

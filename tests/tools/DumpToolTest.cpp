@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "ToolRun.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 std::string Data(const std::string& name) {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "ToolRun.h"
-#include "ToolTestUtil.h"
+#include "tests/support/ToolRun.h"
+#include "tests/tools/ToolTestUtil.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ToolRun.h"
+#include "tests/support/ToolRun.h"
 
 TEST(EvaluateTool, AnswerWithErrorsToThePivotChorale) {
     const std::string exerciseSource =

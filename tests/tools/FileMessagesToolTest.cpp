@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include "ToolRun.h"
-#include "ToolTestUtil.h"
+#include "tests/support/ToolRun.h"
+#include "tests/tools/ToolTestUtil.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ToolRun.h"
+#include "tests/support/ToolRun.h"
 
 namespace fs = std::filesystem;
 

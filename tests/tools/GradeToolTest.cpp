@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ToolRun.h"
-#include "ToolTestUtil.h"
+#include "tests/support/ToolRun.h"
+#include "tests/tools/ToolTestUtil.h"
 
 namespace fs = std::filesystem;
 

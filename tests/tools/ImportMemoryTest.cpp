@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "ToolRun.h"
-#include "ToolTestUtil.h"
+#include "tests/support/ToolRun.h"
+#include "tests/tools/ToolTestUtil.h"
 
 namespace {
 struct Measured {

@@ -2,8 +2,8 @@
 // that write nothing.
 #include <gtest/gtest.h>
 
-#include "ToolRun.h"
-#include "ToolTestUtil.h"
+#include "tests/support/ToolRun.h"
+#include "tests/tools/ToolTestUtil.h"
 
 namespace {
 std::string Score(const std::string& name) {

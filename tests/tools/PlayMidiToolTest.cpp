@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "ToolRun.h"
-#include "ToolTestUtil.h"
+#include "tests/support/ToolRun.h"
+#include "tests/tools/ToolTestUtil.h"
 
 namespace {
 struct SmfEvent {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <thread>
 
-#include "ProgressReport.h"
-#include "ReportLock.h"
-#include "ToolRun.h"
-#include "ToolTestUtil.h"
+#include "progress/ProgressReport.h"
+#include "progress/ReportLock.h"
+#include "tests/support/ToolRun.h"
+#include "tests/tools/ToolTestUtil.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

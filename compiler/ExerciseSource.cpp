@@ -1,13 +1,13 @@
 // CSourceParser: reads the lines of an exercise or answer source.
-#include "ExerciseSource.h"
+#include "compiler/ExerciseSource.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
-#include "Archive.h"
-#include "Evaluator.h"
-#include "Note.h"
+#include "notation/Archive.h"
+#include "evaluate/Evaluator.h"
+#include "notation/Note.h"
 
 namespace {
 std::string Lower(std::string s) {

@@ -1,13 +1,13 @@
 // CSourceWriter: an exercise source as text, in the statements and voice lines that
 // CSourceParser reads.
-#include "SourceWriter.h"
+#include "compiler/SourceWriter.h"
 
 #include <algorithm>
 #include <map>
 
-#include "CodePage.h"
-#include "Evaluator.h"
-#include "Note.h"
+#include "notation/CodePage.h"
+#include "evaluate/Evaluator.h"
+#include "notation/Note.h"
 
 namespace {
 constexpr int kMeasuresPerLine = 4;

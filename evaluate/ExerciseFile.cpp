@@ -1,10 +1,10 @@
 // Exercise and exercise state files.
-#include "ExerciseFile.h"
+#include "evaluate/ExerciseFile.h"
 
-#include "Archive.h"
-#include "Evaluator.h"
-#include "FileIO.h"
-#include "MusicDoc.h"
+#include "notation/Archive.h"
+#include "evaluate/Evaluator.h"
+#include "notation/FileIO.h"
+#include "notation/MusicDoc.h"
 
 bool ReadExerciseBytes(const std::vector<uint8_t>& bytes, CMusicDoc& score, CEvaluator& options,
                        std::string* error, std::string* detail) {

@@ -1,22 +1,19 @@
 // CExerciseCompiler: from a parsed source to a score built with the model's own
 // operations, checked, and written as an exercise or exercise state file.
-#include "ExerciseCompiler.h"
+#include "compiler/ExerciseCompiler.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
 
-#include "ExerciseFile.h"
-#include "FileIO.h"
-#include "Measure.h"
-#include "MusicDoc.h"
-#include "Staff.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 
-#if __has_include("HarmonyParser.h")
-#include "HarmonyParser.h"
-#define LORVANE_HAVE_HARMONY_PARSER 1
-#endif
+#include "analysis/HarmonyParser.h"
 
 namespace fs = std::filesystem;
 
@@ -155,9 +152,7 @@ void Relayout(CMusicDoc& score) {
 }
 
 void InstallParser() {
-#ifdef LORVANE_HAVE_HARMONY_PARSER
     if (!CHarmony::Parser()) InstallHarmonyParser();
-#endif
 }
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Evaluator.h"
-#include "ExerciseSource.h"
+#include "evaluate/Evaluator.h"
+#include "compiler/ExerciseSource.h"
 
 class CMusicDoc;
 

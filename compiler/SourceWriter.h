@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "ExerciseSource.h"
+#include "compiler/ExerciseSource.h"
 
 class CSourceWriter {
   public:
