@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "compiler/ExerciseCompiler.h"
+#include "source/ExerciseCompiler.h"
 #include "notation/FileIO.h"
 
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@
 
 #include "gui/DictationApp.h"
 #include "gui/DriveView.h"
-#include "compiler/ExerciseCompiler.h"
+#include "source/ExerciseCompiler.h"
 #include "midi/GlobalPlayer.h"
 #include "gui/MainFrame.h"
 #include "platform/MusicFont.h"

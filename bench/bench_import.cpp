@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "compiler/ExerciseCompiler.h"
+#include "source/ExerciseCompiler.h"
 #include "import/MusicXmlImporter.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/ExerciseSource.h"
+#include "source/ExerciseSource.h"
 
 class CLineIndex {
   public:

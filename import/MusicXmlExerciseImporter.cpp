@@ -5,7 +5,7 @@
 #include <cctype>
 #include <new>
 
-#include "compiler/ExerciseCompiler.h"
+#include "source/ExerciseCompiler.h"
 #include "import/MusicXmlImporter.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "import/MusicXmlTerms.h"
 #include "import/MxlArchive.h"
 #include "notation/Note.h"
-#include "compiler/SourceWriter.h"
+#include "source/SourceWriter.h"
 #include "import/XmlBudget.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/ExerciseSource.h"
+#include "source/ExerciseSource.h"
 
 // What an import produced.
 struct ImportResult {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/ExerciseSource.h"
+#include "source/ExerciseSource.h"
 
 inline constexpr long long kUnitsPerTick = 5040;
 

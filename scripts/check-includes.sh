@@ -15,11 +15,11 @@ allowed() {
     render | edit) echo "notation analysis" ;;
     midi) echo "notation" ;;
     progress) echo "notation analysis evaluate" ;;
-    compiler) echo "notation analysis evaluate" ;;
-    import) echo "notation analysis evaluate compiler" ;;
-    app) echo "notation analysis evaluate render edit midi progress compiler import" ;;
-    platform) echo "notation analysis evaluate render edit midi progress compiler import app" ;;
-    gui | tools) echo "notation analysis evaluate render edit midi progress compiler import app platform generated" ;;
+    source) echo "notation analysis evaluate" ;;
+    import) echo "notation analysis evaluate source" ;;
+    app) echo "notation analysis evaluate render edit midi progress source import" ;;
+    platform) echo "notation analysis evaluate render edit midi progress source import app" ;;
+    gui | tools) echo "notation analysis evaluate render edit midi progress source import app platform generated" ;;
     *) echo "?" ;;
     esac
 }
@@ -27,7 +27,7 @@ allowed() {
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 status=0
-for module in notation analysis evaluate render edit midi progress compiler import app platform gui tools; do
+for module in notation analysis evaluate render edit midi progress source import app platform gui tools; do
     ok=" $module $(allowed "$module") "
     for file in "$module"/*.h "$module"/*.cpp; do
         [ -e "$file" ] || continue

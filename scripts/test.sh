@@ -1,14 +1,22 @@
 #!/bin/sh
-# Installs what is needed, builds everything and runs every test; then runs the
-# tests again in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is needed, checks the tree (includes go only down the layers, every file as
+# clang-format writes it), builds everything but the benchmarks and runs every test; then runs
+# the tests again in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+scripts/check-includes.sh
+scripts/check-format.sh
+LORVANE_BENCH=OFF scripts/build.sh
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
+launcher=""
+if command -v ccache >/dev/null 2>&1; then
+    launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+fi
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVANE_SANITIZE=ON \
-    -DLORVANE_BENCH=OFF >/dev/null
+    -DLORVANE_BENCH=OFF $launcher >/dev/null
 ninja -C build-asan -j"$(nproc)"
 cd build-asan
 ctest --output-on-failure -j"$(nproc)"

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "tools/Commands.h"
-#include "compiler/ExerciseCompiler.h"
+#include "source/ExerciseCompiler.h"
 #include "notation/FileIO.h"
 #include "tools/ToolSupport.h"
 

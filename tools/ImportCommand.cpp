@@ -6,12 +6,12 @@
 #include "notation/CodePage.h"
 #include "tools/Commands.h"
 #include "evaluate/Evaluator.h"
-#include "compiler/ExerciseCompiler.h"
+#include "source/ExerciseCompiler.h"
 #include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
 #include "notation/MusicDoc.h"
 #include "import/MusicXmlImporter.h"
-#include "compiler/SourceWriter.h"
+#include "source/SourceWriter.h"
 #include "tools/ToolSupport.h"
 
 namespace {

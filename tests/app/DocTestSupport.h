@@ -14,7 +14,7 @@
 #include "app/CommandTable.h"
 #include "notation/Dialogs.h"
 #include "edit/EditCommand.h"
-#include "compiler/ExerciseCompiler.h"
+#include "source/ExerciseCompiler.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Prompts.h"

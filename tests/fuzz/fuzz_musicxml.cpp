@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "compiler/ExerciseCompiler.h"
+#include "source/ExerciseCompiler.h"
 #include "import/MusicXmlImporter.h"
 #include "notation/Prompts.h"
-#include "compiler/SourceWriter.h"
+#include "source/SourceWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CScriptedPrompts prompts;

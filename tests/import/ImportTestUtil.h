@@ -3,11 +3,11 @@
 #pragma once
 #include <string>
 
-#include "compiler/ExerciseCompiler.h"
+#include "source/ExerciseCompiler.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "import/MusicXmlImporter.h"
-#include "compiler/SourceWriter.h"
+#include "source/SourceWriter.h"
 #include "notation/Staff.h"
 
 // A one-part score: the part's measures (the XML inside each <measure>), divisions 4.

@@ -1,6 +1,6 @@
 // CExerciseCompiler: from a parsed source to a score built with the model's own
 // operations, checked, and written as an exercise or exercise state file.
-#include "compiler/ExerciseCompiler.h"
+#include "source/ExerciseCompiler.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // CSourceParser: reads the lines of an exercise or answer source.
-#include "compiler/ExerciseSource.h"
+#include "source/ExerciseSource.h"
 
 #include <algorithm>
 #include <cctype>

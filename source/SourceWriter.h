@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/ExerciseSource.h"
+#include "source/ExerciseSource.h"
 
 class CSourceWriter {
   public:

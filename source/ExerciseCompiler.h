@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "evaluate/Evaluator.h"
-#include "compiler/ExerciseSource.h"
+#include "source/ExerciseSource.h"
 
 class CMusicDoc;
 

@@ -1,6 +1,6 @@
 // CSourceWriter: an exercise source as text, in the statements and voice lines that
 // CSourceParser reads.
-#include "compiler/SourceWriter.h"
+#include "source/SourceWriter.h"
 
 #include <algorithm>
 #include <map>

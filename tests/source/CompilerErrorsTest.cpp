@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/compiler/CompilerTestUtil.h"
+#include "tests/source/CompilerTestUtil.h"
 #include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
 

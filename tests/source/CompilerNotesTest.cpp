@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/compiler/CompilerTestUtil.h"
+#include "tests/source/CompilerTestUtil.h"
 #include "evaluate/ExerciseFile.h"
 
 namespace {

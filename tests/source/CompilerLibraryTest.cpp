@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/compiler/CompilerTestUtil.h"
+#include "tests/source/CompilerTestUtil.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
