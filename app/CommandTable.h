@@ -92,7 +92,13 @@ enum ECommandId : int {
 };
 
 // Ids of the five information panes of the status bar.
-enum EPaneId : int { ID_PANE_NOTE = 103, ID_PANE_TIME, ID_PANE_STAFF, ID_PANE_MEASURE, ID_PANE_LAYER };
+enum EPaneId : int {
+    ID_PANE_NOTE = 103,
+    ID_PANE_TIME,
+    ID_PANE_STAFF,
+    ID_PANE_MEASURE,
+    ID_PANE_LAYER
+};
 
 struct CCommandInfo {
     int nId = 0;

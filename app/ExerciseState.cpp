@@ -4,13 +4,13 @@
 #include <ctime>
 #include <filesystem>
 
-#include "notation/Archive.h"
-#include "notation/Dialogs.h"
-#include "evaluate/ExerciseFile.h"
-#include "notation/FileIO.h"
-#include "progress/ProgressReport.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/Archive.h"
+#include "notation/Dialogs.h"
+#include "notation/FileIO.h"
+#include "progress/ProgressReport.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "progress/ProgressReport.h"
 #include "app/SettingsStore.h"
+#include "progress/ProgressReport.h"
 
 namespace fs = std::filesystem;
 

@@ -5,22 +5,22 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "notation/Dialogs.h"
-#include "render/DrawnExtent.h"
-#include "notation/EditAction.h"
+#include "analysis/KeyTables.h"
+#include "app/TesmaraApp.h"
 #include "edit/EditCommand.h"
 #include "evaluate/ExerciseFile.h"
-#include "import/ExerciseImporter.h"
-#include "notation/FileIO.h"
-#include "render/HitTest.h"
-#include "analysis/KeyTables.h"
-#include "render/MarkDrawing.h"
-#include "notation/Measure.h"
-#include "progress/ProgressReport.h"
-#include "render/ScoreLayout.h"
-#include "notation/Staff.h"
 #include "evaluate/SummaryValues.h"
-#include "app/TesmaraApp.h"
+#include "import/ExerciseImporter.h"
+#include "notation/Dialogs.h"
+#include "notation/EditAction.h"
+#include "notation/FileIO.h"
+#include "notation/Measure.h"
+#include "notation/Staff.h"
+#include "progress/ProgressReport.h"
+#include "render/DrawnExtent.h"
+#include "render/HitTest.h"
+#include "render/MarkDrawing.h"
+#include "render/ScoreLayout.h"
 
 namespace {
 CDocumentHost g_NoHost;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "evaluate/Evaluator.h"
 #include "app/HarmonyPlaceholders.h"
+#include "evaluate/Evaluator.h"
 #include "notation/MusicDoc.h"
 
 class CTesmaraApp;

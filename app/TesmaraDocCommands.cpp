@@ -2,18 +2,18 @@
 // the status-bar panes.
 #include <algorithm>
 
-#include "edit/Clipboard.h"
-#include "notation/Dialogs.h"
 #include "app/CommandTable.h"
-#include "notation/EditAction.h"
-#include "edit/EditCommand.h"
-#include "midi/GlobalPlayer.h"
-#include "notation/Measure.h"
-#include "render/ScoreLayout.h"
-#include "notation/Staff.h"
-#include "evaluate/SummaryValues.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "edit/Clipboard.h"
+#include "edit/EditCommand.h"
+#include "evaluate/SummaryValues.h"
+#include "midi/GlobalPlayer.h"
+#include "notation/Dialogs.h"
+#include "notation/EditAction.h"
+#include "notation/Measure.h"
+#include "notation/Staff.h"
+#include "render/ScoreLayout.h"
 
 namespace {
 bool InRange(int id, int first, int last) {
@@ -23,30 +23,54 @@ bool InRange(int id, int first, int last) {
 // The action each editing command runs on the answer.
 int ActionOf(int id) {
     switch (id) {
-        case ID_ADD_NOTE: return kActAddNote;
-        case ID_ADD_CHORD_NOTE: return kActAddNoteToChord;
-        case ID_INSERT_NOTE: return kActInsertNote;
-        case ID_DELETE_NOTE: return kActDeleteNote;
-        case ID_SHARP: return kActSharpNote;
-        case ID_FLAT: return kActFlatNote;
-        case ID_DOT_UP: return kActDotNote;
-        case ID_DOT_DOWN: return kActUndotNote;
-        case ID_TIE: return kActTieNote;
-        case ID_UNTIE: return kActUntieNote;
-        case ID_MOVE: return kActMoveNote;
-        case ID_MOVE_UP: return kActMoveNoteUp;
-        case ID_MOVE_DOWN: return kActMoveNoteDown;
-        case ID_SET_VALUE: return kActSetNoteValue;
-        case ID_EDIT_CUT: return kActCut;
-        case ID_EDIT_COPY: return kActCopy;
-        case ID_EDIT_PASTE: return kActPaste;
-        case ID_PASTE_AFTER: return kActPasteAfter;
-        case ID_PASTE_REPLACE: return kActReplaceEntries;
-        case ID_ADD_ANALYSIS: return kActAddAnalysis;
-        case ID_EDIT_ANALYSIS: return kActSetAnalysis;
-        case ID_DELETE_ANALYSIS: return kActDeleteAnalysis;
-        case ID_CLEAR_UNDO: return kActClearUndo;
-        default: return 0;
+        case ID_ADD_NOTE:
+            return kActAddNote;
+        case ID_ADD_CHORD_NOTE:
+            return kActAddNoteToChord;
+        case ID_INSERT_NOTE:
+            return kActInsertNote;
+        case ID_DELETE_NOTE:
+            return kActDeleteNote;
+        case ID_SHARP:
+            return kActSharpNote;
+        case ID_FLAT:
+            return kActFlatNote;
+        case ID_DOT_UP:
+            return kActDotNote;
+        case ID_DOT_DOWN:
+            return kActUndotNote;
+        case ID_TIE:
+            return kActTieNote;
+        case ID_UNTIE:
+            return kActUntieNote;
+        case ID_MOVE:
+            return kActMoveNote;
+        case ID_MOVE_UP:
+            return kActMoveNoteUp;
+        case ID_MOVE_DOWN:
+            return kActMoveNoteDown;
+        case ID_SET_VALUE:
+            return kActSetNoteValue;
+        case ID_EDIT_CUT:
+            return kActCut;
+        case ID_EDIT_COPY:
+            return kActCopy;
+        case ID_EDIT_PASTE:
+            return kActPaste;
+        case ID_PASTE_AFTER:
+            return kActPasteAfter;
+        case ID_PASTE_REPLACE:
+            return kActReplaceEntries;
+        case ID_ADD_ANALYSIS:
+            return kActAddAnalysis;
+        case ID_EDIT_ANALYSIS:
+            return kActSetAnalysis;
+        case ID_DELETE_ANALYSIS:
+            return kActDeleteAnalysis;
+        case ID_CLEAR_UNDO:
+            return kActClearUndo;
+        default:
+            return 0;
     }
 }
 
@@ -93,37 +117,62 @@ CCommandState CTesmaraDoc::GetCommandState(int id) {
         return s;
     }
     switch (id) {
-        case ID_EVALUATE: s.bEnabled = m_bModified && !m_bEvaluated; break;
-        case ID_EVALUATION_OPTIONS: s.bEnabled = m_Evaluator.m_bOptionsEditable != 0; break;
-        case ID_SHOW_SUMMARY: s.bEnabled = m_bEvaluated && !Host().IsSummaryOpen(); break;
-        case ID_SHOW_REPORT: s.bEnabled = true; break;
+        case ID_EVALUATE:
+            s.bEnabled = m_bModified && !m_bEvaluated;
+            break;
+        case ID_EVALUATION_OPTIONS:
+            s.bEnabled = m_Evaluator.m_bOptionsEditable != 0;
+            break;
+        case ID_SHOW_SUMMARY:
+            s.bEnabled = m_bEvaluated && !Host().IsSummaryOpen();
+            break;
+        case ID_SHOW_REPORT:
+            s.bEnabled = true;
+            break;
         case ID_SAVE_STATE:
             s.bEnabled = answer.GetMeasureCount() > 0 && m_bModified && !m_bEvaluated;
             break;
-        case ID_RESTORE_STATE: s.bEnabled = m_pApp && m_pApp->m_bStateFilesExist; break;
+        case ID_RESTORE_STATE:
+            s.bEnabled = m_pApp && m_pApp->m_bStateFilesExist;
+            break;
         case ID_EDIT_UNDO: {
             const auto* top = static_cast<const CEditAction*>(cursor.m_Undo.m_Undo.Peek());
             s.bEnabled = editable && top;
-            s.strText = s.bEnabled ? "Undo " + ActionName(top->m_nAction) + "\tCtrl+Z" : "Undo\tCtrl+Z";
+            s.strText =
+                s.bEnabled ? "Undo " + ActionName(top->m_nAction) + "\tCtrl+Z" : "Undo\tCtrl+Z";
             break;
         }
         case ID_EDIT_REDO: {
             const auto* top = static_cast<const CEditAction*>(cursor.m_Undo.m_Redo.Peek());
             s.bEnabled = editable && top;
-            s.strText = s.bEnabled ? "Redo " + ActionName(top->m_nAction) + "\tCtrl+R" : "Redo\tCtrl+R";
+            s.strText =
+                s.bEnabled ? "Redo " + ActionName(top->m_nAction) + "\tCtrl+R" : "Redo\tCtrl+R";
             break;
         }
-        case ID_UNDO_MULTIPLE: s.bEnabled = editable && cursor.m_Undo.m_Undo.GetCount() > 1; break;
-        case ID_REDO_MULTIPLE: s.bEnabled = editable && cursor.m_Undo.m_Redo.GetCount() > 1; break;
+        case ID_UNDO_MULTIPLE:
+            s.bEnabled = editable && cursor.m_Undo.m_Undo.GetCount() > 1;
+            break;
+        case ID_REDO_MULTIPLE:
+            s.bEnabled = editable && cursor.m_Undo.m_Redo.GetCount() > 1;
+            break;
         case ID_CLEAR_UNDO:
-            s.bEnabled = editable && (!cursor.m_Undo.m_Undo.IsEmpty() || !cursor.m_Undo.m_Redo.IsEmpty());
+            s.bEnabled =
+                editable && (!cursor.m_Undo.m_Undo.IsEmpty() || !cursor.m_Undo.m_Redo.IsEmpty());
             break;
         case ID_EDIT_CUT:
-        case ID_EDIT_COPY: s.bEnabled = editable && NoteTargeted(); break;
+        case ID_EDIT_COPY:
+            s.bEnabled = editable && NoteTargeted();
+            break;
         case ID_EDIT_PASTE:
-        case ID_PASTE_AFTER: s.bEnabled = editable && CanPaste(answer) && hasMeasure && !selection; break;
-        case ID_PASTE_REPLACE: s.bEnabled = editable && CanPaste(answer) && hasMeasure && selection; break;
-        case ID_EDIT_SELECT_ALL: s.bEnabled = editable && answer.GetMeasureCount() > 0; break;
+        case ID_PASTE_AFTER:
+            s.bEnabled = editable && CanPaste(answer) && hasMeasure && !selection;
+            break;
+        case ID_PASTE_REPLACE:
+            s.bEnabled = editable && CanPaste(answer) && hasMeasure && selection;
+            break;
+        case ID_EDIT_SELECT_ALL:
+            s.bEnabled = editable && answer.GetMeasureCount() > 0;
+            break;
         case ID_LAYER_1:
         case ID_LAYER_2:
             s.bEnabled = editable;
@@ -137,7 +186,9 @@ CCommandState CTesmaraDoc::GetCommandState(int id) {
         case ID_FILE_OPEN:
         case ID_APP_ABOUT:
         case ID_APP_EXIT:
-        case ID_HELP_FINDER: s.bEnabled = true; break;
+        case ID_HELP_FINDER:
+            s.bEnabled = true;
+            break;
         case ID_SHOW_PIVOTS:
             s.bEnabled = editable;
             s.bChecked = editable && m_bShowPivots;
@@ -146,11 +197,15 @@ CCommandState CTesmaraDoc::GetCommandState(int id) {
             s.bEnabled = editable;
             s.bChecked = editable && m_bShowPlaceholders;
             break;
-        case ID_ADD_NOTE: s.bEnabled = editable && !selection && cursor.m_pTrack; break;
+        case ID_ADD_NOTE:
+            s.bEnabled = editable && !selection && cursor.m_pTrack;
+            break;
         case ID_ADD_CHORD_NOTE:
             s.bEnabled = editable && !selection && trackHasNotes && !cursor.m_pNote;
             break;
-        case ID_INSERT_NOTE: s.bEnabled = editable && !selection && trackHasNotes; break;
+        case ID_INSERT_NOTE:
+            s.bEnabled = editable && !selection && trackHasNotes;
+            break;
         case ID_DELETE_NOTE:
         case ID_SHARP:
         case ID_FLAT:
@@ -161,7 +216,9 @@ CCommandState CTesmaraDoc::GetCommandState(int id) {
         case ID_MOVE:
         case ID_MOVE_UP:
         case ID_MOVE_DOWN:
-        case ID_SET_VALUE: s.bEnabled = editable && NoteTargeted(); break;
+        case ID_SET_VALUE:
+            s.bEnabled = editable && NoteTargeted();
+            break;
         case ID_JUMP_NEXT_MEASURE:
             s.bEnabled = true;
             s.bChecked = answer.m_bJumpNextMeasure != 0;
@@ -170,27 +227,44 @@ CCommandState CTesmaraDoc::GetCommandState(int id) {
             s.bEnabled = true;
             s.bChecked = m_bAutoEntry != 0;
             break;
-        case ID_ADD_ANALYSIS: s.bEnabled = editable && hasMeasure && !cursor.m_pHarmony; break;
+        case ID_ADD_ANALYSIS:
+            s.bEnabled = editable && hasMeasure && !cursor.m_pHarmony;
+            break;
         case ID_EDIT_ANALYSIS:
-        case ID_DELETE_ANALYSIS: s.bEnabled = editable && cursor.m_pHarmony; break;
+        case ID_DELETE_ANALYSIS:
+            s.bEnabled = editable && cursor.m_pHarmony;
+            break;
         case ID_CONTINUOUS_ANALYSIS:
             s.bEnabled = true;
             s.bChecked = answer.m_bContinuousAnalysis != 0;
             break;
-        case ID_DEFAULT_TEMPO: s.bEnabled = m_pExercise->GetMeasureCount() > 0; break;
-        case ID_PLAY_DOCUMENT: s.bEnabled = m_pExercise->GetMeasureCount() > 0; break;
-        case ID_PLAY_RANGE: s.bEnabled = m_pExercise->GetMeasureCount() > 1; break;
+        case ID_DEFAULT_TEMPO:
+            s.bEnabled = m_pExercise->GetMeasureCount() > 0;
+            break;
+        case ID_PLAY_DOCUMENT:
+            s.bEnabled = m_pExercise->GetMeasureCount() > 0;
+            break;
+        case ID_PLAY_RANGE:
+            s.bEnabled = m_pExercise->GetMeasureCount() > 1;
+            break;
         case ID_PLAY_MEASURE:
             s.bEnabled = m_pExercise->GetMeasureCount() > 0 && !selection && hasMeasure;
             break;
-        case ID_STOP: s.bEnabled = IsPlaying(); break;
+        case ID_STOP:
+            s.bEnabled = IsPlaying();
+            break;
         case ID_PLAY_YOUR_DOCUMENT:
         case ID_PLAY_YOUR_RANGE:
-        case ID_PLAY_YOUR_MEASURE: s.bEnabled = m_bEvaluated != 0; break;
+        case ID_PLAY_YOUR_MEASURE:
+            s.bEnabled = m_bEvaluated != 0;
+            break;
         case ID_PLAY_TONIC_TRIAD:
         case ID_PLAY_TONIC_PITCHES:
-        case ID_IDENTIFY_KEY: s.bEnabled = !IsPlaying(); break;
-        default: break;
+        case ID_IDENTIFY_KEY:
+            s.bEnabled = !IsPlaying();
+            break;
+        default:
+            break;
     }
     return s;
 }
@@ -216,16 +290,30 @@ bool CTesmaraDoc::OnCommand(int id) {
         return true;
     }
     switch (id) {
-        case ID_EVALUATE: OnEvaluate(); return true;
+        case ID_EVALUATE:
+            OnEvaluate();
+            return true;
         case ID_SHOW_SUMMARY:
             Host().ShowSummary(CSummaryValues(m_Evaluator));
             return true;
-        case ID_SAVE_STATE: OnSaveState(); return true;
-        case ID_RESTORE_STATE: OnRestoreState(); return true;
-        case ID_EDIT_UNDO: OnUndoRedo(false, false); return true;
-        case ID_EDIT_REDO: OnUndoRedo(true, false); return true;
-        case ID_UNDO_MULTIPLE: OnUndoRedo(false, true); return true;
-        case ID_REDO_MULTIPLE: OnUndoRedo(true, true); return true;
+        case ID_SAVE_STATE:
+            OnSaveState();
+            return true;
+        case ID_RESTORE_STATE:
+            OnRestoreState();
+            return true;
+        case ID_EDIT_UNDO:
+            OnUndoRedo(false, false);
+            return true;
+        case ID_EDIT_REDO:
+            OnUndoRedo(true, false);
+            return true;
+        case ID_UNDO_MULTIPLE:
+            OnUndoRedo(false, true);
+            return true;
+        case ID_REDO_MULTIPLE:
+            OnUndoRedo(true, true);
+            return true;
         case ID_EDIT_SELECT_ALL: {
             const CPoint extent = layout::GetExtent(answer);
             SetSelection(CRect{0, 0, extent.x, 32767});
@@ -246,18 +334,27 @@ bool CTesmaraDoc::OnCommand(int id) {
             m_bShowPlaceholders = !m_bShowPlaceholders;
             Host().UpdateAllViews();
             return true;
-        case ID_JUMP_NEXT_MEASURE: answer.m_bJumpNextMeasure = !answer.m_bJumpNextMeasure; return true;
-        case ID_AUTO_ENTRY: m_bAutoEntry = !m_bAutoEntry; return true;
+        case ID_JUMP_NEXT_MEASURE:
+            answer.m_bJumpNextMeasure = !answer.m_bJumpNextMeasure;
+            return true;
+        case ID_AUTO_ENTRY:
+            m_bAutoEntry = !m_bAutoEntry;
+            return true;
         case ID_CONTINUOUS_ANALYSIS:
             answer.m_bContinuousAnalysis = !answer.m_bContinuousAnalysis;
             return true;
-        case ID_DEFAULT_TEMPO: OnDefaultTempo(); return true;
-        case ID_IDENTIFY_KEY: IdentifyKey(); return true;
+        case ID_DEFAULT_TEMPO:
+            OnDefaultTempo();
+            return true;
+        case ID_IDENTIFY_KEY:
+            IdentifyKey();
+            return true;
         case ID_PLAY_TONIC_TRIAD:
         case ID_PLAY_TONIC_PITCHES:
             if (m_nKeyIndex == -1 && !IdentifyKey()) return true;
             return Host().OnHostCommand(id) || true;
-        default: return Host().OnHostCommand(id);
+        default:
+            return Host().OnHostCommand(id);
     }
 }
 
@@ -280,14 +377,38 @@ void CTesmaraDoc::OnCursorCommand(int id) {
     CEditCursor& e = m_pExercise->m_Cursor;
     const CStaff* staffBefore = a.m_pStaff;
     switch (id) {
-        case ID_CURSOR_UP: a.StepUp(); e.StepUp(); break;
-        case ID_CURSOR_DOWN: a.StepDown(); e.StepDown(); break;
-        case ID_CURSOR_RIGHT: a.NextChord(); SyncExerciseCursor(); break;
-        case ID_CURSOR_LEFT: a.PreviousChord(); SyncExerciseCursor(); break;
-        case ID_CURSOR_PREV_STAFF: a.PreviousStaff(); e.PreviousStaff(); break;
-        case ID_CURSOR_NEXT_STAFF: a.NextStaff(); e.NextStaff(); break;
-        case ID_CURSOR_NEXT_MEASURE: a.NextMeasure(); e.NextMeasure(); break;
-        default: a.PreviousMeasure(); e.PreviousMeasure(); break;
+        case ID_CURSOR_UP:
+            a.StepUp();
+            e.StepUp();
+            break;
+        case ID_CURSOR_DOWN:
+            a.StepDown();
+            e.StepDown();
+            break;
+        case ID_CURSOR_RIGHT:
+            a.NextChord();
+            SyncExerciseCursor();
+            break;
+        case ID_CURSOR_LEFT:
+            a.PreviousChord();
+            SyncExerciseCursor();
+            break;
+        case ID_CURSOR_PREV_STAFF:
+            a.PreviousStaff();
+            e.PreviousStaff();
+            break;
+        case ID_CURSOR_NEXT_STAFF:
+            a.NextStaff();
+            e.NextStaff();
+            break;
+        case ID_CURSOR_NEXT_MEASURE:
+            a.NextMeasure();
+            e.NextMeasure();
+            break;
+        default:
+            a.PreviousMeasure();
+            e.PreviousMeasure();
+            break;
     }
     // The active staff is drawn in its own colour: a new staff needs a full redraw.
     if (a.m_pStaff != staffBefore && m_pApp &&
@@ -341,10 +462,15 @@ std::string CTesmaraDoc::PaneText(int paneId) const {
             const char letter = p >= 0 ? kDown[p % 7] : kUp[(-static_cast<long>(p)) % 7];
             return std::string("Note: ") + letter;
         }
-        case ID_PANE_TIME: return "Time: " + std::to_string(c.m_nTime);
-        case ID_PANE_STAFF: return "Staff: " + std::to_string(c.StaffIndex() + 1);
-        case ID_PANE_MEASURE: return "Measure: " + std::to_string(c.MeasureIndex() + 1);
-        case ID_PANE_LAYER: return "Layer: " + std::to_string(m_pAnswer->m_nCurrentLayer + 1) + " ";
-        default: return "";
+        case ID_PANE_TIME:
+            return "Time: " + std::to_string(c.m_nTime);
+        case ID_PANE_STAFF:
+            return "Staff: " + std::to_string(c.StaffIndex() + 1);
+        case ID_PANE_MEASURE:
+            return "Measure: " + std::to_string(c.MeasureIndex() + 1);
+        case ID_PANE_LAYER:
+            return "Layer: " + std::to_string(m_pAnswer->m_nCurrentLayer + 1) + " ";
+        default:
+            return "";
     }
 }

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "app/CommandTable.h"
+#include "app/TesmaraDoc.h"
 #include "render/HitTest.h"
 #include "render/RecordingCanvas.h"
 #include "render/ScoreDrawer.h"
-#include "app/TesmaraDoc.h"
 
 void CViewController::LButtonDown(CPoint point, bool ctrl, bool shift) {
     CEditCursor& cursor = m_Doc.m_pAnswer->m_Cursor;

@@ -2,16 +2,16 @@
 // lengths, then undo all and redo all (the time per action must not grow with the
 // score); opening a library exercise to a ready document.
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "app/CommandTable.h"
-#include "notation/EditAction.h"
+#include "app/TesmaraDoc.h"
 #include "edit/EditCommand.h"
+#include "notation/EditAction.h"
 #include "notation/Prompts.h"
 #include "tests/support/ScoreBuilder.h"
-#include "app/TesmaraDoc.h"
 
 namespace {
 constexpr int kActions = 10000;
@@ -31,7 +31,7 @@ void MakeAnswer(CTesmaraDoc& doc, int measures) {
 // One entry action of a repeating cycle that keeps the measure from filling up: add a
 // note, sharpen it, dot it, add a chord note under it, delete both.
 void EntryAction(CTesmaraDoc& doc, int k) {
-    static const int kCycle[] = {ID_ADD_NOTE, ID_SHARP,       ID_DOT_UP,   ID_CURSOR_DOWN,
+    static const int kCycle[] = {ID_ADD_NOTE,       ID_SHARP,       ID_DOT_UP,    ID_CURSOR_DOWN,
                                  ID_ADD_CHORD_NOTE, ID_DELETE_NOTE, ID_CURSOR_UP, ID_DELETE_NOTE};
     doc.OnCommand(kCycle[k % 8]);
 }
@@ -59,9 +59,9 @@ static void BM_EntryUndoRedo(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kActions);
-    state.counters["us_per_entry_action"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kActions),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_entry_action"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kActions),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EntryUndoRedo)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "source/ExerciseCompiler.h"
 #include "notation/FileIO.h"
+#include "source/ExerciseCompiler.h"
 
 namespace fs = std::filesystem;
 

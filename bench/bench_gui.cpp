@@ -16,17 +16,17 @@
 #include <memory>
 #include <thread>
 
-#include "gui/DictationApp.h"
-#include "gui/DriveView.h"
-#include "source/ExerciseCompiler.h"
-#include "midi/GlobalPlayer.h"
-#include "gui/MainFrame.h"
-#include "platform/MusicFont.h"
-#include "notation/Prompts.h"
-#include "platform/RecordingPort.h"
 #include "app/SettingsStore.h"
 #include "app/TesmaraDoc.h"
+#include "gui/DictationApp.h"
+#include "gui/DriveView.h"
+#include "gui/MainFrame.h"
 #include "gui/TesmaraView.h"
+#include "midi/GlobalPlayer.h"
+#include "notation/Prompts.h"
+#include "platform/MusicFont.h"
+#include "platform/RecordingPort.h"
+#include "source/ExerciseCompiler.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "source/ExerciseCompiler.h"
 #include "import/MusicXmlImporter.h"
+#include "source/ExerciseCompiler.h"
 
 namespace {
 constexpr int kMeasures = 500;

@@ -13,14 +13,14 @@
 
 #include "midi/GlobalPlayer.h"
 #include "midi/ManualClock.h"
+#include "midi/ScorePlay.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Prompts.h"
-#include "platform/RecordingPort.h"
-#include "tests/support/ScoreBuilder.h"
-#include "midi/ScorePlay.h"
-#include "platform/TimerThread.h"
 #include "platform/FluidRenderer.h"
+#include "platform/RecordingPort.h"
+#include "platform/TimerThread.h"
+#include "tests/support/ScoreBuilder.h"
 
 namespace {
 int EnvInt(const char* name, int fallback) {

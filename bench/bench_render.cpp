@@ -1,23 +1,21 @@
 // Layout and drawing of a long score: 1,000 measures of four staffs.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "render/FramePainter.h"
-#include "notation/Measure.h"
-#include "notation/MusicDoc.h"
-#include "render/NoteGroup.h"
-#include "render/RecordingCanvas.h"
-#include "tests/support/ScoreBuilder.h"
-#include "render/ScoreDrawer.h"
-#include "render/ScoreLayout.h"
-#include "notation/Staff.h"
-
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <memory>
 
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 #include "platform/QtCanvas.h"
+#include "render/FramePainter.h"
+#include "render/NoteGroup.h"
+#include "render/RecordingCanvas.h"
+#include "render/ScoreDrawer.h"
+#include "render/ScoreLayout.h"
+#include "tests/support/ScoreBuilder.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "gui/ProgressChartView.h"
-#include "progress/ProgressReport.h"
 #include "gui/ProgressReportDialog.h"
 #include "notation/Prompts.h"
+#include "progress/ProgressReport.h"
 #include "progress/ReportFilter.h"
 #include "progress/ReportSort.h"
 #include "progress/ReportTexts.h"

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "analysis/HarmonyParser.h"
 #include "edit/Clipboard.h"
 #include "notation/Dialogs.h"
 #include "notation/EditAction.h"
 #include "notation/EditCursor.h"
 #include "notation/Harmony.h"
-#include "analysis/HarmonyParser.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Prompts.h"

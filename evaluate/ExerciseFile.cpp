@@ -1,8 +1,8 @@
 // Exercise and exercise state files.
 #include "evaluate/ExerciseFile.h"
 
-#include "notation/Archive.h"
 #include "evaluate/Evaluator.h"
+#include "notation/Archive.h"
 #include "notation/FileIO.h"
 #include "notation/MusicDoc.h"
 

@@ -3,8 +3,8 @@
 
 #include <QRegularExpression>
 
-#include "gui/Accelerators.h"
 #include "app/CommandTable.h"
+#include "gui/Accelerators.h"
 
 namespace {
 constexpr const char* kIdProperty = "lorvaneCommand";

@@ -9,22 +9,22 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/FallbackMidiSystem.h"
-#include "midi/GlobalPlayer.h"
-#include "gui/MainFrame.h"
-#include "import/MusicXmlExerciseImporter.h"
-#include "gui/ProgramFolders.h"
-#include "progress/ProgressReport.h"
-#include "platform/QtClipboard.h"
-#include "gui/QtDialogs.h"
-#include "platform/QtPrompts.h"
-#include "platform/QtSettings.h"
-#include "gui/SplashWindow.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "gui/MainFrame.h"
+#include "gui/ProgramFolders.h"
+#include "gui/QtDialogs.h"
+#include "gui/SplashWindow.h"
 #include "gui/TesmaraView.h"
-#include "platform/TimerThread.h"
+#include "import/MusicXmlExerciseImporter.h"
+#include "midi/GlobalPlayer.h"
+#include "platform/FallbackMidiSystem.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtPrompts.h"
+#include "platform/QtSettings.h"
 #include "platform/RtMidiSystem.h"
+#include "platform/TimerThread.h"
+#include "progress/ProgressReport.h"
 
 namespace {
 // The keys held on the MIDI keyboard, as note entry reads them.

@@ -18,19 +18,19 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "gui/AboutDialog.h"
 #include "app/CommandTable.h"
+#include "app/TesmaraApp.h"
+#include "evaluate/SummaryValues.h"
+#include "gui/AboutDialog.h"
 #include "gui/DriveView.h"
-#include "midi/GlobalPlayer.h"
 #include "gui/HelpWindow.h"
 #include "gui/Icons.h"
 #include "gui/ImportWarningsDialog.h"
+#include "gui/SummaryWindow.h"
+#include "gui/TesmaraView.h"
+#include "midi/GlobalPlayer.h"
 #include "notation/Measure.h"
 #include "notation/Staff.h"
-#include "evaluate/SummaryValues.h"
-#include "gui/SummaryWindow.h"
-#include "app/TesmaraApp.h"
-#include "gui/TesmaraView.h"
 
 namespace {
 // The browser's width: 140 units of a dialog font whose average character is 5 units wide,

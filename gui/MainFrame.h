@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <map>
 
+#include "app/TesmaraDoc.h"
 #include "gui/AnalysisDialog.h"
 #include "gui/CommandActions.h"
 #include "gui/ImportWarningsDialog.h"
 #include "gui/PlaybackCommands.h"
 #include "gui/SettingsCommands.h"
 #include "gui/SummaryWindow.h"
-#include "app/TesmaraDoc.h"
 
 class CTesmaraApp;
 class CGlobalPlayer;

@@ -8,18 +8,18 @@
 #include <new>
 
 #include "app/CommandTable.h"
-#include "notation/EditAction.h"
-#include "midi/GlobalPlayer.h"
-#include "notation/Measure.h"
-#include "gui/PlayRangeDialog.h"
-#include "notation/Prompts.h"
-#include "midi/ScorePlay.h"
-#include "notation/Staff.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "gui/PlayRangeDialog.h"
 #include "gui/TonicOptionsSheet.h"
-#include "midi/TonicPitchPlayer.h"
 #include "gui/TonicPitchWindow.h"
+#include "midi/GlobalPlayer.h"
+#include "midi/ScorePlay.h"
+#include "midi/TonicPitchPlayer.h"
+#include "notation/EditAction.h"
+#include "notation/Measure.h"
+#include "notation/Prompts.h"
+#include "notation/Staff.h"
 
 namespace {
 // Shows the wait cursor for a scope.

@@ -16,15 +16,15 @@
 #include <QVBoxLayout>
 #include <unordered_set>
 
-#include "notation/FileIO.h"
 #include "gui/FilterSheet.h"
 #include "gui/ProgressChartView.h"
-#include "progress/ProgressReport.h"
-#include "notation/Prompts.h"
 #include "gui/ReportListModel.h"
+#include "gui/SelectRecordsDialog.h"
+#include "notation/FileIO.h"
+#include "notation/Prompts.h"
+#include "progress/ProgressReport.h"
 #include "progress/ReportSort.h"
 #include "progress/ReportTexts.h"
-#include "gui/SelectRecordsDialog.h"
 
 CProgressReportDlg::CProgressReportDlg(CProgressReport& report, QWidget* parent)
     : QDialog(parent), m_Report(report) {

@@ -1,18 +1,18 @@
 // The settings, options and report commands.
 #include "gui/SettingsCommands.h"
 
-#include "gui/CaptureNoteDialog.h"
-#include "gui/ClickTrackDialog.h"
 #include "app/ColorSet.h"
-#include "gui/ColorsDialog.h"
 #include "app/CommandTable.h"
-#include "gui/EvaluationSheet.h"
-#include "midi/GlobalPlayer.h"
-#include "gui/MidiSettingsDialog.h"
-#include "progress/ProgressReport.h"
-#include "gui/ProgressReportDialog.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "gui/CaptureNoteDialog.h"
+#include "gui/ClickTrackDialog.h"
+#include "gui/ColorsDialog.h"
+#include "gui/EvaluationSheet.h"
+#include "gui/MidiSettingsDialog.h"
+#include "gui/ProgressReportDialog.h"
+#include "midi/GlobalPlayer.h"
+#include "progress/ProgressReport.h"
 
 CSettingsCommands::CSettingsCommands(CTesmaraDoc& doc, CTesmaraApp& app, CGlobalPlayer* player,
                                      QWidget* window)

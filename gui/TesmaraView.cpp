@@ -8,12 +8,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "gui/Accelerators.h"
-#include "render/FramePainter.h"
-#include "platform/QtCanvas.h"
-#include "render/ScoreLayout.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "gui/Accelerators.h"
+#include "platform/QtCanvas.h"
+#include "render/FramePainter.h"
+#include "render/ScoreLayout.h"
 
 namespace {
 // Room below the last staff for the two lines of analysis symbols.

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "platform/QtCanvas.h"
 #include "midi/TonicPitchPlayer.h"
+#include "platform/QtCanvas.h"
 
 namespace {
 // The staff step of a clef's reference (its middle-line letter distance from C).

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "gui/DictationApp.h"
-#include "platform/MusicFont.h"
 #include "gui/ProgramArguments.h"
+#include "platform/MusicFont.h"
 
 int main(int argc, char* argv[]) {
     // --help, --version and a wrong option are answered before Qt needs a display.

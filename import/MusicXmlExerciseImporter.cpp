@@ -5,8 +5,8 @@
 #include <cctype>
 #include <new>
 
-#include "source/ExerciseCompiler.h"
 #include "import/MusicXmlImporter.h"
+#include "source/ExerciseCompiler.h"
 
 namespace {
 bool EndsWithNoCase(const std::string& s, const std::string& tail) {

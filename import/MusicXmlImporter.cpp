@@ -10,15 +10,15 @@
 #include <pugixml.hpp>
 #include <set>
 
-#include "notation/CodePage.h"
-#include "notation/FileIO.h"
 #include "import/LineIndex.h"
 #include "import/MusicXmlReader.h"
 #include "import/MusicXmlTerms.h"
 #include "import/MxlArchive.h"
+#include "import/XmlBudget.h"
+#include "notation/CodePage.h"
+#include "notation/FileIO.h"
 #include "notation/Note.h"
 #include "source/SourceWriter.h"
-#include "import/XmlBudget.h"
 
 namespace {
 // The most notes one measure may hold (the player's ring holds 4095 events).

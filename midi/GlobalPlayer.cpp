@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <new>
 
+#include "midi/ScorePlay.h"
 #include "notation/Meter.h"
 #include "notation/Prompts.h"
-#include "midi/ScorePlay.h"
 
 CGlobalPlayer::CGlobalPlayer(CMidiSystem* midi, CTimerService* timer)
     : m_pMidi(midi), m_pTimer(timer) {

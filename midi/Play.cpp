@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "midi/GlobalPlayer.h"
+#include "midi/ScorePlay.h"
 #include "notation/Measure.h"
 #include "notation/Prompts.h"
-#include "midi/ScorePlay.h"
 #include "notation/Staff.h"
 
 void CPlay::FreeBuffer() {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "notation/MusicDoc.h"
 #include "midi/Play.h"
 #include "midi/TimerService.h"
+#include "notation/MusicDoc.h"
 
 class CMeter;
 

@@ -105,7 +105,8 @@ CPoint CEditCursor::UpdateCaret() {
         x = m_pNote->m_Loc.x;
     } else if (m_nTime != 0 && m_pTrack) {
         POSITION pos = nullptr;
-        if (CNoteObject* n = m_pTrack->FindAtTime(m_nTime, pos)) x = static_cast<CNote*>(n)->m_Loc.x;
+        if (CNoteObject* n = m_pTrack->FindAtTime(m_nTime, pos))
+            x = static_cast<CNote*>(n)->m_Loc.x;
     }
     const int clefOffset = m_pClef ? m_pClef->MiddleCOffset() : CClef::ClefOffset(0);
     const long long y = static_cast<long long>(loc.y) + m_pStaff->m_nTop[slot] + 8LL * clefOffset +

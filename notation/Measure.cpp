@@ -183,8 +183,9 @@ CNoteObject* CMeasure::CollectTargets(CEditCursor& cursor, CQueue& targets, int 
     m_Meter.CollectTargets(cursor, targets, command, time, select, origin);
     if (select.IsEmpty()) {
         if (cursor.m_pStaff && cursor.m_pStaff->m_pOwner == this)
-            cursor.m_pStaff->CollectTargets(cursor, targets, command, time, select,
-                                            CPoint{origin.x, origin.y + cursor.m_pStaff->m_nTop[slot]});
+            cursor.m_pStaff->CollectTargets(
+                cursor, targets, command, time, select,
+                CPoint{origin.x, origin.y + cursor.m_pStaff->m_nTop[slot]});
         return this;
     }
     for (CTrackArray* c : m_Children) {

@@ -5,8 +5,8 @@
 
 #include "notation/EditAction.h"
 #include "notation/EditCursor.h"
-#include "notation/MusicDoc.h"
 #include "notation/Measure.h"
+#include "notation/MusicDoc.h"
 #include "notation/NoteTrack.h"
 #include "notation/Staff.h"
 
@@ -76,7 +76,8 @@ static bool Replay(CStack& from, CStack& to) {
     // selection records its whole track); its earliest snapshot holds the state before the
     // action, so the snapshots are copied back from the last to the first.
     if (r->m_Snapshots.size() == r->m_Changed.size())
-        for (size_t i = r->m_Snapshots.size(); i-- > 0;) r->m_Changed[i]->CopyFrom(*r->m_Snapshots[i]);
+        for (size_t i = r->m_Snapshots.size(); i-- > 0;)
+            r->m_Changed[i]->CopyFrom(*r->m_Snapshots[i]);
     r->RunRelayout();
     inverse->m_Removed = std::move(r->m_Added);
     inverse->m_Added = std::move(r->m_Removed);

@@ -1,8 +1,8 @@
 // Harmony symbols: key, numeral, alteration, figures, applied numeral; pivots on two lines.
 #include "render/HarmonyDrawer.h"
 
-#include "render/Glyphs.h"
 #include "notation/Harmony.h"
+#include "render/Glyphs.h"
 #include "render/ScoreLayout.h"
 
 namespace {

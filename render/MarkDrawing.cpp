@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "render/Glyphs.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
-#include "render/ScoreLayout.h"
 #include "notation/Staff.h"
+#include "render/Glyphs.h"
+#include "render/ScoreLayout.h"
 
 namespace {
 
@@ -146,8 +146,10 @@ void DrawPlaceholders(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& a
         const CMeasure* twin = i < answer.GetMeasureCount() ? answer.GetMeasure(i) : nullptr;
         const CPoint loc = m->m_nLoc[slot];
         for (POSITION p = m->m_pHarmonyTrack->GetHeadPosition(); p; p = p->pNext) {
-            const CPoint at = PlaceholderLoc(*static_cast<const CHarmony*>(p->pObject), *m, twin, slot);
-            dc.DrawIcon(layout::SatAdd(loc.x, at.x), layout::SatAdd(loc.y, at.y), icon::kPlaceholder);
+            const CPoint at =
+                PlaceholderLoc(*static_cast<const CHarmony*>(p->pObject), *m, twin, slot);
+            dc.DrawIcon(layout::SatAdd(loc.x, at.x), layout::SatAdd(loc.y, at.y),
+                        icon::kPlaceholder);
         }
     }
 }

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "render/Glyphs.h"
-#include "render/HarmonyDrawer.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
-#include "render/ScoreLayout.h"
 #include "notation/Staff.h"
+#include "render/Glyphs.h"
+#include "render/HarmonyDrawer.h"
+#include "render/ScoreLayout.h"
 
 namespace {
 

@@ -7,13 +7,12 @@
 #include <map>
 #include <set>
 
+#include "analysis/HarmonyParser.h"
 #include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Staff.h"
-
-#include "analysis/HarmonyParser.h"
 
 namespace fs = std::filesystem;
 

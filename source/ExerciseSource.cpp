@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "notation/Archive.h"
 #include "evaluate/Evaluator.h"
+#include "notation/Archive.h"
 #include "notation/Note.h"
 
 namespace {

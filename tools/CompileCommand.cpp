@@ -1,9 +1,9 @@
 // lorvane compile: builds an exercise (".lvq") or an answer (".lvz") from its source.
 #include <cstdio>
 
-#include "tools/Commands.h"
-#include "source/ExerciseCompiler.h"
 #include "notation/FileIO.h"
+#include "source/ExerciseCompiler.h"
+#include "tools/Commands.h"
 #include "tools/ToolSupport.h"
 
 namespace {

@@ -2,15 +2,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "notation/Archive.h"
-#include "tools/Commands.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
+#include "notation/Archive.h"
 #include "notation/FileIO.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
-#include "progress/ProgressReport.h"
 #include "notation/ScoreDump.h"
+#include "progress/ProgressReport.h"
+#include "tools/Commands.h"
 #include "tools/ToolSupport.h"
 
 namespace {

@@ -11,20 +11,20 @@
 #include <vector>
 
 #include "app/CommandTable.h"
-#include "tools/Commands.h"
-#include "notation/Dialogs.h"
-#include "edit/EditCommand.h"
-#include "evaluate/ExerciseFile.h"
-#include "notation/FileIO.h"
-#include "import/MusicXmlExerciseImporter.h"
-#include "progress/ProgressReport.h"
-#include "notation/Prompts.h"
-#include "tools/ScriptDialogs.h"
-#include "evaluate/SummaryValues.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
-#include "tools/ToolSupport.h"
 #include "app/ViewController.h"
+#include "edit/EditCommand.h"
+#include "evaluate/ExerciseFile.h"
+#include "evaluate/SummaryValues.h"
+#include "import/MusicXmlExerciseImporter.h"
+#include "notation/Dialogs.h"
+#include "notation/FileIO.h"
+#include "notation/Prompts.h"
+#include "progress/ProgressReport.h"
+#include "tools/Commands.h"
+#include "tools/ScriptDialogs.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for

@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "tools/Commands.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 #include "progress/ProgressNode.h"
 #include "progress/ProgressReport.h"
-#include "notation/Staff.h"
+#include "tools/Commands.h"
 #include "tools/ToolSupport.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <map>
 
-#include "tools/ClassGrader.h"
-#include "tools/Commands.h"
 #include "notation/FileIO.h"
 #include "progress/ProgressNode.h"
+#include "tools/ClassGrader.h"
+#include "tools/Commands.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolSupport.h"
 

@@ -3,15 +3,15 @@
 #include <filesystem>
 #include <map>
 
-#include "notation/CodePage.h"
-#include "tools/Commands.h"
 #include "evaluate/Evaluator.h"
-#include "source/ExerciseCompiler.h"
 #include "evaluate/ExerciseFile.h"
+#include "import/MusicXmlImporter.h"
+#include "notation/CodePage.h"
 #include "notation/FileIO.h"
 #include "notation/MusicDoc.h"
-#include "import/MusicXmlImporter.h"
+#include "source/ExerciseCompiler.h"
 #include "source/SourceWriter.h"
+#include "tools/Commands.h"
 #include "tools/ToolSupport.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <map>
 
 #include "midi/GlobalPlayer.h"
-#include "notation/Measure.h"
-#include "platform/MidiFileWriter.h"
-#include "notation/MusicDoc.h"
 #include "midi/Play.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
 #include "notation/Staff.h"
+#include "platform/MidiFileWriter.h"
 
 namespace {
 // A meter as a MIDI time signature: its upper number over its lower one when the measure's

@@ -12,17 +12,17 @@
 #include <memory>
 #include <string>
 
-#include "tools/Commands.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
-#include "render/FramePainter.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
-#include "render/DrawnExtent.h"
-#include "platform/QtCanvas.h"
-#include "render/ScoreLayout.h"
 #include "notation/Staff.h"
+#include "platform/QtCanvas.h"
+#include "render/DrawnExtent.h"
+#include "render/FramePainter.h"
+#include "render/ScoreLayout.h"
+#include "tools/Commands.h"
 #include "tools/ToolSupport.h"
 
 namespace {

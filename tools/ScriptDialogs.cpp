@@ -5,8 +5,8 @@
 #include <climits>
 #include <sstream>
 
-#include "app/CommandTable.h"
 #include "analysis/KeyTables.h"
+#include "app/CommandTable.h"
 
 namespace {
 std::vector<std::string> Words(const std::string& value) {

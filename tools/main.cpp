@@ -5,10 +5,10 @@
 #include <new>
 #include <string>
 
-#include "tools/Commands.h"
 #include "analysis/HarmonyParser.h"
 #include "generated/LorvaneVersion.h"
 #include "notation/Prompts.h"
+#include "tools/Commands.h"
 #include "tools/ToolSupport.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "notation/Harmony.h"
 #include "analysis/HarmonyParser.h"
+#include "notation/Harmony.h"
 
 TEST(HarmonyCorpus, EveryTextParsesToValidFields) {
     const std::filesystem::path dir = std::filesystem::path(LORVANE_TEST_DATA) / "harmony-corpus";

@@ -1,8 +1,8 @@
 // Harmonic analysis through the exercise document: adding, editing and deleting symbols,
 // continuous analysis, the harmony placeholders, and the student's key.
-#include "tests/app/DocTestSupport.h"
-#include "notation/Harmony.h"
 #include "app/HarmonyPlaceholders.h"
+#include "notation/Harmony.h"
+#include "tests/app/DocTestSupport.h"
 
 namespace {
 const char* kChorale =

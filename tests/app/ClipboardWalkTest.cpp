@@ -9,8 +9,8 @@
 
 #include "edit/ClipPaste.h"
 #include "edit/Clipboard.h"
-#include "tests/app/DocTestSupport.h"
 #include "notation/EditCursor.h"
+#include "tests/app/DocTestSupport.h"
 
 namespace {
 const char* kWalkLibrary[] = {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/ColorSet.h"
-#include "tests/app/DocTestSupport.h"
 #include "app/SettingsStore.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "tests/app/DocTestSupport.h"
 
 namespace {
 constexpr COLORREF kGrey = RGB(192, 192, 192), kWhite = RGB(255, 255, 255);

@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "app/CommandTable.h"
-#include "notation/Dialogs.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
+#include "app/ViewController.h"
 #include "edit/EditCommand.h"
-#include "source/ExerciseCompiler.h"
+#include "evaluate/SummaryValues.h"
+#include "notation/Dialogs.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Prompts.h"
 #include "notation/ScoreDump.h"
 #include "notation/Staff.h"
-#include "evaluate/SummaryValues.h"
-#include "app/TesmaraApp.h"
-#include "app/TesmaraDoc.h"
-#include "app/ViewController.h"
+#include "source/ExerciseCompiler.h"
 
 // Keys held on the MIDI keyboard, as note entry reads and empties them.
 class CTestHeldKeys : public CHeldKeys {

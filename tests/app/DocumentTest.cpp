@@ -5,10 +5,10 @@
 #include <functional>
 #include <regex>
 
-#include "tests/app/DocTestSupport.h"
 #include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
 #include "progress/ProgressReport.h"
+#include "tests/app/DocTestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <regex>
 
-#include "tests/app/DocTestSupport.h"
 #include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
 #include "progress/ProgressReport.h"
+#include "tests/app/DocTestSupport.h"
 
 namespace fs = std::filesystem;
 

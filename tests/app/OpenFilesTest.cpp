@@ -3,11 +3,11 @@
 // programs opened through an importer as new exercises.
 #include <filesystem>
 
-#include "tests/app/DocTestSupport.h"
 #include "evaluate/ExerciseFile.h"
 #include "import/ExerciseImporter.h"
 #include "notation/FileIO.h"
 #include "progress/ProgressReport.h"
+#include "tests/app/DocTestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "tests/app/DocTestSupport.h"
 #include "notation/EditCursor.h"
+#include "tests/app/DocTestSupport.h"
 
 namespace {
 const char* kLibrary[] = {

@@ -3,8 +3,8 @@
 // a measure, and the caret after a deletion stands in the deleted note's measure.
 #include "edit/ClipPaste.h"
 #include "edit/Clipboard.h"
-#include "tests/app/DocTestSupport.h"
 #include "notation/EditCursor.h"
+#include "tests/app/DocTestSupport.h"
 
 namespace {
 using Texts = std::vector<std::string>;

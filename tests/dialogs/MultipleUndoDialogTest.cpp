@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include "tests/dialogs/GuiTestSupport.h"
 #include "gui/MultipleUndoDialog.h"
+#include "tests/dialogs/GuiTestSupport.h"
 
 TEST(MultipleUndoDialog, TheReachLineShowsOnlyForAShortenedHistory) {
     const std::vector<std::string> actions = {"Add note", "Sharp note", "Add note"};

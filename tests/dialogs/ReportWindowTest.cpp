@@ -20,16 +20,16 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/progress/TempFolder.h"
 #include "gui/FilterSheet.h"
-#include "tests/dialogs/GuiTestSupport.h"
 #include "gui/ProgressChartView.h"
-#include "progress/ProgressReport.h"
 #include "gui/ProgressReportDialog.h"
-#include "notation/Prompts.h"
 #include "gui/ReportListModel.h"
-#include "progress/ReportSort.h"
 #include "gui/SpinEdit.h"
+#include "notation/Prompts.h"
+#include "progress/ProgressReport.h"
+#include "progress/ReportSort.h"
+#include "tests/dialogs/GuiTestSupport.h"
+#include "tests/progress/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -9,21 +9,21 @@
 #include <QSlider>
 #include <QTabWidget>
 
-#include "tests/midi/MidiTestSupport.h"
+#include "app/CommandTable.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
 #include "gui/ClickTrackDialog.h"
 #include "gui/ColorsDialog.h"
-#include "app/CommandTable.h"
 #include "gui/EvaluationSheet.h"
-#include "tests/dialogs/GuiTestSupport.h"
 #include "gui/MidiSettingsDialog.h"
 #include "gui/PlayRangeDialog.h"
 #include "gui/PlaybackCommands.h"
 #include "gui/SelectProgramDialog.h"
 #include "gui/SettingsCommands.h"
 #include "gui/SpinEdit.h"
-#include "app/TesmaraApp.h"
-#include "app/TesmaraDoc.h"
 #include "gui/TonicOptionsSheet.h"
+#include "tests/dialogs/GuiTestSupport.h"
+#include "tests/midi/MidiTestSupport.h"
 
 namespace {
 // The program's objects the commands work on, with a test MIDI system.

@@ -3,9 +3,9 @@
 // gets the same parsed fields as one that did (the tool).
 #include <gtest/gtest.h>
 
+#include "edit/EditCommand.h"
 #include "notation/Dialogs.h"
 #include "notation/EditAction.h"
-#include "edit/EditCommand.h"
 #include "notation/Harmony.h"
 #include "notation/Measure.h"
 #include "notation/Prompts.h"

@@ -2,8 +2,8 @@
 // where a replace pastes, and undo and redo of each.
 #include <gtest/gtest.h>
 
-#include "tests/edit/ClipFixture.h"
 #include "edit/ClipPaste.h"
+#include "tests/edit/ClipFixture.h"
 
 namespace {
 class ClipCommand : public ClipTest {

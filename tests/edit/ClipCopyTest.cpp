@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "edit/ClipCopy.h"
-#include "tests/edit/ClipFixture.h"
 #include "edit/ClipPayload.h"
+#include "tests/edit/ClipFixture.h"
 
 namespace {
 using ClipCopy = ClipTest;

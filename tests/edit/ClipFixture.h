@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "edit/Clipboard.h"
-#include "notation/EditAction.h"
 #include "edit/EditCommand.h"
+#include "notation/EditAction.h"
 #include "notation/Prompts.h"
-#include "tests/support/ScoreBuilder.h"
 #include "notation/ScoreDump.h"
+#include "tests/support/ScoreBuilder.h"
 
 class ClipTest : public ::testing::Test {
   protected:

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/edit/ClipFixture.h"
 #include "edit/ClipPayload.h"
+#include "tests/edit/ClipFixture.h"
 
 namespace {
 // Counts allocations down while armed; the allocation that reaches zero fails.

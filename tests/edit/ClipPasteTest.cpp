@@ -2,9 +2,9 @@
 // the measures and staffs a paste adds, the landing key, and undo and redo of each.
 #include <gtest/gtest.h>
 
-#include "tests/edit/ClipFixture.h"
 #include "edit/ClipPaste.h"
 #include "edit/ClipPayload.h"
+#include "tests/edit/ClipFixture.h"
 
 namespace {
 class ClipPaste : public ClipTest {

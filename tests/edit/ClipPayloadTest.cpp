@@ -2,9 +2,9 @@
 // complete clip array of plain track lists and well-formed notes.
 #include <gtest/gtest.h>
 
-#include "tests/support/ByteBuilder.h"
-#include "tests/edit/ClipFixture.h"
 #include "edit/ClipPayload.h"
+#include "tests/edit/ClipFixture.h"
+#include "tests/support/ByteBuilder.h"
 
 namespace {
 using ClipPayload = ClipTest;

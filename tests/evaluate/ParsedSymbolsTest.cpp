@@ -1,8 +1,8 @@
 // The analysis comparison on symbols parsed from their texts by the analysis module.
 #include <gtest/gtest.h>
 
-#include "tests/evaluate/EvalScore.h"
 #include "analysis/HarmonyParser.h"
+#include "tests/evaluate/EvalScore.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <climits>
 
-#include "tests/evaluate/EvalScore.h"
 #include "evaluate/SummaryValues.h"
+#include "tests/evaluate/EvalScore.h"
 
 namespace {
 

@@ -5,16 +5,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "source/ExerciseCompiler.h"
 #include "import/MusicXmlImporter.h"
 #include "notation/Prompts.h"
+#include "source/ExerciseCompiler.h"
 #include "source/SourceWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CScriptedPrompts prompts;
     SetPrompts(&prompts);
     prompts.m_Texts.clear();
-    ImportResult r = CMusicXmlImporter::ImportBytes(std::vector<uint8_t>(data, data + size), "fuzz.musicxml");
+    ImportResult r =
+        CMusicXmlImporter::ImportBytes(std::vector<uint8_t>(data, data + size), "fuzz.musicxml");
     if (!r.ok) return 0;
     CompileResult direct = CExerciseCompiler::CompileExercise(r.source);
     if (!direct.ok) return 0;  // refused by the compiler's checks: a message, no file

@@ -4,8 +4,8 @@
 
 #include <QKeyEvent>
 
-#include "gui/Accelerators.h"
 #include "app/CommandTable.h"
+#include "gui/Accelerators.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <functional>
 
+#include "app/TesmaraApp.h"
+#include "gui/SummaryWindow.h"
 #include "notation/Measure.h"
 #include "notation/NoteTrack.h"
-#include "progress/ProgressReport.h"
 #include "notation/Staff.h"
-#include "gui/SummaryWindow.h"
-#include "app/TesmaraApp.h"
+#include "progress/ProgressReport.h"
 #include "tests/gui/WindowTestSupport.h"
 
 namespace {

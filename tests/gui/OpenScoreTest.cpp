@@ -4,11 +4,11 @@
 // measures are reported with the file's name and the reason, and what was open stays.
 #include <QFile>
 
+#include "app/TesmaraApp.h"
 #include "evaluate/ExerciseFile.h"
 #include "gui/ImportWarningsDialog.h"
 #include "notation/Measure.h"
 #include "progress/ProgressReport.h"
-#include "app/TesmaraApp.h"
 #include "tests/gui/WindowTestSupport.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "notation/Dialogs.h"
-#include "gui/DictationApp.h"
-#include "gui/MainFrame.h"
-#include "platform/MusicFont.h"
-#include "progress/ProgressReport.h"
-#include "notation/Prompts.h"
-#include "platform/RecordingPort.h"
 #include "app/SettingsStore.h"
 #include "app/TesmaraApp.h"
+#include "gui/DictationApp.h"
+#include "gui/MainFrame.h"
+#include "notation/Dialogs.h"
+#include "notation/Prompts.h"
+#include "platform/MusicFont.h"
+#include "platform/RecordingPort.h"
+#include "progress/ProgressReport.h"
 
 namespace fs = std::filesystem;
 

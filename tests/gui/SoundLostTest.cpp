@@ -11,16 +11,16 @@
 #include <QTest>
 #include <memory>
 
-#include "gui/DictationApp.h"
-#include "midi/GlobalPlayer.h"
-#include "gui/MainFrame.h"
-#include "notation/MusicDoc.h"
-#include "platform/MusicFont.h"
-#include "notation/Prompts.h"
-#include "platform/RecordingPort.h"
 #include "app/SettingsStore.h"
 #include "app/TesmaraDoc.h"
+#include "gui/DictationApp.h"
+#include "gui/MainFrame.h"
 #include "gui/TesmaraView.h"
+#include "midi/GlobalPlayer.h"
+#include "notation/MusicDoc.h"
+#include "notation/Prompts.h"
+#include "platform/MusicFont.h"
+#include "platform/RecordingPort.h"
 
 namespace {
 // What the test makes the output answer when a Play asks it to bring its sound back.

@@ -16,16 +16,16 @@
 #include <memory>
 
 #include "app/CommandTable.h"
-#include "notation/Dialogs.h"
+#include "app/SettingsStore.h"
+#include "app/TesmaraDoc.h"
 #include "gui/DictationApp.h"
 #include "gui/DriveView.h"
 #include "gui/MainFrame.h"
-#include "platform/MusicFont.h"
-#include "notation/Prompts.h"
-#include "platform/RecordingPort.h"
-#include "app/SettingsStore.h"
-#include "app/TesmaraDoc.h"
 #include "gui/TesmaraView.h"
+#include "notation/Dialogs.h"
+#include "notation/Prompts.h"
+#include "platform/MusicFont.h"
+#include "platform/RecordingPort.h"
 
 class CWindowTest : public ::testing::Test {
   protected:

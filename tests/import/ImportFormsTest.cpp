@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "tests/import/ImportTestUtil.h"
 #include "import/MusicXmlTerms.h"
+#include "tests/import/ImportTestUtil.h"
 
 namespace {
 ImportResult ImportText(const std::string& xml) {

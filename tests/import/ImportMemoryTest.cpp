@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "tests/import/ImportTestUtil.h"
 #include "import/LineIndex.h"
+#include "tests/import/ImportTestUtil.h"
 
 namespace {
 // The line and column of an offset by counting the text, as a reader would.

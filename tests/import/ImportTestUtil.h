@@ -3,12 +3,12 @@
 #pragma once
 #include <string>
 
-#include "source/ExerciseCompiler.h"
+#include "import/MusicXmlImporter.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
-#include "import/MusicXmlImporter.h"
-#include "source/SourceWriter.h"
 #include "notation/Staff.h"
+#include "source/ExerciseCompiler.h"
+#include "source/SourceWriter.h"
 
 // A one-part score: the part's measures (the XML inside each <measure>), divisions 4.
 inline std::string PartXml(const std::vector<std::string>& measures,

@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
-#include "notation/Clef.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
+#include "notation/Clef.h"
 #include "notation/FileIO.h"
-#include "tests/import/ImportTestUtil.h"
 #include "notation/Tempo.h"
 #include "notation/TextBlock.h"
+#include "tests/import/ImportTestUtil.h"
 
 namespace {
 std::string DataFile(const std::string& name) {

@@ -1,7 +1,7 @@
 // The device owner: device lists, output opening and closing, the timer period,
 // StopTimer, failure messages, the settings values and the program names.
-#include "tests/midi/MidiTestSupport.h"
 #include "midi/PlaybackSettings.h"
+#include "tests/midi/MidiTestSupport.h"
 
 namespace {
 using GlobalPlayerTest = PlayerFixture;

@@ -1,8 +1,8 @@
 // MIDI input: held keys, velocity-0 note ons, channels, thru forwarding and the
 // capture of one key.
-#include "tests/midi/MidiTestSupport.h"
 #include "midi/NoteCapture.h"
 #include "midi/PlaybackSettings.h"
+#include "tests/midi/MidiTestSupport.h"
 
 namespace {
 class InputTest : public PlayerFixture {

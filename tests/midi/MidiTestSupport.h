@@ -10,12 +10,12 @@
 
 #include "midi/GlobalPlayer.h"
 #include "midi/ManualClock.h"
+#include "midi/ScorePlay.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Prompts.h"
-#include "tests/support/ScoreBuilder.h"
-#include "midi/ScorePlay.h"
 #include "notation/Staff.h"
+#include "tests/support/ScoreBuilder.h"
 
 struct SentMessage {
     double ms;

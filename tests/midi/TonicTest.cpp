@@ -1,6 +1,6 @@
 // Tonic triad and tonic pitches: keys, offsets, clef rules and ledger counts.
-#include "tests/midi/MidiTestSupport.h"
 #include "midi/TonicPitchPlayer.h"
+#include "tests/midi/MidiTestSupport.h"
 
 TEST(Tonic, TriadKeys) {
     struct Case {

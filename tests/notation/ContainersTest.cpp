@@ -4,8 +4,8 @@
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/PointerQueue.h"
-#include "tests/support/ScoreBuilder.h"
 #include "notation/Tempo.h"
+#include "tests/support/ScoreBuilder.h"
 
 namespace {
 CTempo* MakeTempo(int time, int tempo) {

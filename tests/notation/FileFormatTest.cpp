@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "notation/Archive.h"
-#include "tests/support/ByteBuilder.h"
-#include "tests/support/ScoreBuilder.h"
 #include "notation/ScoreDump.h"
 #include "notation/TrackClip.h"
+#include "tests/support/ByteBuilder.h"
+#include "tests/support/ScoreBuilder.h"
 
 namespace {
 std::vector<uint8_t> Write(const CMusicDoc& score) {

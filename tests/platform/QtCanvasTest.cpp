@@ -10,8 +10,8 @@
 #include "notation/Clef.h"
 #include "platform/MusicFont.h"
 #include "platform/QtCanvas.h"
-#include "tests/support/ScoreBuilder.h"
 #include "render/ScoreDrawer.h"
+#include "tests/support/ScoreBuilder.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <ctime>
 
-#include "progress/ProgressReport.h"
 #include "notation/Prompts.h"
+#include "progress/ProgressReport.h"
 
 namespace {
 class Duplicate : public ::testing::Test {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "notation/Dialogs.h"
-#include "progress/ProgressReport.h"
 #include "notation/Prompts.h"
+#include "progress/ProgressReport.h"
 #include "tests/progress/TempFolder.h"
 
 namespace fs = std::filesystem;

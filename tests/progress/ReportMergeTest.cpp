@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "progress/ProgressReport.h"
 #include "notation/Prompts.h"
+#include "progress/ProgressReport.h"
 #include "progress/ReportLock.h"
 #include "tests/progress/TempFolder.h"
 

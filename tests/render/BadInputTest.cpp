@@ -8,10 +8,10 @@
 #include <iterator>
 
 #include "notation/Archive.h"
-#include "render/FramePainter.h"
 #include "notation/Prompts.h"
-#include "tests/render/RenderFixture.h"
+#include "render/FramePainter.h"
 #include "render/ScoreLayout.h"
+#include "tests/render/RenderFixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "render/Glyphs.h"
-#include "tests/render/RenderFixture.h"
 #include "render/ScoreLayout.h"
+#include "tests/render/RenderFixture.h"
 
 namespace {
 

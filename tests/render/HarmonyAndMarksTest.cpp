@@ -1,12 +1,12 @@
 // Harmony symbols on two lines, pivot marks, placeholders, error marks and the frame.
 #include <gtest/gtest.h>
 
+#include "analysis/HarmonyParser.h"
 #include "render/FramePainter.h"
 #include "render/Glyphs.h"
 #include "render/HarmonyDrawer.h"
-#include "analysis/HarmonyParser.h"
-#include "tests/render/RenderFixture.h"
 #include "render/ScoreLayout.h"
+#include "tests/render/RenderFixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "render/FramePainter.h"
 #include "render/NoteGroup.h"
-#include "tests/render/RenderFixture.h"
 #include "render/ScoreLayout.h"
+#include "tests/render/RenderFixture.h"
 
 TEST(ScoreLayoutTest, OneEmptyMeasureHasDefaultRectangleAndExtent) {
     auto score = MakeScore(1);

@@ -2,11 +2,11 @@
 // analysis lines, however high its texts reach.
 #include <gtest/gtest.h>
 
-#include "render/DrawnExtent.h"
 #include "analysis/HarmonyParser.h"
-#include "tests/render/RenderFixture.h"
-#include "render/ScoreLayout.h"
 #include "notation/TextBlock.h"
+#include "render/DrawnExtent.h"
+#include "render/ScoreLayout.h"
+#include "tests/render/RenderFixture.h"
 
 namespace {
 void AddSymbol(CMeasure* m, int time, const std::string& text) {
@@ -32,8 +32,8 @@ void AddTextAbove(CMeasure* m, int height) {
 TEST(PlacementTest, ExerciseTextsClearTheAnswersAnalysisLines) {
     struct Case {
         const char* name;
-        int textHeight;      // how far the exercise's text block stands above its measure
-        bool pivot;          // the answer's analysis reaches its second line
+        int textHeight;  // how far the exercise's text block stands above its measure
+        bool pivot;      // the answer's analysis reaches its second line
     } cases[] = {{"no text, one line", 0, false},
                  {"high text, one line", 90, false},
                  {"high text, two lines", 90, true},
@@ -50,8 +50,8 @@ TEST(PlacementTest, ExerciseTextsClearTheAnswersAnalysisLines) {
         PlaceExerciseBelowAnswer(*exercise, *answer);
         const CRect a = DrawnExtent(*answer);
         const CRect e = DrawnExtent(*exercise);
-        EXPECT_GT(e.top, a.bottom) << "exercise drawn from " << e.top << ", answer down to "
-                                   << a.bottom;
+        EXPECT_GT(e.top, a.bottom)
+            << "exercise drawn from " << e.top << ", answer down to " << a.bottom;
         // Never closer than the usual drop below the last staff.
         EXPECT_GE(exercise->GetMeasure(1)->m_nLoc[0].y,
                   before + layout::LastStaffTop(*exercise->GetMeasure(1), 0) + 140);

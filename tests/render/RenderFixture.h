@@ -6,8 +6,8 @@
 #include "notation/Clef.h"
 #include "notation/MusicDoc.h"
 #include "render/RecordingCanvas.h"
-#include "tests/support/ScoreBuilder.h"
 #include "render/ScoreDrawer.h"
+#include "tests/support/ScoreBuilder.h"
 
 // Glyph offset of the recording canvas's 24-point music font (internal leading 13).
 inline constexpr int kG = 14;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "tests/source/CompilerTestUtil.h"
 #include "evaluate/ExerciseFile.h"
+#include "tests/source/CompilerTestUtil.h"
 
 namespace {
 struct PitchCase {
@@ -16,17 +16,17 @@ struct PitchCase {
 
 // Spelled pitches as the student reads them, in keys with sharps, flats and none.
 const PitchCase kPitches[] = {
-    {"C major", "C4", 0, 60, 3, 0},     {"C major", "C#4", 0, 61, 4, 1},
-    {"C major", "Bb3", 1, 58, 2, -1},   {"C major", "B3", 1, 59, 3, 0},
-    {"C major", "Dbb5", -8, 72, 1, -2}, {"C major", "Cx4", 0, 62, 5, 2},
-    {"C major", "G2", 10, 43, 3, 0},    {"C major", "A5", -12, 81, 3, 0},
-    {"D major", "F#4", -3, 66, 4, 0},   {"D major", "F4", -3, 65, 3, -1},
-    {"D major", "Fx4", -3, 67, 5, 1},   {"D major", "Fn4", -3, 65, 3, -1},
-    {"D major", "C#5", -7, 73, 4, 0},   {"D major", "Cb5", -7, 71, 2, -2},
-    {"Eb major", "Eb4", -2, 63, 2, 0},  {"Eb major", "E4", -2, 64, 3, 1},
+    {"C major", "C4", 0, 60, 3, 0},      {"C major", "C#4", 0, 61, 4, 1},
+    {"C major", "Bb3", 1, 58, 2, -1},    {"C major", "B3", 1, 59, 3, 0},
+    {"C major", "Dbb5", -8, 72, 1, -2},  {"C major", "Cx4", 0, 62, 5, 2},
+    {"C major", "G2", 10, 43, 3, 0},     {"C major", "A5", -12, 81, 3, 0},
+    {"D major", "F#4", -3, 66, 4, 0},    {"D major", "F4", -3, 65, 3, -1},
+    {"D major", "Fx4", -3, 67, 5, 1},    {"D major", "Fn4", -3, 65, 3, -1},
+    {"D major", "C#5", -7, 73, 4, 0},    {"D major", "Cb5", -7, 71, 2, -2},
+    {"Eb major", "Eb4", -2, 63, 2, 0},   {"Eb major", "E4", -2, 64, 3, 1},
     {"Eb major", "Ebb4", -2, 62, 1, -1}, {"Eb major", "E#4", -2, 65, 4, 2},
-    {"Eb major", "D4", -1, 62, 3, 0},   {"c# minor", "B#3", 1, 60, 4, 1},
-    {"c# minor", "G#3", 3, 56, 4, 0},   {"Cb major", "Fb4", -3, 64, 2, 0},
+    {"Eb major", "D4", -1, 62, 3, 0},    {"c# minor", "B#3", 1, 60, 4, 1},
+    {"c# minor", "G#3", 3, 56, 4, 0},    {"Cb major", "Fb4", -3, 64, 2, 0},
 };
 
 TEST(CompilerNotes, SpelledPitchGivesPositionAccidentalChromaticStatusAndMidi) {
@@ -62,12 +62,26 @@ TEST(CompilerNotes, DurationsDotsAndTuplets) {
     };
     const std::vector<std::vector<Expect>> measures = {
         {{3840, 1, 0, 0, 1}},
-        {{720, 4, 1, 0, 1}, {240, 5, 0, 0, 1}, {840, 4, 2, 0, 1}, {120, 6, 0, 0, 1}, {1920, 2, 0, 0, 1}},
+        {{720, 4, 1, 0, 1},
+         {240, 5, 0, 0, 1},
+         {840, 4, 2, 0, 1},
+         {120, 6, 0, 0, 1},
+         {1920, 2, 0, 0, 1}},
         {{1840, 3, 3, 0, 1}, {40, 7, 0, 3, 2}, {1840, 3, 3, 0, 1}, {40, 7, 0, 3, 2}},
-        {{960, 3, 0, 0, 1}, {480, 4, 0, 0, 1}, {240, 5, 0, 0, 1}, {120, 6, 0, 0, 1}, {60, 7, 0, 0, 1},
-         {30, 8, 0, 0, 1}, {15, 9, 0, 0, 2}, {1920, 2, 0, 0, 1}},
-        {{160, 5, 0, 3, 3}, {96, 6, 0, 5, 5}, {137, 6, 0, 7, 7},
-         {360, 5, 0, 2, 2}, {240, 5, 0, 0, 1}, {320, 4, 0, 3, 3}},
+        {{960, 3, 0, 0, 1},
+         {480, 4, 0, 0, 1},
+         {240, 5, 0, 0, 1},
+         {120, 6, 0, 0, 1},
+         {60, 7, 0, 0, 1},
+         {30, 8, 0, 0, 1},
+         {15, 9, 0, 0, 2},
+         {1920, 2, 0, 0, 1}},
+        {{160, 5, 0, 3, 3},
+         {96, 6, 0, 5, 5},
+         {137, 6, 0, 7, 7},
+         {360, 5, 0, 2, 2},
+         {240, 5, 0, 0, 1},
+         {320, 4, 0, 3, 3}},
     };
     for (size_t m = 0; m < measures.size(); ++m) {
         int index = 0, time = 0;
@@ -272,16 +286,17 @@ TEST(CompilerNotes, HarmonyFieldsGivenByHandReplaceTheParse) {
 
 namespace {
 TEST(CompilerNotes, StaffsMakeRoomForTheNotesBetweenThem) {
-    const std::string voices =
-        "soprano: C5:1 |\nalto: A3:1 |\ntenor: G4:1 |\nbass: C3:1 |\n";
-    CompileResult close = CompileSource("meter 4/4\nstaff 1 clef treble\nstaff 2 clef bass\n" + voices);
+    const std::string voices = "soprano: C5:1 |\nalto: A3:1 |\ntenor: G4:1 |\nbass: C3:1 |\n";
+    CompileResult close =
+        CompileSource("meter 4/4\nstaff 1 clef treble\nstaff 2 clef bass\n" + voices);
     ASSERT_TRUE(close.ok) << ErrorList(close);
     const CStaff* lower = close.score->GetMeasure(0)->GetStaff(1);
     // Alto A3 lies at y 48 below staff 1 (76 with its stem), tenor G4 at y -24 above staff 2
     // (-52 with its stem): staff 2 starts 76 + 52 + 8 below staff 1.
     EXPECT_EQ(lower->m_nTop[0], 136);
     EXPECT_EQ(close.score->GetMeasure(0)->GetStaff(0)->m_nHeight[0], 136);
-    CompileResult given = CompileSource("meter 4/4\nstaff 1 clef treble\nstaff 2 clef bass top 90\n" + voices);
+    CompileResult given =
+        CompileSource("meter 4/4\nstaff 1 clef treble\nstaff 2 clef bass top 90\n" + voices);
     ASSERT_TRUE(given.ok) << ErrorList(given);
     EXPECT_EQ(given.score->GetMeasure(0)->GetStaff(1)->m_nTop[0], 90);
 }

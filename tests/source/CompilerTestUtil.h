@@ -1,14 +1,15 @@
 // Helpers for the compiler tests: compiling texts and finding notes in the result.
 #pragma once
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
-#include "source/ExerciseCompiler.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Staff.h"
+#include "source/ExerciseCompiler.h"
 
 // Compiles a source text named test.lvs in the current folder.
 inline CompileResult CompileSource(const std::string& text, const std::string& file = "test.lvs") {
@@ -35,11 +36,12 @@ inline std::string ErrorList(const CompileResult& r) {
 
 // A temporary folder removed at the end of a test.
 class CTempFolder {
-public:
+  public:
     CTempFolder() {
         static int counter = 0;
         m_Path = std::filesystem::temp_directory_path() /
-                 ("lorvane-compiler-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                 ("lorvane-compiler-test-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(counter++));
         std::filesystem::create_directories(m_Path);
     }
     ~CTempFolder() {
@@ -54,6 +56,6 @@ public:
     }
     std::string Path(const std::string& name) const { return (m_Path / name).string(); }
 
-private:
+  private:
     std::filesystem::path m_Path;
 };
