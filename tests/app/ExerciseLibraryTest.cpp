@@ -41,8 +41,9 @@ TEST(ExerciseLibrary, EntriesAreClassifiedByNameAndKind) {
             << c.name << (c.folder ? " (folder)" : "");
         // A file is a state exactly when its extension is ".lvz", as the grader has always
         // found states.
-        if (!c.folder)
+        if (!c.folder) {
             EXPECT_EQ(c.kind == E::kState, std::filesystem::path(c.name).extension() == ".lvz")
                 << c.name;
+        }
     }
 }
