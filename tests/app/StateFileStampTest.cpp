@@ -3,35 +3,12 @@
 // give no moment (the grader then uses the file's time).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 
 #include "app/StateFileStamp.h"
+#include "tests/support/TimeZone.h"
 
 namespace {
-// Sets the time zone for one test and restores the previous one after it.
-class CZone {
-  public:
-    explicit CZone(const char* zone) {
-        const char* old = std::getenv("TZ");
-        m_bHad = old != nullptr;
-        if (old) m_Old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~CZone() {
-        if (m_bHad)
-            setenv("TZ", m_Old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-  private:
-    std::string m_Old;
-    bool m_bHad = false;
-};
-
 std::time_t Utc(int year, int month, int day, int hour, int minute, int second) {
     std::tm t{};
     t.tm_year = year - 1900;
@@ -64,7 +41,7 @@ TEST(StateFileStamp, WrittenAndReadBackAsTheSameMoment) {
         {"America/New_York", Utc(2024, 7, 4, 3, 0, 0), "070324 110000PM"},  // the day before
     };
     for (const Case& c : cases) {
-        CZone zone(c.zone);
+        CTimeZoneScope zone(c.zone);
         const std::string name = StampedStateName("Melody 3", c.when);
         EXPECT_EQ(name, std::string("Melody 3 ") + c.stamp) << c.zone;
         EXPECT_EQ(StampedStateTime(name), std::optional<std::time_t>(c.when)) << name;
@@ -72,7 +49,7 @@ TEST(StateFileStamp, WrittenAndReadBackAsTheSameMoment) {
 }
 
 TEST(StateFileStamp, AnExerciseWithoutATitleIsUntitled) {
-    CZone zone("UTC");
+    CTimeZoneScope zone("UTC");
     const std::time_t when = Utc(2004, 3, 15, 10, 15, 23);
     EXPECT_EQ(StampedStateName("", when), "Untitled 031504 101523AM");
     EXPECT_EQ(StampedStateTime("Untitled 031504 101523AM"), std::optional<std::time_t>(when));
@@ -81,7 +58,7 @@ TEST(StateFileStamp, AnExerciseWithoutATitleIsUntitled) {
 }
 
 TEST(StateFileStamp, NamesWithoutAValidStampGiveNoMoment) {
-    CZone zone("UTC");
+    CTimeZoneScope zone("UTC");
     const char* const names[] = {
         "",
         "Melody",
