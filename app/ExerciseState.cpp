@@ -4,6 +4,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/AnswerGrading.h"
+#include "app/ExerciseLibrary.h"
+#include "app/StateFileStamp.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
 #include "evaluate/ExerciseFile.h"
@@ -26,13 +29,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 std::string CTesmaraDoc::MakeStateFileName() const {
     const std::string folder = m_pApp ? m_pApp->UserFolder() : CProgressReport::GetFolder();
-    char stamp[64] = "";
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%m%d%y %I%M%S%p", &local);
-    std::string title = m_strTitle.empty() ? std::string("Untitled") : m_strTitle;
-    const std::string base = title + " " + stamp;
+    const std::string base = StampedStateName(m_strTitle, std::time(nullptr));
     // Two saves within one second would share a name: another work's state is never
     // written over, this answer's own one is.
     std::string path = (fs::path(folder) / (base + ".lvz")).string();
@@ -102,8 +99,7 @@ std::string CTesmaraDoc::ChooseStateFile(bool* cancelled) {
     std::vector<std::string> found;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lvz") == 0 &&
+        if (ClassifyLibraryEntry(it->path().filename().string(), false) == ELibraryEntry::kState &&
             it->is_regular_file(ec))
             found.push_back(it->path().string());
     }
@@ -165,17 +161,18 @@ bool CTesmaraDoc::RestoreState(const std::string& path) {
 }
 
 bool CTesmaraDoc::LoadState(const std::string& path) {
-    std::string exercisePath, error, detail;
+    std::string exercisePath;
+    CUnreadable why;
     auto answer = std::make_unique<CMusicDoc>(this, m_pPlayer);
-    if (!ReadStateFile(path, exercisePath, *answer, &error, &detail)) {
-        Prompts().Message(UnreadableFileText(error.empty() ? kFailedToOpen : error, path, detail),
-                          EPromptIcon::Error);
+    if (!ReadStateToGrade(path, exercisePath, *answer, why)) {
+        Prompts().Message(
+            UnreadableFileText(why.error.empty() ? kFailedToOpen : why.error, path, why.detail),
+            EPromptIcon::Error);
         return false;
     }
     // A state without an exercise path (an empty file) has nothing to restore into. The
     // warnings of an imported exercise were shown when it was first opened.
     if (exercisePath.empty() || !OpenExercise(exercisePath, false)) return false;
-    answer->RecalcLayoutAll();
     answer->m_bAutoAddMeasure = 0;
     m_pAnswer = std::move(answer);
     m_pAnswer->m_Cursor.SetCursor(0, 0, 0);

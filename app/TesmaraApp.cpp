@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/ExerciseLibrary.h"
 #include "app/SettingsStore.h"
 #include "progress/ProgressReport.h"
 
@@ -52,8 +53,7 @@ void CTesmaraApp::UpdateStateFilesExist() {
     m_bStateFilesExist = false;
     std::error_code ec;
     for (fs::directory_iterator it(UserFolder(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lvz") == 0) {
+        if (ClassifyLibraryEntry(it->path().filename().string(), false) == ELibraryEntry::kState) {
             m_bStateFilesExist = true;
             return;
         }

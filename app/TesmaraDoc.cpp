@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "analysis/KeyTables.h"
+#include "app/AnswerGrading.h"
 #include "app/TesmaraApp.h"
 #include "edit/EditCommand.h"
 #include "evaluate/ExerciseFile.h"
@@ -92,24 +93,25 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
     // Read into new scores first, so a file that cannot be read leaves the open exercise as it was.
     auto exercise = std::make_unique<CMusicDoc>(this, m_pPlayer);
     CEvaluator options;
-    std::string error, detail;
+    CUnreadable why;
     std::vector<std::string> warnings;
     if (m_pImporter && m_pImporter->Handles(path)) {
         std::vector<uint8_t> bytes;
+        std::string error;
         if (!m_pImporter->Import(path, bytes, warnings, error)) {
             Prompts().Message(error, EPromptIcon::Error);
             return false;
         }
-        if (!ReadExerciseBytes(bytes, *exercise, options, &error, &detail)) {
-            Prompts().Message(UnreadableFileText(error, path, detail), EPromptIcon::Error);
+        if (!ReadExerciseToGrade(path, &bytes, *exercise, options, why)) {
+            Prompts().Message(UnreadableFileText(why.error, path, why.detail), EPromptIcon::Error);
             return false;
         }
-    } else if (!ReadExerciseFile(path, *exercise, options, &error, &detail)) {
-        Prompts().Message(UnreadableFileText(error.empty() ? kFailedToOpen : error, path, detail),
-                          EPromptIcon::Error);
+    } else if (!ReadExerciseToGrade(path, nullptr, *exercise, options, why)) {
+        Prompts().Message(
+            UnreadableFileText(why.error.empty() ? kFailedToOpen : why.error, path, why.detail),
+            EPromptIcon::Error);
         return false;
     }
-    exercise->RecalcLayoutAll();
     std::unique_ptr<CMusicDoc> answer = exercise->MakeAnswerScore(this);
     if (!answer) return false;
 
@@ -122,7 +124,7 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
     m_Evaluator.SetDefaultOptions();
     for (int i = 0; i < CEvaluator::kOptionCount; ++i)
         *m_Evaluator.OptionSlot(i) = *options.OptionSlot(i);
-    m_pAnswer->RecalcLayoutAll();
+    LayOutForGrading(*m_pAnswer);
     m_pExercise->m_Cursor.SetCursor(0, 0, 0);
     m_pAnswer->m_Cursor.SetCursor(0, 0, 0);
     m_pAnswer->m_bAutoAddMeasure = 0;
@@ -190,7 +192,7 @@ void CTesmaraDoc::OnEvaluate() {
     }
     m_pExercise->Stop();
     m_pAnswer->Stop();
-    m_Evaluator.Evaluate(m_pExercise.get(), m_pAnswer.get());
+    EvaluateAnswer(*m_pExercise, *m_pAnswer, m_Evaluator);
     m_bEvaluated = 1;
     Host().ShowSummary(CSummaryValues(m_Evaluator));
     Host().ShowUserPlayback(true);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTextStream>
 
+#include "app/ExerciseLibrary.h"
 #include "gui/Icons.h"
 
 namespace {
@@ -83,13 +84,17 @@ void CDriveView::FillTree(const QString& path, QTreeWidgetItem* parent) {
     ++depth;
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
+        const ELibraryEntry kind = ClassifyLibraryEntry(name.toStdString(), entry.isDir());
+        // Sets and exercises show their names without the extension.
+        const QString shown =
+            name.left(name.size() - static_cast<qsizetype>(kLibraryExtensionLength));
         if (entry.isDir()) {
-            const bool set = name.endsWith(".lvq", Qt::CaseSensitive);
-            QTreeWidgetItem* item = InsertSorted(
-                this, parent, set ? name.left(name.size() - 4) : name, set ? kSet : kFolder, name);
+            const bool set = kind == ELibraryEntry::kSet;
+            QTreeWidgetItem* item =
+                InsertSorted(this, parent, set ? shown : name, set ? kSet : kFolder, name);
             FillTree(entry.absoluteFilePath(), item);
-        } else if (name.size() >= 4 && name.right(4).toLower() == ".lvq") {
-            InsertSorted(this, parent, name.left(name.size() - 4), kExercise, name);
+        } else if (kind == ELibraryEntry::kExercise) {
+            InsertSorted(this, parent, shown, kExercise, name);
         }
     }
     --depth;
@@ -105,7 +110,7 @@ QString CDriveView::GetItemPath(const QTreeWidgetItem* item) {
         if (part.isEmpty()) {
             part = it->text(0);
             const int image = ImageOf(it);
-            if (image == kSet || image == kExercise) part += ".lvq";
+            if (image == kSet || image == kExercise) part += kExerciseExtension;
         }
         // Each level above the item is a folder; the item itself ends the path.
         if (!first) part += '/';

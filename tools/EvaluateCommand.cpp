@@ -6,12 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "evaluate/Evaluator.h"
-#include "evaluate/ExerciseFile.h"
-#include "notation/FileIO.h"
-#include "notation/Measure.h"
-#include "notation/MusicDoc.h"
-#include "notation/Staff.h"
+#include "app/AnswerGrading.h"
 #include "progress/ProgressNode.h"
 #include "progress/ProgressReport.h"
 #include "tools/Commands.h"
@@ -54,21 +49,12 @@ int RunEvaluate(const CommandArgs& args) {
     if (exercisePath.empty() || answerPath.empty()) return Usage();
     if (haveReport && WritesOverInput("evaluate", reportPath, {exercisePath, answerPath})) return 1;
 
-    CMusicDoc exercise;
-    CEvaluator evaluator;
-    std::string error, detail;
-    if (!ReadExerciseFile(exercisePath, exercise, evaluator, &error, &detail))
-        return ReportUnreadable(error, detail, exercisePath);
-    CMusicDoc answer;
-    std::string answerExercise;
-    if (!ReadStateFile(answerPath, answerExercise, answer, &error, &detail))
-        return ReportUnreadable(error, detail, answerPath);
-    exercise.RecalcLayoutAll();
-    answer.RecalcLayoutAll();
+    CGradedState graded;
+    CUnreadable why;
+    if (!GradeStateFile(exercisePath, answerPath, graded, why))
+        return ReportUnreadable(why.error, why.detail, why.path);
 
-    evaluator.Evaluate(&exercise, &answer);
-
-    const CEvaluator& ev = evaluator;
+    const CEvaluator& ev = graded.evaluator;
     PrintEvaluation(ev);
     std::fflush(stdout);
     if (haveReport) {

@@ -2,11 +2,11 @@
 // answer and a summary; a table for a spreadsheet and the students' own reports on request.
 #include <cstdio>
 #include <filesystem>
-#include <map>
 
+#include "app/ClassGrader.h"
+#include "app/ClassStatistics.h"
 #include "notation/FileIO.h"
-#include "progress/ProgressNode.h"
-#include "tools/ClassGrader.h"
+#include "tools/ClassGradeText.h"
 #include "tools/Commands.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolSupport.h"
@@ -84,14 +84,14 @@ int RunGrade(const CommandArgs& args) {
         // Shown and tabled relative to the class folder.
         results.back().file =
             std::filesystem::path(state.path).lexically_relative(answers).string();
-        std::printf("%s\n", CClassGrader::Line(results.back()).c_str());
+        std::printf("%s\n", GradedAnswerLine(results.back()).c_str());
         std::fflush(stdout);
     }
-    std::printf("%s", CClassGrader::Summary(results).c_str());
+    std::printf("%s", ClassSummaryText(ComputeClassStatistics(results)).c_str());
 
     int status = 0;
     if (!csv.empty()) {
-        const std::string table = CClassGrader::Csv(results);
+        const std::string table = ClassCsv(results);
         std::string error;
         if (!WriteFileAtomic(csv, std::vector<uint8_t>(table.begin(), table.end()), &error)) {
             std::fprintf(stderr, "%s\n", EscapeForTerminal(error).c_str());
@@ -99,12 +99,7 @@ int RunGrade(const CommandArgs& args) {
         }
     }
     if (!reports.empty()) {
-        std::map<std::string, std::vector<std::unique_ptr<CProgressNode>>> byStudent;
-        for (const GradedAnswer& a : results)
-            if (a.graded)
-                byStudent[a.student].push_back(std::make_unique<CProgressNode>(
-                    a.exercisePath, a.percent, a.date, a.optionsText));
-        for (auto& [student, records] : byStudent) {
+        for (auto& [student, records] : ReportRecordsByStudent(results)) {
             const std::string path = (std::filesystem::path(reports) / (student + ".lvr")).string();
             if (RecordInReport(path, std::move(records)) != 0) {
                 std::fprintf(stderr, "%s: the results could not be recorded\n",

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "app/AnswerGrading.h"
 #include "evaluate/Evaluator.h"
-#include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
@@ -80,20 +80,18 @@ int RunRender(const CommandArgs& args) {
 
     CMusicDoc exercise;
     CEvaluator evaluator;
-    std::string error, detail;
-    if (!ReadExerciseFile(exercisePath, exercise, evaluator, &error, &detail))
-        return ReportUnreadable(error, detail, exercisePath);
-    exercise.RecalcLayoutAll();
+    CUnreadable why;
+    if (!ReadExerciseToGrade(exercisePath, nullptr, exercise, evaluator, why))
+        return ReportUnreadable(why.error, why.detail, why.path);
     std::unique_ptr<CMusicDoc> answer;
     if (!answerPath.empty()) {
         answer = std::make_unique<CMusicDoc>();
         std::string answerExercise;
-        if (!ReadStateFile(answerPath, answerExercise, *answer, &error, &detail))
-            return ReportUnreadable(error, detail, answerPath);
-        answer->RecalcLayoutAll();
+        if (!ReadStateToGrade(answerPath, answerExercise, *answer, why))
+            return ReportUnreadable(why.error, why.detail, why.path);
     } else if (evaluated) {
         answer = exercise.MakeAnswerScore(nullptr);
-        answer->RecalcLayoutAll();
+        LayOutForGrading(*answer);
     }
 
     auto app = MakeApplication();
@@ -101,7 +99,7 @@ int RunRender(const CommandArgs& args) {
     CMusicDoc* shown = answer ? answer.get() : &exercise;
     CMusicDoc* beneath = answer ? &exercise : nullptr;
     if (evaluated) {
-        evaluator.Evaluate(&exercise, answer.get());
+        EvaluateAnswer(exercise, *answer, evaluator);
         PlaceExerciseBelowAnswer(exercise, *answer);
         state.bEvaluated = true;
         for (const CErrorMark& mark : evaluator.m_Errors)
@@ -132,6 +130,7 @@ int RunRender(const CommandArgs& args) {
     }
     // Encoded in memory first, then written through a temporary file and a rename, so an
     // existing picture stays whole until the new one is complete.
+    std::string error;
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {

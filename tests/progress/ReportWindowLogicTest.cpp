@@ -13,6 +13,7 @@
 #include "progress/ReportFilter.h"
 #include "progress/ReportSort.h"
 #include "progress/ReportTexts.h"
+#include "tests/support/TimeZone.h"
 
 namespace {
 // Seconds of a local date and time (the zone the fixture sets).
@@ -30,20 +31,8 @@ std::time_t Local(int year, int month, int day, int hour = 0, int minute = 0, in
 
 class ReportLogic : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        m_OldTz = tz ? tz : "";
-        m_bHadTz = tz != nullptr;
-        setenv("TZ", "Europe/Berlin", 1);  // a zone with daylight saving
-        tzset();
-    }
-    void TearDown() override {
-        if (m_bHadTz)
-            setenv("TZ", m_OldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+    CTimeZoneScope m_Zone{"Europe/Berlin"};  // a zone with daylight saving
+
     const CProgressNode* Add(std::string path, double score, std::time_t time,
                              std::string options = "pitch") {
         m_Store.push_back(
@@ -59,8 +48,6 @@ class ReportLogic : public ::testing::Test {
 
     std::vector<std::unique_ptr<CProgressNode>> m_Store;
     std::vector<const CProgressNode*> m_Records;
-    std::string m_OldTz;
-    bool m_bHadTz = false;
 };
 }  // namespace
 

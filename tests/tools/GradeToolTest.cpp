@@ -157,6 +157,22 @@ TEST(GradeTool, StatesFindTheirExerciseByThePathBelowTheExercisesFolder) {
         << csv;
 }
 
+// An exercise whose extension is in capitals ("EX1.LVQ", as a system that ignores case may
+// write it) is one of the library's exercises, as the browser lists it: the states that
+// name it are graded against it.
+TEST(GradeTool, AnExerciseNamedInCapitalsIsFound) {
+    CToolFolder dir;
+    CompileExercise("Melody", dir.Path("exercises/Melody/ex1.lvq"));
+    fs::rename(dir.Path("exercises/Melody/ex1.lvq"), dir.Path("exercises/Melody/EX1.LVQ"));
+    CompileAnswer("bob/Melody 031504 102000AM", dir.Path("answers/bob/Melody 031504 102000AM.lvz"),
+                  "C:\\Class\\Melody\\EX1.LVQ");
+    const std::string out = Grade(dir);
+    EXPECT_NE(out.find("bob: EX1: 93.75% (pitch 1, rhythm 0, root -, inversion -, key -)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+}
+
 TEST(GradeTool, AStudentsFolderThatCannotBeReadIsReportedAndCounted) {
     // The superuser reads every folder: as root the tool runs as the user "nobody".
     std::string asUser;

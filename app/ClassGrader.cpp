@@ -1,28 +1,29 @@
 // CClassGrader: a class's saved states, each evaluated as the program evaluates an answer.
-#include "tools/ClassGrader.h"
+#include "app/ClassGrader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 
+#include "app/AnswerGrading.h"
+#include "app/ExerciseLibrary.h"
+#include "app/StateFileStamp.h"
 #include "evaluate/ErrorMark.h"
 #include "evaluate/Evaluator.h"
-#include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
 #include "notation/MusicDoc.h"
-#include "tools/TerminalText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 const int kKinds[5] = {ErrorPitch, ErrorRhythm, ErrorRoot, ErrorInversion, ErrorKey};
-const char* const kKindNames[5] = {"pitch", "rhythm", "root", "inversion", "key"};
 
-std::string Percent(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
+// A file of the library of this kind.
+bool IsFileOfKind(const fs::directory_entry& entry, ELibraryEntry kind) {
+    std::error_code ec;
+    return ClassifyLibraryEntry(entry.path().filename().string(), false) == kind &&
+           entry.is_regular_file(ec);
 }
 
 // The last part of a path written on any system ("C:\Class\Ex1.lvq" gives "Ex1.lvq").
@@ -73,7 +74,7 @@ void Walk(const fs::path& root, const fs::path& dir, int depth, std::vector<Foun
             if (depth < 16) Walk(root, it->path(), depth + 1, found);
             continue;
         }
-        if (it->path().extension() == ".lvz" && it->is_regular_file(entryEc))
+        if (IsFileOfKind(*it, ELibraryEntry::kState))
             found.push_back({it->path().string(), StudentOf(root, it->path(), false), {}});
     }
     if (ec && dir != root)
@@ -81,17 +82,14 @@ void Walk(const fs::path& root, const fs::path& dir, int depth, std::vector<Foun
 }
 }  // namespace
 
-std::string CsvCell(const std::string& s) {
-    // A leading quote mark makes a spreadsheet show the rest as text.
-    const bool formula = !s.empty() && std::string("=+-@\t\r").find(s[0]) != std::string::npos;
-    const std::string text = formula ? "'" + s : s;
-    if (!formula && text.find_first_of(",\"\n\r") == std::string::npos) return text;
-    std::string q = "\"";
-    for (char c : text) {
-        if (c == '"') q += '"';
-        q += c;
-    }
-    return q + "\"";
+std::map<std::string, std::vector<std::unique_ptr<CProgressNode>>> ReportRecordsByStudent(
+    const std::vector<GradedAnswer>& answers) {
+    std::map<std::string, std::vector<std::unique_ptr<CProgressNode>>> byStudent;
+    for (const GradedAnswer& a : answers)
+        if (a.graded)
+            byStudent[a.student].push_back(
+                std::make_unique<CProgressNode>(a.exercisePath, a.percent, a.date, a.optionsText));
+    return byStudent;
 }
 
 CClassGrader::CClassGrader(std::string exercisesDir, size_t cacheBytes)
@@ -130,8 +128,8 @@ void CClassGrader::IndexExercises() {
              it(root, fs::directory_options::skip_permission_denied, ec),
          end;
          !ec && it != end; it.increment(ec)) {
+        if (!IsFileOfKind(*it, ELibraryEntry::kExercise)) continue;
         std::error_code fileEc;
-        if (!it->is_regular_file(fileEc) || it->path().extension() != ".lvq") continue;
         IndexedExercise e;
         e.relative = Components(it->path().lexically_relative(root).string());
         e.path = fs::absolute(it->path(), fileEc).lexically_normal().string();
@@ -203,28 +201,10 @@ const std::vector<uint8_t>* CClassGrader::ExerciseBytes(const std::string& path,
 }
 
 std::time_t CClassGrader::StateDate(const std::string& statePath) {
-    const std::string stem = fs::path(statePath).stem().string();
-    // "... MMDDYY HHMMSSAM": the program's own name for a state file.
-    if (stem.size() >= 16) {
-        const std::string tail = stem.substr(stem.size() - 15);
-        int mo, d, y, h, mi, s;
-        char ap[3] = {0, 0, 0};
-        if (stem[stem.size() - 16] == ' ' &&
-            std::sscanf(tail.c_str(), "%2d%2d%2d %2d%2d%2d%2c", &mo, &d, &y, &h, &mi, &s, ap) ==
-                7 &&
-            (ap[1] == 'M') && (ap[0] == 'A' || ap[0] == 'P') && mo >= 1 && mo <= 12 && d >= 1 &&
-            d <= 31 && h >= 1 && h <= 12 && mi < 60 && s < 60) {
-            std::tm tm{};
-            tm.tm_year = y + 100;
-            tm.tm_mon = mo - 1;
-            tm.tm_mday = d;
-            tm.tm_hour = h % 12 + (ap[0] == 'P' ? 12 : 0);
-            tm.tm_min = mi;
-            tm.tm_sec = s;
-            tm.tm_isdst = -1;
-            return std::mktime(&tm);
-        }
-    }
+    // The program's own name for a state says when it was saved; else the file's time.
+    if (const std::optional<std::time_t> stamped =
+            StampedStateTime(fs::path(statePath).stem().string()))
+        return *stamped;
     std::error_code ec;
     const auto written = fs::last_write_time(statePath, ec);
     if (ec) return 0;
@@ -237,9 +217,10 @@ GradedAnswer CClassGrader::Grade(const std::string& statePath, const std::string
     a.file = statePath;
     a.date = StateDate(statePath);
     CMusicDoc answer;
-    std::string named, error, detail;
-    if (!ReadStateFile(statePath, named, answer, &error, &detail)) {
-        a.message = error + (detail.empty() ? "" : " (" + detail + ")");
+    std::string named;
+    CUnreadable why;
+    if (!ReadStateToGrade(statePath, named, answer, why)) {
+        a.message = why.error + (why.detail.empty() ? "" : " (" + why.detail + ")");
         return a;
     }
     a.exercise = fs::path(LastPart(named)).stem().string();
@@ -249,6 +230,7 @@ GradedAnswer CClassGrader::Grade(const std::string& statePath, const std::string
         return a;
     }
     std::vector<uint8_t> scratch;
+    std::string error;
     const std::vector<uint8_t>* bytes = ExerciseBytes(a.exercisePath, scratch, error);
     if (!bytes) {
         a.message = error;
@@ -256,13 +238,12 @@ GradedAnswer CClassGrader::Grade(const std::string& statePath, const std::string
     }
     CMusicDoc exercise;
     CEvaluator ev;
-    if (!ReadExerciseBytes(*bytes, exercise, ev, &error, &detail)) {
-        a.message = a.exercisePath + ": " + error + (detail.empty() ? "" : " (" + detail + ")");
+    if (!ReadExerciseToGrade(a.exercisePath, bytes, exercise, ev, why)) {
+        a.message =
+            a.exercisePath + ": " + why.error + (why.detail.empty() ? "" : " (" + why.detail + ")");
         return a;
     }
-    exercise.RecalcLayoutAll();
-    answer.RecalcLayoutAll();
-    ev.Evaluate(&exercise, &answer);
+    EvaluateAnswer(exercise, answer, ev);
     a.graded = true;
     a.percent = ev.m_dScore;
     a.total = ev.TotalErrors();
@@ -276,97 +257,4 @@ GradedAnswer CClassGrader::Grade(const std::string& statePath, const std::string
     for (const CErrorMark& mark : ev.m_Errors) measures.insert(mark.Locate().nMeasure);
     a.measures.assign(measures.begin(), measures.end());
     return a;
-}
-
-std::string CClassGrader::Line(const GradedAnswer& a) {
-    const std::string student = EscapeForTerminal(a.student);
-    if (!a.graded)
-        return student + ": " + EscapeForTerminal(a.file) +
-               ": not graded: " + EscapeForTerminal(a.message);
-    const std::string exercise = EscapeForTerminal(a.exercise);
-    std::string s = student + ": " + exercise + ": " + Percent(a.percent) + "% (";
-    for (int k = 0; k < 5; ++k) {
-        if (k) s += ", ";
-        s += std::string(kKindNames[k]) + " " +
-             (a.evaluated[kKinds[k]] ? std::to_string(a.errors[kKinds[k]]) : std::string("-"));
-    }
-    s += ")";
-    if (!a.warning.empty())
-        s += "\n" + student + ": " + exercise + ": warning: " + EscapeForTerminal(a.warning);
-    return s;
-}
-
-std::string CClassGrader::Summary(const std::vector<GradedAnswer>& answers) {
-    std::vector<double> scores;
-    std::map<std::pair<std::string, int>, int>
-        hard;  // (exercise, measure) -> answers with errors there
-    std::map<std::string, int> perExercise;
-    size_t folders = 0, byNameOnly = 0;
-    for (const GradedAnswer& a : answers) {
-        if (a.unreadFolder) ++folders;
-        if (!a.graded) continue;
-        scores.push_back(a.percent);
-        if (!a.warning.empty()) ++byNameOnly;
-        ++perExercise[a.exercise];
-        for (int m : a.measures) ++hard[{a.exercise, m}];
-    }
-    const size_t count = answers.size() - folders;
-    const size_t unread = count - scores.size();
-    std::string s = std::to_string(count) + (count == 1 ? " answer, " : " answers, ") +
-                    std::to_string(scores.size()) + " graded, " + std::to_string(unread) +
-                    " not graded";
-    if (byNameOnly)
-        s += ", " + std::to_string(byNameOnly) + " against an exercise matched by file name only";
-    if (folders)
-        s += ", " + std::to_string(folders) + (folders == 1 ? " folder" : " folders") + " not read";
-    if (!scores.empty()) {
-        double sum = 0;
-        for (double v : scores) sum += v;
-        std::sort(scores.begin(), scores.end());
-        const size_t n = scores.size();
-        const double median = n % 2 ? scores[n / 2] : (scores[n / 2 - 1] + scores[n / 2]) / 2;
-        s += "; mean " + Percent(sum / static_cast<double>(n)) + "%, median " + Percent(median) +
-             "%";
-    }
-    s += "\n";
-    std::vector<std::pair<std::pair<std::string, int>, int>> ranked(hard.begin(), hard.end());
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
-    if (ranked.empty()) return s + "hardest measures: none (no errors)\n";
-    s += "hardest measures:";
-    for (size_t i = 0; i < ranked.size() && i < 5; ++i) {
-        const auto& [where, count] = ranked[i];
-        s += std::string(i ? "," : "") + " " + EscapeForTerminal(where.first) + " measure " +
-             std::to_string(where.second + 1) + " (" + std::to_string(count) + " of " +
-             std::to_string(perExercise[where.first]) + ")";
-    }
-    return s + "\n";
-}
-
-std::string CClassGrader::Csv(const std::vector<GradedAnswer>& answers) {
-    std::string s =
-        "student,exercise,percentage,pitch,rhythm,root,inversion,key,total "
-        "errors,date,file,message\n";
-    for (const GradedAnswer& a : answers) {
-        std::string row = CsvCell(a.student) + "," + CsvCell(a.exercise) + ",";
-        if (a.graded) {
-            row += Percent(a.percent);
-            for (int k = 0; k < 5; ++k)
-                row += "," + (a.evaluated[kKinds[k]] ? std::to_string(a.errors[kKinds[k]])
-                                                     : std::string());
-            row += "," + std::to_string(a.total);
-        } else {
-            row += ",,,,,,";
-        }
-        char date[32] = "";
-        if (a.date) {
-            std::tm tm{};
-            localtime_r(&a.date, &tm);
-            std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &tm);
-        }
-        const std::string& note = a.graded ? a.warning : a.message;
-        row += std::string(",") + date + "," + CsvCell(a.file) + "," + CsvCell(note);
-        s += row + "\n";
-    }
-    return s;
 }

@@ -1,5 +1,5 @@
-// CClassGrader: evaluates the saved states of a class against their exercises, and the
-// lines, summary and spreadsheet table of the results.
+// CClassGrader: grading a class: the saved states found under the class folder, each matched
+// to its exercise and graded as the program grades an answer.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "progress/ProgressNode.h"
 
 // One answer of the class, graded or not; or a folder of the class that could not be read.
 struct GradedAnswer {
@@ -28,6 +30,12 @@ struct GradedAnswer {
     std::time_t date = 0;       // when the state was saved
     std::vector<int> measures;  // measures (from 0) with at least one error
 };
+
+// The records of the graded answers for the students' progress reports, by student: each
+// with the exercise graded against, the percentage, the date the state was saved and the
+// options evaluated, in the order of the answers.
+std::map<std::string, std::vector<std::unique_ptr<CProgressNode>>> ReportRecordsByStudent(
+    const std::vector<GradedAnswer>& answers);
 
 // A state file found in the class folder, or a folder that could not be read.
 struct FoundState {
@@ -60,18 +68,12 @@ class CClassGrader {
     // The line of a folder that could not be read, counted in the summary.
     static GradedAnswer UnreadFolder(const FoundState& folder);
 
-    // "alice: Melody 3: 87.50% (pitch 2, rhythm 1, root -, inversion -, key -)", followed by a
-    // line with the warning when there is one; control characters in names are escaped.
-    static std::string Line(const GradedAnswer& a);
-    // Count, mean, median and the hardest measures.
-    static std::string Summary(const std::vector<GradedAnswer>& answers);
-    // The table for a spreadsheet: a header, then one row per answer.
-    static std::string Csv(const std::vector<GradedAnswer>& answers);
     // When a state was saved: from its name as the program makes it ("Title 031504 101523AM"),
     // else the file's modification time.
     static std::time_t StateDate(const std::string& statePath);
 
-    // Every exercise (".lvq") below the exercises folder, as the grading finds them.
+    // Every exercise below the exercises folder (a file the library counts as one: see
+    // ClassifyLibraryEntry), as the grading finds them.
     std::vector<std::string> ExercisePaths();
 
     // The bytes of exercise files held now (never more than the cache's limit).
@@ -101,8 +103,3 @@ class CClassGrader {
     std::list<std::pair<std::string, std::vector<uint8_t>>> m_Cache;
     size_t m_nCachedBytes = 0;
 };
-
-// A cell of the spreadsheet table: quoted when it holds a comma, a quote or a line end, and
-// written as text when it begins with "=", "+", "-", "@" (or a tab or carriage return), which
-// a spreadsheet would otherwise take for a formula.
-std::string CsvCell(const std::string& text);
