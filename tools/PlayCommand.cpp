@@ -7,18 +7,18 @@
 #include <memory>
 #include <string>
 
-#include "tools/Commands.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
-#include "notation/FileIO.h"
 #include "midi/GlobalPlayer.h"
 #include "midi/ManualClock.h"
-#include "notation/MusicDoc.h"
-#include "tools/PlaybackRecorder.h"
-#include "platform/RecordingPort.h"
+#include "midi/PlaybackRecorder.h"
 #include "midi/ScorePlay.h"
-#include "tools/ToolSupport.h"
+#include "notation/FileIO.h"
+#include "notation/MusicDoc.h"
 #include "platform/FluidRenderer.h"
+#include "platform/RecordingPort.h"
+#include "tools/Commands.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for

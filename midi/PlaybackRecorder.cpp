@@ -1,15 +1,15 @@
 // CPlaybackRecorder: a playback's messages, attributed to the staffs whose notes sent them.
-#include "tools/PlaybackRecorder.h"
+#include "midi/PlaybackRecorder.h"
 
 #include <algorithm>
 #include <deque>
 #include <map>
 
 #include "midi/GlobalPlayer.h"
-#include "notation/Measure.h"
-#include "platform/MidiFileWriter.h"
-#include "notation/MusicDoc.h"
+#include "midi/MidiFileWriter.h"
 #include "midi/Play.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
 #include "notation/Staff.h"
 
 namespace {
