@@ -74,6 +74,9 @@ class CTesmaraDoc : public CScoreOwner {
     // Copies the plain colours into the answer and the "Source" colours into the exercise.
     void CopyColors();
     void CopySourceColors();
+    // Stores a colour set as the application's notation or answer ("Source") set, copies it
+    // into the score it colours and redraws the views.
+    void ApplyColors(const CColorSet& colors, bool source);
 
     // ---- commands -------------------------------------------------------------
     // Runs a command when its update state enables it; false when it is disabled or unknown.

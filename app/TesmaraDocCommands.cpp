@@ -291,8 +291,9 @@ void CTesmaraDoc::OnCursorCommand(int id) {
     }
     // The active staff is drawn in its own colour: a new staff needs a full redraw.
     if (a.m_pStaff != staffBefore && m_pApp &&
-        (m_pApp->m_crActiveStaff != m_pApp->m_crLines ||
-         m_pApp->m_crSourceActiveStaff != m_pApp->m_crSourceLines))
+        (m_pApp->m_Colors[CColorSet::kActiveStaff] != m_pApp->m_Colors[CColorSet::kLines] ||
+         m_pApp->m_SourceColors[CColorSet::kActiveStaff] !=
+             m_pApp->m_SourceColors[CColorSet::kLines]))
         Host().UpdateAllViews();
 }
 

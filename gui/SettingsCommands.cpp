@@ -1,18 +1,18 @@
 // The settings, options and report commands.
 #include "gui/SettingsCommands.h"
 
-#include "gui/CaptureNoteDialog.h"
-#include "gui/ClickTrackDialog.h"
-#include "app/ColorSet.h"
-#include "gui/ColorsDialog.h"
 #include "app/CommandTable.h"
-#include "gui/EvaluationSheet.h"
-#include "midi/GlobalPlayer.h"
-#include "gui/MidiSettingsDialog.h"
-#include "progress/ProgressReport.h"
-#include "gui/ProgressReportDialog.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "gui/CaptureNoteDialog.h"
+#include "gui/ClickTrackDialog.h"
+#include "gui/ColorsDialog.h"
+#include "gui/EvaluationSheet.h"
+#include "gui/MidiSettingsDialog.h"
+#include "gui/ProgressReportDialog.h"
+#include "midi/GlobalPlayer.h"
+#include "notation/ColorSet.h"
+#include "progress/ProgressReport.h"
 
 CSettingsCommands::CSettingsCommands(CTesmaraDoc& doc, CTesmaraApp& app, CGlobalPlayer* player,
                                      QWidget* window)
@@ -44,9 +44,9 @@ bool CSettingsCommands::Run(int id) {
 }
 
 void CSettingsCommands::SetColors(bool source) {
-    CColorsDlg dlg(CColorSet::FromApp(m_App, source), m_pWindow);
+    CColorsDlg dlg(m_App.Colors(source), m_pWindow);
     if (dlg.exec() != QDialog::Accepted) return;
-    dlg.Colors().Apply(m_App, m_Doc, source);
+    m_Doc.ApplyColors(dlg.Colors(), source);
 }
 
 void CSettingsCommands::EvaluationOptions() {
