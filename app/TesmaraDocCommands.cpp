@@ -256,8 +256,9 @@ bool CTesmaraDoc::OnCommand(int id) {
         case ID_PLAY_TONIC_TRIAD:
         case ID_PLAY_TONIC_PITCHES:
             if (m_nKeyIndex == -1 && !IdentifyKey()) return true;
-            return Host().OnHostCommand(id) || true;
-        default: return Host().OnHostCommand(id);
+            return m_Playback.Run(id);
+        default:
+            return m_Playback.Run(id) || Host().OnHostCommand(id);
     }
 }
 
