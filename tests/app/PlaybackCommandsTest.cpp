@@ -97,11 +97,26 @@ TEST_F(DocumentPlayback, MeasureAndRangeCommandsPlayTheirMeasures) {
         EXPECT_EQ(Played(ID_PLAY_RANGE), c.keys);
         ASSERT_EQ(m_Dialogs.m_RangesShown.size(), 1u);
         EXPECT_EQ(m_Dialogs.m_RangesShown[0].nStart, 1);
-        EXPECT_EQ(m_Dialogs.m_RangesShown[0].nEnd, -1);
+        EXPECT_EQ(m_Dialogs.m_RangesShown[0].nEnd, 3);
         EXPECT_EQ(m_Dialogs.m_RangeHighest, (std::vector<int>{3}));
     }
     // Each playback ran inside the window's wait.
     EXPECT_EQ(m_PlayHost.m_nBusy, 3 + static_cast<int>(cases.size()));
+    // A selection over measures 2 and 3 proposes them; Play Measure needs no selection.
+    CMusicDoc& answer = *Playing().m_pAnswer;
+    LayOutScore(answer);
+    const CRect second = answer.GetMeasure(1)->m_rcBounds[answer.m_nLayoutSlot];
+    const CRect third = answer.GetMeasure(2)->m_rcBounds[answer.m_nLayoutSlot];
+    Playing().SetSelection(CRect{second.left + 1, std::min(second.top, third.top),
+                                 std::max(second.right, third.right) - 1,
+                                 std::max(second.bottom, third.bottom)});
+    m_Dialogs.m_PlayRanges = {CPlayRange{2, 3}};
+    m_Dialogs.m_RangesShown.clear();
+    EXPECT_EQ(Played(ID_PLAY_RANGE), (std::vector<int>{55, 57, 59}));
+    ASSERT_EQ(m_Dialogs.m_RangesShown.size(), 1u);
+    EXPECT_EQ(m_Dialogs.m_RangesShown[0].nStart, 2);
+    EXPECT_EQ(m_Dialogs.m_RangesShown[0].nEnd, 3);
+    EXPECT_FALSE(Playing().GetCommandState(ID_PLAY_MEASURE).bEnabled);
     // The student's own score plays only after an evaluation.
     EXPECT_FALSE(Playing().OnCommand(ID_PLAY_YOUR_MEASURE));
 }
