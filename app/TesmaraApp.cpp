@@ -3,42 +3,31 @@
 
 #include <filesystem>
 
-#include "app/ExerciseLibrary.h"
 #include "app/SettingsStore.h"
 #include "progress/ProgressReport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// The "Colors" keys in the order they are written, with their members.
+// The "Colors" keys of one set in the order they are written, with their slots; the answer
+// set's keys are the same names after "Source", written after the notation set's.
 struct CColorKey {
     const char* pszKey;
-    COLORREF CTesmaraApp::*pMember;
-    COLORREF crDefault;
+    int nSlot;
 };
-constexpr COLORREF kGrey = RGB(192, 192, 192), kWhite = RGB(255, 255, 255);
 const CColorKey kColorKeys[] = {
-    {"ActiveStaff", &CTesmaraApp::m_crActiveStaff, 0},
-    {"Lines", &CTesmaraApp::m_crLines, 0},
-    {"Notes1", &CTesmaraApp::m_crNotes1, 0},
-    {"Notes2", &CTesmaraApp::m_crNotes2, 0},
-    {"InactiveNotes1", &CTesmaraApp::m_crInactiveNotes1, kGrey},
-    {"InactiveNotes2", &CTesmaraApp::m_crInactiveNotes2, kGrey},
-    {"Harmony", &CTesmaraApp::m_crHarmony, 0},
-    {"Text", &CTesmaraApp::m_crText, 0},
-    {"Tempo", &CTesmaraApp::m_crTempo, 0},
-    {"Background", &CTesmaraApp::m_crBackground, kWhite},
-    {"SourceActiveStaff", &CTesmaraApp::m_crSourceActiveStaff, 0},
-    {"SourceLines", &CTesmaraApp::m_crSourceLines, 0},
-    {"SourceNotes1", &CTesmaraApp::m_crSourceNotes1, 0},
-    {"SourceNotes2", &CTesmaraApp::m_crSourceNotes2, 0},
-    {"SourceInactiveNotes1", &CTesmaraApp::m_crSourceInactiveNotes1, kGrey},
-    {"SourceInactiveNotes2", &CTesmaraApp::m_crSourceInactiveNotes2, kGrey},
-    {"SourceHarmony", &CTesmaraApp::m_crSourceHarmony, 0},
-    {"SourceText", &CTesmaraApp::m_crSourceText, 0},
-    {"SourceTempo", &CTesmaraApp::m_crSourceTempo, 0},
-    {"SourceBackground", &CTesmaraApp::m_crSourceBackground, kWhite},
+    {"ActiveStaff", CColorSet::kActiveStaff},
+    {"Lines", CColorSet::kLines},
+    {"Notes1", CColorSet::kNotes1},
+    {"Notes2", CColorSet::kNotes2},
+    {"InactiveNotes1", CColorSet::kInactiveNotes1},
+    {"InactiveNotes2", CColorSet::kInactiveNotes2},
+    {"Harmony", CColorSet::kHarmony},
+    {"Text", CColorSet::kText},
+    {"Tempo", CColorSet::kTempo},
+    {"Background", CColorSet::kBackground},
 };
+constexpr COLORREF kColorBits = 0xFFFFFF;
 constexpr int kDefaultTonicMs = 2000;
 }  // namespace
 
@@ -62,19 +51,30 @@ void CTesmaraApp::UpdateStateFilesExist() {
 
 void CTesmaraApp::ReadSettings(CSettingsStore& store) {
     // A colour is a 32-bit value with a zero high byte; other bits are not a colour.
-    for (const CColorKey& k : kColorKeys)
-        this->*k.pMember = static_cast<COLORREF>(store.GetProfileInt(
-                               "Colors", k.pszKey, static_cast<int>(k.crDefault))) &
-                           0xFFFFFF;
+    for (const bool source : {false, true}) {
+        CColorSet& set = source ? m_SourceColors : m_Colors;
+        for (const CColorKey& k : kColorKeys)
+            set[k.nSlot] = static_cast<COLORREF>(store.GetProfileInt(
+                               "Colors", (source ? "Source" : "") + std::string(k.pszKey),
+                               static_cast<int>(CColorSet::DefaultColor(k.nSlot)))) &
+                           kColorBits;
+    }
     m_nTonicLength = store.GetProfileInt("Tonic", "TonicLength", kDefaultTonicMs);
     m_nPitchSpeed = store.GetProfileInt("Tonic", "PitchSpeed", kDefaultTonicMs);
 }
 
 void CTesmaraApp::WriteSettings(CSettingsStore& store) const {
-    for (const CColorKey& k : kColorKeys)
-        store.WriteProfileInt("Colors", k.pszKey, static_cast<int>(this->*k.pMember));
+    for (const bool source : {false, true})
+        for (const CColorKey& k : kColorKeys)
+            store.WriteProfileInt("Colors", (source ? "Source" : "") + std::string(k.pszKey),
+                                  static_cast<int>(Colors(source)[k.nSlot]));
     store.WriteProfileInt("Tonic", "TonicLength", m_nTonicLength);
     store.WriteProfileInt("Tonic", "PitchSpeed", m_nPitchSpeed);
+}
+
+void CTesmaraApp::SetColors(const CColorSet& colors, bool source) {
+    CColorSet& set = source ? m_SourceColors : m_Colors;
+    for (int i = 0; i < CColorSet::kSlots; ++i) set[i] = colors[i] & kColorBits;
 }
 
 uint32_t CTesmaraApp::ReadOutputPort(CSettingsStore& store) {

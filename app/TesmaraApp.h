@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "notation/MusicDoc.h"
+#include "notation/ColorSet.h"
 
 class CProgressReport;
 class CSettingsStore;
@@ -29,21 +29,22 @@ class CTesmaraApp {
     static uint32_t ReadOutputPort(CSettingsStore& store);
     static void WriteOutputPort(CSettingsStore& store, uint32_t port);
 
+    // The notation set, or the answer ("Source") set.
+    const CColorSet& Colors(bool source) const { return source ? m_SourceColors : m_Colors; }
+    // Stores a set as the notation or the answer set; a colour keeps its high byte zero, as
+    // the settings store it.
+    void SetColors(const CColorSet& colors, bool source);
+
     std::unique_ptr<CProgressReport> m_pProgressReport;
     bool m_bStateFilesExist = false;
     std::string m_strDataFolder;
     // The user's folder when set by the caller (tools, tests); empty: the report's rule.
     std::string m_strUserFolder;
 
-    COLORREF m_crActiveStaff = 0, m_crLines = 0, m_crNotes1 = 0, m_crNotes2 = 0;
-    COLORREF m_crInactiveNotes1 = RGB(192, 192, 192), m_crInactiveNotes2 = RGB(192, 192, 192);
-    COLORREF m_crHarmony = 0, m_crText = 0, m_crTempo = 0, m_crBackground = RGB(255, 255, 255);
-    COLORREF m_crSourceActiveStaff = 0, m_crSourceLines = 0, m_crSourceNotes1 = 0,
-             m_crSourceNotes2 = 0;
-    COLORREF m_crSourceInactiveNotes1 = RGB(192, 192, 192),
-             m_crSourceInactiveNotes2 = RGB(192, 192, 192);
-    COLORREF m_crSourceHarmony = 0, m_crSourceText = 0, m_crSourceTempo = 0,
-             m_crSourceBackground = RGB(255, 255, 255);
+    // The notation colours (the student's score and the window) and the answer colours (the
+    // exercise shown after an evaluation), each as the Colors dialog edits it.
+    CColorSet m_Colors;
+    CColorSet m_SourceColors;
     int32_t m_nTonicLength = 2000;
     int32_t m_nPitchSpeed = 2000;
 };

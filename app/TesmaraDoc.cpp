@@ -156,31 +156,21 @@ bool CTesmaraDoc::SaveModified() {
 }
 
 void CTesmaraDoc::CopyColors() {
-    if (!m_pApp) return;
-    CMusicDoc& a = *m_pAnswer;
-    a.m_crLines = m_pApp->m_crLines;
-    a.m_crNotes1 = m_pApp->m_crNotes1;
-    a.m_crNotes2 = m_pApp->m_crNotes2;
-    a.m_crInactiveNotes1 = m_pApp->m_crInactiveNotes1;
-    a.m_crInactiveNotes2 = m_pApp->m_crInactiveNotes2;
-    a.m_crActiveStaff = m_pApp->m_crActiveStaff;
-    a.m_crHarmony = m_pApp->m_crHarmony;
-    a.m_crTempo = m_pApp->m_crTempo;
-    a.m_crText = m_pApp->m_crText;
+    if (m_pApp) m_pAnswer->m_Colors = m_pApp->Colors(false);
 }
 
 void CTesmaraDoc::CopySourceColors() {
+    if (m_pApp) m_pExercise->m_Colors = m_pApp->Colors(true);
+}
+
+void CTesmaraDoc::ApplyColors(const CColorSet& colors, bool source) {
     if (!m_pApp) return;
-    CMusicDoc& e = *m_pExercise;
-    e.m_crLines = m_pApp->m_crSourceLines;
-    e.m_crNotes1 = m_pApp->m_crSourceNotes1;
-    e.m_crNotes2 = m_pApp->m_crSourceNotes2;
-    e.m_crInactiveNotes1 = m_pApp->m_crSourceInactiveNotes1;
-    e.m_crInactiveNotes2 = m_pApp->m_crSourceInactiveNotes2;
-    e.m_crActiveStaff = m_pApp->m_crSourceActiveStaff;
-    e.m_crHarmony = m_pApp->m_crSourceHarmony;
-    e.m_crTempo = m_pApp->m_crSourceTempo;
-    e.m_crText = m_pApp->m_crSourceText;
+    m_pApp->SetColors(colors, source);
+    if (source)
+        CopySourceColors();
+    else
+        CopyColors();
+    Host().UpdateAllViews();
 }
 
 // ---- evaluation -----------------------------------------------------------------

@@ -2,10 +2,12 @@
 // score, the evaluator, the document's flags, and the routing of every command with
 // its update state (enabled, checked, menu text).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/DocumentPlayback.h"
 #include "app/HarmonyPlaceholders.h"
 #include "evaluate/Evaluator.h"
 #include "notation/MusicDoc.h"
@@ -14,6 +16,7 @@ class CTesmaraApp;
 class CGlobalPlayer;
 class CSummaryValues;
 class CExerciseImporter;
+class CTonicPitchPlayer;
 
 // What the document asks of the window that shows it (a headless host does nothing).
 class CDocumentHost {
@@ -27,9 +30,20 @@ class CDocumentHost {
     virtual void CloseSummary() {}
     // True while the summary window is open.
     virtual bool IsSummaryOpen() const { return false; }
-    // Carries out a command the window owns (dialogs, playback, toolbars); false when the
-    // host does not handle it.
+    // Carries out a command the window owns (dialogs, toolbars); false when the host does
+    // not handle it.
     virtual bool OnHostCommand(int id) { return false; }
+    // Runs a playback command, which may wait while the output opens (the window shows its
+    // wait cursor meanwhile).
+    virtual void RunPlayback(const std::function<void()>& play) { play(); }
+    // The blocking wait between the tonic sounds; the window keeps painting inside it. Empty:
+    // the player's timer sleeps.
+    virtual std::function<void(int ms)> PlaybackWait() { return {}; }
+    // The tonic pitches about to sound are shown, then each one as it sounds (0 ... 2), and
+    // they are hidden once played.
+    virtual void ShowTonicPitches(const CTonicPitchPlayer& pitches) {}
+    virtual void HighlightTonicPitch(int index) {}
+    virtual void HideTonicPitches() {}
     // Shows or hides the User Playback toolbar.
     virtual void ShowUserPlayback(bool show) {}
     // Shows a text in the status bar's message pane.
@@ -74,6 +88,9 @@ class CTesmaraDoc : public CScoreOwner {
     // Copies the plain colours into the answer and the "Source" colours into the exercise.
     void CopyColors();
     void CopySourceColors();
+    // Stores a colour set as the application's notation or answer ("Source") set, copies it
+    // into the score it colours and redraws the views.
+    void ApplyColors(const CColorSet& colors, bool source);
 
     // ---- commands -------------------------------------------------------------
     // Runs a command when its update state enables it; false when it is disabled or unknown.
@@ -106,6 +123,11 @@ class CTesmaraDoc : public CScoreOwner {
     // The ".lvz" branch of opening: the exercise it names, then the saved answer.
     bool LoadState(const std::string& path);
 
+    // The playback commands, on m_pPlayer.
+    CDocumentPlayback& Playback() { return m_Playback; }
+    // The window that shows the document (a headless host when none is set).
+    CDocumentHost& Host();
+
     // The selection of both scores (the view copies its rubber band into them).
     void SetSelection(const CRect& rc);
     // Puts the exercise's cursor where the answer's is.
@@ -137,7 +159,6 @@ class CTesmaraDoc : public CScoreOwner {
     CExerciseImporter* m_pImporter = nullptr;
 
   private:
-    CDocumentHost& Host();
     bool OpenExercise(const std::string& path, bool showWarnings = true);
     // Writes the answer to a state file, replacing the answer's earlier state file.
     bool WriteStateFile(const std::string& path);
@@ -157,6 +178,7 @@ class CTesmaraDoc : public CScoreOwner {
     bool NoteTargeted();
     bool IsDocCommand(int id) const;
 
+    CDocumentPlayback m_Playback{*this};
     bool m_bModified = false;
     std::string m_strPathName;
     std::string m_strTitle;

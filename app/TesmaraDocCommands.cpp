@@ -352,9 +352,9 @@ bool CTesmaraDoc::OnCommand(int id) {
         case ID_PLAY_TONIC_TRIAD:
         case ID_PLAY_TONIC_PITCHES:
             if (m_nKeyIndex == -1 && !IdentifyKey()) return true;
-            return Host().OnHostCommand(id) || true;
+            return m_Playback.Run(id);
         default:
-            return Host().OnHostCommand(id);
+            return m_Playback.Run(id) || Host().OnHostCommand(id);
     }
 }
 
@@ -412,8 +412,9 @@ void CTesmaraDoc::OnCursorCommand(int id) {
     }
     // The active staff is drawn in its own colour: a new staff needs a full redraw.
     if (a.m_pStaff != staffBefore && m_pApp &&
-        (m_pApp->m_crActiveStaff != m_pApp->m_crLines ||
-         m_pApp->m_crSourceActiveStaff != m_pApp->m_crSourceLines))
+        (m_pApp->m_Colors[CColorSet::kActiveStaff] != m_pApp->m_Colors[CColorSet::kLines] ||
+         m_pApp->m_SourceColors[CColorSet::kActiveStaff] !=
+             m_pApp->m_SourceColors[CColorSet::kLines]))
         Host().UpdateAllViews();
 }
 

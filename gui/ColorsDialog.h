@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/ColorSet.h"
+#include "notation/ColorSet.h"
 
 class QComboBox;
 class CColorSwatch;

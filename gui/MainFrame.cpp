@@ -391,6 +391,26 @@ bool CMainFrame::OnHostCommand(int id) {
     }
 }
 
+void CMainFrame::RunPlayback(const std::function<void()>& play) {
+    CPlaybackCommands::RunWaiting(play);
+}
+
+std::function<void(int ms)> CMainFrame::PlaybackWait() {
+    return &CPlaybackCommands::Wait;
+}
+
+void CMainFrame::ShowTonicPitches(const CTonicPitchPlayer& pitches) {
+    m_Playback.ShowTonicPitches(pitches);
+}
+
+void CMainFrame::HighlightTonicPitch(int index) {
+    m_Playback.HighlightTonicPitch(index);
+}
+
+void CMainFrame::HideTonicPitches() {
+    m_Playback.HideTonicPitches();
+}
+
 void CMainFrame::TogglePlayback() {
     if (m_Playback.IsPlaying())
         RunCommand(ID_STOP);

@@ -38,6 +38,11 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     void CloseSummary() override;
     bool IsSummaryOpen() const override;
     bool OnHostCommand(int id) override;
+    void RunPlayback(const std::function<void()>& play) override;
+    std::function<void(int ms)> PlaybackWait() override;
+    void ShowTonicPitches(const CTonicPitchPlayer& pitches) override;
+    void HighlightTonicPitch(int index) override;
+    void HideTonicPitches() override;
     void ShowUserPlayback(bool show) override;
     void SetStatusText(const std::string& text) override;
     void ShowImportWarnings(const std::string& title,

@@ -1,25 +1,17 @@
-// Playback, tonic and tonic options commands.
+// The window's side of the playback commands, and the tonic options command.
 #include "gui/PlaybackCommands.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
-#include <memory>
-#include <new>
+#include <algorithm>
 
 #include "app/CommandTable.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
-#include "gui/PlayRangeDialog.h"
 #include "gui/TonicOptionsSheet.h"
 #include "gui/TonicPitchWindow.h"
-#include "midi/GlobalPlayer.h"
-#include "midi/ScorePlay.h"
 #include "midi/TonicPitchPlayer.h"
-#include "notation/EditAction.h"
-#include "notation/Measure.h"
-#include "notation/Prompts.h"
-#include "notation/Staff.h"
 
 namespace {
 // Shows the wait cursor for a scope.
@@ -28,114 +20,32 @@ class CWaitCursor {
     CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-// The clef of the tonic pitches: the first clef of the answer's first staff (treble
-// for none and for the percussion clef).
-int TonicClef(const CMusicDoc& answer) {
-    if (answer.GetMeasureCount() == 0) return 0;
-    const CMeasure* m = answer.GetMeasure(0);
-    const CStaff* staff = m ? m->GetStaff(0) : nullptr;
-    const CClef* clef = staff ? staff->m_ClefTrack.FirstClef() : nullptr;
-    if (!clef || clef->m_nClef == 8) return 0;
-    return clef->m_nClef;
-}
 }  // namespace
 
-CPlaybackCommands::CPlaybackCommands(CTesmaraDoc& doc, CTesmaraApp& app, CGlobalPlayer* player,
+// The document plays on the player it was given; the window's side needs none of its own.
+CPlaybackCommands::CPlaybackCommands(CTesmaraDoc& doc, CTesmaraApp& app, CGlobalPlayer*,
                                      QWidget* window)
-    : m_Doc(doc), m_App(app), m_pPlayer(player), m_pWindow(window) {}
+    : m_Doc(doc), m_App(app), m_pWindow(window) {}
+
+CPlaybackCommands::~CPlaybackCommands() = default;
 
 bool CPlaybackCommands::IsPlaying() const {
-    return m_pPlayer && (m_pPlayer->m_bPlaying.load(std::memory_order_acquire) ||
-                         m_pPlayer->m_bCountoffPlaying.load(std::memory_order_acquire));
+    return m_Doc.Playback().IsPlaying();
 }
 
 void CPlaybackCommands::StopAll() {
-    if (!m_pPlayer) return;
-    m_Doc.m_pExercise->Stop();
-    m_Doc.m_pAnswer->Stop();
+    m_Doc.Playback().StopAll();
 }
 
 bool CPlaybackCommands::Run(int id) {
-    switch (id) {
-        case ID_TONIC_OPTIONS:
-            TonicOptions();
-            return true;
-        case ID_PLAY_DOCUMENT:
-        case ID_PLAY_RANGE:
-        case ID_PLAY_MEASURE:
-        case ID_STOP:
-        case ID_PLAY_YOUR_DOCUMENT:
-        case ID_PLAY_YOUR_RANGE:
-        case ID_PLAY_YOUR_MEASURE:
-        case ID_PLAY_TONIC_TRIAD:
-        case ID_PLAY_TONIC_PITCHES:
-            break;
-        default:
-            return false;
-    }
-    if (!m_pPlayer) return true;
-    // Opening the output waits while the built-in synthesizer still loads its sounds.
-    CWaitCursor wait;
-    CMusicDoc& exercise = *m_Doc.m_pExercise;
-    CMusicDoc& answer = *m_Doc.m_pAnswer;
-    switch (id) {
-        case ID_PLAY_DOCUMENT:
-            CScorePlay::Of(exercise, m_pPlayer).PlayScore(0, -1);
-            break;
-        case ID_PLAY_RANGE:
-            PlayRange(false);
-            break;
-        case ID_PLAY_MEASURE:
-            PlayMeasure(exercise);
-            break;
-        case ID_STOP:
-            CScorePlay::Of(exercise, m_pPlayer).Stop();
-            break;
-        case ID_PLAY_YOUR_DOCUMENT:
-            CScorePlay::Of(answer, m_pPlayer).PlayScore(0, -1);
-            break;
-        case ID_PLAY_YOUR_RANGE:
-            PlayRange(true);
-            break;
-        case ID_PLAY_YOUR_MEASURE:
-            PlayMeasure(answer);
-            break;
-        case ID_PLAY_TONIC_TRIAD:
-            PlayTonicTriad();
-            break;
-        case ID_PLAY_TONIC_PITCHES:
-            PlayTonicPitches();
-            break;
-        default:
-            break;
-    }
+    if (id != ID_TONIC_OPTIONS) return false;
+    TonicOptions();
     return true;
 }
 
-void CPlaybackCommands::PlayRange(bool answer) {
-    CMusicDoc& played = answer ? *m_Doc.m_pAnswer : *m_Doc.m_pExercise;
-    // The score whose selection gives the first and last measure collects its targets once.
-    CMusicDoc& source = (answer || !m_Doc.m_bEvaluated) ? *m_Doc.m_pAnswer : *m_Doc.m_pExercise;
-    CEditCursor& c = source.m_Cursor;
-    c.m_bTargetsValid = false;
-    c.CollectTargets(kActDeleteNote);
-    c.m_bTargetsValid = false;
-    if (&source != &played) {
-        played.m_Cursor.m_nFirstSel = c.m_nFirstSel;
-        played.m_Cursor.m_nLastSel = c.m_nLastSel;
-    }
-    const int first = c.m_nFirstSel == -1 ? 1 : c.m_nFirstSel;
-    CPlayRangeDlg dlg(1, played.GetMeasureCount(), first, c.m_nLastSel, m_pWindow);
-    if (dlg.exec() != QDialog::Accepted) return;
-    CScorePlay::Of(played, m_pPlayer).PlayScore(dlg.Start() - 1, dlg.End());
-}
-
-void CPlaybackCommands::PlayMeasure(CMusicDoc& score) {
-    CMeasure* measure = score.m_Cursor.m_pMeasure;
-    if (!measure) return;
-    CMeasurePlay play(measure, &CScorePlay::Of(score, m_pPlayer));
-    play.PlayMeasure();
+void CPlaybackCommands::RunWaiting(const std::function<void()>& play) {
+    CWaitCursor wait;
+    play();
 }
 
 void CPlaybackCommands::Wait(int ms) {
@@ -148,28 +58,20 @@ void CPlaybackCommands::Wait(int ms) {
     }
 }
 
-void CPlaybackCommands::PlayTonicTriad() {
-    if (m_Doc.m_nKeyIndex == -1) return;
-    ::PlayTonicTriad(*m_pPlayer, m_Doc.m_nKeyIndex, m_App.m_nTonicLength, &Wait);
+void CPlaybackCommands::ShowTonicPitches(const CTonicPitchPlayer& pitches) {
+    m_pTonicWindow = std::make_unique<CTonicPitchWnd>(pitches, m_pWindow);
+    if (m_pWindow)
+        m_pTonicWindow->move(m_pWindow->geometry().center() - m_pTonicWindow->rect().center());
+    m_pTonicWindow->show();
 }
 
-void CPlaybackCommands::PlayTonicPitches() {
-    if (m_Doc.m_nKeyIndex == -1) return;
-    std::unique_ptr<CTonicPitchPlayer> player;
-    try {
-        player = std::make_unique<CTonicPitchPlayer>(
-            m_Doc.m_nKeyIndex, m_Doc.m_nTonicLetter, m_Doc.m_nTonicAccidental, m_Doc.m_strKeyName,
-            TonicClef(*m_Doc.m_pAnswer), m_App.m_nPitchSpeed);
-    } catch (const std::bad_alloc&) {
-        Prompts().Message(kTonicPitchesError);
-        return;
-    }
-    CTonicPitchWnd window(*player, m_pWindow);
-    if (m_pWindow) window.move(m_pWindow->geometry().center() - window.rect().center());
-    window.show();
-    player->Play(
-        *m_pPlayer, [&window](int i) { window.Highlight(i); }, &Wait);
-    window.hide();
+void CPlaybackCommands::HighlightTonicPitch(int index) {
+    if (m_pTonicWindow) m_pTonicWindow->Highlight(index);
+}
+
+void CPlaybackCommands::HideTonicPitches() {
+    if (m_pTonicWindow) m_pTonicWindow->hide();
+    m_pTonicWindow.reset();
 }
 
 void CPlaybackCommands::TonicOptions() {

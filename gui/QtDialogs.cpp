@@ -6,6 +6,7 @@
 #include "gui/IdentifyKeyDialog.h"
 #include "gui/MoveNotesDialog.h"
 #include "gui/MultipleUndoDialog.h"
+#include "gui/PlayRangeDialog.h"
 #include "gui/ReportNameDialog.h"
 #include "gui/SetTempoDialog.h"
 
@@ -44,6 +45,12 @@ std::optional<CKeyChoice> CQtDialogs::IdentifyKey(int keyIndex) {
     CIdentifyKeyDlg dlg(keyIndex, m_pParent);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return CKeyChoice{dlg.KeyIndex()};
+}
+
+std::optional<CPlayRange> CQtDialogs::PlayRange(int lowest, int highest, int start, int end) {
+    CPlayRangeDlg dlg(lowest, highest, start, end, m_pParent);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return CPlayRange{dlg.Start(), dlg.End()};
 }
 
 std::optional<size_t> CQtDialogs::ChooseStateFile(const std::vector<std::string>& names) {

@@ -18,6 +18,7 @@ class CQtDialogs : public CDialogs {
     std::optional<int> MultipleUndo(bool redo, const std::vector<std::string>& actions,
                                     const std::string& reach) override;
     std::optional<CKeyChoice> IdentifyKey(int keyIndex) override;
+    std::optional<CPlayRange> PlayRange(int lowest, int highest, int start, int end) override;
     std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) override;
     std::optional<std::string> ProgressReportName(const std::string& proposed) override;
     std::optional<size_t> ChooseProgressReport(const std::vector<std::string>& names) override;

@@ -1,7 +1,6 @@
 // The settings, options and report commands.
 #include "gui/SettingsCommands.h"
 
-#include "app/ColorSet.h"
 #include "app/CommandTable.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
@@ -12,6 +11,7 @@
 #include "gui/MidiSettingsDialog.h"
 #include "gui/ProgressReportDialog.h"
 #include "midi/GlobalPlayer.h"
+#include "notation/ColorSet.h"
 #include "progress/ProgressReport.h"
 
 CSettingsCommands::CSettingsCommands(CTesmaraDoc& doc, CTesmaraApp& app, CGlobalPlayer* player,
@@ -44,9 +44,9 @@ bool CSettingsCommands::Run(int id) {
 }
 
 void CSettingsCommands::SetColors(bool source) {
-    CColorsDlg dlg(CColorSet::FromApp(m_App, source), m_pWindow);
+    CColorsDlg dlg(m_App.Colors(source), m_pWindow);
     if (dlg.exec() != QDialog::Accepted) return;
-    dlg.Colors().Apply(m_App, m_Doc, source);
+    m_Doc.ApplyColors(dlg.Colors(), source);
 }
 
 void CSettingsCommands::EvaluationOptions() {

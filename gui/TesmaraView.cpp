@@ -90,8 +90,8 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
     CFrameState state;
     state.rcClip = CRect{sx, sy, sx + size.width(), sy + size.height()};
     state.ptOrigin = CPoint{-sx, -sy};
-    state.crBackground = m_App.m_crBackground;
-    state.crSourceBackground = m_App.m_crSourceBackground;
+    state.crBackground = m_App.m_Colors[CColorSet::kBackground];
+    state.crSourceBackground = m_App.m_SourceColors[CColorSet::kBackground];
     state.bEvaluated = m_Doc.m_bEvaluated != 0;
     state.bExerciseHidden = m_Doc.m_bExerciseHidden != 0;
     state.bShowPivots = m_Doc.m_bShowPivots != 0;

@@ -60,6 +60,13 @@ std::optional<CKeyChoice> CScriptedDialogs::IdentifyKey(int keyIndex) {
     return TakeFront(m_KeyChoices);
 }
 
+std::optional<CPlayRange> CScriptedDialogs::PlayRange(int, int highest, int start, int end) {
+    m_Shown.push_back(132);
+    m_RangesShown.push_back(CPlayRange{start, end});
+    m_RangeHighest.push_back(highest);
+    return TakeFront(m_PlayRanges);
+}
+
 std::optional<size_t> CScriptedDialogs::ChooseStateFile(const std::vector<std::string>& names) {
     m_Shown.push_back(189);
     m_StateLists.push_back(names);

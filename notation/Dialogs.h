@@ -13,6 +13,12 @@ struct CMoveAmount {
     bool bUp = true;
 };
 
+// What dialog 132 "Play Measure Range" returns: the first and last measure to play (from 1).
+struct CPlayRange {
+    int nStart = 1;
+    int nEnd = 1;
+};
+
 // What dialog 190 "Identify Key" shows and returns.
 struct CKeyChoice {
     int nKeyIndex = -1;  // as the document keeps it (0 C major ... 37 A-sharp minor)
@@ -44,6 +50,11 @@ class CDialogs {
     }
     // Dialog 190 "Identify Key", opened on a key index (-1 for none).
     virtual std::optional<CKeyChoice> IdentifyKey(int keyIndex) { return std::nullopt; }
+    // Dialog 132 "Play Measure Range": measures lowest to highest, opened on start and end
+    // (-1: the lowest or the highest).
+    virtual std::optional<CPlayRange> PlayRange(int lowest, int highest, int start, int end) {
+        return std::nullopt;
+    }
     // Dialog 189 "Choose Exercise State File": the index of the chosen name.
     virtual std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) {
         return std::nullopt;
@@ -77,6 +88,7 @@ class CScriptedDialogs : public CDialogs {
     std::optional<int> MultipleUndo(bool redo, const std::vector<std::string>& actions,
                                     const std::string& reach) override;
     std::optional<CKeyChoice> IdentifyKey(int keyIndex) override;
+    std::optional<CPlayRange> PlayRange(int lowest, int highest, int start, int end) override;
     std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) override;
     std::optional<std::string> ProgressReportName(const std::string& proposed) override;
     std::optional<size_t> ChooseProgressReport(const std::vector<std::string>& names) override;
@@ -98,6 +110,10 @@ class CScriptedDialogs : public CDialogs {
 
     std::vector<std::optional<CKeyChoice>> m_KeyChoices;  // answers for dialog 190
     std::vector<int> m_KeysShown;                         // the key index it opened with
+
+    std::vector<std::optional<CPlayRange>> m_PlayRanges;  // answers for dialog 132
+    std::vector<CPlayRange> m_RangesShown;  // the start and end it opened on (-1: an end)
+    std::vector<int> m_RangeHighest;        // the highest measure it offered
 
     std::vector<std::optional<size_t>> m_StateChoices;   // answers for dialog 189
     std::vector<std::vector<std::string>> m_StateLists;  // the names it listed

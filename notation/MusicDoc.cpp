@@ -63,15 +63,7 @@ void CMusicDoc::CopyFrom(const CNoteObject& src) {
     m_bJumpNextMeasure = s.m_bJumpNextMeasure;
     m_bContinuousAnalysis = s.m_bContinuousAnalysis;
     m_pGlobalPlayer = s.m_pGlobalPlayer;
-    m_crLines = s.m_crLines;
-    m_crNotes1 = s.m_crNotes1;
-    m_crNotes2 = s.m_crNotes2;
-    m_crInactiveNotes1 = s.m_crInactiveNotes1;
-    m_crInactiveNotes2 = s.m_crInactiveNotes2;
-    m_crActiveStaff = s.m_crActiveStaff;
-    m_crHarmony = s.m_crHarmony;
-    m_crTempo = s.m_crTempo;
-    m_crText = s.m_crText;
+    m_Colors = s.m_Colors;
 }
 
 std::unique_ptr<CNoteObject> CMusicDoc::Clone() const {

@@ -5,17 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "notation/ColorSet.h"
 #include "notation/EditCursor.h"
 #include "notation/TrackArray.h"
 
 class CMeasure;
 class CGlobalPlayer;
-
-// A colour as 0x00BBGGRR.
-using COLORREF = uint32_t;
-constexpr COLORREF RGB(int r, int g, int b) {
-    return static_cast<COLORREF>(r | (g << 8) | (b << 16));
-}
 
 // The document that owns a score and learns of its changes.
 class CScoreOwner {
@@ -84,9 +79,8 @@ class CMusicDoc : public CTrackArray {
     int32_t m_nDefaultTempo = 72;
     int32_t m_nCurrentLayer = 0;
     int32_t m_nLayoutSlot = 0;
-    COLORREF m_crLines = 0, m_crNotes1 = 0, m_crNotes2 = 0;
-    COLORREF m_crInactiveNotes1 = RGB(192, 192, 192), m_crInactiveNotes2 = RGB(192, 192, 192);
-    COLORREF m_crActiveStaff = 0, m_crHarmony = 0, m_crTempo = 0, m_crText = 0;
+    // The colours the score is drawn in (the window's background is not the score's).
+    CColorSet m_Colors;
     CEditCursor m_Cursor;
     std::unique_ptr<CScorePlayerBase> m_pPlayer;
     CGlobalPlayer* m_pGlobalPlayer = nullptr;

@@ -152,7 +152,7 @@ void CScoreDrawer::DrawMeasure(int index) {
     if (m.GetSize() > 0) {
         m_dc.SetViewportOrg(Add(m_BaseOrigin, Add(loc, CPoint{0, layout::LastStaffTop(m, m_nSlot) +
                                                                      layout::kHarmonyLine})));
-        m_dc.SetTextColor(m_Score.m_crHarmony);
+        m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kHarmony]);
         CHarmonyDrawer harmony(m_dc);
         const int start =
             index < static_cast<int>(m_HarmonyLevel.size()) ? m_HarmonyLevel[index] : 0;
@@ -175,13 +175,14 @@ void CScoreDrawer::DrawStaff(CStaff& staff, int staffIndex, CMeasure& m, int ind
     const int t = layout::ClampCoord(staff.m_nTop[m_nSlot]);
     const int width = layout::ClampCoord(m.m_nWidth[m_nSlot]);
     m_dc.SelectPen(CPen{EPenStyle::Solid, 1,
-                        IsCurrentStaff(staff) ? m_Score.m_crActiveStaff : m_Score.m_crLines});
+                        IsCurrentStaff(staff) ? m_Score.m_Colors[CColorSet::kActiveStaff]
+                                              : m_Score.m_Colors[CColorSet::kLines]});
     for (int i = 0; i < 5; ++i) {
         if (!staff.m_bLines[i]) continue;
         m_dc.MoveTo(0, t + 8 * i);
         m_dc.LineTo(width, t + 8 * i);
     }
-    const COLORREF old = m_dc.SetTextColor(m_Score.m_crLines);
+    const COLORREF old = m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kLines]);
     DrawClefs(staff, staffIndex, index, margin);
     DrawKey(staff, staffIndex, index, margin);
     DrawMeter(m, index, t, margin);
@@ -280,8 +281,8 @@ void CScoreDrawer::DrawBarline(CMeasure& m) {
     if (m.GetSize() == 0) return;
     const int w = layout::ClampCoord(m.m_nWidth[m_nSlot]);
     const int B = layout::LastStaffTop(m, m_nSlot) + 33;
-    const CPen thin{EPenStyle::Solid, 1, m_Score.m_crLines};
-    const CPen thick{EPenStyle::Solid, 3, m_Score.m_crLines};
+    const CPen thin{EPenStyle::Solid, 1, m_Score.m_Colors[CColorSet::kLines]};
+    const CPen thick{EPenStyle::Solid, 3, m_Score.m_Colors[CColorSet::kLines]};
     auto line = [&](const CPen& pen, int x, int y1, int y2) {
         m_dc.SelectPen(pen);
         m_dc.MoveTo(x, y1);
@@ -289,7 +290,7 @@ void CScoreDrawer::DrawBarline(CMeasure& m) {
     };
     auto dots = [&](int x) {
         m_dc.SelectPen(thin);
-        const CBrush old = m_dc.SelectBrush(CBrush{false, m_Score.m_crLines});
+        const CBrush old = m_dc.SelectBrush(CBrush{false, m_Score.m_Colors[CColorSet::kLines]});
         for (int s = 0; s < m.GetSize(); ++s) {
             const int top = layout::ClampCoord(m.GetStaff(s)->m_nTop[m_nSlot]);
             m_dc.Ellipse(CRect{x, top + 12, x + 2, top + 14});
@@ -346,8 +347,10 @@ void CScoreDrawer::DrawNoteTracks(CStaff& staff, CMeasure& m) {
         const int layer = li == 0 ? 0 : 1;
         const bool current = m_Score.m_nCurrentLayer == layer;
         const COLORREF color = layer == 0
-                                   ? (current ? m_Score.m_crNotes1 : m_Score.m_crInactiveNotes1)
-                                   : (current ? m_Score.m_crNotes2 : m_Score.m_crInactiveNotes2);
+                                   ? (current ? m_Score.m_Colors[CColorSet::kNotes1]
+                                              : m_Score.m_Colors[CColorSet::kInactiveNotes1])
+                                   : (current ? m_Score.m_Colors[CColorSet::kNotes2]
+                                              : m_Score.m_Colors[CColorSet::kInactiveNotes2]);
         m_dc.SetTextColor(color);
         // Accidentals show at the start of the measure and where the chromatic status changes
         // from the last earlier note on the same position.
@@ -477,8 +480,10 @@ void CScoreDrawer::DrawLedgers(const CNote& note, int middle, CStaff& staff) {
         count = 1;
         step = 8;
     }
-    const CPen old = m_dc.SelectPen(CPen{
-        EPenStyle::Solid, 1, IsCurrentStaff(staff) ? m_Score.m_crActiveStaff : m_Score.m_crLines});
+    const CPen old =
+        m_dc.SelectPen(CPen{EPenStyle::Solid, 1,
+                            IsCurrentStaff(staff) ? m_Score.m_Colors[CColorSet::kActiveStaff]
+                                                  : m_Score.m_Colors[CColorSet::kLines]});
     // Only the segments within reach of the staff are drawn; far ones cannot be seen.
     auto floorDiv = [](long long a, long long b) {
         return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
@@ -694,7 +699,7 @@ void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
     const int width = layout::ClampCoord(m.m_nWidth[m_nSlot]);
     const int length = m.Length();
     const int dpi = m_dc.LogPixelsY();
-    m_dc.SetTextColor(m_Score.m_crTempo);
+    m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kTempo]);
     m_dc.SelectFont(CFontSpec{kArialFace, FontHeight(8, dpi)});
     // Tempo marks and automatically placed text blocks share the line above the staff; a text
     // block at the time of a tempo mark stands on top of it, so neither covers the other.
@@ -705,7 +710,7 @@ void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
         m_dc.TextOut(t->m_Loc.x, t->m_Loc.y, "T: " + std::to_string(t->m_nTempo));
         tempoTimes.push_back(t->m_nAbsTime);
     }
-    const COLORREF textColor = m_Score.m_crText;
+    const COLORREF textColor = m_Score.m_Colors[CColorSet::kText];
     m_dc.SetTextColor(textColor);
     m_dc.SelectFont(CFontSpec{kArialFace, FontHeight(10, dpi)});
     for (POSITION p = m.m_pTextTrack->GetHeadPosition(); p; p = p->pNext) {

@@ -18,9 +18,12 @@
 #include "evaluate/ExerciseFile.h"
 #include "evaluate/SummaryValues.h"
 #include "import/MusicXmlExerciseImporter.h"
+#include "midi/GlobalPlayer.h"
+#include "midi/ManualClock.h"
 #include "notation/Dialogs.h"
 #include "notation/FileIO.h"
 #include "notation/Prompts.h"
+#include "platform/RecordingPort.h"
 #include "progress/ProgressReport.h"
 #include "tools/Commands.h"
 #include "tools/ScriptDialogs.h"
@@ -51,14 +54,17 @@ int Usage(std::FILE* out = stderr) {
         "      Identify Key: major|minor TONIC (as listed: Cb, C, C#, ... or Ab, A, A# ...)\n"
         "      Choose Exercise State File / Choose Progress Report: the 1-based entry number\n"
         "      Progress Report Name: the name\n"
+        "      Play Measure Range: FIRST LAST (measures from 1; kept within the score)\n"
         "      A value that does not fit the dialog that takes it is an error of the script.\n"
         "  status                      prints the five status panes, separated by tabs\n"
         "  state ID                    prints 'ID enabled|disabled checked|unchecked TEXT'\n"
         "  # comment; blank lines are ignored\n"
         "Messages print as 'message: TEXT', questions as 'question: TEXT -> ANSWER', the status\n"
         "bar's texts as 'status bar: TEXT', an import's warnings as 'warning: TEXT' (line breaks\n"
-        "inside a text as \\n). Evaluate (9000) prints what 'lorvane evaluate' prints and, with\n"
-        "--report, records the result in that report. -o writes the answer as a state file.\n"
+        "inside a text as \\n), the keys a playback command sounded as 'played: KEY ...' (it\n"
+        "plays at once, on a silent recording output). Evaluate (9000) prints what 'lorvane\n"
+        "evaluate' prints and, with --report, records the result in that report. -o writes the\n"
+        "answer as a state file.\n"
         "A MusicXML score (.musicxml, .xml, .mxl) opens as a new exercise, as in the window.\n");
     return out == stderr ? 1 : 0;
 }
@@ -150,6 +156,37 @@ class CPrintingHost : public CDocumentHost {
   private:
     CTesmaraDoc& m_Doc;
     bool m_bSummaryOpen = false;
+};
+
+// The output the script's playback commands play on: a recording port on a clock that runs
+// only when told, so a playback ends before the next line and sounds nothing.
+class CScriptPlayback {
+  public:
+    CScriptPlayback() : m_Midi(&m_Clock), m_Player(&m_Midi, &m_Clock) {
+        m_Player.m_nOutputPort = 0;
+        m_Player.m_bClickTrack = 0;
+    }
+    CGlobalPlayer& Player() { return m_Player; }
+    // Runs what a command started to its end and prints the keys it sounded, if any.
+    void Finish() {
+        m_Clock.RunUntilIdle();
+        m_Player.JoinFeeder();
+        const std::vector<CRecordedMessage> messages = m_Midi.m_Recording.Messages();
+        std::string keys;
+        for (size_t i = m_nHeard; i < messages.size(); ++i) {
+            const uint32_t m = messages[i].message;
+            if (m != kResetMarker && (m & 0xF0) == 0x90 && ((m >> 16) & 0x7F) > 0)
+                keys += " " + std::to_string((m >> 8) & 0x7F);
+        }
+        m_nHeard = messages.size();
+        if (!keys.empty()) std::printf("played:%s\n", keys.c_str());
+    }
+
+  private:
+    CManualClock m_Clock;
+    CRecordingMidiSystem m_Midi;
+    CGlobalPlayer m_Player;
+    size_t m_nHeard = 0;
 };
 
 struct CScriptLine {
@@ -338,7 +375,8 @@ int RunEdit(const CommandArgs& args) {
 
     CTesmaraApp app;
     app.UpdateStateFilesExist();
-    CTesmaraDoc doc(&app);
+    CScriptPlayback playback;
+    CTesmaraDoc doc(&app, &playback.Player());
     CPrintingHost host(doc);
     doc.m_pHost = &host;
     CMusicXmlExerciseImporter importer;
@@ -372,6 +410,7 @@ int RunEdit(const CommandArgs& args) {
                 std::printf("disabled %d\n", id);
             else
                 doc.OnCommand(id);
+            playback.Finish();
         } else if (v == "click" || v == "shift-click") {
             const CPoint p{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])};
             LayOutScore(*doc.m_pAnswer);

@@ -11,13 +11,13 @@
 #include "evaluate/ExerciseFile.h"
 #include "midi/GlobalPlayer.h"
 #include "midi/ManualClock.h"
+#include "midi/PlaybackRecorder.h"
 #include "midi/ScorePlay.h"
 #include "notation/FileIO.h"
 #include "notation/MusicDoc.h"
 #include "platform/FluidRenderer.h"
 #include "platform/RecordingPort.h"
 #include "tools/Commands.h"
-#include "tools/PlaybackRecorder.h"
 #include "tools/ToolSupport.h"
 
 namespace {

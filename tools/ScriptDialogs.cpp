@@ -92,6 +92,16 @@ bool CheckDialogValue(EDialogForm form, const std::string& value, std::string& w
             if (words.size() == 1 && WholeNumber(words[0], 0, INT_MAX, n)) return true;
             why = shown + " does not fit the chooser, which takes the number of an entry (from 1)";
             return false;
+        case EDialogForm::Range: {
+            int last = 0;
+            if (words.size() == 2 && WholeNumber(words[0], 1, INT_MAX, n) &&
+                WholeNumber(words[1], 1, INT_MAX, last) && n <= last)
+                return true;
+            why = shown +
+                  " does not fit the Play Measure Range dialog, which takes the first and the "
+                  "last measure (from 1, the first not after the last)";
+            return false;
+        }
         case EDialogForm::Key:
             if (KeyIndexOf(words) >= 0) return true;
             why = shown +
@@ -133,6 +143,10 @@ void CDialogLineCheck::OnCommand(int id) {
             break;
         case ID_IDENTIFY_KEY:
             Take(EDialogForm::Key);
+            break;
+        case ID_PLAY_RANGE:
+        case ID_PLAY_YOUR_RANGE:
+            Take(EDialogForm::Range);
             break;
         case ID_PLAY_TONIC_TRIAD:
         case ID_PLAY_TONIC_PITCHES:
@@ -217,6 +231,17 @@ std::optional<CKeyChoice> CScriptDialogs::IdentifyKey(int) {
     std::optional<std::string> v = Next(EDialogForm::Key);
     if (!v) return std::nullopt;
     return CKeyChoice{KeyIndexOf(Words(*v))};
+}
+
+// The sliders keep to the score's measures: a measure past the last plays to the last.
+std::optional<CPlayRange> CScriptDialogs::PlayRange(int lowest, int highest, int, int) {
+    std::optional<std::string> v = Next(EDialogForm::Range);
+    if (!v) return std::nullopt;
+    const std::vector<std::string> words = Words(*v);
+    int first = 0, last = 0;
+    if (!WholeNumber(words[0], 1, INT_MAX, first) || !WholeNumber(words[1], 1, INT_MAX, last))
+        return std::nullopt;
+    return CPlayRange{std::clamp(first, lowest, highest), std::clamp(last, lowest, highest)};
 }
 
 std::optional<size_t> CScriptDialogs::Choice(size_t count) {

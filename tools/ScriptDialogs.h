@@ -18,6 +18,7 @@ enum class EDialogForm {
     Count,   // Multiple Undo/Redo: a whole number of actions
     Key,     // Identify Key: major|minor TONIC
     Choice,  // the choosers: an entry number from 1
+    Range,   // Play Measure Range: FIRST LAST
 };
 
 // True when a value is one the dialog of that form can take; else false with the reason.
@@ -65,6 +66,7 @@ class CScriptDialogs : public CDialogs {
     std::optional<int> SetTempo(int shown) override;
     std::optional<int> MultipleUndo(bool, const std::vector<std::string>& actions) override;
     std::optional<CKeyChoice> IdentifyKey(int) override;
+    std::optional<CPlayRange> PlayRange(int lowest, int highest, int, int) override;
     std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) override;
     std::optional<size_t> ChooseProgressReport(const std::vector<std::string>& names) override;
     std::optional<std::string> ProgressReportName(const std::string&) override;

@@ -70,17 +70,18 @@ TEST_F(CursorMoves, ArrowCommandsMoveBothCursors) {
 
 TEST_F(CursorMoves, AStaffChangeRedrawsOnlyWhenTheActiveStaffHasItsOwnColour) {
     Open(kTwoStaffs);
-    m_App.m_crActiveStaff = RGB(0, 0, 255);
+    m_App.m_Colors[CColorSet::kActiveStaff] = RGB(0, 0, 255);
     int redraws = m_Host.m_nRedraws;
     ASSERT_TRUE(Run(8005));
     EXPECT_EQ(m_Host.m_nRedraws, redraws + 1);
     redraws = m_Host.m_nRedraws;
     ASSERT_TRUE(Run(8000));  // same staff
     EXPECT_EQ(m_Host.m_nRedraws, redraws);
-    m_App.m_crActiveStaff = m_App.m_crLines;
+    m_App.m_Colors[CColorSet::kActiveStaff] = m_App.m_Colors[CColorSet::kLines];
     ASSERT_TRUE(Run(8004));  // staff changed, but drawn like the others
     EXPECT_EQ(m_Host.m_nRedraws, redraws);
-    m_App.m_crSourceActiveStaff = RGB(255, 0, 0);  // the exercise's colours differ
+    m_App.m_SourceColors[CColorSet::kActiveStaff] =
+        RGB(255, 0, 0);  // the exercise's colours differ
     ASSERT_TRUE(Run(8005));
     EXPECT_EQ(m_Host.m_nRedraws, redraws + 1);
 }

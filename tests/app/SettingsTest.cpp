@@ -10,14 +10,14 @@ namespace {
 TEST(AppSettings, FirstStartGivesTheDefaultsAndExitWritesEveryKey) {
     CMemorySettings store;
     CTesmaraApp app;
-    app.m_crNotes1 = RGB(1, 2, 3);  // whatever was there before reading
+    app.m_Colors[CColorSet::kNotes1] = RGB(1, 2, 3);  // whatever was there before reading
     app.ReadSettings(store);
-    EXPECT_EQ(app.m_crNotes1, 0u);
-    EXPECT_EQ(app.m_crLines, 0u);
-    EXPECT_EQ(app.m_crInactiveNotes2, RGB(192, 192, 192));
-    EXPECT_EQ(app.m_crSourceInactiveNotes1, RGB(192, 192, 192));
-    EXPECT_EQ(app.m_crBackground, RGB(255, 255, 255));
-    EXPECT_EQ(app.m_crSourceBackground, RGB(255, 255, 255));
+    EXPECT_EQ(app.m_Colors[CColorSet::kNotes1], 0u);
+    EXPECT_EQ(app.m_Colors[CColorSet::kLines], 0u);
+    EXPECT_EQ(app.m_Colors[CColorSet::kInactiveNotes2], RGB(192, 192, 192));
+    EXPECT_EQ(app.m_SourceColors[CColorSet::kInactiveNotes1], RGB(192, 192, 192));
+    EXPECT_EQ(app.m_Colors[CColorSet::kBackground], RGB(255, 255, 255));
+    EXPECT_EQ(app.m_SourceColors[CColorSet::kBackground], RGB(255, 255, 255));
     EXPECT_EQ(app.m_nTonicLength, 2000);
     EXPECT_EQ(app.m_nPitchSpeed, 2000);
     EXPECT_EQ(CTesmaraApp::ReadOutputPort(store), 1u);
@@ -35,8 +35,8 @@ TEST(AppSettings, FirstStartGivesTheDefaultsAndExitWritesEveryKey) {
 TEST(AppSettings, ValuesComeBackAsWrittenAndStrayHighBitsAreNoColour) {
     CMemorySettings store;
     CTesmaraApp a;
-    a.m_crHarmony = RGB(10, 20, 30);
-    a.m_crSourceText = RGB(255, 0, 128);
+    a.m_Colors[CColorSet::kHarmony] = RGB(10, 20, 30);
+    a.m_SourceColors[CColorSet::kText] = RGB(255, 0, 128);
     a.m_nTonicLength = 500;
     a.m_nPitchSpeed = 4700;
     a.WriteSettings(store);
@@ -45,9 +45,9 @@ TEST(AppSettings, ValuesComeBackAsWrittenAndStrayHighBitsAreNoColour) {
 
     CTesmaraApp b;
     b.ReadSettings(store);
-    EXPECT_EQ(b.m_crHarmony, RGB(10, 20, 30));
-    EXPECT_EQ(b.m_crSourceText, RGB(255, 0, 128));
-    EXPECT_EQ(b.m_crTempo, RGB(0, 255, 0));
+    EXPECT_EQ(b.m_Colors[CColorSet::kHarmony], RGB(10, 20, 30));
+    EXPECT_EQ(b.m_SourceColors[CColorSet::kText], RGB(255, 0, 128));
+    EXPECT_EQ(b.m_Colors[CColorSet::kTempo], RGB(0, 255, 0));
     EXPECT_EQ(b.m_nTonicLength, 500);
     EXPECT_EQ(b.m_nPitchSpeed, 4700);
     EXPECT_EQ(CTesmaraApp::ReadOutputPort(store), 3u);

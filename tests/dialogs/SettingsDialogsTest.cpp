@@ -54,7 +54,7 @@ class SettingsCommands : public ::testing::Test {
 // ---- Colors -----------------------------------------------------------------------
 
 TEST_F(SettingsCommands, ColorsDialogOkStoresTheSetAndCancelKeepsIt) {
-    app.m_crSourceTempo = RGB(1, 2, 3);
+    app.m_SourceColors[CColorSet::kTempo] = RGB(1, 2, 3);
     // Cancel (Escape) after changing everything: both sets and the scores stay.
     WhenModal([](QWidget* w) {
         auto* dlg = static_cast<CColorsDlg*>(w);
@@ -64,7 +64,7 @@ TEST_F(SettingsCommands, ColorsDialogOkStoresTheSetAndCancelKeepsIt) {
         Key(dlg, Qt::Key_Escape);
     });
     commands->Run(ID_ANSWER_COLORS);
-    EXPECT_EQ(app.m_crSourceTempo, RGB(1, 2, 3));
+    EXPECT_EQ(app.m_SourceColors[CColorSet::kTempo], RGB(1, 2, 3));
 
     // OK: "Layer 2: Active" gets the chosen colour; the chooser's Cancel keeps a slot.
     WhenModal([](QWidget* w) {
@@ -80,10 +80,10 @@ TEST_F(SettingsCommands, ColorsDialogOkStoresTheSetAndCancelKeepsIt) {
         Key(dlg, Qt::Key_Return);  // OK is the default button
     });
     commands->Run(ID_NOTATION_COLORS);
-    EXPECT_EQ(app.m_crNotes2, RGB(0, 0, 200));
-    EXPECT_EQ(app.m_crText, 0u);
-    EXPECT_EQ(doc->m_pAnswer->m_crNotes2, RGB(0, 0, 200));
-    EXPECT_EQ(doc->m_pExercise->m_crNotes2, 0u);
+    EXPECT_EQ(app.m_Colors[CColorSet::kNotes2], RGB(0, 0, 200));
+    EXPECT_EQ(app.m_Colors[CColorSet::kText], 0u);
+    EXPECT_EQ(doc->m_pAnswer->m_Colors[CColorSet::kNotes2], RGB(0, 0, 200));
+    EXPECT_EQ(doc->m_pExercise->m_Colors[CColorSet::kNotes2], 0u);
 }
 
 TEST(ColorsDialog, DefaultsAndClicksOnTheSwatchesAndTheirNames) {

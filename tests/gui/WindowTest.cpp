@@ -283,7 +283,7 @@ TEST_F(WindowTest, TheFirstPressWhileTheSplashShowsClosesItAndGoesNoFurther) {
 TEST_F(WindowTest, SettingsAreWrittenAtExit) {
     m_Settings.m_Values[{"Colors", "Notes1"}] = 255;
     Start();
-    EXPECT_EQ(m_App->App().m_crNotes1, 255u);
+    EXPECT_EQ(m_App->App().m_Colors[CColorSet::kNotes1], 255u);
     m_App->App().m_nPitchSpeed = 1500;
     m_App.reset();
     EXPECT_EQ(m_Settings.m_Values.size(), 23u);

@@ -36,8 +36,8 @@ class QtCanvasTest : public ::testing::Test {
         if (!CMusicFont::Load())
             GTEST_SKIP() << "Bravura is not installed (scripts/setup.sh fetches it)";
         m_Score = std::make_unique<CMusicDoc>();
-        m_Score->m_crLines = m_Score->m_crActiveStaff = kLines;
-        m_Score->m_crNotes1 = kInk;
+        m_Score->m_Colors[CColorSet::kLines] = m_Score->m_Colors[CColorSet::kActiveStaff] = kLines;
+        m_Score->m_Colors[CColorSet::kNotes1] = kInk;
         m_Measure = AddTestMeasure(*m_Score, 1);
         m_Score->RecalcLayout();
     }

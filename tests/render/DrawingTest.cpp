@@ -214,8 +214,8 @@ TEST(DrawingTest, LockedNotesAreRedInEveryLayerState) {
 
 TEST(DrawingTest, StaffColoursForTheCurrentStaff) {
     auto score = MakeScore(1, 2);
-    score->m_crActiveStaff = RGB(0, 0, 200);
-    score->m_crLines = RGB(10, 10, 10);
+    score->m_Colors[CColorSet::kActiveStaff] = RGB(0, 0, 200);
+    score->m_Colors[CColorSet::kLines] = RGB(10, 10, 10);
     AddTestNote(score->GetMeasure(0), 1, 0, 4, 0);
     score->RecalcLayout();
     score->m_Cursor.SetCursor(0, 1, 0);
@@ -377,7 +377,7 @@ TEST(DrawingTest, TempoTextAndMidiMarks) {
     m->m_pTextTrack->InsertByTime(rit);
     m->m_pMidiTrack->InsertByTime(new CMidiEvent(m->m_pMidiTrack.get(), {}, 0, 0xB0, 64, 127, 0));
     m->m_pMidiTrack->InsertByTime(new CMidiEvent(m->m_pMidiTrack.get(), {}, 0, 0xB0, 99, 1, 0));
-    score->m_crTempo = RGB(1, 2, 3);
+    score->m_Colors[CColorSet::kTempo] = RGB(1, 2, 3);
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     auto tempo = dc.Texts("T: 96");

@@ -222,3 +222,38 @@ TEST_F(EditTool, DialogValuesThatFitAreTaken) {
     const ToolRun dump = RunTool("dump " + Quote(out));
     EXPECT_NE(dump.out.find("m_nDefaultTempo = 120\n"), std::string::npos) << dump.out;
 }
+
+// The playback commands play on a silent recording output at once; each prints the keys it
+// sounded. The exercise is C4 D4 E4 F4 | G4.
+TEST_F(EditTool, PlaybackCommandsPrintTheKeysTheySounded) {
+    const ToolRun r = Edit(
+        "32795\n"  // Play Measure: the cursor's measure
+        "8006\n"
+        "32795\n"
+        "32793\n"  // Play Document
+        "dialog 2 2\n"
+        "32794\n"  // Play Document Range
+        "dialog 1 9\n"
+        "32794\n"  // a range past the last measure plays to the last
+        "32794\n"  // cancelled without a value: nothing
+        "state 32797\n"
+        "dialog major D\n"
+        "32799\n"  // the key first, then the tonic triad
+        "32780\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "played: 60 62 64 65\n"
+              "played: 67\n"
+              "played: 60 62 64 65 67\n"
+              "played: 67\n"
+              "played: 60 62 64 65 67\n"
+              "32797 disabled unchecked &Stop\tSpc\n"
+              "played: 62 66 69 74\n"
+              "disabled 32780\n");
+    // A range whose first measure comes after its last does not fit the dialog.
+    const ToolRun bad = Edit("dialog 2 1\n32794\n");
+    EXPECT_EQ(bad.status, 1) << bad.out;
+    EXPECT_NE(bad.out.find(":1: '2 1' does not fit the Play Measure Range dialog"),
+              std::string::npos)
+        << bad.out;
+}

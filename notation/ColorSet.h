@@ -1,13 +1,16 @@
 // CColorSet: the ten colours of one colour set (the notation colours of the student's
 // score and the window, or the answer colours of the exercise shown after an evaluation),
-// in the order of the Colors dialog's list, with their defaults.
+// in the order of the Colors dialog's list, with their defaults. The application keeps
+// both sets and each score the set it is drawn in.
 #pragma once
 #include <array>
+#include <cstdint>
 
-#include "notation/MusicDoc.h"
-
-class CTesmaraApp;
-class CTesmaraDoc;
+// A colour as 0x00BBGGRR.
+using COLORREF = uint32_t;
+constexpr COLORREF RGB(int r, int g, int b) {
+    return static_cast<COLORREF>(r | (g << 8) | (b << 16));
+}
 
 class CColorSet {
   public:
@@ -27,12 +30,6 @@ class CColorSet {
 
     // Every colour at its default.
     CColorSet();
-    // The application's notation set, or its answer ("Source") set.
-    static CColorSet FromApp(const CTesmaraApp& app, bool source);
-    // Stores the set into the application (OK of the dialog).
-    void StoreInto(CTesmaraApp& app, bool source) const;
-    // Stores the set, copies it into the score it colours and redraws the views.
-    void Apply(CTesmaraApp& app, CTesmaraDoc& doc, bool source) const;
 
     // The default of a slot: light grey for the inactive layers, white for the
     // background, black for the rest.
@@ -42,6 +39,9 @@ class CColorSet {
     // Sets one slot, or all of them, to the default.
     void SetDefault(int slot) { m_cr[slot] = DefaultColor(slot); }
     void SetAllDefault();
+
+    COLORREF& operator[](int slot) { return m_cr[slot]; }
+    COLORREF operator[](int slot) const { return m_cr[slot]; }
 
     std::array<COLORREF, kSlots> m_cr;
 };

@@ -1,7 +1,7 @@
 // The Standard MIDI File writer: chunk layout, delta times, event lengths and order.
 #include <gtest/gtest.h>
 
-#include "platform/MidiFileWriter.h"
+#include "midi/MidiFileWriter.h"
 
 TEST(MidiFileWriter, VariableLengthQuantities) {
     const std::pair<uint32_t, std::vector<uint8_t>> cases[] = {

@@ -1,16 +1,16 @@
 // CPlaybackRecorder: a playback's messages, attributed to the staffs whose notes sent them.
-#include "tools/PlaybackRecorder.h"
+#include "midi/PlaybackRecorder.h"
 
 #include <algorithm>
 #include <deque>
 #include <map>
 
 #include "midi/GlobalPlayer.h"
+#include "midi/MidiFileWriter.h"
 #include "midi/Play.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Staff.h"
-#include "platform/MidiFileWriter.h"
 
 namespace {
 // A meter as a MIDI time signature: its upper number over its lower one when the measure's

@@ -1,5 +1,5 @@
 // CMidiFileWriter: the chunks, delta times and events of a Standard MIDI File.
-#include "platform/MidiFileWriter.h"
+#include "midi/MidiFileWriter.h"
 
 #include <algorithm>
 

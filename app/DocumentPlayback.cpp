@@ -1,0 +1,157 @@
+// CDocumentPlayback: which measures the playback commands play and the tonic sounds.
+#include "app/DocumentPlayback.h"
+
+#include <memory>
+#include <new>
+
+#include "app/CommandTable.h"
+#include "app/TesmaraApp.h"
+#include "app/TesmaraDoc.h"
+#include "midi/GlobalPlayer.h"
+#include "midi/Play.h"
+#include "midi/ScorePlay.h"
+#include "midi/TonicPitchPlayer.h"
+#include "notation/Dialogs.h"
+#include "notation/EditAction.h"
+#include "notation/Measure.h"
+#include "notation/Prompts.h"
+#include "notation/Staff.h"
+
+namespace {
+constexpr int kPercussionClef = 8;
+constexpr int kDefaultTonicMs = 2000;  // the tonic durations without an application
+}  // namespace
+
+bool CDocumentPlayback::Handles(int id) {
+    switch (id) {
+        case ID_PLAY_DOCUMENT:
+        case ID_PLAY_RANGE:
+        case ID_PLAY_MEASURE:
+        case ID_STOP:
+        case ID_PLAY_YOUR_DOCUMENT:
+        case ID_PLAY_YOUR_RANGE:
+        case ID_PLAY_YOUR_MEASURE:
+        case ID_PLAY_TONIC_TRIAD:
+        case ID_PLAY_TONIC_PITCHES:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CDocumentPlayback::Run(int id) {
+    if (!Handles(id)) return false;
+    CGlobalPlayer* player = m_Doc.m_pPlayer;
+    if (!player) return true;
+    // Opening the output waits while the built-in synthesizer still loads its sounds.
+    m_Doc.Host().RunPlayback([&] {
+        CMusicDoc& exercise = *m_Doc.m_pExercise;
+        CMusicDoc& answer = *m_Doc.m_pAnswer;
+        switch (id) {
+            case ID_PLAY_DOCUMENT:
+                CScorePlay::Of(exercise, player).PlayScore(0, -1);
+                break;
+            case ID_PLAY_RANGE:
+                PlayRange(false);
+                break;
+            case ID_PLAY_MEASURE:
+                PlayMeasure(exercise);
+                break;
+            case ID_STOP:
+                CScorePlay::Of(exercise, player).Stop();
+                break;
+            case ID_PLAY_YOUR_DOCUMENT:
+                CScorePlay::Of(answer, player).PlayScore(0, -1);
+                break;
+            case ID_PLAY_YOUR_RANGE:
+                PlayRange(true);
+                break;
+            case ID_PLAY_YOUR_MEASURE:
+                PlayMeasure(answer);
+                break;
+            case ID_PLAY_TONIC_TRIAD:
+                PlayTonicTriad();
+                break;
+            case ID_PLAY_TONIC_PITCHES:
+                PlayTonicPitches();
+                break;
+            default:
+                break;
+        }
+    });
+    return true;
+}
+
+bool CDocumentPlayback::IsPlaying() const {
+    const CGlobalPlayer* player = m_Doc.m_pPlayer;
+    return player && (player->m_bPlaying.load(std::memory_order_acquire) ||
+                      player->m_bCountoffPlaying.load(std::memory_order_acquire));
+}
+
+void CDocumentPlayback::StopAll() {
+    if (!m_Doc.m_pPlayer) return;
+    m_Doc.m_pExercise->Stop();
+    m_Doc.m_pAnswer->Stop();
+}
+
+int CDocumentPlayback::TonicClef(const CMusicDoc& answer) {
+    if (answer.GetMeasureCount() == 0) return 0;
+    const CMeasure* m = answer.GetMeasure(0);
+    const CStaff* staff = m ? m->GetStaff(0) : nullptr;
+    const CClef* clef = staff ? staff->m_ClefTrack.FirstClef() : nullptr;
+    if (!clef || clef->m_nClef == kPercussionClef) return 0;
+    return clef->m_nClef;
+}
+
+void CDocumentPlayback::PlayRange(bool answer) {
+    CMusicDoc& played = answer ? *m_Doc.m_pAnswer : *m_Doc.m_pExercise;
+    // The range proposed is the selection's measures. Before an evaluation only the answer
+    // is selected in, so it gives the range for the exercise too; it collects its targets
+    // once to know them.
+    CMusicDoc& source = (answer || !m_Doc.m_bEvaluated) ? *m_Doc.m_pAnswer : *m_Doc.m_pExercise;
+    CEditCursor& c = source.m_Cursor;
+    c.m_bTargetsValid = false;
+    c.CollectTargets(kActDeleteNote);
+    c.m_bTargetsValid = false;
+    if (&source != &played) {
+        played.m_Cursor.m_nFirstSel = c.m_nFirstSel;
+        played.m_Cursor.m_nLastSel = c.m_nLastSel;
+    }
+    const int first = c.m_nFirstSel == -1 ? 1 : c.m_nFirstSel;
+    const std::optional<CPlayRange> range =
+        Dialogs().PlayRange(1, played.GetMeasureCount(), first, c.m_nLastSel);
+    if (!range) return;
+    CScorePlay::Of(played, m_Doc.m_pPlayer).PlayScore(range->nStart - 1, range->nEnd);
+}
+
+void CDocumentPlayback::PlayMeasure(CMusicDoc& score) {
+    CMeasure* measure = score.m_Cursor.m_pMeasure;
+    if (!measure) return;
+    CMeasurePlay play(measure, &CScorePlay::Of(score, m_Doc.m_pPlayer));
+    play.PlayMeasure();
+}
+
+void CDocumentPlayback::PlayTonicTriad() {
+    if (m_Doc.m_nKeyIndex == -1) return;
+    const int length = m_Doc.m_pApp ? m_Doc.m_pApp->m_nTonicLength : kDefaultTonicMs;
+    ::PlayTonicTriad(*m_Doc.m_pPlayer, m_Doc.m_nKeyIndex, length, m_Doc.Host().PlaybackWait());
+}
+
+void CDocumentPlayback::PlayTonicPitches() {
+    if (m_Doc.m_nKeyIndex == -1) return;
+    const int speed = m_Doc.m_pApp ? m_Doc.m_pApp->m_nPitchSpeed : kDefaultTonicMs;
+    std::unique_ptr<CTonicPitchPlayer> pitches;
+    try {
+        pitches = std::make_unique<CTonicPitchPlayer>(m_Doc.m_nKeyIndex, m_Doc.m_nTonicLetter,
+                                                      m_Doc.m_nTonicAccidental, m_Doc.m_strKeyName,
+                                                      TonicClef(*m_Doc.m_pAnswer), speed);
+    } catch (const std::bad_alloc&) {
+        Prompts().Message(kTonicPitchesError);
+        return;
+    }
+    CDocumentHost& host = m_Doc.Host();
+    host.ShowTonicPitches(*pitches);
+    pitches->Play(
+        *m_Doc.m_pPlayer, [&host](int i) { host.HighlightTonicPitch(i); }, host.PlaybackWait());
+    host.HideTonicPitches();
+}

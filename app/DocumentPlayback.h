@@ -1,0 +1,35 @@
+// CDocumentPlayback: the playback commands of the document: the exercise and the student's
+// own score (all, a range of measures, the cursor's measure), stop, and the tonic triad and
+// tonic pitches of the identified key. They play on the document's player; the host shows
+// what belongs to the window (the wait while the output opens, the tonic pitches).
+#pragma once
+
+class CMusicDoc;
+class CTesmaraDoc;
+
+class CDocumentPlayback {
+  public:
+    explicit CDocumentPlayback(CTesmaraDoc& doc) : m_Doc(doc) {}
+
+    // True for the ids this class carries out.
+    static bool Handles(int id);
+    // Carries out a playback command; without a player it does nothing. False for any other
+    // id.
+    bool Run(int id);
+    // True while a playback or its countoff runs.
+    bool IsPlaying() const;
+    // Stops whatever plays.
+    void StopAll();
+
+    // The clef of the tonic pitches: the first clef of the answer's first staff (treble for
+    // none and for the percussion clef).
+    static int TonicClef(const CMusicDoc& answer);
+
+  private:
+    void PlayRange(bool answer);
+    void PlayMeasure(CMusicDoc& score);
+    void PlayTonicTriad();
+    void PlayTonicPitches();
+
+    CTesmaraDoc& m_Doc;
+};

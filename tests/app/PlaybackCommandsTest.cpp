@@ -1,0 +1,156 @@
+// The document's playback commands on a player whose output the test records: which
+// measures the measure and range commands play, what the range dialog is opened on, and the
+// tonic triad and pitches of the identified key with what the window is asked to show.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "midi/TonicPitchPlayer.h"
+#include "tests/app/DocTestSupport.h"
+#include "tests/midi/MidiTestSupport.h"
+
+namespace {
+// Three measures whose notes tell them apart.
+const char* const kMeasures =
+    "meter 4/4\n"
+    "staff 1 clef bass\n"
+    "voices soprano\n"
+    "soprano: C3:4 D3 E3 F3 | G3:1 | A3:2 B3:2 |.\n";
+
+// A window that records what the tonic pitches showed.
+class CPlaybackHost : public CTestHost {
+  public:
+    void RunPlayback(const std::function<void()>& play) override {
+        ++m_nBusy;
+        play();
+    }
+    void ShowTonicPitches(const CTonicPitchPlayer& pitches) override {
+        m_Shown.push_back("show " + pitches.m_strKeyName + " clef " +
+                          std::to_string(pitches.m_nClef));
+    }
+    void HighlightTonicPitch(int index) override {
+        m_Shown.push_back("pitch " + std::to_string(index));
+    }
+    void HideTonicPitches() override { m_Shown.push_back("hide"); }
+
+    int m_nBusy = 0;
+    std::vector<std::string> m_Shown;
+};
+
+class DocumentPlayback : public CDocTest {
+  protected:
+    DocumentPlayback() : m_Player(&m_Midi, &m_Clock) {
+        m_Player.m_nOutputPort = 0;
+        m_Player.m_bClickTrack = 0;
+        m_pPlaying = std::make_unique<CTesmaraDoc>(&m_App, &m_Player);
+        m_pPlaying->m_pHost = &m_PlayHost;
+    }
+    ~DocumentPlayback() override {
+        m_Player.StopPlayback();
+        m_pPlaying.reset();
+    }
+    CTesmaraDoc& Playing() { return *m_pPlaying; }
+    // Runs a command, lets the playback it started finish, and returns the keys it sounded.
+    std::vector<int> Played(int id) {
+        const size_t before = m_Midi.log.NoteOns(0x90).size();
+        EXPECT_TRUE(Playing().OnCommand(id)) << id;
+        m_Clock.RunUntilIdle();
+        m_Player.JoinFeeder();
+        const std::vector<SentMessage> ons = m_Midi.log.NoteOns(0x90);
+        std::vector<int> keys;
+        for (size_t i = before; i < ons.size(); ++i) keys.push_back(static_cast<int>(ons[i].Key()));
+        return keys;
+    }
+
+    TestMidiSystem m_Midi;
+    CManualClock m_Clock;
+    CGlobalPlayer m_Player;
+    CPlaybackHost m_PlayHost;
+    std::unique_ptr<CTesmaraDoc> m_pPlaying;
+};
+
+TEST_F(DocumentPlayback, MeasureAndRangeCommandsPlayTheirMeasures) {
+    ASSERT_TRUE(Playing().OnOpenDocument(Compile(kMeasures)));
+    EXPECT_EQ(Played(ID_PLAY_MEASURE), (std::vector<int>{48, 50, 52, 53}));
+    ASSERT_TRUE(Playing().OnCommand(ID_CURSOR_NEXT_MEASURE));
+    EXPECT_EQ(Played(ID_PLAY_MEASURE), (std::vector<int>{55}));
+    EXPECT_EQ(Played(ID_PLAY_DOCUMENT), (std::vector<int>{48, 50, 52, 53, 55, 57, 59}));
+
+    // The range dialog opens on the whole score when nothing is selected; what it returns
+    // is played, and Cancel plays nothing.
+    struct Case {
+        std::optional<CPlayRange> answer;
+        std::vector<int> keys;
+    };
+    const std::vector<Case> cases = {
+        {CPlayRange{2, 3}, {55, 57, 59}},
+        {CPlayRange{3, 3}, {57, 59}},
+        {CPlayRange{1, 2}, {48, 50, 52, 53, 55}},
+        {std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        m_Dialogs.m_PlayRanges = {c.answer};
+        m_Dialogs.m_RangesShown.clear();
+        m_Dialogs.m_RangeHighest.clear();
+        EXPECT_EQ(Played(ID_PLAY_RANGE), c.keys);
+        ASSERT_EQ(m_Dialogs.m_RangesShown.size(), 1u);
+        EXPECT_EQ(m_Dialogs.m_RangesShown[0].nStart, 1);
+        EXPECT_EQ(m_Dialogs.m_RangesShown[0].nEnd, 3);
+        EXPECT_EQ(m_Dialogs.m_RangeHighest, (std::vector<int>{3}));
+    }
+    // Each playback ran inside the window's wait.
+    EXPECT_EQ(m_PlayHost.m_nBusy, 3 + static_cast<int>(cases.size()));
+    // A selection over measures 2 and 3 proposes them; Play Measure needs no selection.
+    CMusicDoc& answer = *Playing().m_pAnswer;
+    LayOutScore(answer);
+    const CRect second = answer.GetMeasure(1)->m_rcBounds[answer.m_nLayoutSlot];
+    const CRect third = answer.GetMeasure(2)->m_rcBounds[answer.m_nLayoutSlot];
+    Playing().SetSelection(CRect{second.left + 1, std::min(second.top, third.top),
+                                 std::max(second.right, third.right) - 1,
+                                 std::max(second.bottom, third.bottom)});
+    m_Dialogs.m_PlayRanges = {CPlayRange{2, 3}};
+    m_Dialogs.m_RangesShown.clear();
+    EXPECT_EQ(Played(ID_PLAY_RANGE), (std::vector<int>{55, 57, 59}));
+    ASSERT_EQ(m_Dialogs.m_RangesShown.size(), 1u);
+    EXPECT_EQ(m_Dialogs.m_RangesShown[0].nStart, 2);
+    EXPECT_EQ(m_Dialogs.m_RangesShown[0].nEnd, 3);
+    EXPECT_FALSE(Playing().GetCommandState(ID_PLAY_MEASURE).bEnabled);
+    // The student's own score plays only after an evaluation.
+    EXPECT_FALSE(Playing().OnCommand(ID_PLAY_YOUR_MEASURE));
+}
+
+TEST_F(DocumentPlayback, TonicCommandsSoundTheIdentifiedKey) {
+    ASSERT_TRUE(Playing().OnOpenDocument(Compile(kMeasures)));
+    // No key yet: the key is asked for first, and Cancel sounds nothing.
+    m_Dialogs.m_KeyChoices = {std::nullopt};
+    EXPECT_TRUE(Played(ID_PLAY_TONIC_TRIAD).empty());
+    // E-flat major (index 3): its triad from the C major one, moved up three semitones.
+    m_Dialogs.m_KeyChoices = {CKeyChoice{3}};
+    EXPECT_EQ(Played(ID_PLAY_TONIC_TRIAD), (std::vector<int>{63, 67, 70, 75}));
+    EXPECT_EQ(m_Dialogs.m_KeysShown, (std::vector<int>{-1, -1}));
+
+    // The three pitches of the bass clef's octave, low to high, each shown as it sounds.
+    const std::vector<int> pitches = Played(ID_PLAY_TONIC_PITCHES);
+    ASSERT_EQ(pitches.size(), 3u);
+    EXPECT_EQ(pitches[0] % 12, 3);  // E flat
+    EXPECT_LT(pitches[0], 60);      // below middle C on the bass staff
+    EXPECT_LT(pitches[0], pitches[1]);
+    EXPECT_LT(pitches[1], pitches[2]);
+    EXPECT_EQ(m_PlayHost.m_Shown,
+              (std::vector<std::string>{
+                  "show Key of E-flat Major clef " +
+                      std::to_string(CDocumentPlayback::TonicClef(*Playing().m_pAnswer)),
+                  "pitch 0", "pitch 1", "pitch 2", "hide"}));
+    EXPECT_NE(CDocumentPlayback::TonicClef(*Playing().m_pAnswer), 0);  // not the treble clef
+}
+
+// Without a player the commands do nothing, and say they ran.
+TEST_F(CDocTest, PlaybackCommandsWithoutAPlayerDoNothing) {
+    Open(kThreeMeasures);
+    m_Dialogs.m_PlayRanges = {CPlayRange{1, 2}};
+    for (int id : {ID_PLAY_DOCUMENT, ID_PLAY_RANGE, ID_PLAY_MEASURE}) EXPECT_TRUE(Run(id)) << id;
+    EXPECT_TRUE(m_Dialogs.m_Shown.empty());
+}
+}  // namespace
