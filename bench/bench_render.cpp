@@ -1,23 +1,22 @@
 // Layout and drawing of a long score: 1,000 measures of four staffs.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "render/FramePainter.h"
-#include "notation/Measure.h"
-#include "notation/MusicDoc.h"
-#include "render/NoteGroup.h"
-#include "render/RecordingCanvas.h"
-#include "tests/support/ScoreBuilder.h"
-#include "render/ScoreDrawer.h"
-#include "render/ScoreLayout.h"
-#include "notation/Staff.h"
-
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <memory>
 
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 #include "platform/QtCanvas.h"
+#include "render/FramePainter.h"
+#include "render/NoteGroup.h"
+#include "render/RecordingCanvas.h"
+#include "render/ScoreDrawer.h"
+#include "render/ScoreLayout.h"
+#include "render/ScoreLayoutPass.h"
+#include "tests/support/ScoreBuilder.h"
 
 namespace {
 
@@ -109,8 +108,8 @@ void BM_DrawWholeScore(benchmark::State& state) {
     CRecordingCanvas dc;
     dc.m_bRecord = false;
     for (auto _ : state) {
-        CScoreDrawer drawer(dc, *score, true);
-        drawer.DrawScore(0, score->GetMeasureCount() - 1);
+        CScoreLayoutPass(dc, *score, true).LayOutAll();
+        CScoreDrawer(dc, *score).DrawScore(0, score->GetMeasureCount() - 1);
     }
     state.counters["calls"] =
         static_cast<double>(dc.m_nCalls) / static_cast<double>(state.iterations());
