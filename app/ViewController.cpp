@@ -6,8 +6,7 @@
 #include "app/CommandTable.h"
 #include "app/TesmaraDoc.h"
 #include "render/HitTest.h"
-#include "render/RecordingCanvas.h"
-#include "render/ScoreDrawer.h"
+#include "render/ScoreLayoutPass.h"
 
 void CViewController::LButtonDown(CPoint point, bool ctrl, bool shift) {
     CEditCursor& cursor = m_Doc.m_pAnswer->m_Cursor;
@@ -61,7 +60,5 @@ void CViewController::LButtonUp(CPoint point) {
 }
 
 void LayOutScore(CMusicDoc& score) {
-    CRecordingCanvas canvas;
-    CScoreDrawer drawer(canvas, score, true);
-    drawer.DrawScore(0, score.GetMeasureCount() - 1);
+    LayOutWithFixedMetrics(score);
 }

@@ -30,6 +30,6 @@ class CViewController {
     CTesmaraDoc& m_Doc;
 };
 
-// Lays out the note positions of a score by drawing it off-screen, as the view's
-// painting does before the user can click on it.
+// Lays out the positions of a score (notes, marks, margins) as the view's painting does
+// before the user can click on it, with fixed font metrics.
 void LayOutScore(CMusicDoc& score);

@@ -15,6 +15,7 @@
 #include "render/RecordingCanvas.h"
 #include "render/ScoreDrawer.h"
 #include "render/ScoreLayout.h"
+#include "render/ScoreLayoutPass.h"
 #include "tests/support/ScoreBuilder.h"
 
 namespace {
@@ -107,8 +108,8 @@ void BM_DrawWholeScore(benchmark::State& state) {
     CRecordingCanvas dc;
     dc.m_bRecord = false;
     for (auto _ : state) {
-        CScoreDrawer drawer(dc, *score, true);
-        drawer.DrawScore(0, score->GetMeasureCount() - 1);
+        CScoreLayoutPass(dc, *score, true).LayOutAll();
+        CScoreDrawer(dc, *score).DrawScore(0, score->GetMeasureCount() - 1);
     }
     state.counters["calls"] =
         static_cast<double>(dc.m_nCalls) / static_cast<double>(state.iterations());

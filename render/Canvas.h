@@ -1,5 +1,6 @@
 // CCanvas: the abstract 2-D drawing surface the score is drawn on (text with
-// metrics, lines, arcs, ellipses, rectangles, icons, fonts, a movable origin).
+// metrics, lines, arcs, ellipses, rectangles, icons, fonts, a movable origin), and
+// CTextMeasure, its measuring half, which is all the layout of a score may use.
 #pragma once
 #include <string>
 
@@ -64,9 +65,11 @@ inline int GlyphOffset(const CTextMetrics& tm) {
     return tm.nInternalLeading + tm.nInternalLeading / 13;
 }
 
-class CCanvas {
+// The measuring half of a canvas: fonts, their metrics and the size of texts. Layout
+// measures through it; it cannot draw.
+class CTextMeasure {
   public:
-    virtual ~CCanvas() = default;
+    virtual ~CTextMeasure() = default;
 
     // Vertical logical units per inch used for font sizes (96 for score drawing).
     virtual int LogPixelsY() const { return 96; }
@@ -77,6 +80,10 @@ class CCanvas {
     virtual CTextMetrics GetTextMetrics() = 0;
     // Width and height of a text in the selected font.
     virtual CSize GetTextExtent(const std::string& text) = 0;
+};
+
+class CCanvas : public CTextMeasure {
+  public:
     // Sets the text colour; returns the previous one.
     virtual COLORREF SetTextColor(COLORREF color) = 0;
     virtual COLORREF GetTextColor() const = 0;

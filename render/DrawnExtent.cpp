@@ -1,4 +1,5 @@
-// Drawn extents, measured by drawing onto a recording canvas.
+// Drawn extents: the score is laid out, then the area its drawing touches is read from a
+// recording of that drawing.
 #include "render/DrawnExtent.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "render/RecordingCanvas.h"
 #include "render/ScoreDrawer.h"
 #include "render/ScoreLayout.h"
+#include "render/ScoreLayoutPass.h"
 
 namespace {
 // Room kept between the answer's lowest drawing and the exercise's highest.
@@ -24,11 +26,10 @@ void Grow(long long& top, long long& bottom, long long a, long long b) {
 
 CRect DrawnExtent(CMusicDoc& score) {
     if (score.GetMeasureCount() == 0) return CRect{};
+    LayOutWithFixedMetrics(score);
+    // What the drawing touches is read from a recording of it.
     CRecordingCanvas dc;
-    {
-        CScoreDrawer drawer(dc, score, true);
-        drawer.DrawScore(0, score.GetMeasureCount() - 1);
-    }
+    CScoreDrawer(dc, score).DrawScore(0, score.GetMeasureCount() - 1);
     long long left = LLONG_MAX, right = LLONG_MIN, top = LLONG_MAX, bottom = LLONG_MIN;
     for (const CCanvasRecord& r : dc.m_Records) {
         if (r.args.size() < 2) continue;

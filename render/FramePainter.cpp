@@ -1,4 +1,4 @@
-// One frame of the view, drawn off-screen.
+// One frame of the view, drawn off-screen: each score is laid out, then drawn.
 #include "render/FramePainter.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include "notation/MusicDoc.h"
 #include "render/ScoreDrawer.h"
 #include "render/ScoreLayout.h"
+#include "render/ScoreLayoutPass.h"
 
 void VisibleMeasures(const CMusicDoc& answer, const CRect& clip, int* first, int* last) {
     const int count = answer.GetMeasureCount();
@@ -36,10 +37,8 @@ void PaintFrame(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFram
     dc.FillRect(rc, state.crBackground);
     int first = 0, last = answer.GetMeasureCount() - 1;
     if (!state.bEvaluated) VisibleMeasures(answer, rc, &first, &last);
-    {
-        CScoreDrawer drawer(dc, answer, state.bModified);
-        drawer.DrawScore(first, last);
-    }
+    CScoreLayoutPass(dc, answer, state.bModified).LayOut(first, last);
+    CScoreDrawer(dc, answer).DrawScore(first, last);
     if (!state.bEvaluated && exercise) {
         if (state.bShowPivots) DrawPivotMarks(dc, *exercise, answer, first, last);
         if (state.bShowPlaceholders) DrawPlaceholders(dc, *exercise, answer);
@@ -52,8 +51,8 @@ void PaintFrame(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFram
                                            layout::LastStaffTop(*m0, slot) + 100);
             dc.FillRect(CRect{rc.left, top, rc.right, rc.bottom}, state.crSourceBackground);
         }
-        CScoreDrawer drawer(dc, *exercise, state.bModified);
-        drawer.DrawScore(0, exercise->GetMeasureCount() - 1);
+        CScoreLayoutPass(dc, *exercise, state.bModified).LayOutAll();
+        CScoreDrawer(dc, *exercise).DrawScore(0, exercise->GetMeasureCount() - 1);
         DrawErrorMarks(dc, answer, answer.m_nLayoutSlot, state.marks);
     }
     dc.SetViewportOrg(oldOrigin);

@@ -3,7 +3,6 @@
 
 #include "notation/Harmony.h"
 #include "render/Glyphs.h"
-#include "render/ScoreLayout.h"
 
 namespace {
 
@@ -61,8 +60,7 @@ char CHarmonyDrawer::KeyLetter(int code, unsigned char* accidental) {
     return row[code];
 }
 
-int CHarmonyDrawer::DrawTrack(CHarmonyTrack& track, int width, int margin, int length,
-                              int startLevel) {
+int CHarmonyDrawer::DrawTrack(const CHarmonyTrack& track, int startLevel) {
     m_nLevel = startLevel;
     if (track.IsEmpty()) return m_nLevel;
     const int dpi = m_dc.LogPixelsY();
@@ -76,9 +74,7 @@ int CHarmonyDrawer::DrawTrack(CHarmonyTrack& track, int width, int margin, int l
     m_dc.SelectFont(m_SymbolFont);
     m_nSymbolLeading = m_dc.GetTextMetrics().nInternalLeading;
     for (POSITION p = track.GetHeadPosition(); p; p = p->pNext) {
-        auto* h = static_cast<CHarmony*>(p->pObject);
-        h->m_Loc = CPoint{layout::TimeToX(h->m_nAbsTime, width, margin, length), 0};
-        DrawSymbol(*h);
+        DrawSymbol(*static_cast<const CHarmony*>(p->pObject));
     }
     m_dc.SelectFont(old);
     return m_nLevel;

@@ -13,10 +13,9 @@ class CHarmonyDrawer {
   public:
     explicit CHarmonyDrawer(CCanvas& dc) : m_dc(dc) {}
 
-    // Draws a track with the origin on the harmony line; places each symbol from its time
-    // (scale from the measure width, margin d and length). Returns the line the next measure starts
-    // on.
-    int DrawTrack(CHarmonyTrack& track, int width, int margin, int length, int startLevel);
+    // Draws a track with the origin on the harmony line, each symbol at its laid-out place.
+    // Returns the line the next measure starts on.
+    int DrawTrack(const CHarmonyTrack& track, int startLevel);
     // Draws one symbol at its m_Loc on the current line; toggles the line for a pivot.
     void DrawSymbol(const CHarmony& symbol);
 

@@ -13,5 +13,5 @@ CRect MeasureHitRect(const CMeasure& measure, int slot);
 int HitMeasure(const CMusicDoc& score, CPoint point);
 // Moves the score's cursor to the measure, staff, staff position and chord under a point;
 // nothing changes when the point is on no measure. Note positions are those of the last
-// drawing of the score.
+// layout of the score.
 void LocateCursor(CMusicDoc& score, CPoint point);

@@ -61,6 +61,12 @@ void CNoteGroup::Layout(const CGroupPlacement& place) {
     ComputeStemLength();
 }
 
+void CNoteGroup::Shape(bool twoLayers, int layer, int middlePos) {
+    SetStemDirection(twoLayers, layer, middlePos);
+    ComputeStemLength();
+    if (!IsSingleChord()) ComputeBeam();
+}
+
 void CNoteGroup::SetStemDirection(bool twoLayers, int layer, int middlePos) {
     m_nMiddlePos = middlePos;
     if (twoLayers) {

@@ -39,6 +39,9 @@ class CNoteGroup {
 
     // Stem direction, positions, then stem length: the layout run before the group is drawn.
     void Layout(const CGroupPlacement& place);
+    // What drawing derives from a group whose notes are placed, without moving them: stem
+    // direction, stem length and, for a beamed group, the beam.
+    void Shape(bool twoLayers, int layer, int middlePos);
     // Stem direction from the layers in use and the notes about the middle line.
     void SetStemDirection(bool twoLayers, int layer, int middlePos);
     // x and y of every note, seconds, dots.

@@ -1,8 +1,6 @@
 // Recording canvas: stores each drawing call for inspection.
 #include "render/RecordingCanvas.h"
 
-#include <cstdlib>
-
 CCanvasRecord& CRecordingCanvas::Add(const char* op) {
     ++m_nCalls;
     CCanvasRecord& r = m_bRecord ? m_Records.emplace_back() : m_Scratch;
@@ -11,7 +9,7 @@ CCanvasRecord& CRecordingCanvas::Add(const char* op) {
     r.strText.clear();
     r.origin = m_Origin;
     r.crText = m_crText;
-    r.font = m_Font;
+    r.font = m_Measure.Font();
     r.pen = m_Pen;
     r.brush = m_Brush;
     r.nAlign = m_nAlign;
@@ -19,50 +17,15 @@ CCanvasRecord& CRecordingCanvas::Add(const char* op) {
 }
 
 CFontSpec CRecordingCanvas::SelectFont(const CFontSpec& font) {
-    CFontSpec old = m_Font;
-    m_Font = font;
-    return old;
+    return m_Measure.SelectFont(font);
 }
 
 CTextMetrics CRecordingCanvas::GetTextMetrics() {
-    CTextMetrics tm;
-    const int h = std::abs(m_Font.nHeight);
-    const bool music = m_Font.strFace == kMusicFace;
-    tm.nInternalLeading = music ? m_nMusicLeading * h / 32 : h / 8;
-    tm.nHeight = h + tm.nInternalLeading;
-    tm.nAscent = tm.nHeight * 3 / 4;
-    tm.nDescent = tm.nHeight - tm.nAscent;
-    tm.nAveCharWidth = h / 2;
-    return tm;
-}
-
-int CRecordingCanvas::MusicCharWidth(unsigned char c) {
-    switch (c) {
-        case '&':
-        case 'B':
-        case '?':
-        case 214:
-            return 20;
-        case '#':
-        case 'b':
-        case 'n':
-        case 186:
-        case 220:
-            return 8;
-        default:
-            return 10;
-    }
+    return m_Measure.GetTextMetrics();
 }
 
 CSize CRecordingCanvas::GetTextExtent(const std::string& text) {
-    const int h = std::abs(m_Font.nHeight);
-    int w = 0;
-    if (m_Font.strFace == kMusicFace) {
-        for (unsigned char c : text) w += MusicCharWidth(c) * h / 32;
-    } else {
-        w = static_cast<int>(text.size()) * (h / 2);
-    }
-    return {w, h};
+    return m_Measure.GetTextExtent(text);
 }
 
 COLORREF CRecordingCanvas::SetTextColor(COLORREF color) {

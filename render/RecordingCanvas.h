@@ -1,10 +1,11 @@
 // CRecordingCanvas: a canvas that draws nothing and records every call with its
-// arguments, with simple fixed font metrics; used by tests and benchmarks.
+// arguments, with the fixed font metrics of CFixedTextMeasure; used by tests and benchmarks.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "render/Canvas.h"
+#include "render/FixedTextMeasure.h"
 
 // One recorded call. Coordinates are as passed (logical, before the origin).
 struct CCanvasRecord {
@@ -46,8 +47,6 @@ class CRecordingCanvas : public CCanvas {
     CPoint SetViewportOrg(CPoint origin) override;
     CPoint GetViewportOrg() const override { return m_Origin; }
 
-    // Width of a music-font character (clefs 20, accidentals 8, others 10).
-    static int MusicCharWidth(unsigned char c);
     // Forgets the recorded calls.
     void Clear() { m_Records.clear(); }
     // Text records whose first character is the code (music glyphs).
@@ -58,8 +57,6 @@ class CRecordingCanvas : public CCanvas {
     std::vector<const CCanvasRecord*> Ops(const std::string& op) const;
 
     std::vector<CCanvasRecord> m_Records;
-    // Internal leading reported for the music font; the glyph offset follows from it.
-    int m_nMusicLeading = 13;
     // When false nothing is stored (benchmarks measure the drawing code alone).
     bool m_bRecord = true;
     size_t m_nCalls = 0;
@@ -67,7 +64,7 @@ class CRecordingCanvas : public CCanvas {
   private:
     CCanvasRecord& Add(const char* op);
 
-    CFontSpec m_Font{kArialFace, -13};
+    CFixedTextMeasure m_Measure;
     COLORREF m_crText = 0;
     bool m_bTransparent = false;
     int m_nAlign = kAlignLeft;

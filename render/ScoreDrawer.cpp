@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <unordered_map>
 
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
@@ -12,6 +11,7 @@
 #include "render/Glyphs.h"
 #include "render/HarmonyDrawer.h"
 #include "render/ScoreLayout.h"
+#include "render/ScoreLayoutPass.h"
 
 namespace {
 
@@ -27,39 +27,6 @@ constexpr int kSharpSteps[7][7] = {
 constexpr int kFlatSteps[7][7] = {
     {4, 1, 5, 2, 6, 3, 7}, {2, -1, 3, 0, 4, 1, 5}, {0, 4, 1, 5, 2, 6, 3}, {5, 2, 6, 3, 7, 4, 8},
     {3, 0, 4, 1, 5, 2, 6}, {1, 5, 2, 6, 3, 7, 4},  {6, 3, 7, 4, 8, 5, 9}};
-
-int KeyRow(int clef) {
-    switch (clef) {
-        case 1:
-            return 1;
-        case 2:
-            return 2;
-        case 3:
-            return 3;
-        case 4:
-            return 4;
-        case 5:
-        case 6:
-            return 5;
-        case 7:
-            return 6;
-        default:
-            return 0;
-    }
-}
-
-// Number of accidentals of a key code and whether they are sharps.
-int KeyAccidentals(int key, bool* sharps) {
-    *sharps = key >= 11 && key <= 17;
-    if (key >= 1 && key <= 7) return key;
-    if (*sharps) return key - 10;
-    return 0;
-}
-
-int ClefCode(const CStaff& staff) {
-    const CClef* c = staff.m_ClefTrack.FirstClef();
-    return c ? c->m_nClef : 0;
-}
 
 std::string Char(unsigned char c) {
     return std::string(1, static_cast<char>(c));
@@ -81,8 +48,7 @@ CPoint Add(CPoint a, CPoint b) {
 
 }  // namespace
 
-CScoreDrawer::CScoreDrawer(CCanvas& dc, CMusicDoc& score, bool recompute)
-    : m_dc(dc), m_Score(score), m_bRecompute(recompute) {
+CScoreDrawer::CScoreDrawer(CCanvas& dc, const CMusicDoc& score) : m_dc(dc), m_Score(score) {
     m_nSlot = std::clamp(score.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
     m_bMusicFont = score.m_strMusicFont == kMusicFace;
 }
@@ -112,20 +78,12 @@ void CScoreDrawer::DrawScore(int first, int last) {
     for (int i = first; i <= last; ++i) DrawMeasure(i);
 }
 
-CStaff* CScoreDrawer::PrevStaff(int index, int staffIndex) const {
-    if (index <= 0) return nullptr;
-    const CMeasure* prev = m_Score.GetMeasure(index - 1);
-    if (!prev || prev->GetSize() == 0) return nullptr;
-    return prev->GetStaff(std::min(staffIndex, prev->GetSize() - 1));
-}
-
 bool CScoreDrawer::IsCurrentStaff(const CStaff& staff) const {
     return m_Score.m_Cursor.m_pStaff == &staff;
 }
 
 void CScoreDrawer::DrawMeasure(int index) {
-    CMeasure& m = *m_Score.GetMeasure(index);
-    if (m.m_rcBounds[m_nSlot].IsEmpty()) m.RecalcBounds(m_nSlot);
+    const CMeasure& m = *m_Score.GetMeasure(index);
     const CPoint loc = m.m_nLoc[m_nSlot];
     COriginScope origin(m_dc, Add(m_BaseOrigin, loc));
     const COLORREF oldText = m_dc.GetTextColor();
@@ -133,22 +91,16 @@ void CScoreDrawer::DrawMeasure(int index) {
     const CPen oldPen = m_dc.SelectPen(CPen{});
     const CBrush oldBrush = m_dc.SelectBrush(CBrush{});
 
-    int widest = 4;
-    for (int s = 0; s < m.GetSize(); ++s) {
-        DrawStaff(*m.GetStaff(s), s, m, index);
-        widest = std::max(widest, m.GetStaff(s)->m_nLeftMargin);
-    }
+    for (int s = 0; s < m.GetSize(); ++s) DrawStaff(*m.GetStaff(s), s, m, index);
     DrawBarline(m);
-    const int d = widest + 8;
-    for (int s = 0; s < m.GetSize(); ++s) m.GetStaff(s)->m_nLeftMargin = d;
     for (int s = 0; s < m.GetSize(); ++s) {
-        CStaff& staff = *m.GetStaff(s);
+        const CStaff& staff = *m.GetStaff(s);
         m_dc.SetViewportOrg(
             Add(m_BaseOrigin, Add(loc, CPoint{0, layout::ClampCoord(staff.m_nTop[m_nSlot])})));
         DrawNoteTracks(staff, m);
     }
     m_dc.SetViewportOrg(Add(m_BaseOrigin, loc));
-    DrawMarks(m, d);
+    DrawMarks(m);
     if (m.GetSize() > 0) {
         m_dc.SetViewportOrg(Add(m_BaseOrigin, Add(loc, CPoint{0, layout::LastStaffTop(m, m_nSlot) +
                                                                      layout::kHarmonyLine})));
@@ -156,8 +108,7 @@ void CScoreDrawer::DrawMeasure(int index) {
         CHarmonyDrawer harmony(m_dc);
         const int start =
             index < static_cast<int>(m_HarmonyLevel.size()) ? m_HarmonyLevel[index] : 0;
-        harmony.DrawTrack(*m.m_pHarmonyTrack, layout::ClampCoord(m.m_nWidth[m_nSlot]), d,
-                          m.Length(), start);
+        harmony.DrawTrack(*m.m_pHarmonyTrack, start);
     }
     m_dc.SetTextColor(oldText);
     m_dc.SelectFont(oldFont);
@@ -165,13 +116,9 @@ void CScoreDrawer::DrawMeasure(int index) {
     m_dc.SelectBrush(oldBrush);
 }
 
-void CScoreDrawer::DrawStaff(CStaff& staff, int staffIndex, CMeasure& m, int index) {
+void CScoreDrawer::DrawStaff(const CStaff& staff, int staffIndex, const CMeasure& m, int index) {
     SelectMusicFont();
-    staff.m_nGlyphOffset = m_nGlyphOffset;
     m_dc.SetBkTransparent(true);
-    staff.m_bTwoLayers = staff.Layers().size() >= 2 && !staff.GetLayer(0)->IsEmpty() &&
-                         !staff.GetLayer(1)->IsEmpty();
-    int margin = 4;
     const int t = layout::ClampCoord(staff.m_nTop[m_nSlot]);
     const int width = layout::ClampCoord(m.m_nWidth[m_nSlot]);
     m_dc.SelectPen(CPen{EPenStyle::Solid, 1,
@@ -183,101 +130,65 @@ void CScoreDrawer::DrawStaff(CStaff& staff, int staffIndex, CMeasure& m, int ind
         m_dc.LineTo(width, t + 8 * i);
     }
     const COLORREF old = m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kLines]);
-    DrawClefs(staff, staffIndex, index, margin);
-    DrawKey(staff, staffIndex, index, margin);
-    DrawMeter(m, index, t, margin);
+    const CStaffHeader header = CScoreLayoutPass::StaffHeader(m_dc, m_Score, index, staffIndex);
+    DrawClefs(staff);
+    DrawKey(staff, staffIndex, index, header);
+    DrawMeter(m, t, header);
     m_dc.SetTextColor(old);
-    staff.m_nLeftMargin = margin;
 }
 
-void CScoreDrawer::DrawClefs(CStaff& staff, int staffIndex, int index, int& margin) {
+void CScoreDrawer::DrawClefs(const CStaff& staff) {
     const int t = layout::ClampCoord(staff.m_nTop[m_nSlot]);
-    const CStaff* prev = PrevStaff(index, staffIndex);
-    const CClef* before = prev ? prev->m_ClefTrack.LastClef() : nullptr;
-    bool first = true;
     for (POSITION p = staff.m_ClefTrack.GetHeadPosition(); p; p = p->pNext) {
-        auto* clef = static_cast<CClef*>(p->pObject);
-        clef->m_bShown =
-            index == 0 || !before || before->m_nClef != clef->m_nClef || clef->m_bForceShow;
-        before = clef;
-        if (clef->m_bShown) {
-            const unsigned char g = glyph::ForClef(clef->m_nClef, m_bMusicFont);
-            if (g) {
-                int k = 16;
-                switch (clef->m_nClef) {
-                    case 0:
-                    case 2:
-                        k = 24;
-                        break;
-                    case 1:
-                        k = 32;
-                        break;
-                    case 4:
-                    case 7:
-                        k = 8;
-                        break;
-                    case 5:
-                        k = 0;
-                        break;
-                    default:
-                        k = 16;
-                        break;
-                }
-                m_dc.TextOut(layout::ClampCoord(clef->m_Loc.x) + 4, t - m_nGlyphOffset + k,
-                             Char(g));
-                if (first) margin += m_dc.GetTextExtent(Char(g)).cx + 4;
-            }
+        const auto* clef = static_cast<const CClef*>(p->pObject);
+        if (!clef->m_bShown) continue;
+        const unsigned char g = glyph::ForClef(clef->m_nClef, m_bMusicFont);
+        if (!g) continue;
+        int k = 16;
+        switch (clef->m_nClef) {
+            case 0:
+            case 2:
+                k = 24;
+                break;
+            case 1:
+                k = 32;
+                break;
+            case 4:
+            case 7:
+                k = 8;
+                break;
+            case 5:
+                k = 0;
+                break;
+            default:
+                k = 16;
+                break;
         }
-        first = false;
+        m_dc.TextOut(layout::ClampCoord(clef->m_Loc.x) + 4, t - m_nGlyphOffset + k, Char(g));
     }
 }
 
-void CScoreDrawer::DrawKey(CStaff& staff, int staffIndex, int index, int& margin) {
-    const int clef = ClefCode(staff);
-    if (clef == 8) return;
-    const CStaff* prev = PrevStaff(index, staffIndex);
-    if (prev && prev->m_Key == staff.m_Key) return;
-    bool sharps = false;
-    int count = KeyAccidentals(staff.m_Key.m_nKey, &sharps);
-    unsigned char g = sharps ? glyph::kSharp : glyph::kFlat;
-    if (count == 0 && prev) {
-        // A change to no accidentals cancels the previous signature with naturals.
-        count = KeyAccidentals(prev->m_Key.m_nKey, &sharps);
-        g = glyph::kNatural;
-    }
-    if (count == 0) return;
-    const int row = KeyRow(clef);
+void CScoreDrawer::DrawKey(const CStaff& staff, int staffIndex, int index,
+                           const CStaffHeader& header) {
+    const CKeySignature key = CScoreLayoutPass::KeySignature(m_Score, index, staffIndex);
     const int t = layout::ClampCoord(staff.m_nTop[m_nSlot]);
-    const int w = m_dc.GetTextExtent(Char(g)).cx;
-    int x = margin + 2;
-    int lastX = x;
-    for (int i = 0; i < count; ++i) {
-        const int h = sharps ? kSharpSteps[row][i] : kFlatSteps[row][i];
-        m_dc.TextOut(x, t - m_nGlyphOffset + 4 * h, Char(g));
-        lastX = x;
-        x += w + 2;
+    for (int i = 0; i < key.nCount; ++i) {
+        const int h = key.bSharps ? kSharpSteps[key.nRow][i] : kFlatSteps[key.nRow][i];
+        m_dc.TextOut(header.nKeyX + i * header.nKeyStep, t - m_nGlyphOffset + 4 * h,
+                     Char(key.nGlyph));
     }
-    margin = lastX + w + w + 2;
 }
 
-void CScoreDrawer::DrawMeter(CMeasure& m, int index, int t, int& margin) {
-    if (index > 0) {
-        const CMeasure* prev = m_Score.GetMeasure(index - 1);
-        if (prev->m_Meter.SameMeter(m.m_Meter, true)) return;
-    }
-    const std::string upper = m.m_Meter.UpperText();
-    const std::string lower = m.m_Meter.LowerText();
-    const int widest = std::max(m_dc.GetTextExtent(upper).cx, m_dc.GetTextExtent(lower).cx);
-    const int centre = margin + widest / 2;
-    margin += widest;
-    if (!m.m_Meter.m_bVisible) return;
+void CScoreDrawer::DrawMeter(const CMeasure& m, int t, const CStaffHeader& header) {
+    if (!header.bMeter || !m.m_Meter.m_bVisible) return;
+    const int centre = header.nMeterLeft + header.nMeterWidth / 2;
     const int old = m_dc.SetTextAlign(kAlignCenter);
-    m_dc.TextOut(centre, t - m_nGlyphOffset + 8, upper);
-    m_dc.TextOut(centre, t - m_nGlyphOffset + 24, lower);
+    m_dc.TextOut(centre, t - m_nGlyphOffset + 8, m.m_Meter.UpperText());
+    m_dc.TextOut(centre, t - m_nGlyphOffset + 24, m.m_Meter.LowerText());
     m_dc.SetTextAlign(old);
 }
 
-void CScoreDrawer::DrawBarline(CMeasure& m) {
+void CScoreDrawer::DrawBarline(const CMeasure& m) {
     if (m.GetSize() == 0) return;
     const int w = layout::ClampCoord(m.m_nWidth[m_nSlot]);
     const int B = layout::LastStaffTop(m, m_nSlot) + 33;
@@ -336,13 +247,12 @@ void CScoreDrawer::DrawBarline(CMeasure& m) {
     }
 }
 
-void CScoreDrawer::DrawNoteTracks(CStaff& staff, CMeasure& m) {
+void CScoreDrawer::DrawNoteTracks(const CStaff& staff, const CMeasure& m) {
     SelectMusicFont();
-    const int clefOffset = layout::StaffClefOffset(staff);
-    const int middle = layout::MiddleLinePos(clefOffset);
+    const int middle = layout::MiddleLinePos(layout::StaffClefOffset(staff));
     const auto& layers = staff.Layers();
     for (size_t li = 0; li < layers.size(); ++li) {
-        CNoteTrack& track = *layers[li];
+        const CNoteTrack& track = *layers[li];
         if (track.IsEmpty()) continue;
         const int layer = li == 0 ? 0 : 1;
         const bool current = m_Score.m_nCurrentLayer == layer;
@@ -352,55 +262,19 @@ void CScoreDrawer::DrawNoteTracks(CStaff& staff, CMeasure& m) {
                                    : (current ? m_Score.m_Colors[CColorSet::kNotes2]
                                               : m_Score.m_Colors[CColorSet::kInactiveNotes2]);
         m_dc.SetTextColor(color);
-        // Accidentals show at the start of the measure and where the chromatic status changes
-        // from the last earlier note on the same position.
-        {
-            std::unordered_map<int, int> last;
-            POSITION p = track.GetHeadPosition();
-            while (p) {
-                POSITION end = p;
-                const int time = static_cast<CNote*>(p->pObject)->m_nAbsTime;
-                for (; end && static_cast<CNote*>(end->pObject)->m_nAbsTime == time;
-                     end = end->pNext) {
-                    auto* n = static_cast<CNote*>(end->pObject);
-                    if (n->m_nAbsTime == 0) {
-                        n->m_bShowAcc = n->m_nChromStat != 0;
-                    } else {
-                        auto it = last.find(n->m_nPos);
-                        n->m_bShowAcc = n->m_nChromStat != (it == last.end() ? 0 : it->second);
-                    }
-                }
-                for (; p != end; p = p->pNext) {
-                    auto* n = static_cast<CNote*>(p->pObject);
-                    if (!n->IsRest()) last[n->m_nPos] = n->m_nChromStat;
-                }
-            }
-        }
-        // Every group is laid out before any is drawn: ties reach into the following group.
+        // The groups are shaped from the placed notes before any is drawn: ties reach into the
+        // following group.
         std::vector<CNoteGroup> groups = BuildNoteGroups(track, m.m_Meter);
-        for (size_t gi = 0; gi < groups.size(); ++gi) {
-            CNoteGroup& g = groups[gi];
-            CGroupPlacement place;
-            place.nMargin = staff.m_nLeftMargin;
-            place.nWidth = layout::ClampCoord(m.m_nWidth[m_nSlot]);
-            place.nLength = m.Length();
-            place.nClefOffset = clefOffset;
-            place.bTwoLayers = staff.m_bTwoLayers;
-            place.nLayer = layer;
-            place.bRecompute = m_bRecompute;
-            g.Layout(place);
-        }
-        (void)middle;
+        for (CNoteGroup& g : groups) g.Shape(staff.m_bTwoLayers, layer, middle);
         for (size_t gi = 0; gi < groups.size(); ++gi)
             DrawGroup(groups[gi], gi, groups, staff, m, layer, color);
     }
 }
 
-void CScoreDrawer::DrawGroup(CNoteGroup& g, size_t gi, std::vector<CNoteGroup>& groups,
-                             CStaff& staff, CMeasure& m, int layer, COLORREF color) {
-    for (auto& chord : g.m_Chords)
-        for (size_t i = 0; i < chord.size(); ++i)
-            DrawNote(*chord[i], chord, i, staff, g.m_nMiddlePos, color);
+void CScoreDrawer::DrawGroup(const CNoteGroup& g, size_t gi, const std::vector<CNoteGroup>& groups,
+                             const CStaff& staff, const CMeasure& m, int layer, COLORREF color) {
+    for (const auto& chord : g.m_Chords)
+        for (const CNote* note : chord) DrawNote(*note, staff, g.m_nMiddlePos, color);
     const CPen pen{EPenStyle::Solid, 1, color};
     m_dc.SelectPen(pen);
     DrawTies(g, gi, groups, m, staff.m_bTwoLayers, layer);
@@ -416,7 +290,6 @@ void CScoreDrawer::DrawGroup(CNoteGroup& g, size_t gi, std::vector<CNoteGroup>& 
             }
         }
     } else {
-        g.ComputeBeam();
         DrawStems(g);
         DrawBeams(g);
     }
@@ -424,8 +297,7 @@ void CScoreDrawer::DrawGroup(CNoteGroup& g, size_t gi, std::vector<CNoteGroup>& 
     DrawTuplets(g);
 }
 
-void CScoreDrawer::DrawNote(CNote& note, const std::vector<CNote*>& chord, size_t idx,
-                            CStaff& staff, int middle, COLORREF color) {
+void CScoreDrawer::DrawNote(const CNote& note, const CStaff& staff, int middle, COLORREF color) {
     const int x = note.m_Loc.x, y = note.m_Loc.y;
     const COLORREF c = note.m_bLocked ? kLockedColor : color;
     const COLORREF old = m_dc.SetTextColor(c);
@@ -440,17 +312,8 @@ void CScoreDrawer::DrawNote(CNote& note, const std::vector<CNote*>& chord, size_
                      Char(glyph::kDot));
     if (note.m_nValue < 10) {
         if (note.m_bShowAcc) {
-            int offset = 0;
-            if (idx > 0) {
-                const CNote* lower = chord[idx - 1];
-                if (lower->m_Loc.x < x) offset = 8;
-                if (lower->m_bShowAcc && lower->m_nPos - note.m_nPos < 5 &&
-                    lower->m_nAccOffset == 0)
-                    offset += 8;
-            }
-            note.m_nAccOffset = offset;
             if (const unsigned char g = glyph::ForAccidental(note.m_nAcc)) {
-                const int ax = x - (note.m_nAcc == 1 ? 14 : 9) - offset;
+                const int ax = x - (note.m_nAcc == 1 ? 14 : 9) - note.m_nAccOffset;
                 m_dc.TextOut(ax, y - m_nGlyphOffset, Char(g));
             }
         }
@@ -459,7 +322,7 @@ void CScoreDrawer::DrawNote(CNote& note, const std::vector<CNote*>& chord, size_
     m_dc.SetTextColor(old);
 }
 
-void CScoreDrawer::DrawLedgers(const CNote& note, int middle, CStaff& staff) {
+void CScoreDrawer::DrawLedgers(const CNote& note, int middle, const CStaff& staff) {
     const long long p = note.m_nPos;
     const int x = note.m_Loc.x;
     const long long y = note.m_Loc.y;
@@ -506,8 +369,8 @@ void CScoreDrawer::DrawLedgers(const CNote& note, int middle, CStaff& staff) {
     m_dc.SelectPen(old);
 }
 
-void CScoreDrawer::DrawTies(CNoteGroup& g, size_t gi, std::vector<CNoteGroup>& groups, CMeasure& m,
-                            bool twoLayers, int layer) {
+void CScoreDrawer::DrawTies(const CNoteGroup& g, size_t gi, const std::vector<CNoteGroup>& groups,
+                            const CMeasure& m, bool twoLayers, int layer) {
     for (size_t c = 0; c < g.m_Chords.size(); ++c) {
         const std::vector<CNote*>& chord = g.m_Chords[c];
         for (size_t i = 0; i < chord.size(); ++i) {
@@ -539,7 +402,7 @@ void CScoreDrawer::DrawTies(CNoteGroup& g, size_t gi, std::vector<CNoteGroup>& g
     }
 }
 
-void CScoreDrawer::DrawStems(CNoteGroup& g) {
+void CScoreDrawer::DrawStems(const CNoteGroup& g) {
     const int len = g.m_nStemLength;
     // First chord: from its stem note by the stem length.
     if (!g.FirstNote()->IsRest()) {
@@ -579,7 +442,7 @@ void CScoreDrawer::DrawFlags(int x, int stemEndY, int value, bool up) {
     }
 }
 
-void CScoreDrawer::DrawBeams(CNoteGroup& g) {
+void CScoreDrawer::DrawBeams(const CNoteGroup& g) {
     const size_t n = g.m_Chords.size();
     const COLORREF color = m_dc.GetTextColor();
     const CPen old = m_dc.SelectPen(CPen{EPenStyle::Solid, 4, color, EPenCap::Square});
@@ -647,14 +510,14 @@ void CScoreDrawer::DrawBeams(CNoteGroup& g) {
     m_dc.SelectPen(old);
 }
 
-void CScoreDrawer::DrawTuplets(CNoteGroup& g) {
+void CScoreDrawer::DrawTuplets(const CNoteGroup& g) {
     struct Item {
-        CNote* note;
+        const CNote* note;
         size_t chord;
     };
     std::vector<Item> notes;
     for (size_t c = 0; c < g.m_Chords.size(); ++c)
-        for (CNote* n : g.m_Chords[c]) notes.push_back({n, c});
+        for (const CNote* n : g.m_Chords[c]) notes.push_back({n, c});
     const CFontSpec oldFont = m_dc.SelectFont(CFontSpec{kSansSerifFace, 2});
     size_t i = 0;
     while (i < notes.size()) {
@@ -695,9 +558,7 @@ void CScoreDrawer::DrawTuplets(CNoteGroup& g) {
     m_dc.SelectFont(oldFont);
 }
 
-void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
-    const int width = layout::ClampCoord(m.m_nWidth[m_nSlot]);
-    const int length = m.Length();
+void CScoreDrawer::DrawMarks(const CMeasure& m) {
     const int dpi = m_dc.LogPixelsY();
     m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kTempo]);
     m_dc.SelectFont(CFontSpec{kArialFace, FontHeight(8, dpi)});
@@ -705,8 +566,7 @@ void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
     // block at the time of a tempo mark stands on top of it, so neither covers the other.
     std::vector<int> tempoTimes;
     for (POSITION p = m.m_pTempoTrack->GetHeadPosition(); p; p = p->pNext) {
-        auto* t = static_cast<CTempo*>(p->pObject);
-        t->m_Loc = CPoint{layout::TimeToX(t->m_nAbsTime, width, d, length), -36};
+        const auto* t = static_cast<const CTempo*>(p->pObject);
         m_dc.TextOut(t->m_Loc.x, t->m_Loc.y, "T: " + std::to_string(t->m_nTempo));
         tempoTimes.push_back(t->m_nAbsTime);
     }
@@ -714,9 +574,7 @@ void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
     m_dc.SetTextColor(textColor);
     m_dc.SelectFont(CFontSpec{kArialFace, FontHeight(10, dpi)});
     for (POSITION p = m.m_pTextTrack->GetHeadPosition(); p; p = p->pNext) {
-        auto* tb = static_cast<CTextBlock*>(p->pObject);
-        if (tb->m_bAutoLoc)
-            tb->m_Loc = CPoint{layout::TimeToX(tb->m_nAbsTime, width, d, length), 0};
+        const auto* tb = static_cast<const CTextBlock*>(p->pObject);
         const int x = layout::ClampCoord(tb->m_Loc.x);
         const CRect area{layout::ClampCoord(tb->m_Rect.left), layout::ClampCoord(tb->m_Rect.top),
                          layout::ClampCoord(tb->m_Rect.right),
@@ -759,8 +617,7 @@ void CScoreDrawer::DrawMarks(CMeasure& m, int d) {
                 CRect{x, y, x + area.right - area.left, y + area.bottom - area.top}, tb->m_Text);
     }
     for (POSITION p = m.m_pMidiTrack->GetHeadPosition(); p; p = p->pNext) {
-        auto* ev = static_cast<CMidiEvent*>(p->pObject);
-        ev->m_Loc = CPoint{layout::TimeToX(ev->m_nAbsTime, width, d, length, -2), -24};
+        const auto* ev = static_cast<const CMidiEvent*>(p->pObject);
         m_dc.DrawIcon(ev->m_Loc.x, ev->m_Loc.y, icon::ForController(ev->m_nMidiEvent[1]));
     }
 }

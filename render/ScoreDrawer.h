@@ -1,7 +1,7 @@
 // CScoreDrawer: draws a laid-out score onto a canvas: staffs, clefs, key and
 // time signatures, barlines, notes and rests with their accidentals, dots, ledger
 // segments, stems, flags, beams, ties and tuplet marks, and the marks above and
-// below the staffs. Positions computed while drawing are written back to the objects.
+// below the staffs. It only reads the score: CScoreLayoutPass places everything first.
 #pragma once
 #include <vector>
 
@@ -11,14 +11,12 @@
 class CMusicDoc;
 class CMeasure;
 class CStaff;
-class CNoteTrack;
 class CNote;
+struct CStaffHeader;
 
 class CScoreDrawer {
   public:
-    // recompute: lay out note positions again (the document is modified); otherwise notes
-    // that carry stored positions are drawn where they are stored.
-    CScoreDrawer(CCanvas& dc, CMusicDoc& score, bool recompute = true);
+    CScoreDrawer(CCanvas& dc, const CMusicDoc& score);
 
     // Draws the measures first..last (clamped to the score) with the origin at the canvas's current
     // one.
@@ -27,32 +25,29 @@ class CScoreDrawer {
     void DrawMeasure(int index);
 
   private:
-    void DrawStaff(CStaff& staff, int staffIndex, CMeasure& m, int index);
-    void DrawClefs(CStaff& staff, int staffIndex, int index, int& margin);
-    void DrawKey(CStaff& staff, int staffIndex, int index, int& margin);
-    void DrawMeter(CMeasure& m, int index, int top, int& margin);
-    void DrawBarline(CMeasure& m);
-    void DrawNoteTracks(CStaff& staff, CMeasure& m);
-    void DrawGroup(CNoteGroup& g, size_t gi, std::vector<CNoteGroup>& groups, CStaff& staff,
-                   CMeasure& m, int layer, COLORREF color);
-    void DrawNote(CNote& note, const std::vector<CNote*>& chord, size_t idx, CStaff& staff,
-                  int middle, COLORREF color);
-    void DrawLedgers(const CNote& note, int middle, CStaff& staff);
-    void DrawTies(CNoteGroup& g, size_t gi, std::vector<CNoteGroup>& groups, CMeasure& m,
-                  bool twoLayers, int layer);
-    void DrawStems(CNoteGroup& g);
+    void DrawStaff(const CStaff& staff, int staffIndex, const CMeasure& m, int index);
+    void DrawClefs(const CStaff& staff);
+    void DrawKey(const CStaff& staff, int staffIndex, int index, const CStaffHeader& header);
+    void DrawMeter(const CMeasure& m, int top, const CStaffHeader& header);
+    void DrawBarline(const CMeasure& m);
+    void DrawNoteTracks(const CStaff& staff, const CMeasure& m);
+    void DrawGroup(const CNoteGroup& g, size_t gi, const std::vector<CNoteGroup>& groups,
+                   const CStaff& staff, const CMeasure& m, int layer, COLORREF color);
+    void DrawNote(const CNote& note, const CStaff& staff, int middle, COLORREF color);
+    void DrawLedgers(const CNote& note, int middle, const CStaff& staff);
+    void DrawTies(const CNoteGroup& g, size_t gi, const std::vector<CNoteGroup>& groups,
+                  const CMeasure& m, bool twoLayers, int layer);
+    void DrawStems(const CNoteGroup& g);
     void DrawFlags(int x, int stemEndY, int value, bool up);
-    void DrawBeams(CNoteGroup& g);
-    void DrawTuplets(CNoteGroup& g);
-    void DrawMarks(CMeasure& m, int margin);
+    void DrawBeams(const CNoteGroup& g);
+    void DrawTuplets(const CNoteGroup& g);
+    void DrawMarks(const CMeasure& m);
     void SelectMusicFont();
-    CStaff* PrevStaff(int index, int staffIndex) const;
     bool IsCurrentStaff(const CStaff& staff) const;
 
     CCanvas& m_dc;
-    CMusicDoc& m_Score;
+    const CMusicDoc& m_Score;
     int m_nSlot = 0;
-    bool m_bRecompute = true;
     bool m_bMusicFont = true;
     int m_nGlyphOffset = 0;
     CPoint m_BaseOrigin;

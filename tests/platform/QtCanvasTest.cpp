@@ -11,6 +11,7 @@
 #include "platform/MusicFont.h"
 #include "platform/QtCanvas.h"
 #include "render/ScoreDrawer.h"
+#include "render/ScoreLayoutPass.h"
 #include "tests/support/ScoreBuilder.h"
 
 namespace {
@@ -48,6 +49,7 @@ class QtCanvasTest : public ::testing::Test {
         m_Image.fill(Qt::white);
         QPainter painter(&m_Image);
         CQtCanvas canvas(painter, kScale);
+        CScoreLayoutPass(canvas, *m_Score).LayOut(0, 0);
         CScoreDrawer(canvas, *m_Score).DrawScore(0, 0);
     }
     // Centre (in score units) of the ink-coloured pixels inside a score-unit box.

@@ -19,8 +19,8 @@ namespace {
 size_t DrawEverything(CMusicDoc& score) {
     CRecordingCanvas dc;
     dc.m_bRecord = false;
-    CScoreDrawer(dc, score, true).DrawScore(0, score.GetMeasureCount() - 1);
-    CScoreDrawer(dc, score, false).DrawScore(-5, 1 << 30);
+    LayOutAndDraw(score, dc, 0, score.GetMeasureCount() - 1, true);
+    LayOutAndDraw(score, dc, -5, 1 << 30, false);
     CFrameState state;
     state.rcClip = CRect{0, 0, 2000, 800};
     state.bShowPivots = state.bShowPlaceholders = true;

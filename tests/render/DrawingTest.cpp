@@ -220,7 +220,7 @@ TEST(DrawingTest, StaffColoursForTheCurrentStaff) {
     score->RecalcLayout();
     score->m_Cursor.SetCursor(0, 1, 0);
     CRecordingCanvas dc;
-    CScoreDrawer(dc, *score).DrawScore(0, 0);
+    LayOutAndDraw(*score, dc, 0, 0);
     int active = 0, normal = 0;
     for (const auto* r : dc.Ops("line"))
         if (r->args[0] == 0 && r->args[2] == 250)

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "notation/Tempo.h"
 #include "render/FramePainter.h"
+#include "render/Glyphs.h"
 #include "render/NoteGroup.h"
 #include "render/ScoreLayout.h"
 #include "tests/render/RenderFixture.h"
@@ -266,14 +268,47 @@ TEST(ScoreLayoutTest, StoredPositionsAreKeptUntilModified) {
     CRecordingCanvas dc;
     for (CNoteTrack* t : score->GetMeasure(0)->GetStaff(0)->Layers()) t->RecalcLayout();
     n->m_Loc = CPoint{100, 20};
-    CScoreDrawer(dc, *score, false).DrawScore(0, 0);
+    CScoreLayoutPass(dc, *score, false).LayOut(0, 0);
     EXPECT_EQ(n->m_Loc, (CPoint{100, 20}));
-    CScoreDrawer(dc, *score, true).DrawScore(0, 0);
+    CScoreLayoutPass(dc, *score, true).LayOut(0, 0);
     EXPECT_EQ(n->m_Loc, (CPoint{48, 40}));
     // A note without a stored position is laid out even when unmodified.
     n->m_Loc = CPoint{0, 0};
-    CScoreDrawer(dc, *score, false).DrawScore(0, 0);
+    CScoreLayoutPass(dc, *score, false).LayOut(0, 0);
     EXPECT_EQ(n->m_Loc, (CPoint{48, 40}));
+}
+
+// Drawing takes every position from the score as the layout left it and changes none:
+// a note, its dot and a tempo mark moved after the layout are drawn where they were moved,
+// and a clef the layout hid stays hidden.
+TEST(ScoreLayoutTest, DrawingReadsThePositionsTheLayoutWrote) {
+    auto score = MakeScore(1);
+    CMeasure* m = score->GetMeasure(0);
+    CNote* n = AddTestNote(m, 0, 0, 4, 0, 1);
+    auto* tempo = new CTempo(m->m_pTempoTrack.get(), {}, 0, 96, 4);
+    m->m_pTempoTrack->InsertByTime(tempo);
+    for (CNoteTrack* t : m->GetStaff(0)->Layers()) t->RecalcLayout();
+    CRecordingCanvas dc;
+    CScoreLayoutPass(dc, *score).LayOutAll();
+    ASSERT_EQ(dc.m_Records.size(), 0u);
+    n->m_Loc = CPoint{150, 12};
+    n->m_ptDot = CPoint{170, 8};
+    tempo->m_Loc = CPoint{90, -30};
+    m->GetStaff(0)->m_ClefTrack.FirstClef()->m_bShown = false;
+    CScoreDrawer(dc, *score).DrawScore(0, 0);
+    EXPECT_EQ(n->m_Loc, (CPoint{150, 12}));
+    EXPECT_EQ(n->m_ptDot, (CPoint{170, 8}));
+    EXPECT_EQ(tempo->m_Loc, (CPoint{90, -30}));
+    const auto heads = dc.Glyphs(glyph::ForValue(4, true));
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0]->args[0], 150);
+    const auto dots = dc.Glyphs(glyph::kDot);
+    ASSERT_EQ(dots.size(), 1u);
+    EXPECT_EQ(dots[0]->args[0], 172);
+    const auto tempos = dc.Texts("T: 96");
+    ASSERT_EQ(tempos.size(), 1u);
+    EXPECT_EQ(tempos[0]->args, (std::vector<int>{90, -30}));
+    EXPECT_TRUE(dc.Glyphs(glyph::ForClef(0, true)).empty());
 }
 
 TEST(ScoreLayoutTest, VisibleMeasureRange) {

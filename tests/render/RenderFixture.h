@@ -7,6 +7,7 @@
 #include "notation/MusicDoc.h"
 #include "render/RecordingCanvas.h"
 #include "render/ScoreDrawer.h"
+#include "render/ScoreLayoutPass.h"
 #include "tests/support/ScoreBuilder.h"
 
 // Glyph offset of the recording canvas's 24-point music font (internal leading 13).
@@ -26,6 +27,13 @@ inline void SetClef(CMeasure* m, int staff, int clef) {
         ->m_nClef = clef;
 }
 
+// Lays out the measures first..last of a score and draws them.
+inline void LayOutAndDraw(CMusicDoc& score, CRecordingCanvas& dc, int first, int last,
+                          bool recompute = true) {
+    CScoreLayoutPass(dc, score, recompute).LayOut(first, last);
+    CScoreDrawer(dc, score).DrawScore(first, last);
+}
+
 // Re-lays out every track and draws the whole score.
 inline void DrawAll(CMusicDoc& score, CRecordingCanvas& dc, bool recompute = true) {
     for (int i = 0; i < score.GetMeasureCount(); ++i)
@@ -34,8 +42,7 @@ inline void DrawAll(CMusicDoc& score, CRecordingCanvas& dc, bool recompute = tru
             for (CNoteTrack* t : score.GetMeasure(i)->GetStaff(s)->Layers()) t->RecalcLayout();
         }
     score.RecalcLayout();
-    CScoreDrawer drawer(dc, score, recompute);
-    drawer.DrawScore(0, score.GetMeasureCount() - 1);
+    LayOutAndDraw(score, dc, 0, score.GetMeasureCount() - 1, recompute);
 }
 
 // Records drawn with the origin of a measure's staff (staff 0 unless given).
