@@ -11,7 +11,9 @@
 #include "notation/NoteTrack.h"
 #include "notation/Staff.h"
 
-CEvaluator::CEvaluator() { SetDefaultOptions(); }
+CEvaluator::CEvaluator() {
+    SetDefaultOptions();
+}
 
 void CEvaluator::SetDefaultOptions() {
     m_bCadential64 = 1;
@@ -44,8 +46,8 @@ int32_t* CEvaluator::OptionSlot(int i) {
 const int32_t* CEvaluator::OptionSlot(int i) const {
     if (i < 0 || i >= kOptionCount) return nullptr;
     if (i < 8) {
-        const int32_t* first8[8] = {&m_bCadential64, &m_bAnalysis, &m_bRootCase,
-                                    &m_bCheckKeys,   &m_bPivots,   &m_bPitch,
+        const int32_t* first8[8] = {&m_bCadential64,      &m_bAnalysis, &m_bRootCase,
+                                    &m_bCheckKeys,        &m_bPivots,   &m_bPitch,
                                     &m_bIgnoreEnharmonic, &m_bRhythm};
         return first8[i];
     }
@@ -59,13 +61,13 @@ const int32_t* CEvaluator::OptionSlot(int i) const {
 
 const char* CEvaluator::OptionName(int i) {
     static const char* const kNames[kOptionCount] = {
-        "m_bCadential64",   "m_bAnalysis",      "m_bRootCase",      "m_bCheckKeys",
-        "m_bPivots",        "m_bPitch",         "m_bIgnoreEnharmonic", "m_bRhythm",
-        "m_bSoloClefs[0]",  "m_bSoloClefs[1]",  "m_bSoloClefs[2]",  "m_bSoloClefs[3]",
-        "m_bSoloClefs[4]",  "m_bSoloClefs[5]",  "m_bSoloClefs[6]",  "m_bAllVoices",
-        "m_bVoices[0]",     "m_bVoices[1]",     "m_bVoices[2]",     "m_bVoices[3]",
-        "m_nRhythmLevel",   "m_nSoloVoices[0]", "m_nSoloVoices[1]", "m_nSoloVoices[2]",
-        "m_nSoloVoices[3]", "m_nSoloVoices[4]", "m_nSoloVoices[5]", "m_nSoloVoices[6]",
+        "m_bCadential64",    "m_bAnalysis",      "m_bRootCase",         "m_bCheckKeys",
+        "m_bPivots",         "m_bPitch",         "m_bIgnoreEnharmonic", "m_bRhythm",
+        "m_bSoloClefs[0]",   "m_bSoloClefs[1]",  "m_bSoloClefs[2]",     "m_bSoloClefs[3]",
+        "m_bSoloClefs[4]",   "m_bSoloClefs[5]",  "m_bSoloClefs[6]",     "m_bAllVoices",
+        "m_bVoices[0]",      "m_bVoices[1]",     "m_bVoices[2]",        "m_bVoices[3]",
+        "m_nRhythmLevel",    "m_nSoloVoices[0]", "m_nSoloVoices[1]",    "m_nSoloVoices[2]",
+        "m_nSoloVoices[3]",  "m_nSoloVoices[4]", "m_nSoloVoices[5]",    "m_nSoloVoices[6]",
         "m_bOptionsEditable"};
     return i >= 0 && i < kOptionCount ? kNames[i] : "";
 }
@@ -101,11 +103,17 @@ void CEvaluator::BuildOptionsText() {
 // The run
 
 namespace {
-const CNote* NoteAt(POSITION pos) { return static_cast<const CNote*>(pos->pObject); }
+const CNote* NoteAt(POSITION pos) {
+    return static_cast<const CNote*>(pos->pObject);
+}
 
 // Exercise staff and layer of a voice: Soprano (0, 0), Alto (0, 1), Tenor (1, 0), Bass (1, 1).
-int VoiceStaff(int voice) { return voice < 2 ? 0 : 1; }
-int VoiceLayer(int voice) { return voice == 0 || voice == 2 ? 0 : 1; }
+int VoiceStaff(int voice) {
+    return voice < 2 ? 0 : 1;
+}
+int VoiceLayer(int voice) {
+    return voice == 0 || voice == 2 ? 0 : 1;
+}
 
 const CNoteTrack* LayerOf(const CMeasure* measure, int staff, int layer) {
     const CStaff* s = measure ? measure->GetStaff(staff) : nullptr;
@@ -151,7 +159,7 @@ void CEvaluator::ComputeScore() {
 // Items
 
 bool CEvaluator::IsTieContinuation(const CNote& note) {
-    return note.m_nTie == 2 || note.m_nTie == 3;
+    return Tie::Continues(note.m_nTie);
 }
 
 bool CEvaluator::TakesPartInRhythm(const CNote& note) const {
@@ -240,8 +248,8 @@ bool CEvaluator::RhythmMatches(const CNoteTrack* layer, const CNote& note) const
     return TiedLengthAt(found) == TiedLength(note.GetTrack(), note);
 }
 
-void CEvaluator::CompareLayers(const CNoteTrack* exercise, const CNoteTrack* student,
-                               int measure, int staff, int layer) {
+void CEvaluator::CompareLayers(const CNoteTrack* exercise, const CNoteTrack* student, int measure,
+                               int staff, int layer) {
     const bool strict = m_bIgnoreEnharmonic == 0;
     if (exercise) {
         for (POSITION p = exercise->GetHeadPosition(); p; p = p->pNext) {
@@ -278,10 +286,12 @@ bool CEvaluator::StaffHasTwoLayers(const CStaff* staff) {
 }
 
 int CEvaluator::SoloClefRow(int clef) {
-    if (clef >= 0 && clef <= 5) return clef;
-    if (clef == 6) return 5;
-    if (clef == 7) return 6;
-    if (clef == 8) return 3;
+    // The rows follow the clef codes from treble to the C baritone; the F baritone shares the
+    // baritone row and bass comes last.
+    if (clef >= Clef::Treble && clef <= Clef::BaritoneC) return clef;
+    if (clef == Clef::BaritoneF) return SoloClefRow(Clef::BaritoneC);
+    if (clef == Clef::Bass) return SoloClefRow(Clef::BaritoneC) + 1;
+    if (clef == Clef::Percussion) return SoloClefRow(Clef::Alto);
     return -1;
 }
 
@@ -450,8 +460,7 @@ bool CEvaluator::IsCadential64(const CHarmony& x) {
         return IsTriple(f, 7, 5, 3) || IsTriple(f, 5, 3, -1) || IsTriple(f, 7, -1, -1) ||
                IsTriple(f, -1, -1, -1);
     };
-    if (!tonicOrDominant(x.m_Chord[0].nRoot) && !tonicOrDominant(x.m_Chord[1].nRoot))
-        return false;
+    if (!tonicOrDominant(x.m_Chord[0].nRoot) && !tonicOrDominant(x.m_Chord[1].nRoot)) return false;
     if (!sixFour(x.m_nFigures[0]) && !sixFour(x.m_nFigures[1])) return false;
     const bool resolves = dominant(n.m_Chord[0].nRoot) || dominant(n.m_Chord[1].nRoot) ||
                           (n.m_Chord[0].nRoot == -1 && dominant(x.m_Chord[0].nRoot)) ||
