@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "evaluate/Evaluator.h"
+#include "analysis/KeyTables.h"
 #include "app/HarmonyPlaceholders.h"
+#include "evaluate/Evaluator.h"
 #include "notation/MusicDoc.h"
 
 class CTesmaraApp;
@@ -125,9 +126,9 @@ class CTesmaraDoc : public CScoreOwner {
     // evaluation deletes it, so the saved work is kept until it is graded and listed once.
     std::string m_strStateFile;
     std::vector<std::unique_ptr<CPlaceholderTrack>> m_Placeholders;
-    int32_t m_nKeyIndex = -1;
+    int32_t m_nKeyIndex = CKeyTables::kNoKey;
     int32_t m_nTonicLetter = 0;
-    int32_t m_nTonicAccidental = 0;
+    int32_t m_nTonicAccidental = CKeyTables::kTonicNatural;
     std::string m_strKeyName;
 
     CTesmaraApp* m_pApp = nullptr;
