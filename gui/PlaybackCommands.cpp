@@ -32,11 +32,11 @@ class CWaitCursor {
 // The clef of the tonic pitches: the first clef of the answer's first staff (treble
 // for none and for the percussion clef).
 int TonicClef(const CMusicDoc& answer) {
-    if (answer.GetMeasureCount() == 0) return 0;
+    if (answer.GetMeasureCount() == 0) return Clef::Treble;
     const CMeasure* m = answer.GetMeasure(0);
     const CStaff* staff = m ? m->GetStaff(0) : nullptr;
     const CClef* clef = staff ? staff->m_ClefTrack.FirstClef() : nullptr;
-    if (!clef || clef->m_nClef == 8) return 0;
+    if (!clef || clef->m_nClef == Clef::Percussion) return Clef::Treble;
     return clef->m_nClef;
 }
 }  // namespace
@@ -149,12 +149,12 @@ void CPlaybackCommands::Wait(int ms) {
 }
 
 void CPlaybackCommands::PlayTonicTriad() {
-    if (m_Doc.m_nKeyIndex == -1) return;
+    if (m_Doc.m_nKeyIndex == CKeyTables::kNoKey) return;
     ::PlayTonicTriad(*m_pPlayer, m_Doc.m_nKeyIndex, m_App.m_nTonicLength, &Wait);
 }
 
 void CPlaybackCommands::PlayTonicPitches() {
-    if (m_Doc.m_nKeyIndex == -1) return;
+    if (m_Doc.m_nKeyIndex == CKeyTables::kNoKey) return;
     std::unique_ptr<CTonicPitchPlayer> player;
     try {
         player = std::make_unique<CTonicPitchPlayer>(
