@@ -13,14 +13,14 @@
 
 #include "midi/GlobalPlayer.h"
 #include "midi/ManualClock.h"
+#include "midi/ScorePlay.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Prompts.h"
-#include "platform/RecordingPort.h"
-#include "tests/support/ScoreBuilder.h"
-#include "midi/ScorePlay.h"
-#include "platform/TimerThread.h"
 #include "platform/FluidRenderer.h"
+#include "platform/RecordingPort.h"
+#include "platform/TimerThread.h"
+#include "tests/support/ScoreBuilder.h"
 
 namespace {
 int EnvInt(const char* name, int fallback) {
@@ -36,7 +36,7 @@ void BuildScore(CMusicDoc& score, int measures, int tempo) {
         CMeasure* meas = AddTestMeasure(score);
         for (int& v : meas->m_Meter.m_nBeatValue) v = 0;
         meas->m_Meter.m_nBeatValue[0] = 480;
-        for (int i = 0; i < 4; ++i) AddTestNote(meas, 0, 0, 6, (m + i) % 8 - 4);
+        for (int i = 0; i < 4; ++i) AddTestNote(meas, 0, 0, NoteValue::Sixteenth, (m + i) % 8 - 4);
     }
     score.RecalcLayout();
 }

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/compiler/CompilerTestUtil.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
+#include "tests/compiler/CompilerTestUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -52,7 +52,8 @@ void CheckExerciseRules(const CMusicDoc& score, const std::string& name) {
                 for (const CNote* n : list) septuplets += n->m_nTuplet == 7;
                 const int end = last->m_nAbsTime + last->m_nDuration;
                 EXPECT_LE(end, length) << "measure " << m << " staff " << s << " layer " << l;
-                EXPECT_GE(end, length - septuplets) << "measure " << m << " staff " << s << " layer " << l;
+                EXPECT_GE(end, length - septuplets)
+                    << "measure " << m << " staff " << s << " layer " << l;
                 // Locked chords lead their layer's measure.
                 bool unlocked = false;
                 for (size_t i = 0; i < list.size();) {
@@ -60,16 +61,17 @@ void CheckExerciseRules(const CMusicDoc& score, const std::string& name) {
                     bool locked = false;
                     while (j < list.size() && list[j]->m_nAbsTime == list[i]->m_nAbsTime)
                         locked = locked || list[j++]->m_bLocked;
-                    EXPECT_FALSE(locked && unlocked) << "measure " << m << " staff " << s << " layer " << l;
+                    EXPECT_FALSE(locked && unlocked)
+                        << "measure " << m << " staff " << s << " layer " << l;
                     unlocked = unlocked || !locked;
                     i = j;
                 }
                 // Every tie end has a tie start before it on the same position.
                 for (const CNote* n : list)
-                    if (n->m_nTie == 2 || n->m_nTie == 3) {
+                    if (n->m_nTie == Tie::Middle || n->m_nTie == Tie::End) {
                         const CNote* pred = n->FindTiePredecessor();
                         ASSERT_NE(pred, nullptr);
-                        EXPECT_TRUE(pred->m_nTie == 1 || pred->m_nTie == 2);
+                        EXPECT_TRUE(pred->m_nTie == Tie::Start || pred->m_nTie == Tie::Middle);
                         EXPECT_EQ(pred->m_nMidiVal, n->m_nMidiVal);
                     }
             }
@@ -84,9 +86,11 @@ void CheckExerciseRules(const CMusicDoc& score, const std::string& name) {
         for (int s = 0; s < score.GetMeasure(m)->GetSize(); ++s)
             for (int l = 0; l < 2; ++l) {
                 std::vector<int> given, kept;
-                for (const CNote* n : score.GetMeasure(m)->GetStaff(s)->GetLayer(l)->ElementsAs<CNote>())
+                for (const CNote* n :
+                     score.GetMeasure(m)->GetStaff(s)->GetLayer(l)->ElementsAs<CNote>())
                     if (n->m_bLocked) given.push_back(n->m_nAbsTime);
-                for (const CNote* n : answer->GetMeasure(m)->GetStaff(s)->GetLayer(l)->ElementsAs<CNote>())
+                for (const CNote* n :
+                     answer->GetMeasure(m)->GetStaff(s)->GetLayer(l)->ElementsAs<CNote>())
                     kept.push_back(n->m_nAbsTime);
                 EXPECT_EQ(given, kept) << "measure " << m << " staff " << s << " layer " << l;
             }
@@ -140,7 +144,8 @@ TEST(CompilerLibrary, PerfectAnswersEvaluateToOneHundred) {
         CMusicDoc exercise, answer;
         CEvaluator evaluator;
         std::string path, error;
-        ASSERT_TRUE(ReadExerciseBytes(WriteExerciseBytes(*r.exercise, r.options), exercise, evaluator, &error));
+        ASSERT_TRUE(ReadExerciseBytes(WriteExerciseBytes(*r.exercise, r.options), exercise,
+                                      evaluator, &error));
         ASSERT_TRUE(ReadStateBytes(r.bytes, path, answer, &error));
         EXPECT_EQ(path, r.exercisePath);
         EXPECT_EQ(fs::path(path).extension(), ".lvq");
@@ -155,19 +160,21 @@ TEST(CompilerLibrary, PerfectAnswersEvaluateToOneHundred) {
 
 TEST(CompilerLibrary, AnAnswerBuildsOnTheExercisesGivenNotes) {
     CTempFolder folder;
-    folder.Write("ex.lvs",
-                 "meter 3/4\nkey F major\nstaff 1 clef treble\nstaff 2 clef bass\n"
-                 "measure 1 tempo 90\n"
-                 "soprano: F4:4! G4! A4 | Bb4:2. |\nbass: F3:2.! | C3:2. |\nanalysis: I:2. | V:2. |\n");
+    folder.Write(
+        "ex.lvs",
+        "meter 3/4\nkey F major\nstaff 1 clef treble\nstaff 2 clef bass\n"
+        "measure 1 tempo 90\n"
+        "soprano: F4:4! G4! A4 | Bb4:2. |\nbass: F3:2.! | C3:2. |\nanalysis: I:2. | V:2. |\n");
     CompileResult ex = CExerciseCompiler::CompileFile(folder.Path("ex.lvs"));
     ASSERT_TRUE(ex.ok) << ErrorList(ex);
     std::string error;
     ASSERT_TRUE(WriteFileAtomic(folder.Path("ex.lvq"), ex.bytes, &error));
     // The same answer against the source and against the compiled file.
-    const std::string body = "soprano: F4:4! G4! B4 | Bb4:2 |\nbass: F3:2.! |\nanalysis: I:2 V:4 |\n";
+    const std::string body =
+        "soprano: F4:4! G4! B4 | Bb4:2 |\nbass: F3:2.! |\nanalysis: I:2 V:4 |\n";
     for (const char* name : {"ex.lvs", "ex.lvq"}) {
-        CompileResult r = CExerciseCompiler::CompileText(std::string("answer \"") + name + "\"\n" + body,
-                                                         folder.Path("a.lvs"));
+        CompileResult r = CExerciseCompiler::CompileText(
+            std::string("answer \"") + name + "\"\n" + body, folder.Path("a.lvs"));
         ASSERT_TRUE(r.ok) << ErrorList(r);
         CMusicDoc answer;
         std::string path;
@@ -180,7 +187,7 @@ TEST(CompilerLibrary, AnAnswerBuildsOnTheExercisesGivenNotes) {
         EXPECT_EQ(b->m_bLocked, 0);
         EXPECT_EQ(b->m_nAbsTime, 960);
         EXPECT_EQ(b->m_nMidiVal, 71);
-        EXPECT_EQ(b->m_nAcc, 3);
+        EXPECT_EQ(b->m_nAcc, Accidental::Natural);
         EXPECT_EQ(b->m_nChromStat, 1);
         EXPECT_EQ(NoteAt(answer, 1, 0, 0, 0)->m_nDuration, 960);  // an incomplete measure
         EXPECT_EQ(answer.GetMeasure(1)->GetStaff(1)->GetLayer(1)->GetCount(), 0u);
@@ -191,8 +198,8 @@ TEST(CompilerLibrary, AnAnswerBuildsOnTheExercisesGivenNotes) {
         EXPECT_EQ(symbols[1]->m_nAbsTime, 960);
     }
     // The path stored in the state file can be chosen.
-    CompileResult r = CExerciseCompiler::CompileText("answer \"ex.lvq\"\nexercise-path \"/lib/Ex 1.lvq\"\n" + body,
-                                                     folder.Path("a.lvs"));
+    CompileResult r = CExerciseCompiler::CompileText(
+        "answer \"ex.lvq\"\nexercise-path \"/lib/Ex 1.lvq\"\n" + body, folder.Path("a.lvs"));
     ASSERT_TRUE(r.ok) << ErrorList(r);
     EXPECT_EQ(r.exercisePath, "/lib/Ex 1.lvq");
 }

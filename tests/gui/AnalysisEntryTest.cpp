@@ -12,22 +12,22 @@
 #include <QTimer>
 #include <deque>
 
-#include "gui/AnalysisDialog.h"
 #include "app/CommandTable.h"
-#include "notation/Dialogs.h"
-#include "gui/DictationApp.h"
-#include "notation/Harmony.h"
-#include "gui/MainFrame.h"
-#include "notation/Measure.h"
-#include "platform/MusicFont.h"
-#include "notation/Prompts.h"
-#include "gui/QtDialogs.h"
-#include "platform/RecordingPort.h"
 #include "app/SettingsStore.h"
-#include "notation/Staff.h"
-#include "gui/SummaryWindow.h"
 #include "app/TesmaraDoc.h"
+#include "gui/AnalysisDialog.h"
+#include "gui/DictationApp.h"
+#include "gui/MainFrame.h"
+#include "gui/QtDialogs.h"
+#include "gui/SummaryWindow.h"
 #include "gui/TesmaraView.h"
+#include "notation/Dialogs.h"
+#include "notation/Harmony.h"
+#include "notation/Measure.h"
+#include "notation/Prompts.h"
+#include "notation/Staff.h"
+#include "platform/MusicFont.h"
+#include "platform/RecordingPort.h"
 #include "tests/gui/WindowTestSupport.h"
 
 namespace {
@@ -129,8 +129,7 @@ class AnalysisEntry : public CWindowTest {
             ASSERT_TRUE(Doc().OnCommand(v.layer == 0 ? ID_LAYER_1 : ID_LAYER_2));
             cursor.SetCursor(0, v.staff, 0);
             for (auto [duration, pos] : v.notes) {
-                ASSERT_TRUE(
-                    Doc().OnCommand(duration == 2 ? ID_VALUE_FIRST + 2 : ID_VALUE_FIRST + 3));
+                ASSERT_TRUE(Doc().OnCommand(duration == 2 ? ID_VALUE_HALF : ID_VALUE_QUARTER));
                 cursor.m_nPos = static_cast<int16_t>(pos);
                 cursor.SetCursor(cursor.MeasureIndex(), cursor.StaffIndex(), cursor.m_nTime);
                 ASSERT_TRUE(Doc().OnCommand(ID_ADD_NOTE));

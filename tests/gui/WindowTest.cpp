@@ -20,24 +20,24 @@
 #include <memory>
 
 #include "app/CommandTable.h"
-#include "notation/Dialogs.h"
-#include "gui/DictationApp.h"
-#include "gui/DriveView.h"
-#include "midi/GlobalPlayer.h"
-#include "gui/MainFrame.h"
-#include "notation/Measure.h"
-#include "platform/MusicFont.h"
-#include "notation/NoteTrack.h"
-#include "progress/ProgressReport.h"
-#include "notation/Prompts.h"
-#include "platform/RecordingPort.h"
 #include "app/SettingsStore.h"
-#include "gui/SplashWindow.h"
-#include "notation/Staff.h"
-#include "gui/SummaryWindow.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "gui/DictationApp.h"
+#include "gui/DriveView.h"
+#include "gui/MainFrame.h"
+#include "gui/SplashWindow.h"
+#include "gui/SummaryWindow.h"
 #include "gui/TesmaraView.h"
+#include "midi/GlobalPlayer.h"
+#include "notation/Dialogs.h"
+#include "notation/Measure.h"
+#include "notation/NoteTrack.h"
+#include "notation/Prompts.h"
+#include "notation/Staff.h"
+#include "platform/MusicFont.h"
+#include "platform/RecordingPort.h"
+#include "progress/ProgressReport.h"
 #include "tests/gui/WindowTestSupport.h"
 
 // Texts of the window show as texts in failures.
@@ -149,7 +149,7 @@ TEST_F(WindowTest, MenuItemsFollowTheDocumentsState) {
         {ID_EDIT_SELECT_ALL, false, true, true, false},
         {ID_ADD_NOTE, false, true, true, false},
         {ID_DELETE_NOTE, false, true, true, false},  // the cursor starts on a given note
-        {ID_VALUE_FIRST + 3, false, true, true, false},
+        {ID_VALUE_QUARTER, false, true, true, false},
         {ID_LAYER_2, true, true, true, false},
         {ID_PLAY_DOCUMENT, false, true, true, true},
         {ID_PLAY_YOUR_DOCUMENT, false, false, false, true},

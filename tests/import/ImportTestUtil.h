@@ -4,10 +4,10 @@
 #include <string>
 
 #include "compiler/ExerciseCompiler.h"
+#include "compiler/SourceWriter.h"
+#include "import/MusicXmlImporter.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
-#include "import/MusicXmlImporter.h"
-#include "compiler/SourceWriter.h"
 #include "notation/Staff.h"
 
 // A one-part score: the part's measures (the XML inside each <measure>), divisions 4.
@@ -61,7 +61,7 @@ inline std::string LayerText(const CMusicDoc& score, int measure, int staff, int
             if (k > i) out += " ";
             const CNote* n = notes[k];
             out += n->IsRest() ? "r" : CSourceWriter::PitchText(n->m_nPos, n->m_nAcc - 3);
-            if (n->m_nTie == 1 || n->m_nTie == 2) out += "~";
+            if (n->m_nTie == Tie::Start || n->m_nTie == Tie::Middle) out += "~";
         }
         if (j - i > 1) out += ">";
         out += ":" + CSourceWriter::DurationText(notes[i]->m_nValue, notes[i]->m_nDot);

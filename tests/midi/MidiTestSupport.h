@@ -10,12 +10,12 @@
 
 #include "midi/GlobalPlayer.h"
 #include "midi/ManualClock.h"
+#include "midi/ScorePlay.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Prompts.h"
-#include "tests/support/ScoreBuilder.h"
-#include "midi/ScorePlay.h"
 #include "notation/Staff.h"
+#include "tests/support/ScoreBuilder.h"
 
 struct SentMessage {
     double ms;
@@ -144,7 +144,8 @@ class PlayerFixture : public ::testing::Test {
         score->m_nDefaultTempo = tempo;
         for (int m = 0; m < measures; ++m) {
             CMeasure* meas = AddTestMeasure(*score);
-            for (int i = 0; i < notesPerMeasure; ++i) AddTestNote(meas, 0, 0, 4, 0);
+            for (int i = 0; i < notesPerMeasure; ++i)
+                AddTestNote(meas, 0, 0, NoteValue::Quarter, 0);
         }
         score->RecalcLayout();
         return *score;
