@@ -2,6 +2,8 @@
 // and codes at the edges of their ranges that stand for nothing.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "app/CommandTable.h"
 #include "notation/Note.h"
 
@@ -28,7 +30,8 @@ TEST(CommandTable, ValueAndRestCommandsSetTheirValueCodes) {
         EXPECT_NE(FindCommand(kValueCommands[i]), nullptr);
         EXPECT_NE(FindCommand(kRestCommands[i]), nullptr);
     }
-    for (int id : {0, ID_SET_VALUE, ID_VALUE_BREVE - 1, ID_REST_128TH + 1, ID_TUPLET_NONE})
+    for (int id : std::initializer_list<int>{0, ID_SET_VALUE, ID_VALUE_BREVE - 1, ID_REST_128TH + 1,
+                                             ID_TUPLET_NONE})
         EXPECT_EQ(ValueOfCommand(id), 0) << id;
     for (int value : {-1, 0, NoteValue::RestOffset, NoteValue::Rest(NoteValue::Breve) + 9})
         EXPECT_EQ(CommandOfValue(value), 0) << value;
@@ -53,7 +56,8 @@ TEST(CommandTable, TupletCommandsSetTheirTupletCodes) {
         EXPECT_NE(FindCommand(kTupletCommands[i]), nullptr);
     }
     // The id between the placeholders command and the first tuplet command is no tuplet.
-    for (int id : {0, ID_SHOW_PLACEHOLDERS, ID_TUPLET_NONE - 1, ID_TUPLET_7 + 1, ID_VALUE_QUARTER})
+    for (int id : std::initializer_list<int>{0, ID_SHOW_PLACEHOLDERS, ID_TUPLET_NONE - 1,
+                                             ID_TUPLET_7 + 1, ID_VALUE_QUARTER})
         EXPECT_EQ(TupletOfCommand(id), -1) << id;
     for (int tuplet : {-1, 1, 8}) EXPECT_EQ(CommandOfTuplet(tuplet), 0) << tuplet;
 }
