@@ -8,10 +8,10 @@ namespace {
 constexpr const char* kMajorList = "Cb,C,C#,Db,D,Eb,E,F,F#,Gb,G,Ab,A,Bb,B";
 constexpr const char* kMinorList = "Ab,A,A#,Bb,B,C,C#,D,D#,Eb,E,F,F#,G,G#";
 
-// Key index (major, or minor less 20) of each list entry.
+// Key index (major, or minor less kMinorOffset) of each list entry.
 constexpr int kEntryKey[CKeyTables::kEntryCount] = {7,  0, 17, 5, 12, 3, 14, 1,
                                                     16, 6, 11, 4, 13, 2, 15};
-// List entry of each key index 0 to 17 (major, or minor less 20); 8 and 9 name no key.
+// List entry of each key index 0 to 17 (major, or minor less kMinorOffset); 8 and 9 name no key.
 constexpr int kKeyEntry[18] = {1, 7, 13, 5, 11, 3, 9, 0, 1, 1, 1, 10, 4, 12, 6, 14, 8, 2};
 
 constexpr const char* kLetters[7] = {"C", "D", "E", "F", "G", "A", "B"};
@@ -19,12 +19,13 @@ constexpr const char* kLetters[7] = {"C", "D", "E", "F", "G", "A", "B"};
 }  // namespace
 
 bool CKeyTables::IsKeyIndex(int nKeyIndex) {
-    if (nKeyIndex < 0 || nKeyIndex > 37) return false;
-    return nKeyIndex % 10 <= 7;
+    const int last = KeyIndex(KeySignature::Sharps(KeySignature::MaxAccidentals), kMinorMode);
+    if (nKeyIndex < 0 || nKeyIndex > last) return false;
+    return nKeyIndex % KeySignature::SharpOffset <= KeySignature::MaxAccidentals;
 }
 
 int CKeyTables::ModeOf(int nKeyIndex) {
-    return nKeyIndex >= 20 ? kMinorMode : kMajorMode;
+    return nKeyIndex >= kMinorOffset ? kMinorMode : kMajorMode;
 }
 
 const char* CKeyTables::TonicList(int nMode) {
@@ -45,12 +46,12 @@ std::vector<std::string> CKeyTables::TonicNames(int nMode) {
 
 int CKeyTables::EntryToKeyIndex(int nEntry, int nMode) {
     if (nEntry < 0 || nEntry >= kEntryCount) return kNoKey;
-    return kEntryKey[nEntry] + (nMode == kMinorMode ? 20 : 0);
+    return KeyIndex(kEntryKey[nEntry], nMode);
 }
 
 int CKeyTables::KeyIndexToEntry(int nKeyIndex) {
     if (!IsKeyIndex(nKeyIndex)) return kKeyEntry[0];
-    return kKeyEntry[nKeyIndex >= 20 ? nKeyIndex - 20 : nKeyIndex];
+    return kKeyEntry[nKeyIndex >= kMinorOffset ? nKeyIndex - kMinorOffset : nKeyIndex];
 }
 
 void CKeyTables::UpdateTonic(int nKeyIndex, int& nTonicLetter, int& nTonicAccidental) {
@@ -98,11 +99,11 @@ void CKeyTables::UpdateTonic(int nKeyIndex, int& nTonicLetter, int& nTonicAccide
             break;
     }
     if ((nKeyIndex >= 2 && nKeyIndex <= 7) || (nKeyIndex >= 25 && nKeyIndex <= 27))
-        nTonicAccidental = 1;
+        nTonicAccidental = kTonicFlat;
     else if (nKeyIndex == 16 || nKeyIndex == 17 || (nKeyIndex >= 33 && nKeyIndex <= 37))
-        nTonicAccidental = 2;
+        nTonicAccidental = kTonicSharp;
     else
-        nTonicAccidental = 0;
+        nTonicAccidental = kTonicNatural;
 }
 
 std::string CKeyTables::MakeKeyName(int nKeyIndex) {
@@ -112,9 +113,9 @@ std::string CKeyTables::MakeKeyName(int nKeyIndex) {
     UpdateTonic(nKeyIndex, letter, accidental);
     std::string name = "Key of ";
     name += kLetters[letter];
-    if (accidental == 1) name += "-flat";
-    if (accidental == 2) name += "-sharp";
+    if (accidental == kTonicFlat) name += "-flat";
+    if (accidental == kTonicSharp) name += "-sharp";
     name += ' ';
-    name += nKeyIndex < 20 ? "Major" : "Minor";
+    name += ModeOf(nKeyIndex) == kMajorMode ? "Major" : "Minor";
     return name;
 }

@@ -8,11 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "notation/Key.h"
+
 class CKeyTables {
   public:
     static constexpr int kNoKey = -1;
-    static constexpr int kMajorMode = 0;
-    static constexpr int kMinorMode = 1;
+    static constexpr int kMajorMode = KeyMode::Major;
+    static constexpr int kMinorMode = KeyMode::Minor;
+    static constexpr int kMinorOffset = 20;  // a minor key's index less its signature code
+    // Tonic accidentals of UpdateTonic.
+    static constexpr int kTonicNatural = 0;
+    static constexpr int kTonicFlat = 1;
+    static constexpr int kTonicSharp = 2;
+
+    // The key index of a key signature code (KeySignature) in a mode.
+    static constexpr int KeyIndex(int signature, int mode) {
+        return signature + (mode == kMinorMode ? kMinorOffset : 0);
+    }
     static constexpr int kEntryCount = 15;  // entries of each tonic list
 
     // True for an index that names a key (0-7, 10-17, 20-27, 30-37).
@@ -30,8 +42,8 @@ class CKeyTables {
     // The list entry that shows a key index; no key or an unknown index shows entry 1 (C or A).
     static int KeyIndexToEntry(int nKeyIndex);
 
-    // The tonic of a key index: letter 0 to 6 (C D E F G A B) and accidental 0 none,
-    // 1 flat, 2 sharp. An unknown index gives C natural.
+    // The tonic of a key index: letter 0 to 6 (C D E F G A B) and accidental (kTonicNatural,
+    // kTonicFlat, kTonicSharp). An unknown index gives C natural.
     static void UpdateTonic(int nKeyIndex, int& nTonicLetter, int& nTonicAccidental);
     // The key's name, such as "Key of B-flat Major"; empty for an index that names no key.
     static std::string MakeKeyName(int nKeyIndex);

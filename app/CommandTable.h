@@ -1,6 +1,7 @@
 // The program's commands: ids, menu texts and status prompts, shared by the document
 // (update state), the window (menus, toolbars) and the command-line tool.
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,29 @@ enum ECommandId : int {
     ID_MOVE_UP = 5008,
     ID_MOVE_DOWN = 5009,
     ID_SET_VALUE = 5010,
-    ID_VALUE_FIRST = 6000,  // breve ... 128th: 6000 ... 6008
-    ID_REST_FIRST = 6009,   // breve rest ... 128th rest: 6009 ... 6017
-    ID_REST_LAST = 6017,
+    // The note values, breve to 128th, then their rests: ValueOfCommand gives the value code.
+    ID_VALUE_BREVE = 6000,
+    ID_VALUE_WHOLE = 6001,
+    ID_VALUE_HALF = 6002,
+    ID_VALUE_QUARTER = 6003,
+    ID_VALUE_EIGHTH = 6004,
+    ID_VALUE_16TH = 6005,
+    ID_VALUE_32ND = 6006,
+    ID_VALUE_64TH = 6007,
+    ID_VALUE_128TH = 6008,
+    ID_REST_BREVE = 6009,
+    ID_REST_WHOLE = 6010,
+    ID_REST_HALF = 6011,
+    ID_REST_QUARTER = 6012,
+    ID_REST_EIGHTH = 6013,
+    ID_REST_16TH = 6014,
+    ID_REST_32ND = 6015,
+    ID_REST_64TH = 6016,
+    ID_REST_128TH = 6017,
+    ID_VALUE_FIRST = ID_VALUE_BREVE,
+    ID_VALUE_LAST = ID_VALUE_128TH,
+    ID_REST_FIRST = ID_REST_BREVE,
+    ID_REST_LAST = ID_REST_128TH,
     ID_ADD_ANALYSIS = 7000,
     ID_EDIT_ANALYSIS = 7010,
     ID_DELETE_ANALYSIS = 7011,
@@ -71,8 +92,15 @@ enum ECommandId : int {
     ID_PLAY_TONIC_PITCHES = 32808,
     ID_TONIC_OPTIONS = 32809,
     ID_SHOW_PLACEHOLDERS = 32810,
-    ID_TUPLET_NONE = 32812,  // 32813 ... 32818: tuplets 2 ... 7
-    ID_TUPLET_LAST = 32818,
+    // No tuplet, then tuplets of 2 to 7: TupletOfCommand gives the tuplet code.
+    ID_TUPLET_NONE = 32812,
+    ID_TUPLET_2 = 32813,
+    ID_TUPLET_3 = 32814,
+    ID_TUPLET_4 = 32815,
+    ID_TUPLET_5 = 32816,
+    ID_TUPLET_6 = 32817,
+    ID_TUPLET_7 = 32818,
+    ID_TUPLET_LAST = ID_TUPLET_7,
     ID_AUTO_ENTRY = 32861,
     ID_CLEAR_UNDO = 32864,
     ID_FILE_OPEN = 57601,
@@ -110,3 +138,25 @@ struct CCommandInfo {
 const std::vector<CCommandInfo>& CommandTable();
 // The entry of a command id, or null.
 const CCommandInfo* FindCommand(int id);
+
+// The value commands from breve to 128th, the rest commands in the same order, and the tuplet
+// commands from none to 7, as the menus and toolbars list them.
+inline constexpr std::array<int, 9> kValueCommands = {
+    ID_VALUE_BREVE, ID_VALUE_WHOLE, ID_VALUE_HALF, ID_VALUE_QUARTER, ID_VALUE_EIGHTH,
+    ID_VALUE_16TH,  ID_VALUE_32ND,  ID_VALUE_64TH, ID_VALUE_128TH};
+inline constexpr std::array<int, 9> kRestCommands = {
+    ID_REST_BREVE, ID_REST_WHOLE, ID_REST_HALF, ID_REST_QUARTER, ID_REST_EIGHTH,
+    ID_REST_16TH,  ID_REST_32ND,  ID_REST_64TH, ID_REST_128TH};
+inline constexpr std::array<int, 7> kTupletCommands = {
+    ID_TUPLET_NONE, ID_TUPLET_2, ID_TUPLET_3, ID_TUPLET_4, ID_TUPLET_5, ID_TUPLET_6, ID_TUPLET_7};
+
+// The value code (note or rest, as NoteValue names them) a value command sets, or 0 for an
+// id that is no value command.
+int ValueOfCommand(int id);
+// The value command of a note or rest value code, or 0 for a code without one.
+int CommandOfValue(int value);
+// The tuplet code (Tuplet::None or 2 to 7) a tuplet command sets, or -1 for an id that is no
+// tuplet command.
+int TupletOfCommand(int id);
+// The tuplet command of a tuplet code, or 0 for a code without one.
+int CommandOfTuplet(int tuplet);

@@ -69,7 +69,7 @@ bool CTesmaraDoc::OnNewDocument() {
     m_bEvaluated = 0;
     m_bExerciseHidden = 0;
     m_bModified = false;
-    m_nKeyIndex = -1;
+    m_nKeyIndex = CKeyTables::kNoKey;
     m_strPathName.clear();
     m_strTitle.clear();
     m_strExercisePath.clear();
@@ -81,7 +81,7 @@ bool CTesmaraDoc::OnNewDocument() {
 }
 
 bool CTesmaraDoc::OnOpenDocument(const std::string& path) {
-    m_nKeyIndex = -1;
+    m_nKeyIndex = CKeyTables::kNoKey;
     m_bExerciseHidden = 0;
     if (EndsWithStateExtension(path)) return LoadState(path);
     if (!OpenExercise(path)) return false;

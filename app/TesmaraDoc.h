@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DocumentPlayback.h"
+#include "analysis/KeyTables.h"
 #include "app/HarmonyPlaceholders.h"
 #include "evaluate/Evaluator.h"
 #include "notation/MusicDoc.h"
@@ -147,9 +147,9 @@ class CTesmaraDoc : public CScoreOwner {
     // evaluation deletes it, so the saved work is kept until it is graded and listed once.
     std::string m_strStateFile;
     std::vector<std::unique_ptr<CPlaceholderTrack>> m_Placeholders;
-    int32_t m_nKeyIndex = -1;
+    int32_t m_nKeyIndex = CKeyTables::kNoKey;
     int32_t m_nTonicLetter = 0;
-    int32_t m_nTonicAccidental = 0;
+    int32_t m_nTonicAccidental = CKeyTables::kTonicNatural;
     std::string m_strKeyName;
 
     CTesmaraApp* m_pApp = nullptr;

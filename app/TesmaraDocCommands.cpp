@@ -103,13 +103,12 @@ CCommandState CTesmaraDoc::GetCommandState(int id) {
 
     if (InRange(id, ID_VALUE_FIRST, ID_REST_LAST)) {
         s.bEnabled = editable && hasMeasure;
-        const int value = id <= ID_VALUE_FIRST + 8 ? id - 5999 : id - 5998;
-        s.bChecked = cursor.m_nValue == value;
+        s.bChecked = cursor.m_nValue == ValueOfCommand(id);
         return s;
     }
     if (InRange(id, ID_TUPLET_NONE, ID_TUPLET_LAST)) {
         s.bEnabled = editable && hasMeasure;
-        s.bChecked = cursor.m_nTuplet == (id == ID_TUPLET_NONE ? 0 : id - 32811);
+        s.bChecked = cursor.m_nTuplet == TupletOfCommand(id);
         return s;
     }
     if (InRange(id, ID_CURSOR_UP, ID_CURSOR_PREV_MEASURE)) {
@@ -282,7 +281,7 @@ bool CTesmaraDoc::OnCommand(int id) {
         return true;
     }
     if (InRange(id, ID_TUPLET_NONE, ID_TUPLET_LAST)) {
-        cursor.m_nTuplet = id == ID_TUPLET_NONE ? 0 : id - 32811;
+        cursor.m_nTuplet = TupletOfCommand(id);
         return true;
     }
     if (const int action = ActionOf(id)) {
@@ -351,7 +350,7 @@ bool CTesmaraDoc::OnCommand(int id) {
             return true;
         case ID_PLAY_TONIC_TRIAD:
         case ID_PLAY_TONIC_PITCHES:
-            if (m_nKeyIndex == -1 && !IdentifyKey()) return true;
+            if (m_nKeyIndex == CKeyTables::kNoKey && !IdentifyKey()) return true;
             return m_Playback.Run(id);
         default:
             return m_Playback.Run(id) || Host().OnHostCommand(id);
@@ -368,7 +367,7 @@ bool CTesmaraDoc::RunAnswerAction(int actionId) {
 
 void CTesmaraDoc::OnValueCommand(int id) {
     CEditCursor& cursor = m_pAnswer->m_Cursor;
-    cursor.m_nValue = id <= ID_VALUE_FIRST + 8 ? id - 5999 : id - 5998;
+    cursor.m_nValue = ValueOfCommand(id);
     if (m_bAutoEntry) OnCommand(ID_ADD_NOTE);
 }
 

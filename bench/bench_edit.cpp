@@ -19,10 +19,10 @@ std::unique_ptr<CMusicDoc> MakeScore() {
         CMeasure* m = AddTestMeasure(*score, 2);
         m->GetStaff(1)->m_nTop[0] = 80;
         for (int k = 0; k < 4; ++k) {
-            CNote* n = AddTestNote(m, 0, 0, 4, (i + k) % 9 - 4);
+            CNote* n = AddTestNote(m, 0, 0, NoteValue::Quarter, (i + k) % 9 - 4);
             n->m_Loc = {40 + 50 * k, 4 * n->m_nPos + 40};
         }
-        AddTestNote(m, 1, 0, 2, 6);
+        AddTestNote(m, 1, 0, NoteValue::Whole, 6);
     }
     score->LinkChildren();
     score->RecalcLayoutAll();

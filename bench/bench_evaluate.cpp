@@ -9,8 +9,8 @@ namespace {
 constexpr int kMeasures = 500;
 
 struct Fixture {
-    CTestScore exercise{kMeasures, {kTreble, kBassClef}};
-    CTestScore answer{kMeasures, {kTreble, kBassClef}};
+    CTestScore exercise{kMeasures, {Clef::Treble, Clef::Bass}};
+    CTestScore answer{kMeasures, {Clef::Treble, Clef::Bass}};
 
     Fixture() {
         static const int kBase[4] = {72, 67, 60, 48};  // S, A, T, B
@@ -22,11 +22,12 @@ struct Fixture {
                 auto st = answer.Layer(m, staff, layer);
                 for (int beat = 0; beat < 4; ++beat, ++k) {
                     const int pitch = kBase[voice] + (m + beat) % 5;
-                    ex.N(kQuarter, pitch);
+                    ex.N(NoteValue::Quarter, pitch);
                     if (k % 7 == 3)
-                        st.N(kEighth, pitch).N(kEighth, pitch);  // rhythm errors
+                        st.N(NoteValue::Eighth, pitch)
+                            .N(NoteValue::Eighth, pitch);  // rhythm errors
                     else
-                        st.N(kQuarter, k % 5 == 0 ? pitch + 1 : pitch);  // pitch error
+                        st.N(NoteValue::Quarter, k % 5 == 0 ? pitch + 1 : pitch);  // pitch error
                 }
             }
             for (int s = 0; s < 2; ++s) {

@@ -36,7 +36,7 @@ void BuildScore(CMusicDoc& score, int measures, int tempo) {
         CMeasure* meas = AddTestMeasure(score);
         for (int& v : meas->m_Meter.m_nBeatValue) v = 0;
         meas->m_Meter.m_nBeatValue[0] = 480;
-        for (int i = 0; i < 4; ++i) AddTestNote(meas, 0, 0, 6, (m + i) % 8 - 4);
+        for (int i = 0; i < 4; ++i) AddTestNote(meas, 0, 0, NoteValue::Sixteenth, (m + i) % 8 - 4);
     }
     score.RecalcLayout();
 }

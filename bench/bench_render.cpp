@@ -15,7 +15,6 @@
 #include "render/RecordingCanvas.h"
 #include "render/ScoreDrawer.h"
 #include "render/ScoreLayout.h"
-#include "render/ScoreLayoutPass.h"
 #include "tests/support/ScoreBuilder.h"
 
 namespace {
@@ -31,16 +30,17 @@ std::unique_ptr<CMusicDoc> MakeLongScore(int measures) {
             st->m_Key.m_nKey = (i / 8) % 2 ? 12 : 0;
             if (s >= 2)
                 static_cast<CClef*>(st->m_ClefTrack.GetAt(st->m_ClefTrack.GetHeadPosition()))
-                    ->m_nClef = 7;
+                    ->m_nClef = Clef::Bass;
             const int base = s >= 2 ? 6 : -4;
-            for (int k = 0; k < 4; ++k) AddTestNote(m, s, 0, 5, base - k, 0, 0, k == 2 ? 1 : 0);
-            AddTestNote(m, s, 0, 4, base + 1, 1);
-            AddTestNote(m, s, 0, 6, base);
-            CNote* tied = AddTestNote(m, s, 0, 6, base - 2);
-            tied->m_nTie = 1;
+            for (int k = 0; k < 4; ++k)
+                AddTestNote(m, s, 0, NoteValue::Eighth, base - k, 0, 0, k == 2 ? 1 : 0);
+            AddTestNote(m, s, 0, NoteValue::Quarter, base + 1, 1);
+            AddTestNote(m, s, 0, NoteValue::Sixteenth, base);
+            CNote* tied = AddTestNote(m, s, 0, NoteValue::Sixteenth, base - 2);
+            tied->m_nTie = Tie::Start;
             if (s == 1) {
-                AddTestNote(m, s, 1, 3, base + 4);
-                AddTestNote(m, s, 1, 3, base + 3);
+                AddTestNote(m, s, 1, NoteValue::Half, base + 4);
+                AddTestNote(m, s, 1, NoteValue::Half, base + 3);
             }
         }
         auto* h = new CHarmony();

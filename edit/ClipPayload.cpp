@@ -41,10 +41,9 @@ std::vector<uint8_t> WriteClipPayload(const CClipSet& clips) {
 }
 
 bool IsValidClipNote(const CNote& n) {
-    const bool value =
-        (n.m_nValue >= 1 && n.m_nValue <= 9) || (n.m_nValue >= 11 && n.m_nValue <= 19);
-    const bool tuplet = n.m_nTuplet == 0 || (n.m_nTuplet >= 2 && n.m_nTuplet <= 7);
-    return value && tuplet && n.m_nDot <= 3 && n.m_nTie <= 3 && n.m_nDuration > 0 &&
+    const bool value = NoteValue::IsValid(n.m_nValue);
+    const bool tuplet = Tuplet::IsValid(n.m_nTuplet);
+    return value && tuplet && n.m_nDot <= 3 && n.m_nTie <= Tie::End && n.m_nDuration > 0 &&
            n.m_nDuration <= kMaxClipNoteDuration;
 }
 

@@ -159,7 +159,7 @@ void CEvaluator::ComputeScore() {
 // Items
 
 bool CEvaluator::IsTieContinuation(const CNote& note) {
-    return note.m_nTie == 2 || note.m_nTie == 3;
+    return Tie::Continues(note.m_nTie);
 }
 
 bool CEvaluator::TakesPartInRhythm(const CNote& note) const {
@@ -286,10 +286,12 @@ bool CEvaluator::StaffHasTwoLayers(const CStaff* staff) {
 }
 
 int CEvaluator::SoloClefRow(int clef) {
-    if (clef >= 0 && clef <= 5) return clef;
-    if (clef == 6) return 5;
-    if (clef == 7) return 6;
-    if (clef == 8) return 3;
+    // The rows follow the clef codes from treble to the C baritone; the F baritone shares the
+    // baritone row and bass comes last.
+    if (clef >= Clef::Treble && clef <= Clef::BaritoneC) return clef;
+    if (clef == Clef::BaritoneF) return SoloClefRow(Clef::BaritoneC);
+    if (clef == Clef::Bass) return SoloClefRow(Clef::BaritoneC) + 1;
+    if (clef == Clef::Percussion) return SoloClefRow(Clef::Alto);
     return -1;
 }
 

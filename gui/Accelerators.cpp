@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "app/CommandTable.h"
+#include "notation/Note.h"
 
 QList<QKeySequence> WindowAccelerators(int id) {
     switch (id) {
@@ -80,8 +81,8 @@ QList<QKeySequence> WindowAccelerators(int id) {
         default:
             break;
     }
-    if (id > ID_TUPLET_NONE && id <= ID_TUPLET_LAST)
-        return {QKeySequence(QString("Ctrl+%1").arg(id - ID_TUPLET_NONE + 1))};
+    if (const int tuplet = TupletOfCommand(id); tuplet >= Tuplet::Min)
+        return {QKeySequence(QString("Ctrl+%1").arg(tuplet))};
     return {};
 }
 
@@ -134,7 +135,7 @@ int ViewKeyCommand(const QKeyEvent& event) {
     const int digit = DigitOf(event);
     if (digit == 0) return 0;
     // Keys 8, 7, 6, 5, 4, 3, 2, 1, 9: breve, whole, half ... 64th, 128th.
-    const int index = digit == 9 ? 8 : 8 - digit;
+    const int value = digit == 9 ? NoteValue::HundredTwentyEighth : NoteValue::Breve + (8 - digit);
     const bool rest = mods == Qt::ShiftModifier;
-    return (rest ? ID_REST_FIRST : ID_VALUE_FIRST) + index;
+    return CommandOfValue(rest ? NoteValue::Rest(value) : value);
 }

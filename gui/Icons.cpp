@@ -9,6 +9,7 @@
 #include <map>
 
 #include "app/CommandTable.h"
+#include "notation/Note.h"
 #include "platform/MusicFont.h"
 
 namespace {
@@ -96,16 +97,22 @@ constexpr char32_t kBlackHead = 0xE0A4, kSharp = 0xE262, kFlat = 0xE260, kQuarte
 const QColor kBlue(30, 80, 200), kGreen(20, 140, 40), kRed(200, 30, 30);
 
 Drawer DrawerFor(int id) {
-    if (id >= ID_VALUE_FIRST && id < ID_REST_FIRST)
-        return [id](QPainter& p) { Glyph(p, kNotes[id - ID_VALUE_FIRST], QRectF(2, 0.5, 12, 15)); };
-    if (id >= ID_REST_FIRST && id <= ID_REST_LAST) {
-        const int i = id - ID_REST_FIRST;
+    // The glyph tables run from breve to 128th.
+    const int value = ValueOfCommand(id);
+    if (NoteValue::IsNote(value)) {
+        const int i = value - NoteValue::Breve;
+        return [i](QPainter& p) { Glyph(p, kNotes[i], QRectF(2, 0.5, 12, 15)); };
+    }
+    if (NoteValue::IsRest(value)) {
+        const int rest = value - NoteValue::RestOffset;
+        const int i = rest - NoteValue::Breve;
         // Whole and half rests are short bars: drawn on a line so that they read as rests.
-        return [i](QPainter& p) {
-            if (i >= 1 && i <= 2) {
+        return [i, rest](QPainter& p) {
+            if (rest == NoteValue::Whole || rest == NoteValue::Half) {
                 p.setPen(Pen(Qt::gray, 0.6));
                 p.drawLine(QPointF(2, 8), QPointF(14, 8));
-                Glyph(p, kRests[i], i == 1 ? QRectF(4, 8, 8, 3.5) : QRectF(4, 4.5, 8, 3.5));
+                Glyph(p, kRests[i],
+                      rest == NoteValue::Whole ? QRectF(4, 8, 8, 3.5) : QRectF(4, 4.5, 8, 3.5));
                 return;
             }
             Glyph(p, kRests[i], QRectF(3, 1, 10, 14));
@@ -117,13 +124,12 @@ Drawer DrawerFor(int id) {
             p.setPen(Pen(kRed, 1.4));
             p.drawLine(QPointF(2, 14), QPointF(14, 2));
         };
-    if (id > ID_TUPLET_NONE && id <= ID_TUPLET_LAST)
-        return [id](QPainter& p) {
+    if (const int tuplet = TupletOfCommand(id); tuplet >= Tuplet::Min)
+        return [tuplet](QPainter& p) {
             p.setPen(Pen(Qt::black, 0.9));
             p.drawPolyline(QPolygonF({QPointF(1.5, 9), QPointF(1.5, 6), QPointF(5, 6)}));
             p.drawPolyline(QPolygonF({QPointF(11, 6), QPointF(14.5, 6), QPointF(14.5, 9)}));
-            Text(p, QString::number(id - ID_TUPLET_NONE + 1), QRectF(5.5, 1.5, 5, 9), Qt::black,
-                 true, true);
+            Text(p, QString::number(tuplet), QRectF(5.5, 1.5, 5, 9), Qt::black, true, true);
             Glyph(p, kBlackHead, QRectF(2, 11, 4.5, 4));
             Glyph(p, kBlackHead, QRectF(9.5, 11, 4.5, 4));
         };

@@ -18,7 +18,10 @@ CIdentifyKeyDlg::CIdentifyKeyDlg(int keyIndex, QWidget* parent) : QDialog(parent
     m_pMinor = new QRadioButton("Mi&nor");
     const int mode = CKeyTables::ModeOf(keyIndex);
     (mode == CKeyTables::kMinorMode ? m_pMinor : m_pMajor)->setChecked(true);
-    Fill(mode, CKeyTables::KeyIndexToEntry(keyIndex == -1 ? 0 : keyIndex));
+    Fill(mode, CKeyTables::KeyIndexToEntry(
+                   keyIndex == CKeyTables::kNoKey
+                       ? CKeyTables::KeyIndex(KeySignature::None, CKeyTables::kMajorMode)
+                       : keyIndex));
     // Changing the mode starts from its first key: C major or A minor.
     connect(m_pMajor, &QRadioButton::clicked, this, [this] { Fill(CKeyTables::kMajorMode, 1); });
     connect(m_pMinor, &QRadioButton::clicked, this, [this] { Fill(CKeyTables::kMinorMode, 1); });

@@ -2,6 +2,8 @@
 #pragma once
 #include <QDialog>
 
+#include "analysis/KeyTables.h"
+
 class QComboBox;
 class QRadioButton;
 
@@ -18,5 +20,5 @@ class CIdentifyKeyDlg : public QDialog {
 
   private:
     void Fill(int mode, int entry);
-    int m_nMode = 0;
+    int m_nMode = CKeyTables::kMajorMode;
 };

@@ -156,12 +156,11 @@ void CMainFrame::CreateMenus() {
     m_Actions.AddMenuItems(note,
                            {ID_ADD_NOTE, ID_ADD_CHORD_NOTE, ID_INSERT_NOTE, ID_DELETE_NOTE, 0});
     QMenu* values = subMenu(note, "Note V&alue");
-    for (int id = ID_VALUE_FIRST; id < ID_REST_FIRST; ++id) values->addAction(m_Actions.Action(id));
+    for (int id : kValueCommands) values->addAction(m_Actions.Action(id));
     QMenu* rests = subMenu(note, "&Rest Value");
-    for (int id = ID_REST_FIRST; id <= ID_REST_LAST; ++id) rests->addAction(m_Actions.Action(id));
+    for (int id : kRestCommands) rests->addAction(m_Actions.Action(id));
     QMenu* tuplets = subMenu(note, "&Tuplet Value");
-    for (int id = ID_TUPLET_NONE; id <= ID_TUPLET_LAST; ++id)
-        tuplets->addAction(m_Actions.Action(id));
+    for (int id : kTupletCommands) tuplets->addAction(m_Actions.Action(id));
     note->addSeparator();
     m_Actions.AddMenuItems(note, {ID_JUMP_NEXT_MEASURE, ID_AUTO_ENTRY, 0});
     QMenu* modify = subMenu(note, "&Modify Note");
@@ -216,11 +215,15 @@ QToolBar* CMainFrame::MakeToolBar(const QString& title, int showCommand,
 void CMainFrame::CreateToolBars() {
     QToolBar* standard = MakeToolBar("Standard", ID_TOOLBAR_STANDARD,
                                      {ID_EVALUATE, ID_SHOW_REPORT, 0, ID_CONTEXT_HELP});
-    QToolBar* values = MakeToolBar("Note Values", ID_TOOLBAR_NOTE_VALUES,
-                                   {6000, 6001, 6002, 6003, 6004, 6005, 6006, 6007, 6008, 0, 6009,
-                                    6010, 6011, 6012, 6013, 6014, 6015, 6016, 6017});
+    QToolBar* values =
+        MakeToolBar("Note Values", ID_TOOLBAR_NOTE_VALUES,
+                    {ID_VALUE_BREVE, ID_VALUE_WHOLE, ID_VALUE_HALF, ID_VALUE_QUARTER,
+                     ID_VALUE_EIGHTH, ID_VALUE_16TH, ID_VALUE_32ND, ID_VALUE_64TH, ID_VALUE_128TH,
+                     0, ID_REST_BREVE, ID_REST_WHOLE, ID_REST_HALF, ID_REST_QUARTER, ID_REST_EIGHTH,
+                     ID_REST_16TH, ID_REST_32ND, ID_REST_64TH, ID_REST_128TH});
     QToolBar* tuplets = MakeToolBar("Tuplets", ID_TOOLBAR_TUPLETS,
-                                    {32812, 32813, 32814, 32815, 32816, 32817, 32818});
+                                    {ID_TUPLET_NONE, ID_TUPLET_2, ID_TUPLET_3, ID_TUPLET_4,
+                                     ID_TUPLET_5, ID_TUPLET_6, ID_TUPLET_7});
     QToolBar* entry =
         MakeToolBar("Note Entry", ID_TOOLBAR_NOTE_ENTRY,
                     {ID_ADD_NOTE, ID_INSERT_NOTE, ID_ADD_CHORD_NOTE, ID_DELETE_NOTE, ID_SHARP,
@@ -276,14 +279,11 @@ void CMainFrame::CreateContextMenus() {
                                             ID_PLAY_TONIC_TRIAD, ID_STOP, 0, ID_ADD_NOTE,
                                             ID_ADD_CHORD_NOTE, ID_INSERT_NOTE, ID_DELETE_NOTE, 0});
     QMenu* values = m_pNoteMenu->addMenu("Note V&alue");
-    for (int id = ID_VALUE_FIRST; id < ID_REST_FIRST; ++id)
-        values->addAction(m_Actions.ContextAction(id));
+    for (int id : kValueCommands) values->addAction(m_Actions.ContextAction(id));
     QMenu* rests = m_pNoteMenu->addMenu("&Rest Value");
-    for (int id = ID_REST_FIRST; id <= ID_REST_LAST; ++id)
-        rests->addAction(m_Actions.ContextAction(id));
+    for (int id : kRestCommands) rests->addAction(m_Actions.ContextAction(id));
     QMenu* tuplets = m_pNoteMenu->addMenu("&Tuplet Value");
-    for (int id = ID_TUPLET_NONE; id <= ID_TUPLET_LAST; ++id)
-        tuplets->addAction(m_Actions.ContextAction(id));
+    for (int id : kTupletCommands) tuplets->addAction(m_Actions.ContextAction(id));
     QMenu* modify = m_pNoteMenu->addMenu("&Modify Note");
     m_Actions.AddContextItems(modify, {ID_FLAT, ID_SHARP, ID_DOT_UP, ID_DOT_DOWN, ID_TIE, ID_UNTIE,
                                        ID_MOVE_UP, ID_MOVE_DOWN, ID_MOVE, ID_SET_VALUE});

@@ -4,27 +4,29 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "analysis/KeyTables.h"
 #include "midi/TonicPitchPlayer.h"
+#include "notation/Clef.h"
 #include "platform/QtCanvas.h"
 
 namespace {
 // The staff step of a clef's reference (its middle-line letter distance from C).
 int ClefStep(int clef) {
     switch (clef) {
-        case 0:
+        case Clef::Treble:
             return -1;
-        case 1:
+        case Clef::Soprano:
             return 4;
-        case 2:
+        case Clef::MezzoSoprano:
             return 2;
-        case 3:
+        case Clef::Alto:
             return 0;
-        case 4:
+        case Clef::Tenor:
             return -2;
-        case 7:
+        case Clef::Bass:
             return 1;
-        case 5:
-        case 6:
+        case Clef::BaritoneC:
+        case Clef::BaritoneF:
             return -4;
         default:
             return 0;
@@ -64,8 +66,9 @@ void CTonicPitchWnd::paintEvent(QPaintEvent*) {
         if (m_Player.m_nOctaveLetter >= 0 && letter >= m_Player.m_nOctaveLetter) ref += 28;
         std::string text = "w";
         int shift = 0;
-        if (m_Player.m_nAccidental == 1 || m_Player.m_nAccidental == 2) {
-            text = std::string(m_Player.m_nAccidental == 1 ? "b" : "#") + " w";
+        if (m_Player.m_nAccidental == CKeyTables::kTonicFlat ||
+            m_Player.m_nAccidental == CKeyTables::kTonicSharp) {
+            text = std::string(m_Player.m_nAccidental == CKeyTables::kTonicFlat ? "b" : "#") + " w";
             shift = -6;
         }
         const int xs[3] = {cx - 100 + 54, cx, cx + 100 - 42};

@@ -85,12 +85,12 @@ PLAYEVENT* CStaffPlay::Build(int layer) {
                 uint32_t off = on + static_cast<uint32_t>(len);
                 uint32_t key = note->m_nMidiVal;
                 switch (note->m_nTie) {
-                    case 1:
+                    case Tie::Start:
                         events.push_back({MidiMessage(0x90 + channel, key, 126), on});
                         break;
-                    case 2:
+                    case Tie::Middle:
                         break;
-                    case 3:
+                    case Tie::End:
                         events.push_back({MidiMessage(0x80 + channel, key, 126), off});
                         break;
                     default:

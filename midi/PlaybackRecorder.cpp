@@ -28,9 +28,11 @@ std::pair<int, int> TimeSignature(const CMeter& meter) {
 }
 
 // A key code as sharps (negative: flats) and whether it is minor; other modes count as major.
-std::pair<int, bool> KeySignature(const CKey& key) {
-    const int sharps = key.m_nKey >= 10 ? key.m_nKey - 10 : -key.m_nKey;
-    return {sharps, key.m_nMode == 1};
+std::pair<int, bool> SharpsAndMode(const CKey& key) {
+    const int sharps = key.m_nKey >= KeySignature::SharpOffset
+                           ? key.m_nKey - KeySignature::SharpOffset
+                           : -key.m_nKey;
+    return {sharps, key.m_nMode == KeyMode::Minor};
 }
 }  // namespace
 
@@ -113,7 +115,7 @@ std::vector<uint8_t> CPlaybackRecorder::MidiFile(CMusicDoc& score, int first, in
         if (measure->GetSize() > 0) {
             const CKey& staffKey = measure->GetStaff(0)->m_Key;
             if (!key || !(*key == staffKey)) {
-                const auto [sharps, minor] = KeySignature(staffKey);
+                const auto [sharps, minor] = SharpsAndMode(staffKey);
                 file.AddKeySignature(conductor, at, sharps, minor);
                 key = &staffKey;
             }

@@ -2,6 +2,8 @@
 #include "midi/TonicPitchPlayer.h"
 
 #include "midi/GlobalPlayer.h"
+#include "notation/Clef.h"
+#include "notation/Key.h"
 
 int TriadOffset(int k) {
     switch (k) {
@@ -98,7 +100,9 @@ int TonicOffset(int k) {
 
 std::array<int, 4> TonicTriadKeys(int keyIndex) {
     std::array<int, 4> keys =
-        keyIndex <= 17 ? std::array<int, 4>{60, 64, 67, 72} : std::array<int, 4>{57, 60, 64, 69};
+        keyIndex <= KeySignature::Sharps(KeySignature::MaxAccidentals)  // the major keys
+            ? std::array<int, 4>{60, 64, 67, 72}
+            : std::array<int, 4>{57, 60, 64, 69};
     for (int& k : keys) k += TriadOffset(keyIndex);
     return keys;
 }
@@ -123,21 +127,21 @@ void PlayTonicTriad(CGlobalPlayer& player, int keyIndex, int lengthMs, const CTo
 }
 
 int CTonicPitchPlayer::BaseKey(int clef) {
-    if (clef == 0) return 60;
-    if (clef >= 1 && clef <= 4) return 48;
+    if (clef == Clef::Treble) return 60;
+    if (clef >= Clef::Soprano && clef <= Clef::Tenor) return 48;
     return 36;
 }
 
 int CTonicPitchPlayer::OctaveLetter(int clef) {
     switch (clef) {
-        case 0:
+        case Clef::Treble:
             return 3;
-        case 2:
-        case 7:
+        case Clef::MezzoSoprano:
+        case Clef::Bass:
             return 5;
-        case 3:
+        case Clef::Alto:
             return 4;
-        case 4:
+        case Clef::Tenor:
             return 2;
         default:
             return -1;
@@ -157,31 +161,32 @@ CTonicPitchPlayer::CTonicPitchPlayer(int key, int letter, int accidental,
     if (m_nOctaveLetter >= 0 && letter >= m_nOctaveLetter) base -= 12;
     for (int i = 0; i < 3; ++i) m_nPitch[i] = base + 12 * i;
 
+    // Ledger lines below and above each letter in the soprano, mezzo-soprano and alto clefs.
     static const uint8_t cClefs[3][7][2] = {
         {{3, 0}, {3, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}},   // soprano
         {{2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 3}, {3, 0}, {3, 0}},   // mezzo-soprano
         {{1, 1}, {1, 2}, {0, 2}, {0, 3}, {0, 3}, {2, 0}, {2, 1}}};  // alto
     bool validLetter = letter >= 0 && letter <= 6;
-    if (clef >= 1 && clef <= 3) {
+    if (clef >= Clef::Soprano && clef <= Clef::Alto) {
         if (validLetter) {
-            m_nLedgerBelow = cClefs[clef - 1][letter][0];
-            m_nLedgerAbove = cClefs[clef - 1][letter][1];
+            m_nLedgerBelow = cClefs[clef - Clef::Soprano][letter][0];
+            m_nLedgerAbove = cClefs[clef - Clef::Soprano][letter][1];
         }
         return;
     }
     int row;
     switch (clef) {
-        case 0:
+        case Clef::Treble:
             row = letter + 21;
             break;
-        case 4:
+        case Clef::Tenor:
             row = letter + 14;
             break;
-        case 5:
-        case 6:
+        case Clef::BaritoneC:
+        case Clef::BaritoneF:
             row = letter + 7;
             break;
-        case 7:
+        case Clef::Bass:
             row = letter;
             break;
         default:

@@ -38,15 +38,15 @@ void CClef::Dump(std::vector<std::string>& lines) const {
 }
 
 int CClef::ClefOffset(int clef) {
-    static const int kOffsets[9] = {5, 4, 3, 2, 1, 0, 0, -1, 2};
-    return clef >= 0 && clef <= 8 ? kOffsets[clef] : 5;
+    static const int kOffsets[Clef::Count] = {5, 4, 3, 2, 1, 0, 0, -1, 2};
+    return Clef::IsValid(clef) ? kOffsets[clef] : kOffsets[Clef::Treble];
 }
 
 std::string CClef::ClefName(int clef) {
-    static const char* const kNames[9] = {"Treble",       "Soprano", "Mezzo-Soprano",
-                                          "Alto",         "Tenor",   "Baritone (C)",
-                                          "Baritone (F)", "Bass",    "Percussion"};
-    return clef >= 0 && clef <= 8 ? kNames[clef] : std::string();
+    static const char* const kNames[Clef::Count] = {"Treble",       "Soprano", "Mezzo-Soprano",
+                                                    "Alto",         "Tenor",   "Baritone (C)",
+                                                    "Baritone (F)", "Bass",    "Percussion"};
+    return Clef::IsValid(clef) ? kNames[clef] : std::string();
 }
 
 CClef* CClefTrack::FirstClef() const {

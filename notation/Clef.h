@@ -2,6 +2,29 @@
 #pragma once
 #include "notation/TrackList.h"
 
+// Clef codes (CClef::m_nClef), as the files store them.
+namespace Clef {
+inline constexpr int Treble = 0;
+inline constexpr int Soprano = 1;
+inline constexpr int MezzoSoprano = 2;
+inline constexpr int Alto = 3;
+inline constexpr int Tenor = 4;
+inline constexpr int BaritoneC = 5;
+inline constexpr int BaritoneF = 6;
+inline constexpr int Bass = 7;
+inline constexpr int Percussion = 8;
+inline constexpr int Count = 9;
+
+// True for a code in the clef list.
+constexpr bool IsValid(int code) {
+    return code >= Treble && code <= Percussion;
+}
+// True for the C clefs (soprano to baritone).
+constexpr bool IsCClef(int code) {
+    return code >= Soprano && code <= BaritoneC;
+}
+}  // namespace Clef
+
 class CClef : public CTimedNode {
   public:
     CClef() = default;
@@ -19,7 +42,7 @@ class CClef : public CTimedNode {
     // The clef's name in the clef list, or empty for an unknown code.
     static std::string ClefName(int clef);
 
-    int32_t m_nClef = 0;
+    int32_t m_nClef = Clef::Treble;
     bool m_bForceShow = false;
     bool m_bShown = true;
 };

@@ -35,14 +35,12 @@ void CEditCursor::Reset() {
     m_pTrack = nullptr;
     m_pNote = nullptr;
     m_posChord = nullptr;
-    m_pTempo = nullptr;
     m_pText = nullptr;
     m_pHarmony = nullptr;
-    m_pMidiEvent = nullptr;
     m_pClef = nullptr;
     m_nTime = 0;
-    m_nValue = 4;
-    m_nTuplet = 0;
+    m_nValue = NoteValue::Quarter;
+    m_nTuplet = Tuplet::None;
     m_rcSelect.SetEmpty();
     m_ptCaret = {};
     m_nFollowUp = -1;
@@ -63,10 +61,8 @@ void CEditCursor::SetCursor(int measure, int staff, int time) {
     m_nTime = time;
 
     POSITION pos = nullptr;
-    m_pTempo = static_cast<CTempo*>(m_pMeasure->m_pTempoTrack->FindAtTime(time, pos));
     m_pText = static_cast<CTextBlock*>(m_pMeasure->m_pTextTrack->FindAtTime(time, pos));
     m_pHarmony = static_cast<CHarmony*>(m_pMeasure->m_pHarmonyTrack->FindAtTime(time, pos));
-    m_pMidiEvent = static_cast<CMidiEvent*>(m_pMeasure->m_pMidiTrack->FindAtTime(time, pos));
 
     m_pClef = nullptr;
     m_pTrack = nullptr;
@@ -108,7 +104,7 @@ CPoint CEditCursor::UpdateCaret() {
         if (CNoteObject* n = m_pTrack->FindAtTime(m_nTime, pos))
             x = static_cast<CNote*>(n)->m_Loc.x;
     }
-    const int clefOffset = m_pClef ? m_pClef->MiddleCOffset() : CClef::ClefOffset(0);
+    const int clefOffset = m_pClef ? m_pClef->MiddleCOffset() : CClef::ClefOffset(Clef::Treble);
     const long long y = static_cast<long long>(loc.y) + m_pStaff->m_nTop[slot] + 8LL * clefOffset +
                         4LL * m_nPos - 3;
     auto clamp32 = [](long long v) {
@@ -197,7 +193,7 @@ void CEditCursor::NextStaff() {
 
 void CEditCursor::MoveToStaff(int staff) {
     const CClef* clef = m_pMeasure->GetStaff(staff)->m_ClefTrack.FirstClef();
-    const int offset = clef ? clef->MiddleCOffset() : CClef::ClefOffset(0);
+    const int offset = clef ? clef->MiddleCOffset() : CClef::ClefOffset(Clef::Treble);
     m_nPos = static_cast<int16_t>(4 - 2 * offset);  // the staff's middle line
     SetCursor(m_pMeasure->m_nNum, staff, 0);
 }

@@ -1,6 +1,7 @@
 // CEditCursor: the editing cursor of a score (current measure, staff, layer
 // track, note, time and staff position), its selection and its undo manager.
 #pragma once
+#include "notation/Note.h"
 #include "notation/PointerQueue.h"
 #include "notation/TrackList.h"
 #include "notation/UndoManager.h"
@@ -10,10 +11,8 @@ class CMeasure;
 class CStaff;
 class CNoteTrack;
 class CNote;
-class CTempo;
 class CTextBlock;
 class CHarmony;
-class CMidiEvent;
 class CClef;
 
 class CEditCursor : public CNoteObject {
@@ -58,15 +57,13 @@ class CEditCursor : public CNoteObject {
     CNoteTrack* m_pTrack = nullptr;
     CNote* m_pNote = nullptr;
     POSITION m_posChord = nullptr;
-    CTempo* m_pTempo = nullptr;
     CTextBlock* m_pText = nullptr;
     CHarmony* m_pHarmony = nullptr;
-    CMidiEvent* m_pMidiEvent = nullptr;
     CClef* m_pClef = nullptr;
     int16_t m_nPos = 0;
     int32_t m_nTime = 0;
-    int32_t m_nValue = 4;
-    int32_t m_nTuplet = 0;
+    int32_t m_nValue = NoteValue::Quarter;
+    int32_t m_nTuplet = Tuplet::None;
     int32_t m_nFirstSel = -1;
     int32_t m_nLastSel = -1;
     CRect m_rcSelect;

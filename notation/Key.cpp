@@ -18,7 +18,6 @@ void CKey::CopyFrom(const CNoteObject& src) {
     const auto& s = static_cast<const CKey&>(src);
     m_nKey = s.m_nKey;
     m_nMode = s.m_nMode;
-    m_bTransUp = s.m_bTransUp;
 }
 
 std::unique_ptr<CNoteObject> CKey::Clone() const {
@@ -38,12 +37,15 @@ std::string CKey::KeyName(int key, int mode) {
     static const char* const kSharpMinor[] = {"A",       "E",       "B",       "F-sharp",
                                               "C-sharp", "G-sharp", "D-sharp", "A-sharp"};
     const char* tonic = nullptr;
-    if (key >= 0 && key <= 7)
-        tonic = mode == 1 ? kFlatMinor[key] : kFlatMajor[key];
-    else if (key >= 10 && key <= 17)
-        tonic = mode == 1 ? kSharpMinor[key - 10] : kSharpMajor[key - 10];
+    const bool minor = mode == KeyMode::Minor;
+    if (key >= KeySignature::None && key <= KeySignature::Flats(KeySignature::MaxAccidentals))
+        tonic = minor ? kFlatMinor[key] : kFlatMajor[key];
+    else if (key >= KeySignature::SharpOffset &&
+             key <= KeySignature::Sharps(KeySignature::MaxAccidentals))
+        tonic = minor ? kSharpMinor[key - KeySignature::SharpOffset]
+                      : kSharpMajor[key - KeySignature::SharpOffset];
     if (!tonic) return {};
-    return std::string(tonic) + (mode == 1 ? " Minor" : " Major");
+    return std::string(tonic) + (minor ? " Minor" : " Major");
 }
 
 int CKey::SignatureAccidental(int key, int pos) {
@@ -52,11 +54,11 @@ int CKey::SignatureAccidental(int key, int pos) {
     static const int kSharpOrder[7] = {4, 0, 3, 6, 2, 5, 1};  // F C G D A E B
     int step = pos % 7;
     if (step < 0) step += 7;
-    if (key >= 1 && key <= 7) {
+    if (KeySignature::IsFlat(key)) {
         for (int i = 0; i < key; ++i)
             if (kFlatOrder[i] == step) return -1;
-    } else if (key >= 11 && key <= 17) {
-        for (int i = 0; i < key - 10; ++i)
+    } else if (KeySignature::IsSharp(key)) {
+        for (int i = 0; i < key - KeySignature::SharpOffset; ++i)
             if (kSharpOrder[i] == step) return 1;
     }
     return 0;

@@ -2,6 +2,37 @@
 #pragma once
 #include "notation/NoteObject.h"
 
+// Key signature codes (CKey::m_nKey), as the files store them: 0 no accidentals, 1 to 7
+// that many flats, 11 to 17 that many sharps (10, no sharps, is C major too).
+namespace KeySignature {
+inline constexpr int None = 0;
+inline constexpr int SharpOffset = 10;
+inline constexpr int MaxAccidentals = 7;
+
+// The code of a signature of n flats (0 to 7).
+constexpr int Flats(int n) {
+    return n;
+}
+// The code of a signature of n sharps (1 to 7; 0 gives no accidentals).
+constexpr int Sharps(int n) {
+    return n == 0 ? None : SharpOffset + n;
+}
+// True for a signature of one or more flats.
+constexpr bool IsFlat(int code) {
+    return code >= 1 && code <= MaxAccidentals;
+}
+// True for a signature of one or more sharps.
+constexpr bool IsSharp(int code) {
+    return code > SharpOffset && code <= SharpOffset + MaxAccidentals;
+}
+}  // namespace KeySignature
+
+// Mode codes (CKey::m_nMode).
+namespace KeyMode {
+inline constexpr int Major = 0;
+inline constexpr int Minor = 1;
+}  // namespace KeyMode
+
 class CKey : public CNoteObject {
   public:
     CKey() = default;
@@ -15,12 +46,11 @@ class CKey : public CNoteObject {
     // The key's name, for example "B-flat Major" or "F-sharp Minor".
     std::string GetName() const { return KeyName(m_nKey, m_nMode); }
 
-    // Name of a key code in a mode (0 major, 1 minor); empty for codes that do not occur.
+    // Name of a key code in a mode; empty for codes that do not occur.
     static std::string KeyName(int key, int mode);
     // Accidental the signature gives a staff position: -1 flat, +1 sharp, 0 none.
     static int SignatureAccidental(int key, int pos);
 
-    int32_t m_nKey = 0;
-    int32_t m_nMode = 0;
-    bool m_bTransUp = true;
+    int32_t m_nKey = KeySignature::None;
+    int32_t m_nMode = KeyMode::Major;
 };

@@ -279,10 +279,8 @@ CNoteObject* CMusicDoc::CollectTargets(CEditCursor& cursor, CQueue& targets, int
         cursor.m_pTrack = nullptr;
         cursor.m_pNote = nullptr;
         cursor.m_posChord = nullptr;
-        cursor.m_pTempo = nullptr;
         cursor.m_pText = nullptr;
         cursor.m_pHarmony = nullptr;
-        cursor.m_pMidiEvent = nullptr;
         const int slot = std::clamp<int>(m_nLayoutSlot, 0, CMeasure::kSlots - 1);
         for (CTrackArray* c : m_Children) {
             auto* m = static_cast<CMeasure*>(c);

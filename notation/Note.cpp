@@ -86,13 +86,15 @@ void CNote::Dump(std::vector<std::string>& lines) const {
 
 int CNote::Duration(int value, int tuplet, int dots) {
     int base = 0;
-    if (value >= 1 && value <= 9)
-        base = 3840 >> (value - 1);
-    else if (value >= 11 && value <= 19)
-        base = 3840 >> (value - 11);
+    // A breve is two whole notes; each further value code halves it.
+    const int breve = 2 * kWholeNote;
+    if (NoteValue::IsNote(value))
+        base = breve >> (value - NoteValue::Breve);
+    else if (NoteValue::IsValid(value))
+        base = breve >> (value - NoteValue::Rest(NoteValue::Breve));
     static const int kNum[8] = {1, 1, 3, 2, 3, 4, 2, 8};
     static const int kDen[8] = {1, 1, 2, 3, 4, 5, 3, 7};
-    if (tuplet >= 2 && tuplet <= 7)
+    if (tuplet >= Tuplet::Min && tuplet <= Tuplet::Max)
         base = static_cast<int>(static_cast<double>(base) * kNum[tuplet] / kDen[tuplet]);
     int d = base;
     if (dots >= 1) d += base / 2;
@@ -119,7 +121,7 @@ int CNote::NaturalPitch(int pos) {
 
 void CNote::SetNaturalPitch() {
     m_nMidiVal = static_cast<uint8_t>(NaturalPitch(m_nPos));
-    m_nAcc = 3;
+    m_nAcc = Accidental::Natural;
 }
 
 void CNote::ApplyKeySignature(int key) {
@@ -149,7 +151,7 @@ void CNote::SetPosFromMidi(int key) {
     }
     int step = 0;
     while (step < 6 && kScale[step] < v) ++step;
-    const bool flatKey = key >= 1 && key <= 7;
+    const bool flatKey = KeySignature::IsFlat(key);
     if (kScale[step] != v && !flatKey) --step;
     m_nPos = static_cast<int16_t>(7 * octaves - step);
 }
@@ -288,7 +290,7 @@ static void RecordOrderOnce(CEditAction& action, CNoteTrack* track) {
 }
 
 int CNote::ChangeAccidental(CEditAction& action, int step) {
-    if (step > 0 ? m_nAcc >= 5 : m_nAcc < 2) return 0;
+    if (step > 0 ? m_nAcc >= Accidental::DoubleSharp : m_nAcc <= Accidental::DoubleFlat) return 0;
     if (CNoteTrack* track = GetTrack()) RecordOrderOnce(action, track);
     action.RecordChange(this);
     m_nChromStat = static_cast<int16_t>(m_nChromStat + step);
@@ -311,9 +313,7 @@ int CNote::ChangeRhythm(CEditAction& action) {
     const int id = action.m_nAction;
     if (id == kActDotNote && m_nDot >= 3) return 0;
     if (id == kActUndotNote && m_nDot == 0) return 0;
-    if (id == kActSetNoteValue && !((action.m_nParam[0] >= 1 && action.m_nParam[0] <= 9) ||
-                                    (action.m_nParam[0] >= 11 && action.m_nParam[0] <= 19)))
-        return 0;
+    if (id == kActSetNoteValue && !NoteValue::IsValid(action.m_nParam[0])) return 0;
     CNoteTrack* track = GetTrack();
     if (track)
         RecordTrackOnce(action, track);
@@ -330,10 +330,10 @@ int CNote::ChangeRhythm(CEditAction& action) {
             m_nValue = action.m_nParam[0];
             break;
         case kActTieNote:
-            m_nTie = 1;
+            m_nTie = Tie::Start;
             break;
         default:
-            m_nTie = 0;
+            m_nTie = Tie::None;
             break;
     }
     ComputeDuration();
@@ -358,7 +358,7 @@ int CNote::Move(CEditAction& action, int steps) {
     if (track) RecordOrderOnce(action, track);
     action.RecordChange(this);
     m_nPos = static_cast<int16_t>(pos);
-    RestorePitch(track ? track->KeyCode() : 0);
+    RestorePitch(track ? track->KeyCode() : KeySignature::None);
     if (track) action.AddRelayout(track);  // the chord is sorted by pitch again
     ++action.m_nChanges;
     CEditCursor* cursor = action.m_pCursor;

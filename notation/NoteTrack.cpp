@@ -55,7 +55,7 @@ CMeasure* CNoteTrack::GetMeasure() const {
 
 int CNoteTrack::KeyCode() const {
     CStaff* s = GetStaff();
-    return s ? s->m_Key.m_nKey : 0;
+    return s ? s->m_Key.m_nKey : KeySignature::None;
 }
 
 int CNoteTrack::MeasureLength() const {
@@ -250,14 +250,13 @@ void CNoteTrack::NormaliseTies() {
         auto* n = static_cast<CNote*>(p->pObject);
         const CNote* pred = n->FindTiePredecessorAt(p);
         if (!pred) continue;
-        const int code = pred->m_nTie;
-        const bool predTies = code == 1 || code == 2;
-        if (n->m_nTie == 0 && predTies)
-            n->m_nTie = 3;
-        else if (n->m_nTie == 1 && predTies)
-            n->m_nTie = 2;
-        else if ((n->m_nTie == 2 || n->m_nTie == 3) && !predTies)
-            n->m_nTie = 0;
+        const bool predTies = Tie::TiesOn(pred->m_nTie);
+        if (n->m_nTie == Tie::None && predTies)
+            n->m_nTie = Tie::End;
+        else if (n->m_nTie == Tie::Start && predTies)
+            n->m_nTie = Tie::Middle;
+        else if (Tie::Continues(n->m_nTie) && !predTies)
+            n->m_nTie = Tie::None;
     }
 }
 

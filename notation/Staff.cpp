@@ -101,7 +101,6 @@ void CStaff::CopyFrom(const CNoteObject& src) {
     }
     m_Key.m_nKey = s.m_Key.m_nKey;
     m_Key.m_nMode = s.m_Key.m_nMode;
-    m_Key.m_bTransUp = s.m_Key.m_bTransUp;
     m_ClefTrack.CTrackList::CopyFrom(s.m_ClefTrack);
     m_ClefTrack.m_pOwner = this;
     m_nLeftMargin = s.m_nLeftMargin;
@@ -163,7 +162,6 @@ std::unique_ptr<CStaff> CStaff::NewStaffLike() const {
             }
             p->m_Key.m_nKey = m_Key.m_nKey;
             p->m_Key.m_nMode = m_Key.m_nMode;
-            p->m_Key.m_bTransUp = m_Key.m_bTransUp;
             p->AddEmptyLayers();
             auto clef = std::make_unique<CClef>(&p->m_ClefTrack, CPoint{0, 0}, 0, 0);
             if (CClef* first = m_ClefTrack.FirstClef()) {

@@ -37,9 +37,10 @@ class ClipboardWalk : public CDocTest {
         static const int kClipboard[] = {ID_EDIT_CUT,    ID_EDIT_COPY,    ID_EDIT_COPY,
                                          ID_EDIT_PASTE,  ID_EDIT_PASTE,   ID_PASTE_AFTER,
                                          ID_PASTE_AFTER, ID_PASTE_REPLACE};
-        static const int kOther[] = {ID_ADD_NOTE,  ID_ADD_NOTE,  ID_INSERT_NOTE, ID_DELETE_NOTE,
-                                     ID_EDIT_UNDO, ID_EDIT_UNDO, ID_EDIT_REDO,   ID_LAYER_1,
-                                     ID_LAYER_2,   6003,         6004,           6002};
+        static const int kOther[] = {ID_ADD_NOTE,      ID_ADD_NOTE,     ID_INSERT_NOTE,
+                                     ID_DELETE_NOTE,   ID_EDIT_UNDO,    ID_EDIT_UNDO,
+                                     ID_EDIT_REDO,     ID_LAYER_1,      ID_LAYER_2,
+                                     ID_VALUE_QUARTER, ID_VALUE_EIGHTH, ID_VALUE_HALF};
         std::ostringstream what;
         const int kind = Pick(100);
         if (kind < 40) {
@@ -53,7 +54,7 @@ class ClipboardWalk : public CDocTest {
             what << "command " << id;
             Run(id);
         } else if (kind < 75) {
-            const int id = 8000 + Pick(8);
+            const int id = kCursorCommands[Pick(8)];
             what << "arrow " << id;
             Run(id);
         } else if (kind < 85) {

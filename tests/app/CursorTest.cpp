@@ -33,28 +33,36 @@ TEST_F(CursorMoves, ArrowCommandsMoveBothCursors) {
         const char* exercise;  // the exercise's cursor
     };
     const std::vector<Case> cases = {
-        {"Up", 0, 0, 480, -8, 8000, "1/1/480/-9", "1/1/480/-9"},
-        {"Down", 0, 0, 480, -8, 8001, "1/1/480/-7", "1/1/480/-7"},
-        {"Right to the next chord", 0, 0, 480, -8, 8002, "1/1/960/-8", "1/1/960/-8"},
-        {"Right from the last chord to the next measure", 0, 0, 1440, -10, 8002, "2/1/0/-10",
-         "2/1/0/-10"},
-        {"Right on the last chord of the last measure stays", 2, 0, 0, -7, 8002, "3/1/0/-7",
-         "3/1/0/-7"},
-        {"Left to the previous chord", 0, 0, 960, -9, 8003, "1/1/480/-9", "1/1/480/-9"},
-        {"Left at time 0 to the last chord of the previous measure", 2, 0, 0, -3, 8003,
+        {"Up", 0, 0, 480, -8, ID_CURSOR_UP, "1/1/480/-9", "1/1/480/-9"},
+        {"Down", 0, 0, 480, -8, ID_CURSOR_DOWN, "1/1/480/-7", "1/1/480/-7"},
+        {"Right to the next chord", 0, 0, 480, -8, ID_CURSOR_RIGHT, "1/1/960/-8", "1/1/960/-8"},
+        {"Right from the last chord to the next measure", 0, 0, 1440, -10, ID_CURSOR_RIGHT,
+         "2/1/0/-10", "2/1/0/-10"},
+        {"Right on the last chord of the last measure stays", 2, 0, 0, -7, ID_CURSOR_RIGHT,
+         "3/1/0/-7", "3/1/0/-7"},
+        {"Left to the previous chord", 0, 0, 960, -9, ID_CURSOR_LEFT, "1/1/480/-9", "1/1/480/-9"},
+        {"Left at time 0 to the last chord of the previous measure", 2, 0, 0, -3, ID_CURSOR_LEFT,
          "2/1/960/-3", "2/1/960/-3"},
-        {"Left at time 0 of the first measure stays", 0, 0, 0, -7, 8003, "1/1/0/-7", "1/1/0/-7"},
-        {"Ctrl+Down to the bass staff's middle line", 0, 0, 960, -9, 8005, "1/2/0/6", "1/2/0/6"},
-        {"Ctrl+Down on the last staff: time 0, middle line", 1, 1, 960, 10, 8005, "2/2/0/6",
-         "2/2/0/6"},
-        {"Ctrl+Up to the treble staff's middle line", 0, 1, 0, 9, 8004, "1/1/0/-6", "1/1/0/-6"},
-        {"Ctrl+Up on the first staff", 0, 0, 960, -9, 8004, "1/1/0/-6", "1/1/0/-6"},
-        {"Ctrl+Right keeps the position", 0, 0, 960, -9, 8006, "2/1/0/-9", "2/1/0/-9"},
-        {"Ctrl+Right on the last measure", 2, 1, 0, 3, 8006, "3/2/0/3", "3/2/0/3"},
+        {"Left at time 0 of the first measure stays", 0, 0, 0, -7, ID_CURSOR_LEFT, "1/1/0/-7",
+         "1/1/0/-7"},
+        {"Ctrl+Down to the bass staff's middle line", 0, 0, 960, -9, ID_CURSOR_NEXT_STAFF,
+         "1/2/0/6", "1/2/0/6"},
+        {"Ctrl+Down on the last staff: time 0, middle line", 1, 1, 960, 10, ID_CURSOR_NEXT_STAFF,
+         "2/2/0/6", "2/2/0/6"},
+        {"Ctrl+Up to the treble staff's middle line", 0, 1, 0, 9, ID_CURSOR_PREV_STAFF, "1/1/0/-6",
+         "1/1/0/-6"},
+        {"Ctrl+Up on the first staff", 0, 0, 960, -9, ID_CURSOR_PREV_STAFF, "1/1/0/-6", "1/1/0/-6"},
+        {"Ctrl+Right keeps the position", 0, 0, 960, -9, ID_CURSOR_NEXT_MEASURE, "2/1/0/-9",
+         "2/1/0/-9"},
+        {"Ctrl+Right on the last measure", 2, 1, 0, 3, ID_CURSOR_NEXT_MEASURE, "3/2/0/3",
+         "3/2/0/3"},
         // Each score's cursor goes to its own track's last chord.
-        {"Ctrl+Left to the last chord", 1, 0, 960, -9, 8007, "1/1/1440/-9", "1/1/960/-9"},
-        {"Ctrl+Left on the first measure", 0, 0, 480, -9, 8007, "1/1/1440/-9", "1/1/960/-9"},
-        {"Ctrl+Left on the bass staff", 2, 1, 0, 8, 8007, "2/2/0/8", "2/2/1440/8"},
+        {"Ctrl+Left to the last chord", 1, 0, 960, -9, ID_CURSOR_PREV_MEASURE, "1/1/1440/-9",
+         "1/1/960/-9"},
+        {"Ctrl+Left on the first measure", 0, 0, 480, -9, ID_CURSOR_PREV_MEASURE, "1/1/1440/-9",
+         "1/1/960/-9"},
+        {"Ctrl+Left on the bass staff", 2, 1, 0, 8, ID_CURSOR_PREV_MEASURE, "2/2/0/8",
+         "2/2/1440/8"},
     };
     Open(kTwoStaffs);
     EnterMelody();
@@ -72,17 +80,17 @@ TEST_F(CursorMoves, AStaffChangeRedrawsOnlyWhenTheActiveStaffHasItsOwnColour) {
     Open(kTwoStaffs);
     m_App.m_Colors[CColorSet::kActiveStaff] = RGB(0, 0, 255);
     int redraws = m_Host.m_nRedraws;
-    ASSERT_TRUE(Run(8005));
+    ASSERT_TRUE(Run(ID_CURSOR_NEXT_STAFF));
     EXPECT_EQ(m_Host.m_nRedraws, redraws + 1);
     redraws = m_Host.m_nRedraws;
-    ASSERT_TRUE(Run(8000));  // same staff
+    ASSERT_TRUE(Run(ID_CURSOR_UP));  // same staff
     EXPECT_EQ(m_Host.m_nRedraws, redraws);
     m_App.m_Colors[CColorSet::kActiveStaff] = m_App.m_Colors[CColorSet::kLines];
-    ASSERT_TRUE(Run(8004));  // staff changed, but drawn like the others
+    ASSERT_TRUE(Run(ID_CURSOR_PREV_STAFF));  // staff changed, but drawn like the others
     EXPECT_EQ(m_Host.m_nRedraws, redraws);
     m_App.m_SourceColors[CColorSet::kActiveStaff] =
         RGB(255, 0, 0);  // the exercise's colours differ
-    ASSERT_TRUE(Run(8005));
+    ASSERT_TRUE(Run(ID_CURSOR_NEXT_STAFF));
     EXPECT_EQ(m_Host.m_nRedraws, redraws + 1);
 }
 
@@ -188,7 +196,7 @@ TEST_F(CursorMoves, ShiftClickSelectsFromTheLastClick) {
 }
 
 TEST_F(CursorMoves, TheEmptyDocumentTakesEveryKeyAndClick) {
-    for (int id = 8000; id <= 8007; ++id) {
+    for (int id : kCursorCommands) {
         ASSERT_TRUE(Run(id)) << id;  // always enabled, and harmless without a score
         EXPECT_EQ(Cursor().m_pMeasure, nullptr);
     }

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,8 +60,19 @@ inline std::string PitchName(const CNote& n) {
     int octave = steps >= 0 ? steps / 7 : -((-steps + 6) / 7);
     const int letter = steps - 7 * octave;
     static const char* kAcc[] = {"?", "bb", "b", "", "#", "x"};
-    return std::string(1, "CDEFGAB"[letter]) + (n.m_nAcc <= 5 ? kAcc[n.m_nAcc] : "?") +
+    return std::string(1, "CDEFGAB"[letter]) +
+           (n.m_nAcc <= Accidental::DoubleSharp ? kAcc[n.m_nAcc] : "?") +
            std::to_string(4 + octave);
+}
+
+// The cursor-key commands, in the order of their ids.
+inline constexpr std::array<int, 8> kCursorCommands = {
+    ID_CURSOR_UP,         ID_CURSOR_DOWN,       ID_CURSOR_RIGHT,        ID_CURSOR_LEFT,
+    ID_CURSOR_PREV_STAFF, ID_CURSOR_NEXT_STAFF, ID_CURSOR_NEXT_MEASURE, ID_CURSOR_PREV_MEASURE};
+
+// The value commands from breve to 128th (index 0 to 8), then the rest commands (9 to 17).
+inline int ValueOrRestCommand(int index) {
+    return index < 9 ? kValueCommands[index] : kRestCommands[index - 9];
 }
 
 // The value code of a written duration (0 breve, 1 whole, 2 half, 4 quarter ... 128).
@@ -234,7 +246,7 @@ class CDocTest : public testing::Test {
             const int value = ValueCode(duration);
             Cursor().m_nPos = static_cast<int16_t>(pos);
             Cursor().SetCursor(Cursor().MeasureIndex(), Cursor().StaffIndex(), Cursor().m_nTime);
-            ASSERT_TRUE(Run(value <= 9 ? 5999 + value : 5998 + value));
+            ASSERT_TRUE(Run(CommandOfValue(value)));
             ASSERT_TRUE(Run(ID_ADD_NOTE));
         }
         Doc().m_bAutoEntry = autoEntry;

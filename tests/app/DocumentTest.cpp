@@ -101,7 +101,7 @@ TEST_F(Document, EvaluateShowsTheSummaryRecordsTheResultAndStopsEditing) {
 
     // Edits are refused from now on; the summary can be shown again once closed.
     const std::string dump = ModelDump(Answer());
-    EXPECT_FALSE(Run(6003));
+    EXPECT_FALSE(Run(ID_VALUE_QUARTER));
     EXPECT_FALSE(Run(ID_EDIT_UNDO));
     EXPECT_EQ(ModelDump(Answer()), dump);
     EXPECT_FALSE(Enabled(ID_SHOW_SUMMARY));
@@ -193,8 +193,8 @@ TEST_F(Document, SavingAStateHidesTheExerciseAndStopsEditing) {
     EXPECT_TRUE(Doc().m_bEvaluated);
     EXPECT_TRUE(Doc().m_bExerciseHidden);
     EXPECT_TRUE(m_App.m_bStateFilesExist);
-    for (int id :
-         std::vector<int>{ID_EVALUATE, ID_SAVE_STATE, ID_ADD_NOTE, 6003, ID_EDIT_UNDO, ID_LAYER_2})
+    for (int id : std::vector<int>{ID_EVALUATE, ID_SAVE_STATE, ID_ADD_NOTE, ID_VALUE_QUARTER,
+                                   ID_EDIT_UNDO, ID_LAYER_2})
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_TRUE(Enabled(ID_RESTORE_STATE));
     EXPECT_TRUE(m_App.m_pProgressReport->m_Records.empty());
@@ -476,9 +476,8 @@ TEST_F(Document, EveryCommandsEnabledStateInTheEmptyOpenAndEvaluatedDocument) {
         bool empty, open, evaluated;
     };
     std::vector<int> values;
-    for (int id = 6000; id <= 6017; ++id) values.push_back(id);
-    std::vector<int> tuplets;
-    for (int id = 32812; id <= 32818; ++id) tuplets.push_back(id);
+    for (int i = 0; i < 18; ++i) values.push_back(ValueOrRestCommand(i));
+    const std::vector<int> tuplets(kTupletCommands.begin(), kTupletCommands.end());
     const std::vector<Row> rows = {
         {{ID_EVALUATE}, false, false, false},
         {{ID_SHOW_SUMMARY}, false, false, false},
@@ -497,7 +496,11 @@ TEST_F(Document, EveryCommandsEnabledStateInTheEmptyOpenAndEvaluatedDocument) {
          true},
         {{ID_ADD_NOTE}, false, true, false},
         {{ID_ADD_CHORD_NOTE, ID_INSERT_NOTE}, false, false, false},
-        {{5000, 5001, 5002, 5003, 5004, 5005, 5006, 5007, 5008, 5009, 5010}, false, false, false},
+        {{ID_DELETE_NOTE, ID_SHARP, ID_FLAT, ID_DOT_UP, ID_DOT_DOWN, ID_TIE, ID_UNTIE, ID_MOVE,
+          ID_MOVE_UP, ID_MOVE_DOWN, ID_SET_VALUE},
+         false,
+         false,
+         false},
         {values, false, true, false},
         {tuplets, false, true, false},
         {{ID_JUMP_NEXT_MEASURE, ID_AUTO_ENTRY, ID_CONTINUOUS_ANALYSIS}, true, true, true},
@@ -507,7 +510,11 @@ TEST_F(Document, EveryCommandsEnabledStateInTheEmptyOpenAndEvaluatedDocument) {
         {{ID_STOP}, false, false, false},
         {{ID_PLAY_YOUR_DOCUMENT, ID_PLAY_YOUR_RANGE, ID_PLAY_YOUR_MEASURE}, false, false, true},
         {{ID_PLAY_TONIC_TRIAD, ID_PLAY_TONIC_PITCHES, ID_IDENTIFY_KEY}, true, true, true},
-        {{8000, 8001, 8002, 8003, 8004, 8005, 8006, 8007}, true, true, true},
+        {{ID_CURSOR_UP, ID_CURSOR_DOWN, ID_CURSOR_RIGHT, ID_CURSOR_LEFT, ID_CURSOR_PREV_STAFF,
+          ID_CURSOR_NEXT_STAFF, ID_CURSOR_NEXT_MEASURE, ID_CURSOR_PREV_MEASURE},
+         true,
+         true,
+         true},
     };
     auto check = [&](int state) {
         for (const Row& r : rows)
@@ -525,7 +532,7 @@ TEST_F(Document, EveryCommandsEnabledStateInTheEmptyOpenAndEvaluatedDocument) {
     EXPECT_TRUE(Checked(ID_SHOW_PLACEHOLDERS));
     EXPECT_TRUE(Checked(ID_AUTO_ENTRY));
     EXPECT_TRUE(Checked(ID_JUMP_NEXT_MEASURE));
-    EXPECT_TRUE(Checked(6003));
+    EXPECT_TRUE(Checked(ID_VALUE_QUARTER));
     Enter({{4, 0}, {4, -1}});
     Place(0, 0, 0, 0);
     ASSERT_TRUE(Run(ID_EVALUATE));
@@ -536,8 +543,9 @@ TEST_F(Document, EveryCommandsEnabledStateInTheEmptyOpenAndEvaluatedDocument) {
     EXPECT_TRUE(Enabled(ID_SHOW_SUMMARY));
     // The evaluated document refuses every edit even when asked directly.
     const std::string dump = ModelDump(Answer());
-    for (int id : std::vector<int>{ID_ADD_NOTE, ID_DELETE_NOTE, ID_SHARP, 6003, ID_LAYER_2,
-                                   ID_ADD_ANALYSIS, ID_EDIT_UNDO, ID_SAVE_STATE, ID_EVALUATE})
+    for (int id :
+         std::vector<int>{ID_ADD_NOTE, ID_DELETE_NOTE, ID_SHARP, ID_VALUE_QUARTER, ID_LAYER_2,
+                          ID_ADD_ANALYSIS, ID_EDIT_UNDO, ID_SAVE_STATE, ID_EVALUATE})
         EXPECT_FALSE(Run(id)) << id;
     EXPECT_EQ(ModelDump(Answer()), dump);
     EXPECT_EQ(Answer().m_nCurrentLayer, 0);

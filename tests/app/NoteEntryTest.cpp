@@ -27,58 +27,70 @@ TEST_F(NoteEntry, ValueKeysAndEnterFillMeasures) {
          true,
          true,
          0,
-         {6003, 6003, 6003, 6003},
+         {ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER},
          fourQuarters,
          "2/1/0/0"},
         {"value once, then Enter four times",
          false,
          true,
          0,
-         {6003, 32771, 32771, 32771, 32771},
+         {ID_VALUE_QUARTER, ID_ADD_NOTE, ID_ADD_NOTE, ID_ADD_NOTE, ID_ADD_NOTE},
          fourQuarters,
          "2/1/0/0"},
         {"full measure without jump stays on the last note",
          true,
          false,
          0,
-         {6003, 6003, 6003, 6003},
+         {ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER},
          fourQuarters,
          "1/1/1440/0"},
         {"last measure of the answer keeps the cursor",
          true,
          true,
          2,
-         {6003, 6003, 6003, 6003},
+         {ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER},
          fourQuarters,
          "3/1/1440/0"},
         {"half and two quarters",
          true,
          true,
          0,
-         {6002, 6003, 6003},
+         {ID_VALUE_HALF, ID_VALUE_QUARTER, ID_VALUE_QUARTER},
          {"0:C4:2", "960:C4:4", "1440:C4:4"},
          "2/1/0/0"},
         {"rests and a note",
          true,
          true,
          0,
-         {6012, 6002, 6012},
+         {ID_REST_QUARTER, ID_VALUE_HALF, ID_REST_QUARTER},
          {"0:r:4", "480:C4:2", "1440:r:4"},
          "2/1/0/0"},
-        {"a whole note fills the measure at once", true, true, 0, {6001}, {"0:C4:1"}, "2/1/0/0"},
+        {"a whole note fills the measure at once",
+         true,
+         true,
+         0,
+         {ID_VALUE_WHOLE},
+         {"0:C4:1"},
+         "2/1/0/0"},
         {"measure not yet full: cursor on the new note",
          true,
          true,
          0,
-         {6003, 6003},
+         {ID_VALUE_QUARTER, ID_VALUE_QUARTER},
          {"0:C4:4", "480:C4:4"},
          "1/1/480/0"},
-        {"automatic entry off: the value key only chooses", false, true, 0, {6002}, {}, "1/1/0/0"},
+        {"automatic entry off: the value key only chooses",
+         false,
+         true,
+         0,
+         {ID_VALUE_HALF},
+         {},
+         "1/1/0/0"},
         {"eighth triplets",
          true,
          true,
          0,
-         {32814, 6004, 6004, 6004},
+         {ID_TUPLET_3, ID_VALUE_EIGHTH, ID_VALUE_EIGHTH, ID_VALUE_EIGHTH},
          {"0:C4:8", "160:C4:8", "320:C4:8"},
          "1/1/320/0"},
     };
@@ -103,13 +115,15 @@ TEST_F(NoteEntry, ValueKeysAndEnterFillMeasures) {
 TEST_F(NoteEntry, ValueAndTupletItemsCarryTheCheckMark) {
     Open(kThreeMeasures);
     Doc().m_bAutoEntry = 0;
-    ASSERT_TRUE(Run({6005, 32816}));
-    for (int id = 6000; id <= 6017; ++id) EXPECT_EQ(Checked(id), id == 6005) << id;
-    for (int id = 32812; id <= 32818; ++id) EXPECT_EQ(Checked(id), id == 32816) << id;
-    ASSERT_TRUE(Run({6014, 32812}));
-    for (int id = 6000; id <= 6017; ++id) EXPECT_EQ(Checked(id), id == 6014) << id;
-    EXPECT_TRUE(Checked(32812));
-    EXPECT_EQ(Cursor().m_nValue, 16);
+    ASSERT_TRUE(Run({ID_VALUE_16TH, ID_TUPLET_5}));
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(Checked(ValueOrRestCommand(i)), ValueOrRestCommand(i) == ID_VALUE_16TH) << i;
+    for (int id : kTupletCommands) EXPECT_EQ(Checked(id), id == ID_TUPLET_5) << id;
+    ASSERT_TRUE(Run({ID_REST_16TH, ID_TUPLET_NONE}));
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(Checked(ValueOrRestCommand(i)), ValueOrRestCommand(i) == ID_REST_16TH) << i;
+    EXPECT_TRUE(Checked(ID_TUPLET_NONE));
+    EXPECT_EQ(Cursor().m_nValue, NoteValue::Rest(NoteValue::Sixteenth));
     EXPECT_EQ(Cursor().m_nTuplet, 0);
     EXPECT_TRUE(Notes(0).empty());
 }
@@ -124,16 +138,41 @@ TEST_F(NoteEntry, NotesThatDoNotFitAreRefusedWithTheirMessage) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"fifth quarter", {6003, 6003, 6003, 6003}, 0, 1440, {6003, 32771}, kTooLong},
-        {"whole after a quarter", {6003}, 0, 0, {6001, 32771}, kTooLong},
-        {"half after three quarters", {6003, 6003, 6003}, 0, 960, {6002, 32771}, kTooLong},
-        {"Enter on a full measure", {6002, 6002}, -2, 960, {32771}, kTooLong},
-        {"insert into a full measure", {6002, 6002}, -2, 960, {6003, 32774}, kCannotInsert},
+        {"fifth quarter",
+         {ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER},
+         0,
+         1440,
+         {ID_VALUE_QUARTER, ID_ADD_NOTE},
+         kTooLong},
+        {"whole after a quarter",
+         {ID_VALUE_QUARTER},
+         0,
+         0,
+         {ID_VALUE_WHOLE, ID_ADD_NOTE},
+         kTooLong},
+        {"half after three quarters",
+         {ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER},
+         0,
+         960,
+         {ID_VALUE_HALF, ID_ADD_NOTE},
+         kTooLong},
+        {"Enter on a full measure",
+         {ID_VALUE_HALF, ID_VALUE_HALF},
+         -2,
+         960,
+         {ID_ADD_NOTE},
+         kTooLong},
+        {"insert into a full measure",
+         {ID_VALUE_HALF, ID_VALUE_HALF},
+         -2,
+         960,
+         {ID_VALUE_QUARTER, ID_INSERT_NOTE},
+         kCannotInsert},
         {"insert of a half where a quarter is left",
-         {6002, 6003},
+         {ID_VALUE_HALF, ID_VALUE_QUARTER},
          -2,
          0,
-         {6002, 32774},
+         {ID_VALUE_HALF, ID_INSERT_NOTE},
          kCannotInsert},
     };
     const std::string path = Compile(kThreeMeasures);
@@ -158,10 +197,10 @@ TEST_F(NoteEntry, NotesThatDoNotFitAreRefusedWithTheirMessage) {
 
 TEST_F(NoteEntry, AddChordNoteTakesTheRhythmOfTheChord) {
     Open(kThreeMeasures);
-    EXPECT_FALSE(Enabled(ID_ADD_CHORD_NOTE));  // no notes yet
-    ASSERT_TRUE(Run({6002, ID_DOT_UP}));       // a dotted half C4 at 0
+    EXPECT_FALSE(Enabled(ID_ADD_CHORD_NOTE));      // no notes yet
+    ASSERT_TRUE(Run({ID_VALUE_HALF, ID_DOT_UP}));  // a dotted half C4 at 0
     Doc().m_bAutoEntry = 0;
-    ASSERT_TRUE(Run(6004));  // the current value is an eighth now
+    ASSERT_TRUE(Run(ID_VALUE_EIGHTH));  // the current value is an eighth now
     Place(0, 0, 0, 0);
     EXPECT_FALSE(Enabled(ID_ADD_CHORD_NOTE));  // the cursor is on the C4
     Place(0, 0, 0, -4);
@@ -180,7 +219,7 @@ TEST_F(NoteEntry, AddChordNoteTakesTheRhythmOfTheChord) {
 TEST_F(NoteEntry, ChordNoteOnAFullMeasureIsAcceptedAndKeepsTheCursor) {
     Open(kThreeMeasures);
     Answer().m_bJumpNextMeasure = 0;
-    ASSERT_TRUE(Run({6002, 6002}));
+    ASSERT_TRUE(Run({ID_VALUE_HALF, ID_VALUE_HALF}));
     Answer().m_bJumpNextMeasure = 1;
     Place(0, 0, 960, -3);
     ASSERT_TRUE(Run(ID_ADD_CHORD_NOTE));
@@ -206,7 +245,7 @@ TEST_F(NoteEntry, InsertNoteMovesTheNotesFromTheCursorOn) {
         ASSERT_TRUE(Doc().OnOpenDocument(path));
         Enter({{2, 0}, {2, -1}});
         Doc().m_bAutoEntry = 0;
-        ASSERT_TRUE(Run(6003));
+        ASSERT_TRUE(Run(ID_VALUE_QUARTER));
         Place(0, 0, c.time, -2);
         ASSERT_TRUE(Run(ID_INSERT_NOTE));
         EXPECT_EQ(Notes(0), c.notes);
@@ -218,7 +257,7 @@ TEST_F(NoteEntry, InsertNoteMovesTheNotesFromTheCursorOn) {
 TEST_F(NoteEntry, InsertNoteNeedsNotesInTheTrackAndIgnoresHeldKeys) {
     Open(kThreeMeasures);
     EXPECT_FALSE(Enabled(ID_INSERT_NOTE));
-    ASSERT_TRUE(Run(6003));
+    ASSERT_TRUE(Run(ID_VALUE_QUARTER));
     Doc().m_bAutoEntry = 0;
     m_Keys.m_Keys = {72};
     Place(0, 0, 0, -4);
@@ -308,7 +347,7 @@ TEST_F(NoteEntry, HeldKeysBecomeTheChord) {
         Open(std::string("meter 4/4\nkey ") + c.key +
              " major\nstaff 1 clef treble\nvoices soprano\nsoprano: C5:1 | C5:1 |.\n");
         m_Keys.m_Keys = c.keys;
-        ASSERT_TRUE(Run(6003));
+        ASSERT_TRUE(Run(ID_VALUE_QUARTER));
         EXPECT_EQ(Notes(0), c.notes);
         std::vector<int> midi;
         for (const CNote* n : Answer().GetMeasure(0)->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>())
@@ -320,7 +359,7 @@ TEST_F(NoteEntry, HeldKeysBecomeTheChord) {
     // The chromatic status tells how far the written note is from what the key gives.
     Open("meter 4/4\nkey F major\nstaff 1 clef treble\nvoices soprano\nsoprano: C5:1 |.\n");
     m_Keys.m_Keys = {61, 70, 71};
-    ASSERT_TRUE(Run(6002));
+    ASSERT_TRUE(Run(ID_VALUE_HALF));
     EXPECT_EQ(NoteOf(0, 0)->m_nChromStat, -1);  // D flat
     EXPECT_EQ(NoteOf(0, 1)->m_nChromStat, 0);   // B flat of the key
     EXPECT_EQ(NoteOf(0, 2)->m_nChromStat, 1);   // B natural: the key's flat raised
@@ -330,10 +369,10 @@ TEST_F(NoteEntry, HeldKeysBecomeTheChord) {
 TEST_F(NoteEntry, AHeldChordOnAFullMeasureIsRefusedAsAWhole) {
     Open(kThreeMeasures);
     Answer().m_bJumpNextMeasure = 0;
-    ASSERT_TRUE(Run({6003, 6003, 6003, 6003}));
+    ASSERT_TRUE(Run({ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER}));
     const std::string before = ModelDump(Answer());
     m_Keys.m_Keys = {60, 64, 67};
-    ASSERT_TRUE(Run(6003));
+    ASSERT_TRUE(Run(ID_VALUE_QUARTER));
     EXPECT_EQ(TakeTexts(), std::vector<std::string>{kTooLong});
     EXPECT_EQ(DumpDiff(before, ModelDump(Answer())), "");
     EXPECT_TRUE(m_Keys.m_Keys.empty());  // a refused entry forgets the held keys
@@ -343,7 +382,7 @@ TEST_F(NoteEntry, AHeldChordOnAFullMeasureIsRefusedAsAWhole) {
 TEST_F(NoteEntry, AHeldChordThatFillsTheMeasureAdvancesEvenWhenJoiningAChord) {
     Open(kThreeMeasures);
     Answer().m_bJumpNextMeasure = 0;
-    ASSERT_TRUE(Run({6003, 6003, 6003, 6003}));
+    ASSERT_TRUE(Run({ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER, ID_VALUE_QUARTER}));
     Answer().m_bJumpNextMeasure = 1;
     // Without held keys a note joining the last chord keeps the cursor there ...
     Place(0, 0, 1440, -2);
@@ -359,19 +398,19 @@ TEST_F(NoteEntry, AHeldChordThatFillsTheMeasureAdvancesEvenWhenJoiningAChord) {
 
 TEST_F(NoteEntry, LayersAreFilledSeparately) {
     Open(kThreeMeasures);
-    ASSERT_TRUE(Run({6003, 6003}));
+    ASSERT_TRUE(Run({ID_VALUE_QUARTER, ID_VALUE_QUARTER}));
     ASSERT_TRUE(Run(ID_LAYER_2));
     EXPECT_TRUE(Checked(ID_LAYER_2));
     EXPECT_FALSE(Checked(ID_LAYER_1));
     EXPECT_EQ(Where(), "1/1/0/0");
     EXPECT_EQ(Doc().PaneText(ID_PANE_LAYER), "Layer: 2 ");
     Cursor().m_nPos = 2;
-    ASSERT_TRUE(Run(6002));
+    ASSERT_TRUE(Run(ID_VALUE_HALF));
     EXPECT_EQ(Notes(0, 0, 1), (NoteList{"0:A3:2"}));
     EXPECT_EQ(Notes(0, 0, 0), (NoteList{"0:C4:4", "480:C4:4"}));
     ASSERT_TRUE(Run(ID_LAYER_1));
     EXPECT_EQ(Doc().PaneText(ID_PANE_LAYER), "Layer: 1 ");
-    ASSERT_TRUE(Run(6002));
+    ASSERT_TRUE(Run(ID_VALUE_HALF));
     EXPECT_EQ(Notes(0, 0, 0).back(), "960:A3:2");
 }
 }  // namespace

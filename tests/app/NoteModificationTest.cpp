@@ -28,37 +28,37 @@ TEST_F(NoteModification, EachCommandOnTheNoteAtTheCursor) {
         int cursorPos;
     };
     const std::vector<Case> cases = {
-        {"sharp", "C", {{4, -2}}, 0, -2, {5001}, {}, {"0:E#4:4"}, {65}, 1, -2},
+        {"sharp", "C", {{4, -2}}, 0, -2, {ID_SHARP}, {}, {"0:E#4:4"}, {65}, 1, -2},
         {"third sharp refused at a double sharp",
          "C",
          {{4, -2}},
          0,
          -2,
-         {5001, 5001, 5001},
+         {ID_SHARP, ID_SHARP, ID_SHARP},
          {},
          {"0:Ex4:4"},
          {66},
          2,
          -2},
-        {"flat", "C", {{4, -2}}, 0, -2, {5002}, {}, {"0:Eb4:4"}, {63}, 1, -2},
+        {"flat", "C", {{4, -2}}, 0, -2, {ID_FLAT}, {}, {"0:Eb4:4"}, {63}, 1, -2},
         {"third flat refused at a double flat",
          "C",
          {{4, -2}},
          0,
          -2,
-         {5002, 5002, 5002},
+         {ID_FLAT, ID_FLAT, ID_FLAT},
          {},
          {"0:Ebb4:4"},
          {62},
          2,
          -2},
-        {"flat on the key's sharp", "G", {{4, -3}}, 0, -3, {5002}, {}, {"0:F4:4"}, {65}, 1, -3},
+        {"flat on the key's sharp", "G", {{4, -3}}, 0, -3, {ID_FLAT}, {}, {"0:F4:4"}, {65}, 1, -3},
         {"dot up moves the next note",
          "C",
          {{4, -2}, {4, -3}},
          0,
          -2,
-         {5003},
+         {ID_DOT_UP},
          {},
          {"0:E4:4.", "720:F4:4"},
          {64, 65},
@@ -69,7 +69,7 @@ TEST_F(NoteModification, EachCommandOnTheNoteAtTheCursor) {
          {{4, -2}},
          0,
          -2,
-         {5003, 5003, 5003, 5003},
+         {ID_DOT_UP, ID_DOT_UP, ID_DOT_UP, ID_DOT_UP},
          {},
          {"0:E4:4..."},
          {64},
@@ -80,7 +80,7 @@ TEST_F(NoteModification, EachCommandOnTheNoteAtTheCursor) {
          {{4, -2}, {4, -3}},
          0,
          -2,
-         {5003, 5003, 5004},
+         {ID_DOT_UP, ID_DOT_UP, ID_DOT_DOWN},
          {},
          {"0:E4:4.", "720:F4:4"},
          {64, 65},
@@ -91,43 +91,53 @@ TEST_F(NoteModification, EachCommandOnTheNoteAtTheCursor) {
          {{4, -2}},
          0,
          -2,
-         {5004},
+         {ID_DOT_DOWN},
          {},
          {"0:E4:4"},
          {64},
          0,
          -2},
-        {"move up E4 to F4", "C", {{4, -2}}, 0, -2, {5008}, {}, {"0:F4:4"}, {65}, 1, -3},
+        {"move up E4 to F4", "C", {{4, -2}}, 0, -2, {ID_MOVE_UP}, {}, {"0:F4:4"}, {65}, 1, -3},
         {"move up keeps the sharp",
          "C",
          {{4, -3}},
          0,
          -3,
-         {5001, 5008},
+         {ID_SHARP, ID_MOVE_UP},
          {},
          {"0:G#4:4"},
          {68},
          2,
          -4},
-        {"move down E4 to D4", "C", {{4, -2}}, 0, -2, {5009}, {}, {"0:D4:4"}, {62}, 1, -1},
+        {"move down E4 to D4", "C", {{4, -2}}, 0, -2, {ID_MOVE_DOWN}, {}, {"0:D4:4"}, {62}, 1, -1},
         {"G major: E4 up is the key's F sharp",
          "G",
          {{4, -2}},
          0,
          -2,
-         {5008},
+         {ID_MOVE_UP},
          {},
          {"0:F#4:4"},
          {66},
          1,
          -3},
-        {"G major: F sharp down is E4", "G", {{4, -3}}, 0, -3, {5009}, {}, {"0:E4:4"}, {64}, 1, -2},
+        {"G major: F sharp down is E4",
+         "G",
+         {{4, -3}},
+         0,
+         -3,
+         {ID_MOVE_DOWN},
+         {},
+         {"0:E4:4"},
+         {64},
+         1,
+         -2},
         {"F major: A4 up is the key's B flat",
          "F",
          {{4, -5}},
          0,
          -5,
-         {5008},
+         {ID_MOVE_UP},
          {},
          {"0:Bb4:4"},
          {70},
@@ -138,7 +148,7 @@ TEST_F(NoteModification, EachCommandOnTheNoteAtTheCursor) {
          {{4, -2}},
          0,
          -2,
-         {5007},
+         {ID_MOVE},
          {CMoveAmount{9, false}},
          {"0:C3:4"},
          {48},
@@ -149,7 +159,7 @@ TEST_F(NoteModification, EachCommandOnTheNoteAtTheCursor) {
          {{4, -2}},
          0,
          -2,
-         {5007},
+         {ID_MOVE},
          {CMoveAmount{4, true}},
          {"0:B4:4"},
          {71},
@@ -160,7 +170,7 @@ TEST_F(NoteModification, EachCommandOnTheNoteAtTheCursor) {
          {{4, -2}},
          0,
          -2,
-         {5007},
+         {ID_MOVE},
          {CMoveAmount{1, true}},
          {"0:F4:4"},
          {65},
@@ -171,7 +181,7 @@ TEST_F(NoteModification, EachCommandOnTheNoteAtTheCursor) {
          {{4, -2}},
          0,
          -2,
-         {5007},
+         {ID_MOVE},
          {CMoveAmount{0, true}},
          {"0:E4:4"},
          {64},
@@ -182,7 +192,7 @@ TEST_F(NoteModification, EachCommandOnTheNoteAtTheCursor) {
          {{4, -2}},
          0,
          -2,
-         {5007},
+         {ID_MOVE},
          {std::nullopt},
          {"0:E4:4"},
          {64},
@@ -193,7 +203,7 @@ TEST_F(NoteModification, EachCommandOnTheNoteAtTheCursor) {
          {{4, -2}, {4, -3}},
          0,
          -2,
-         {6002, 5010},
+         {ID_VALUE_HALF, ID_SET_VALUE},
          {},
          {"0:E4:2", "960:F4:4"},
          {64, 65},
@@ -204,7 +214,7 @@ TEST_F(NoteModification, EachCommandOnTheNoteAtTheCursor) {
          {{4, -2}, {4, -3}},
          480,
          -3,
-         {6012, 5010},
+         {ID_REST_QUARTER, ID_SET_VALUE},
          {},
          {"0:E4:4", "480:r:4"},
          {64, 65},
@@ -236,8 +246,8 @@ TEST_F(NoteModification, MovesKeepTheChromaticStatus) {
     Open(KeyExercise("G"));
     Enter({{4, -2}});
     Place(0, 0, 0, -2);
-    ASSERT_TRUE(Run(5001));  // E sharp: one above what the key gives
-    ASSERT_TRUE(Run(5008));  // F: the key gives F sharp, so F double sharp
+    ASSERT_TRUE(Run(ID_SHARP));    // E sharp: one above what the key gives
+    ASSERT_TRUE(Run(ID_MOVE_UP));  // F: the key gives F sharp, so F double sharp
     const CNote* n = NoteOf(0, 0);
     EXPECT_EQ(Describe(*n), "0:Fx4:4");
     EXPECT_EQ(n->m_nMidiVal, 67);
@@ -251,18 +261,18 @@ TEST_F(NoteModification, SharpAndFlatKeepTheChordInPitchOrder) {
     Place(0, 0, 0, -1);
     ASSERT_TRUE(Run(ID_ADD_CHORD_NOTE));  // C4 and D4
     Place(0, 0, 0, -1);
-    ASSERT_TRUE(Run(5002));
-    ASSERT_TRUE(Run(5002));
-    ASSERT_TRUE(Run(5002));  // refused: D double flat is the lowest
+    ASSERT_TRUE(Run(ID_FLAT));
+    ASSERT_TRUE(Run(ID_FLAT));
+    ASSERT_TRUE(Run(ID_FLAT));  // refused: D double flat is the lowest
     // D double flat sounds as C4: equal pitches keep their places.
     EXPECT_EQ(Notes(0), (NoteList{"0:C4:2", "0:Dbb4:2"}));
     Place(0, 0, 0, 0);
-    ASSERT_TRUE(Run(5001));  // C sharp (61) passes the D double flat (60)
+    ASSERT_TRUE(Run(ID_SHARP));  // C sharp (61) passes the D double flat (60)
     EXPECT_EQ(Notes(0), (NoteList{"0:Dbb4:2", "0:C#4:2"}));
     EXPECT_EQ(Midi(0), (std::vector<int>{60, 61}));
     Place(0, 0, 0, 0);
-    ASSERT_TRUE(Run(5002));
-    ASSERT_TRUE(Run(5002));  // C flat: 59, below the D double flat again
+    ASSERT_TRUE(Run(ID_FLAT));
+    ASSERT_TRUE(Run(ID_FLAT));  // C flat: 59, below the D double flat again
     EXPECT_EQ(Notes(0), (NoteList{"0:Cb4:2", "0:Dbb4:2"}));
     EXPECT_EQ(Midi(0), (std::vector<int>{59, 60}));
 }
@@ -317,11 +327,12 @@ TEST_F(NoteModification, GivenNotesRefuseEveryCommand) {
     const std::string path = Compile(
         "meter 4/4\nstaff 1 clef treble\nvoices soprano\n"
         "soprano: C4:4! D4 E4 F4 | G4:1 |.\n");
-    for (int id : {5000, 5001, 5002, 5003, 5004, 5005, 5006, 5007, 5008, 5009, 5010}) {
+    for (int id : {ID_DELETE_NOTE, ID_SHARP, ID_FLAT, ID_DOT_UP, ID_DOT_DOWN, ID_TIE, ID_UNTIE,
+                   ID_MOVE, ID_MOVE_UP, ID_MOVE_DOWN, ID_SET_VALUE}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(Doc().OnOpenDocument(path));
         Doc().m_bAutoEntry = 0;
-        ASSERT_TRUE(Run(6002));
+        ASSERT_TRUE(Run(ID_VALUE_HALF));
         Place(0, 0, 0, 0);
         ASSERT_EQ(Notes(0), NoteList{"0:C4:4!"});
         ASSERT_TRUE(Enabled(id));  // the given note is the note at the cursor
@@ -343,8 +354,8 @@ TEST_F(NoteModification, ASelectionChangesEveryNoteButTheGivenOne) {
     Answer().m_bJumpNextMeasure = 0;
     Enter({{4, -1}, {4, -2}, {4, -3}});
     Drag(StaffPoint(0, 0, 1, -40), StaffPoint(0, 0, 298, 60));
-    ASSERT_TRUE(Enabled(5001));
-    ASSERT_TRUE(Run(5001));
+    ASSERT_TRUE(Enabled(ID_SHARP));
+    ASSERT_TRUE(Run(ID_SHARP));
     EXPECT_EQ(Notes(0), (NoteList{"0:C4:4!", "480:D#4:4", "960:E#4:4", "1440:F#4:4"}));
     EXPECT_EQ(UndoCount(), 4u);  // three entries and one Sharp
     // The change emptied the selection.

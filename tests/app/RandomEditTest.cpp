@@ -40,12 +40,13 @@ class RandomEditing : public CDocTest {
 
     // One random step as a student might take it; returns what it was.
     std::string Step() {
-        static const int kModify[] = {5000, 5001, 5002, 5003, 5004, 5005,
-                                      5006, 5007, 5008, 5009, 5010};
+        static const int kModify[] = {ID_DELETE_NOTE, ID_SHARP,     ID_FLAT,     ID_DOT_UP,
+                                      ID_DOT_DOWN,    ID_TIE,       ID_UNTIE,    ID_MOVE,
+                                      ID_MOVE_UP,     ID_MOVE_DOWN, ID_SET_VALUE};
         std::ostringstream what;
         const int kind = Pick(100);
         if (kind < 14) {
-            const int id = 6000 + Pick(18);
+            const int id = ValueOrRestCommand(Pick(18));
             Doc().m_bAutoEntry = Chance(70);
             what << "value " << id << (Doc().m_bAutoEntry ? " auto" : "");
             Run(id);
@@ -75,7 +76,7 @@ class RandomEditing : public CDocTest {
             Run(id);
             m_Dialogs.m_UndoCounts.clear();
         } else if (kind < 70) {
-            const int id = 8000 + Pick(8);
+            const int id = kCursorCommands[Pick(8)];
             what << "arrow " << id;
             Run(id);
         } else if (kind < 73) {
@@ -83,7 +84,7 @@ class RandomEditing : public CDocTest {
             what << "layer " << id;
             Run(id);
         } else if (kind < 75) {
-            const int id = 32812 + Pick(7);
+            const int id = kTupletCommands[Pick(7)];
             what << "tuplet " << id;
             Run(id);
         } else if (kind < 83) {

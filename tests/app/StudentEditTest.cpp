@@ -27,7 +27,7 @@ class StudentEdit : public CDocTest {
         Enter({{2, -5}});
         ASSERT_TRUE(Run(ID_DOT_UP));
         Doc().m_bAutoEntry = 0;
-        ASSERT_TRUE(Run(ID_REST_FIRST + 3));  // quarter rest
+        ASSERT_TRUE(Run(ID_REST_QUARTER));  // quarter rest
         ASSERT_TRUE(Run(ID_ADD_NOTE));
         ASSERT_EQ(Notes(3), (std::vector<std::string>{"0:A4:2.", "1440:r:4"}));
     }
@@ -102,7 +102,7 @@ TEST_F(StudentEdit, InsertNoteNeverMovesAGivenNote) {
     Place(1, 0, 480, -2);
     ASSERT_TRUE(Run(ID_DELETE_NOTE));  // room for a quarter: D, F half
     Doc().m_bAutoEntry = 0;
-    ASSERT_TRUE(Run(ID_VALUE_FIRST + 3));  // quarter
+    ASSERT_TRUE(Run(ID_VALUE_QUARTER));  // quarter
     Place(1, 0, 480, -4);
     ASSERT_TRUE(Run(ID_INSERT_NOTE));
     EXPECT_EQ(Notes(1), (Texts{"0:D4:4", "480:G4:4", "960:F4:2"}));

@@ -88,7 +88,7 @@ TEST_F(UndoRedo, EveryActionIsTakenBackAndCarriedOutAgainExactly) {
         {"set value",
          [](UndoRedo& f) {
              f.Doc().m_bAutoEntry = 0;
-             f.Run(6002);
+             f.Run(ID_VALUE_HALF);
              f.Place(0, 0, 0, 0);
          },
          ID_SET_VALUE, "Set note value"},

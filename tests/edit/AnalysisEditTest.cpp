@@ -18,7 +18,7 @@ class AnalysisEdit : public ::testing::Test {
         CHarmony::SetParser(nullptr);  // as in a program that never installed one
         m_Score.m_bContinuousAnalysis = 0;
         CMeasure* m = AddTestMeasure(m_Score);
-        AddTestNote(m, 0, 0, 4, 0);
+        AddTestNote(m, 0, 0, NoteValue::Quarter, 0);
         m_Score.RecalcLayoutAll();
         m_Score.m_Cursor.SetCursor(0, 0, 0);
     }

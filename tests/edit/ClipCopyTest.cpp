@@ -12,7 +12,7 @@ using ClipCopy = ClipTest;
 // Adds a note to an existing chord at a time of a layer (pitch from the staff's key).
 CNote* AddToChord(CMeasure* m, int staff, int time, int pos) {
     CNoteTrack* t = m->GetStaff(staff)->GetLayer(0);
-    auto* n = new CNote(t, time, 4, pos, 0);
+    auto* n = new CNote(t, time, NoteValue::Quarter, pos, 0);
     n->ComputeDuration();
     n->RestorePitch(m->GetStaff(staff)->m_Key.m_nKey);
     t->InsertSorted(n);
@@ -74,7 +74,7 @@ TEST_F(ClipCopy, SelectionTakesOneClipPerMeasureAndOneListPerStaffItMeets) {
     for (int k = 0; k < 3; ++k) {
         CMeasure* m = AddQuarters(score, {C4, D4, E4, F4}, 2);
         m->GetStaff(1)->m_nTop[0] = 80;
-        for (int pos : {G4, A4}) AddTestNote(m, 1, 0, 4, pos);
+        for (int pos : {G4, A4}) AddTestNote(m, 1, 0, NoteValue::Quarter, pos);
         for (int s = 0; s < 2; ++s) {
             int x = 50;
             for (CNote* n : m->GetStaff(s)->GetLayer(0)->ElementsAs<CNote>()) {

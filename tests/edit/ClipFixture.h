@@ -27,7 +27,7 @@ class ClipTest : public ::testing::Test {
     static CMeasure* AddQuarters(CMusicDoc& score, std::initializer_list<int> positions,
                                  int staffs = 1) {
         CMeasure* m = AddTestMeasure(score, staffs);
-        for (int pos : positions) AddTestNote(m, 0, 0, 4, pos);
+        for (int pos : positions) AddTestNote(m, 0, 0, NoteValue::Quarter, pos);
         return m;
     }
 
@@ -69,8 +69,8 @@ class ClipTest : public ::testing::Test {
             for (const CNote* n : t->ElementsAs<CNote>()) {
                 out += ' ';
                 out += "CDEFGAB"[((-n->m_nPos) % 7 + 7) % 7];
-                if (n->m_nAcc == 4) out += '#';
-                if (n->m_nAcc == 2) out += 'b';
+                if (n->m_nAcc == Accidental::Sharp) out += '#';
+                if (n->m_nAcc == Accidental::Flat) out += 'b';
                 if (n->m_bLocked) out += 'L';
                 out += '@' + std::to_string(n->m_nAbsTime);
             }

@@ -25,9 +25,9 @@ using ClipMemory = ClipTest;
 // appended measures, and appends a measure.
 void BuildScore(CMusicDoc& score) {
     CMeasure* m0 = ClipTest::AddQuarters(score, {0, -1, -2, -3}, 2);
-    for (int pos : {-4, -5, -6, -7}) AddTestNote(m0, 1, 0, 4, pos);
+    for (int pos : {-4, -5, -6, -7}) AddTestNote(m0, 1, 0, NoteValue::Quarter, pos);
     CMeasure* m1 = ClipTest::AddQuarters(score, {-4});
-    m1->GetStaff(0)->m_Key.m_nKey = 12;
+    m1->GetStaff(0)->m_Key.m_nKey = KeySignature::Sharps(2);
 }
 
 std::vector<uint8_t> Payload() {
@@ -39,9 +39,9 @@ std::vector<uint8_t> Payload() {
         set.m_Clips[0]->m_Objects.push_back(list);
         int t = 0;
         for (int pos : l) {
-            auto* n = new CNote(nullptr, t, 4, pos, 0);
+            auto* n = new CNote(nullptr, t, NoteValue::Quarter, pos, 0);
             n->ComputeDuration();
-            n->RestorePitch(0);
+            n->RestorePitch(KeySignature::None);
             list->AddTail(n);
             t += 480;
         }

@@ -13,8 +13,8 @@ class ClipPaste : public ClipTest {
     struct N {
         int time;
         int pos;
-        int value = 4;
-        int key = 0;
+        int value = NoteValue::Quarter;
+        int key = KeySignature::None;
         int chrom = 0;
         bool locked = false;
     };
@@ -130,7 +130,7 @@ TEST_F(ClipPaste, PastingMoreThanTheScoreHoldsAppendsMeasuresLikeTheLast) {
     last->m_Meter.m_nUpper = 3;
     for (int& v : last->m_Meter.m_nBeatValue) v = 0;
     for (int b = 0; b < 3; ++b) last->m_Meter.m_nBeatValue[b] = 480;
-    last->GetStaff(0)->m_Key.m_nKey = 12;
+    last->GetStaff(0)->m_Key.m_nKey = KeySignature::Sharps(2);
     List eight;
     for (int i = 0; i < 8; ++i) eight.push_back({480 * i, B4});
     PutOnClipboard(score, {{eight}});
@@ -143,7 +143,7 @@ TEST_F(ClipPaste, PastingMoreThanTheScoreHoldsAppendsMeasuresLikeTheLast) {
         const CMeasure* m = score.GetMeasure(k);
         EXPECT_TRUE(m->m_bAddedByPaste);
         EXPECT_EQ(m->Length(), 1440);
-        EXPECT_EQ(m->GetStaff(0)->m_Key.m_nKey, 12);
+        EXPECT_EQ(m->GetStaff(0)->m_Key.m_nKey, KeySignature::Sharps(2));
         EXPECT_EQ(m->m_nAbsTime, 1920 + 1440 * (k - 1));
     }
     // Undo takes the appended measures away again; a new action then discards them.
@@ -159,7 +159,7 @@ TEST_F(ClipPaste, PastingMoreThanTheScoreHoldsAppendsMeasuresLikeTheLast) {
 TEST_F(ClipPaste, APastedCopyOfAGivenNoteIsTheStudents) {
     CMusicDoc score;
     AddQuarters(score, {C4});
-    PutOnClipboard(score, {{{{0, G4, 4, 0, 0, true}}}});
+    PutOnClipboard(score, {{{{0, G4, NoteValue::Quarter, KeySignature::None, 0, true}}}});
     Place(score, 0, 0, 0, C4);
     PasteUndoRedo(score, kActPasteAfter, " C@0 G@480");
 
@@ -185,11 +185,31 @@ TEST_F(ClipPaste, NotesTakeThePitchOfTheKeyWhereTheyLand) {
         int midi, acc;
     };
     const Case cases[] = {
-        {"F-sharp of D major into C major", {0, F4, 4, 12, 0}, 0, 65, 3},
-        {"F of C major into D major", {0, F4, 4, 0, 0}, 12, 66, 4},
-        {"F-sharp of C major into D major", {0, F4, 4, 0, 1}, 12, 67, 5},
-        {"B of C major into B-flat major", {0, B4, 4, 0, 0}, 2, 70, 2},
-        {"C of D major into D major", {0, C4, 4, 12, 0}, 12, 61, 4},
+        {"F-sharp of D major into C major",
+         {0, F4, NoteValue::Quarter, KeySignature::Sharps(2), 0},
+         KeySignature::None,
+         65,
+         Accidental::Natural},
+        {"F of C major into D major",
+         {0, F4, NoteValue::Quarter, KeySignature::None, 0},
+         KeySignature::Sharps(2),
+         66,
+         Accidental::Sharp},
+        {"F-sharp of C major into D major",
+         {0, F4, NoteValue::Quarter, KeySignature::None, 1},
+         KeySignature::Sharps(2),
+         67,
+         Accidental::DoubleSharp},
+        {"B of C major into B-flat major",
+         {0, B4, NoteValue::Quarter, KeySignature::None, 0},
+         KeySignature::Flats(2),
+         70,
+         Accidental::Flat},
+        {"C of D major into D major",
+         {0, C4, NoteValue::Quarter, KeySignature::Sharps(2), 0},
+         KeySignature::Sharps(2),
+         61,
+         Accidental::Sharp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +233,7 @@ TEST_F(ClipPaste, AMeasureWithoutTheTargetStaffGetsOneBelowItsLast) {
     // on staff 0 push staff 1's last note into measure 1, which gains a staff for it.
     CMusicDoc score;
     CMeasure* m0 = AddQuarters(score, {C4, D4, E4, F4}, 2);
-    for (int pos : {G4, A4, B4, C4}) AddTestNote(m0, 1, 0, 4, pos);
+    for (int pos : {G4, A4, B4, C4}) AddTestNote(m0, 1, 0, NoteValue::Quarter, pos);
     CMeasure* m1 = AddTestMeasure(score, 1);
     m1->GetStaff(0)->m_nTop[0] = 10;
     m1->GetStaff(0)->m_nHeight[0] = 90;
@@ -225,8 +245,8 @@ TEST_F(ClipPaste, AMeasureWithoutTheTargetStaffGetsOneBelowItsLast) {
     EXPECT_EQ(added->m_nNum, 1);
     EXPECT_EQ(added->m_nTop[0], 100);
     EXPECT_EQ(added->m_nTop[1], 72);
-    EXPECT_EQ(added->m_Key.m_nKey, 0);
-    EXPECT_EQ(added->m_ClefTrack.FirstClef()->m_nClef, 0);
+    EXPECT_EQ(added->m_Key.m_nKey, KeySignature::None);
+    EXPECT_EQ(added->m_ClefTrack.FirstClef()->m_nClef, Clef::Treble);
     EXPECT_EQ(Layer(score, 1), " D@0 G@480 A@960 B@1440 | C@0");
     EXPECT_TRUE(Undo(score));
     EXPECT_EQ(m1->GetSize(), 1);
@@ -259,7 +279,7 @@ TEST_F(ClipPaste, UndoGivesAPushedNoteBackItsOwnKeysPitch) {
     // back the F natural, not keep the landing measure's sharp.
     CMusicDoc score;
     AddQuarters(score, {C4, D4, E4, F4});
-    AddTestMeasure(score)->GetStaff(0)->m_Key.m_nKey = 12;
+    AddTestMeasure(score)->GetStaff(0)->m_Key.m_nKey = KeySignature::Sharps(2);
     PutOnClipboard(score, {{{{0, G4}}}});
     Place(score, 0, 0, 0, C4);
     PasteUndoRedo(score, kActPaste, " G@0 C@480 D@960 E@1440 | F#@0");
@@ -269,7 +289,8 @@ TEST_F(ClipPaste, TiesAcrossTheBarlineComeBackWithUndo) {
     // Measure 1 begins with a G that starts a tie. A pasted G that starts a tie lands before
     // it, which makes it "tied on both sides"; undo must restore the start of the tie.
     CMusicDoc source;
-    AddQuarters(source, {G4})->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>()[0]->m_nTie = 1;
+    AddQuarters(source, {G4})->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>()[0]->m_nTie =
+        Tie::Start;
     Place(source, 0, 0, 0, G4);
     Run(source, kActCopy);
 
@@ -277,15 +298,15 @@ TEST_F(ClipPaste, TiesAcrossTheBarlineComeBackWithUndo) {
     AddQuarters(score, {C4, D4, E4});
     CMeasure* m1 = AddQuarters(score, {G4, G4});
     CNote* tied = m1->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>()[0];
-    tied->m_nTie = 1;
+    tied->m_nTie = Tie::Start;
     score.m_nClipFormat = RegisterClipFormat();
     Place(score, 0, 0, 960, E4);
     const auto before = DumpScore(score);
     Run(score, kActPasteAfter);
     EXPECT_EQ(Layer(score), " C@0 D@480 E@960 G@1440 | G@0 G@480");
-    EXPECT_EQ(tied->m_nTie, 2);
+    EXPECT_EQ(tied->m_nTie, Tie::Middle);
     EXPECT_TRUE(Undo(score));
-    EXPECT_EQ(tied->m_nTie, 1);
+    EXPECT_EQ(tied->m_nTie, Tie::Start);
     EXPECT_EQ(DumpScore(score), before);
 }
 
@@ -408,19 +429,22 @@ TEST_F(ClipPaste, AMeasureNeverRunsPastItsMeterAndGivenNotesNeverMove) {
         const char* want;     // null: refused, the score as it was
         const char* message;  // the refusal's message
     };
-    const Note c{4, C4, 0, false}, d{4, D4, 0, false}, e{4, E4, 0, false}, f{4, F4, 0, false};
+    const Note c{NoteValue::Quarter, C4, 0, false}, d{NoteValue::Quarter, D4, 0, false},
+        e{NoteValue::Quarter, E4, 0, false}, f{NoteValue::Quarter, F4, 0, false};
     const Case cases[] = {
         {"a half note before a dotted half and a quarter",
-         {{{3, C4, 0, false}, {3, D4, 0, false}}, {{3, E4, 1, false}, f}, {}},
+         {{{NoteValue::Half, C4, 0, false}, {NoteValue::Half, D4, 0, false}},
+          {{NoteValue::Half, E4, 1, false}, f},
+          {}},
          4,
-         {{0, G4, 3}},
+         {{0, G4, NoteValue::Half}},
          kActPaste,
          1,
          0,
          " C@0 D@960 | G@0 | E@0 F@1440",
          nullptr},
         {"carried notes go before the next measure's own, and stop there",
-         {{c, d, e, f}, {{3, G4, 0, false}}, {{2, A4, 0, false}}},
+         {{c, d, e, f}, {{NoteValue::Half, G4, 0, false}}, {{NoteValue::Whole, A4, 0, false}}},
          4,
          {{0, B4}},
          kActPaste,
@@ -431,14 +455,14 @@ TEST_F(ClipPaste, AMeasureNeverRunsPastItsMeterAndGivenNotesNeverMove) {
         {"a whole note fits no measure of three quarters",
          {{c, d, e}},
          3,
-         {{0, G4, 2}},
+         {{0, G4, NoteValue::Whole}},
          kActPaste,
          0,
          480,
          nullptr,
          kClipPasteError},
         {"before a given note",
-         {{{4, C4, 0, true}, d, e, f}},
+         {{{NoteValue::Quarter, C4, 0, true}, d, e, f}},
          4,
          {{0, G4}},
          kActPaste,
@@ -447,7 +471,7 @@ TEST_F(ClipPaste, AMeasureNeverRunsPastItsMeterAndGivenNotesNeverMove) {
          nullptr,
          kPasteMovesGivenNote},
         {"after a given note",
-         {{{4, C4, 0, true}, d, e, f}},
+         {{{NoteValue::Quarter, C4, 0, true}, d, e, f}},
          4,
          {{0, G4}},
          kActPasteAfter,
@@ -456,7 +480,7 @@ TEST_F(ClipPaste, AMeasureNeverRunsPastItsMeterAndGivenNotesNeverMove) {
          " CL@0 G@480 D@960 E@1440 | F@0",
          nullptr},
         {"a carried note would push a given note of the next measure",
-         {{c, d, e, f}, {{4, G4, 0, true}}},
+         {{c, d, e, f}, {{NoteValue::Quarter, G4, 0, true}}},
          4,
          {{0, B4}},
          kActPaste,

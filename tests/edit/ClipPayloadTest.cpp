@@ -10,7 +10,7 @@ namespace {
 using ClipPayload = ClipTest;
 
 // The 41 bytes of a note's fields, assembled by hand.
-ByteBuilder& NoteFields(ByteBuilder& b, int time, int pos, int midi, int value = 4,
+ByteBuilder& NoteFields(ByteBuilder& b, int time, int pos, int midi, int value = NoteValue::Quarter,
                         int duration = 480, int locked = 0) {
     b.Int(7).Int(-3);  // m_Loc
     b.Int(time).Byte(static_cast<uint8_t>(midi)).Byte(3).Word(static_cast<uint16_t>(pos));
@@ -20,7 +20,7 @@ ByteBuilder& NoteFields(ByteBuilder& b, int time, int pos, int midi, int value =
 }
 
 CNote* MakeNote(int time, int pos, int midi) {
-    auto* n = new CNote(nullptr, time, 4, pos, 0);
+    auto* n = new CNote(nullptr, time, NoteValue::Quarter, pos, 0);
     n->m_Loc = {7, -3};
     n->m_ptDot = {11, 12};
     n->m_nMidiVal = static_cast<uint8_t>(midi);
@@ -75,7 +75,7 @@ TEST_F(ClipPayload, LaterClipsListsAndNotesUseTheClassIndexForm) {
     list(*clips.m_Clips[0], {MakeNote(0, -4, 67)});
     list(*clips.m_Clips[1], {MakeNote(480, -1, 62)});
     CNote* locked = MakeNote(960, -2, 64);
-    locked->m_nValue = 5;
+    locked->m_nValue = NoteValue::Eighth;
     locked->ComputeDuration();
     locked->m_bLocked = 1;
     list(*clips.m_Clips[1], {locked});
@@ -117,7 +117,7 @@ TEST_F(ClipPayload, MalformedPayloadsAreRejectedWhole) {
         std::vector<uint8_t> bytes;
     };
     auto oneNote = [](const char* clipClass, const char* listClass, const char* noteClass,
-                      int value = 4, int duration = 480) {
+                      int value = NoteValue::Quarter, int duration = 480) {
         ByteBuilder b;
         b.Word(1).NewClass(clipClass).Word(1).NewClass(listClass).Word(1).NewClass(noteClass);
         return NoteFields(b, 0, 0, 60, value, duration).bytes;

@@ -22,7 +22,7 @@ class UndoHistory : public ClipTest {
 
     // Adds a quarter note at the end of measure 0 through the command execution.
     static void AddQuarter(CMusicDoc& score, int pos) {
-        score.m_Cursor.m_nValue = 4;
+        score.m_Cursor.m_nValue = NoteValue::Quarter;
         Place(score, 0, 0, 0, pos);
         ASSERT_NE(Record(score, kActAddNote), nullptr);
     }

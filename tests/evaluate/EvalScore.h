@@ -14,12 +14,6 @@
 #include "notation/NoteTrack.h"
 #include "notation/Staff.h"
 
-// Value codes.
-inline constexpr int kWhole = 2, kHalf = 3, kQuarter = 4, kEighth = 5;
-inline constexpr int kRest = 10;  // added to a value code for the rest of that value
-// Clef codes.
-inline constexpr int kTreble = 0, kAltoClef = 3, kPercussion = 8, kBassClef = 7;
-
 // Appends notes to one layer, each after the last chord.
 class CLayerWriter {
   public:
@@ -28,13 +22,13 @@ class CLayerWriter {
         if (CNote* last = track->LastChord(p)) m_nNext = last->m_nAbsTime + last->m_nDuration;
     }
     // A note of a value code sounding a MIDI value (spelled with sharps), starting a new chord.
-    CLayerWriter& N(int value, int midi, int tie = 0, int dots = 0, bool locked = false) {
+    CLayerWriter& N(int value, int midi, int tie = Tie::None, int dots = 0, bool locked = false) {
         Add(m_nNext, value, midi, tie, dots, locked);
         return *this;
     }
     // A rest of a value code.
     CLayerWriter& R(int value, int dots = 0) {
-        Add(m_nNext, value + kRest, 60, 0, dots, false);
+        Add(m_nNext, NoteValue::Rest(value), 60, Tie::None, dots, false);
         return *this;
     }
     // A further note of the chord just written.
@@ -57,7 +51,7 @@ class CLayerWriter {
         auto* n = new CNote(m_pTrack, time, value, 0, 0);
         n->m_nDot = static_cast<uint8_t>(dots);
         n->ComputeDuration();
-        n->SetFromMidiEntry(midi, 0);
+        n->SetFromMidiEntry(midi, KeySignature::None);
         n->m_nTie = static_cast<uint8_t>(tie);
         n->m_bLocked = locked ? 1 : 0;
         m_pTrack->InsertSorted(n);
@@ -82,7 +76,7 @@ struct SymbolChord {
 class CTestScore {
   public:
     // A score of some measures in 4/4, each with one staff per clef given.
-    explicit CTestScore(int measures, std::initializer_list<int> clefs = {kTreble})
+    explicit CTestScore(int measures, std::initializer_list<int> clefs = {Clef::Treble})
         : m_pDoc(std::make_unique<CMusicDoc>()) {
         for (int i = 0; i < measures; ++i) {
             auto* m = new CMeasure(m_pDoc.get());

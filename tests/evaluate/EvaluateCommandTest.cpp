@@ -71,13 +71,21 @@ class EvaluateCommand : public ::testing::Test {
     // An exercise of two measures with analysis, and an answer with errors in both.
     void WriteFixture() {
         CTestScore exercise(2), answer(2);
-        exercise.Layer(0, 0, 0).N(kQuarter, 60).N(kQuarter, 62).N(kQuarter, 64).N(kQuarter, 65);
-        exercise.Layer(1, 0, 0).N(kWhole, 67);
+        exercise.Layer(0, 0, 0)
+            .N(NoteValue::Quarter, 60)
+            .N(NoteValue::Quarter, 62)
+            .N(NoteValue::Quarter, 64)
+            .N(NoteValue::Quarter, 65);
+        exercise.Layer(1, 0, 0).N(NoteValue::Whole, 67);
         exercise.Symbol(0, 0, {33});
         exercise.Symbol(0, 960, {37});
         exercise.Symbol(1, 0, {33});
-        answer.Layer(0, 0, 0).N(kQuarter, 60).N(kQuarter, 62).N(kQuarter, 63).N(kQuarter, 65);
-        answer.Layer(1, 0, 0).N(kHalf, 67).N(kHalf, 67);
+        answer.Layer(0, 0, 0)
+            .N(NoteValue::Quarter, 60)
+            .N(NoteValue::Quarter, 62)
+            .N(NoteValue::Quarter, 63)
+            .N(NoteValue::Quarter, 65);
+        answer.Layer(1, 0, 0).N(NoteValue::Half, 67).N(NoteValue::Half, 67);
         answer.Symbol(0, 0, {33});
         answer.Symbol(0, 960, {36});
         exercise.Layout();

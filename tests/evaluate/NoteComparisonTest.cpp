@@ -20,9 +20,9 @@ struct TiedFixture {
         CTestScore& tied = tieInExercise ? exercise : answer;
         CTestScore& dotted = tieInExercise ? answer : exercise;
         auto w = tied.Layer(0, 0, 0);
-        half = w.N(kHalf, 60, 1).Last();
-        continuation = w.N(kQuarter, 60, 3).Last();
-        dottedHalf = dotted.Layer(0, 0, 0).N(kHalf, 60, 0, 1).Last();
+        half = w.N(NoteValue::Half, 60, Tie::Start).Last();
+        continuation = w.N(NoteValue::Quarter, 60, Tie::End).Last();
+        dottedHalf = dotted.Layer(0, 0, 0).N(NoteValue::Half, 60, Tie::None, 1).Last();
         exercise.Layout();
         answer.Layout();
     }
@@ -36,7 +36,7 @@ TEST(RhythmLevels, TieAgainstDottedNoteByLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         TiedFixture f(true);
-        ASSERT_EQ(f.continuation->m_nTie, 3);
+        ASSERT_EQ(f.continuation->m_nTie, Tie::End);
         CEvaluator ev = NotesEvaluator(c.level);
         ev.Evaluate(f.exercise.Doc(), f.answer.Doc());
         EXPECT_EQ(ev.TotalErrors(), c.errors);
@@ -69,9 +69,9 @@ TEST(RhythmLevels, DottedNoteAgainstTieMatchesAtLevelOne) {
 TEST(RhythmLevels, TiedLengthFollowsContinuationsInItsOwnLayer) {
     CTestScore s(1);
     auto w = s.Layer(0, 0, 0);
-    CNote* first = w.N(kQuarter, 60, 1).Last();
-    w.N(kEighth, 60, 2).N(kEighth, 60, 3);
-    CNote* after = w.N(kQuarter, 62).Last();
+    CNote* first = w.N(NoteValue::Quarter, 60, Tie::Start).Last();
+    w.N(NoteValue::Eighth, 60, Tie::Middle).N(NoteValue::Eighth, 60, Tie::End);
+    CNote* after = w.N(NoteValue::Quarter, 62).Last();
     s.Layout();
     EXPECT_EQ(CEvaluator::TiedLength(s.Track(0, 0, 0), *first), 480 + 240 + 240);
     EXPECT_EQ(CEvaluator::TiedLength(s.Track(0, 0, 0), *after), 480);
@@ -84,10 +84,10 @@ TEST(RhythmLevels, RestsTakePartFromLevelOne) {
         SCOPED_TRACE(level);
         CTestScore exercise(1), answer(1);
         auto w = exercise.Layer(0, 0, 0);
-        CNote* c = w.N(kQuarter, 60).Last();
-        CNote* rest = w.R(kQuarter).Last();
-        w.N(kHalf, 64);
-        answer.Layer(0, 0, 0).N(kHalf, 60).N(kHalf, 64);
+        CNote* c = w.N(NoteValue::Quarter, 60).Last();
+        CNote* rest = w.R(NoteValue::Quarter).Last();
+        w.N(NoteValue::Half, 64);
+        answer.Layer(0, 0, 0).N(NoteValue::Half, 60).N(NoteValue::Half, 64);
         exercise.Layout();
         answer.Layout();
         CEvaluator ev = NotesEvaluator(level);
@@ -105,8 +105,8 @@ TEST(RhythmLevels, RestsTakePartFromLevelOne) {
 
 TEST(RhythmLevels, ExerciseRestMatchedByAnswerRestOfSameLength) {
     CTestScore exercise(1), answer(1);
-    exercise.Layer(0, 0, 0).N(kHalf, 60).R(kHalf);
-    answer.Layer(0, 0, 0).N(kHalf, 60).R(kHalf);
+    exercise.Layer(0, 0, 0).N(NoteValue::Half, 60).R(NoteValue::Half);
+    answer.Layer(0, 0, 0).N(NoteValue::Half, 60).R(NoteValue::Half);
     exercise.Layout();
     answer.Layout();
     for (int level : {0, 1, 2}) {
@@ -119,10 +119,10 @@ TEST(RhythmLevels, ExerciseRestMatchedByAnswerRestOfSameLength) {
 TEST(NoteComparison, MissingChordGivesOnePitchErrorPerToneAndOneRhythmError) {
     CTestScore exercise(1), answer(1);
     auto w = exercise.Layer(0, 0, 0);
-    w.N(kQuarter, 60);
-    CNote* bottom = w.N(kQuarter, 64).Last();
+    w.N(NoteValue::Quarter, 60);
+    CNote* bottom = w.N(NoteValue::Quarter, 64).Last();
     w.C(67).C(72);
-    answer.Layer(0, 0, 0).N(kQuarter, 60);
+    answer.Layer(0, 0, 0).N(NoteValue::Quarter, 60);
     exercise.Layout();
     answer.Layout();
     CEvaluator ev = NotesEvaluator(0);
@@ -134,10 +134,10 @@ TEST(NoteComparison, MissingChordGivesOnePitchErrorPerToneAndOneRhythmError) {
 
 TEST(NoteComparison, ExtraAnswerNoteIsARhythmErrorOnTheAnswerNote) {
     CTestScore exercise(1), answer(1);
-    exercise.Layer(0, 0, 0).N(kHalf, 60);
+    exercise.Layer(0, 0, 0).N(NoteValue::Half, 60);
     auto w = answer.Layer(0, 0, 0);
-    w.N(kQuarter, 60);
-    CNote* extra = w.N(kQuarter, 62).Last();
+    w.N(NoteValue::Quarter, 60);
+    CNote* extra = w.N(NoteValue::Quarter, 62).Last();
     w.C(65);  // extra chord tones never give pitch errors
     exercise.Layout();
     answer.Layout();
@@ -150,8 +150,9 @@ TEST(NoteComparison, ExtraAnswerNoteIsARhythmErrorOnTheAnswerNote) {
 TEST(NoteComparison, EnharmonicStrictness) {
     // Exercise A flat (position of A, flat); answer G sharp: same MIDI value 68.
     CTestScore exercise(1), answer(1);
-    CNote* aFlat = exercise.Layer(0, 0, 0).N(kWhole, 68).Spell(-5, 2, -1).Last();
-    answer.Layer(0, 0, 0).N(kWhole, 68);
+    CNote* aFlat =
+        exercise.Layer(0, 0, 0).N(NoteValue::Whole, 68).Spell(-5, Accidental::Flat, -1).Last();
+    answer.Layer(0, 0, 0).N(NoteValue::Whole, 68);
     exercise.Layout();
     answer.Layout();
     ASSERT_EQ(answer.Notes(0, 0, 0)[0]->m_nPos, -4);
@@ -172,8 +173,8 @@ TEST(NoteComparison, WrongPitchAndSameSpellingTable) {
     } cases[] = {{60, false, 0}, {61, false, 1}, {61, true, 1}, {60, true, 0}};
     for (const Case& c : cases) {
         CTestScore exercise(1), answer(1);
-        exercise.Layer(0, 0, 0).N(kWhole, 60);
-        answer.Layer(0, 0, 0).N(kWhole, c.answerMidi);
+        exercise.Layer(0, 0, 0).N(NoteValue::Whole, 60);
+        answer.Layer(0, 0, 0).N(NoteValue::Whole, c.answerMidi);
         exercise.Layout();
         answer.Layout();
         CEvaluator ev = NotesEvaluator(1);
@@ -187,12 +188,12 @@ TEST(NoteComparison, WrongPitchAndSameSpellingTable) {
 TEST(NoteComparison, AnswerRestNeverMatchesAPitch) {
     // A rest keeps the position and MIDI value it was entered with; it names no pitch.
     CTestScore exercise(1), answer(1);
-    exercise.Layer(0, 0, 0).N(kHalf, 60);
-    answer.Layer(0, 0, 0).R(kHalf);
+    exercise.Layer(0, 0, 0).N(NoteValue::Half, 60);
+    answer.Layer(0, 0, 0).R(NoteValue::Half);
     CNote* rest = answer.Notes(0, 0, 0)[0];
     rest->m_nMidiVal = 60;
     rest->m_nPos = 0;
-    rest->m_nAcc = 3;
+    rest->m_nAcc = Accidental::Natural;
     rest->m_nChromStat = 0;
     exercise.Layout();
     answer.Layout();
@@ -204,8 +205,8 @@ TEST(NoteComparison, AnswerRestNeverMatchesAPitch) {
 
 TEST(NoteComparison, TieContinuationIsNotTestedForPitch) {
     CTestScore exercise(1), answer(1);
-    exercise.Layer(0, 0, 0).N(kHalf, 60, 1).N(kHalf, 60, 3);
-    answer.Layer(0, 0, 0).N(kWhole, 60);
+    exercise.Layer(0, 0, 0).N(NoteValue::Half, 60, Tie::Start).N(NoteValue::Half, 60, Tie::End);
+    answer.Layer(0, 0, 0).N(NoteValue::Whole, 60);
     exercise.Layout();
     answer.Layout();
     CEvaluator ev = NotesEvaluator(1);
@@ -215,8 +216,8 @@ TEST(NoteComparison, TieContinuationIsNotTestedForPitch) {
 
 TEST(NoteComparison, PitchOnlyAndNothingEvaluated) {
     CTestScore exercise(1), answer(1);
-    exercise.Layer(0, 0, 0).N(kQuarter, 60).R(kQuarter).N(kHalf, 64);
-    answer.Layer(0, 0, 0).N(kHalf, 62).N(kQuarter, 65);
+    exercise.Layer(0, 0, 0).N(NoteValue::Quarter, 60).R(NoteValue::Quarter).N(NoteValue::Half, 64);
+    answer.Layer(0, 0, 0).N(NoteValue::Half, 62).N(NoteValue::Quarter, 65);
     exercise.Symbol(0, 0, {37});
     exercise.Layout();
     answer.Layout();
@@ -240,7 +241,10 @@ TEST(NoteComparison, PitchOnlyAndNothingEvaluated) {
 TEST(CountItems, LevelsCountNotesRestsAndContinuations) {
     // One layer: a note tied to a continuation, and a rest.
     CTestScore exercise(1);
-    exercise.Layer(0, 0, 0).N(kQuarter, 60, 1).N(kQuarter, 60, 3).R(kHalf);
+    exercise.Layer(0, 0, 0)
+        .N(NoteValue::Quarter, 60, Tie::Start)
+        .N(NoteValue::Quarter, 60, Tie::End)
+        .R(NoteValue::Half);
     exercise.Layout();
     struct Case {
         int pitch, rhythm, level;
@@ -257,11 +261,11 @@ TEST(CountItems, LevelsCountNotesRestsAndContinuations) {
 }
 
 TEST(NoteComparison, MissingMeasuresStaffsAndLayersCountAsEmpty) {
-    CTestScore exercise(2, {kTreble, kBassClef}), answer(1);
-    exercise.Layer(0, 0, 0).N(kWhole, 60);
-    exercise.Layer(0, 1, 1).N(kWhole, 48);
-    exercise.Layer(1, 0, 0).N(kWhole, 62);
-    answer.Layer(0, 0, 0).N(kWhole, 60);
+    CTestScore exercise(2, {Clef::Treble, Clef::Bass}), answer(1);
+    exercise.Layer(0, 0, 0).N(NoteValue::Whole, 60);
+    exercise.Layer(0, 1, 1).N(NoteValue::Whole, 48);
+    exercise.Layer(1, 0, 0).N(NoteValue::Whole, 62);
+    answer.Layer(0, 0, 0).N(NoteValue::Whole, 60);
     exercise.Layout();
     answer.Layout();
     CEvaluator ev = NotesEvaluator(0);
@@ -284,9 +288,9 @@ TEST(NoteComparison, RhythmPositionsRecordEachPlaceOnce) {
 }
 
 TEST(ErrorMarks, LocateNotesAndSymbols) {
-    CTestScore exercise(2, {kTreble, kBassClef}), answer(2, {kTreble, kBassClef});
-    exercise.Layer(1, 1, 1).N(kHalf, 48).N(kHalf, 50);
-    answer.Layer(1, 1, 1).N(kHalf, 48).N(kHalf, 52);
+    CTestScore exercise(2, {Clef::Treble, Clef::Bass}), answer(2, {Clef::Treble, Clef::Bass});
+    exercise.Layer(1, 1, 1).N(NoteValue::Half, 48).N(NoteValue::Half, 50);
+    answer.Layer(1, 1, 1).N(NoteValue::Half, 48).N(NoteValue::Half, 52);
     CHarmony* symbol = exercise.Symbol(1, 960, {37});
     exercise.Layout();
     answer.Layout();

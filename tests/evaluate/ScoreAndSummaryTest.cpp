@@ -29,10 +29,18 @@ struct MixedRun {
     CTestScore exercise{2};
     CTestScore answer{2};
     MixedRun() {
-        exercise.Layer(0, 0, 0).N(kQuarter, 60).N(kQuarter, 62).N(kQuarter, 64).N(kQuarter, 65);
-        exercise.Layer(1, 0, 0).N(kWhole, 67);
-        answer.Layer(0, 0, 0).N(kQuarter, 60).N(kQuarter, 62).N(kQuarter, 63).N(kQuarter, 65);
-        answer.Layer(1, 0, 0).N(kHalf, 67).N(kHalf, 67);
+        exercise.Layer(0, 0, 0)
+            .N(NoteValue::Quarter, 60)
+            .N(NoteValue::Quarter, 62)
+            .N(NoteValue::Quarter, 64)
+            .N(NoteValue::Quarter, 65);
+        exercise.Layer(1, 0, 0).N(NoteValue::Whole, 67);
+        answer.Layer(0, 0, 0)
+            .N(NoteValue::Quarter, 60)
+            .N(NoteValue::Quarter, 62)
+            .N(NoteValue::Quarter, 63)
+            .N(NoteValue::Quarter, 65);
+        answer.Layer(1, 0, 0).N(NoteValue::Half, 67).N(NoteValue::Half, 67);
         exercise.Symbol(0, 0, {33}, {36});
         exercise.Symbol(0, 960, {37, {6, 4}});
         exercise.Symbol(0, 1440, {37});
@@ -48,8 +56,8 @@ struct MixedRun {
 
 TEST(Evaluate, PerfectAnswerScoresOneHundred) {
     CTestScore exercise(1), answer(1);
-    exercise.Layer(0, 0, 0).N(kHalf, 72).N(kHalf, 71);
-    answer.Layer(0, 0, 0).N(kHalf, 72).N(kHalf, 71);
+    exercise.Layer(0, 0, 0).N(NoteValue::Half, 72).N(NoteValue::Half, 71);
+    answer.Layer(0, 0, 0).N(NoteValue::Half, 72).N(NoteValue::Half, 71);
     exercise.Layout();
     answer.Layout();
     CEvaluator ev;
@@ -111,9 +119,9 @@ TEST(Evaluate, RunningTwiceGivesTheSameResults) {
 TEST(Evaluate, ScoreFallsBelowZero) {
     // One exercise note against a bar full of extra answer notes at other times.
     CTestScore exercise(1), answer(1);
-    exercise.Layer(0, 0, 0).N(kEighth, 60);
+    exercise.Layer(0, 0, 0).N(NoteValue::Eighth, 60);
     auto w = answer.Layer(0, 0, 0);
-    for (int i = 0; i < 8; ++i) w.N(kEighth, 60);
+    for (int i = 0; i < 8; ++i) w.N(NoteValue::Eighth, 60);
     exercise.Layout();
     answer.Layout();
     CEvaluator ev = NotesEvaluator(0);
@@ -170,7 +178,7 @@ TEST(Evaluate, HostileOptionValuesAreUsedAsStored) {
 TEST(Evaluate, OddStructuresAndValuesFromFiles) {
     // Staffs as a damaged file may give them: no layers and no clef, or three layers;
     // notes out of time order with huge lengths and tie codes without a tie before them.
-    CTestScore exercise(2, {kTreble, kBassClef}), answer(2, {kTreble, kBassClef});
+    CTestScore exercise(2, {Clef::Treble, Clef::Bass}), answer(2, {Clef::Treble, Clef::Bass});
     auto* bare = new CStaff();
     bare->m_nNum = 2;
     exercise.Measure(0)->InsertChild(bare);
@@ -187,9 +195,9 @@ TEST(Evaluate, OddStructuresAndValuesFromFiles) {
     for (CTestScore* score : {&exercise, &answer}) {
         CNoteTrack* t = score->Track(1, 0, 0);
         for (int time : {960, 0, 960, -5}) {
-            auto* n = new CNote(t, time, kQuarter, 0, 0);
+            auto* n = new CNote(t, time, NoteValue::Quarter, 0, 0);
             n->m_nDuration = INT32_MAX;
-            n->m_nTie = 2;
+            n->m_nTie = Tie::Middle;
             t->AddTail(n);
         }
         auto* h = new CHarmony();

@@ -22,7 +22,8 @@ std::pair<int, int> Find(const CEvaluator& ev, int voice) {
 
 TEST(SoloClefRows, ClefCodesMapToRows) {
     const int expected[] = {0, 1, 2, 3, 4, 5, 5, 6, 3};
-    for (int clef = 0; clef <= 8; ++clef) EXPECT_EQ(CEvaluator::SoloClefRow(clef), expected[clef]);
+    for (int clef = Clef::Treble; clef <= Clef::Percussion; ++clef)
+        EXPECT_EQ(CEvaluator::SoloClefRow(clef), expected[clef]);
     EXPECT_EQ(CEvaluator::SoloClefRow(9), -1);
     EXPECT_EQ(CEvaluator::SoloClefRow(-1), -1);
 }
@@ -31,10 +32,10 @@ TEST(VoiceSearch, SingleTrebleStaffWithDefaults) {
     // Soprano is found by its clef; Bass meets a first measure without staff 1 and ends
     // the comparison; nothing is counted for Bass.
     CTestScore exercise(2), answer(2);
-    exercise.Layer(0, 0, 0).N(kWhole, 72);
-    exercise.Layer(1, 0, 0).N(kWhole, 74);
-    answer.Layer(0, 0, 0).N(kWhole, 72);
-    answer.Layer(1, 0, 0).N(kWhole, 76);
+    exercise.Layer(0, 0, 0).N(NoteValue::Whole, 72);
+    exercise.Layer(1, 0, 0).N(NoteValue::Whole, 74);
+    answer.Layer(0, 0, 0).N(NoteValue::Whole, 72);
+    answer.Layer(1, 0, 0).N(NoteValue::Whole, 76);
     exercise.Layout();
     answer.Layout();
     CEvaluator ev;  // defaults: Soprano and Bass, analysis on (no symbols)
@@ -51,11 +52,11 @@ TEST(VoiceSearch, TrebleAndBassSoloStaffs) {
     // in whichever layer of the bass staff.
     for (int answerLayer : {0, 1}) {
         SCOPED_TRACE(answerLayer);
-        CTestScore exercise(1, {kTreble, kBassClef}), answer(1, {kTreble, kBassClef});
-        exercise.Layer(0, 0, 0).N(kWhole, 72);
-        CNote* bass = exercise.Layer(0, 1, 1).N(kWhole, 48).Last();
-        answer.Layer(0, 0, 0).N(kWhole, 72);
-        answer.Layer(0, 1, answerLayer).N(kWhole, 50);
+        CTestScore exercise(1, {Clef::Treble, Clef::Bass}), answer(1, {Clef::Treble, Clef::Bass});
+        exercise.Layer(0, 0, 0).N(NoteValue::Whole, 72);
+        CNote* bass = exercise.Layer(0, 1, 1).N(NoteValue::Whole, 48).Last();
+        answer.Layer(0, 0, 0).N(NoteValue::Whole, 72);
+        answer.Layer(0, 1, answerLayer).N(NoteValue::Whole, 50);
         exercise.Layout();
         answer.Layout();
         CEvaluator ev = VoicesEvaluator({0, 3});
@@ -70,9 +71,9 @@ TEST(VoiceSearch, TrebleAndBassSoloStaffs) {
 }
 
 TEST(VoiceSearch, SingleBassStaffWithOnlyBassSelected) {
-    CTestScore exercise(1, {kBassClef}), answer(1, {kBassClef});
-    exercise.Layer(0, 0, 0).N(kWhole, 48);
-    answer.Layer(0, 0, 0).N(kWhole, 50);
+    CTestScore exercise(1, {Clef::Bass}), answer(1, {Clef::Bass});
+    exercise.Layer(0, 0, 0).N(NoteValue::Whole, 48);
+    answer.Layer(0, 0, 0).N(NoteValue::Whole, 50);
     exercise.Layout();
     answer.Layout();
     CEvaluator ev = VoicesEvaluator({3});
@@ -85,10 +86,10 @@ TEST(VoiceSearch, SingleBassStaffWithOnlyBassSelected) {
 TEST(VoiceSearch, TwoLayerStaffIsFoundFromItsNotesNotFromDrawing) {
     // Staff 0 holds two layers only in the second measure; no drawing has run, and a
     // stale drawing flag elsewhere must not change the result.
-    CTestScore answer(2, {kTreble, kBassClef});
-    answer.Layer(0, 0, 0).N(kWhole, 72);
-    answer.Layer(1, 0, 0).N(kWhole, 72);
-    answer.Layer(1, 0, 1).N(kWhole, 67);
+    CTestScore answer(2, {Clef::Treble, Clef::Bass});
+    answer.Layer(0, 0, 0).N(NoteValue::Whole, 72);
+    answer.Layer(1, 0, 0).N(NoteValue::Whole, 72);
+    answer.Layer(1, 0, 1).N(NoteValue::Whole, 67);
     answer.Layout();
     answer.Measure(0)->GetStaff(0)->m_bTwoLayers = true;
     answer.Measure(1)->GetStaff(0)->m_bTwoLayers = false;
@@ -106,9 +107,9 @@ TEST(VoiceSearch, TwoLayerStaffIsFoundFromItsNotesNotFromDrawing) {
 }
 
 TEST(VoiceSearch, SoloLayerIsTheFirstWithAnUnlockedNote) {
-    CTestScore answer(2, {kTreble});
-    answer.Layer(0, 0, 0).N(kWhole, 72, 0, 0, /*locked=*/true);
-    answer.Layer(1, 0, 1).N(kWhole, 72);
+    CTestScore answer(2, {Clef::Treble});
+    answer.Layer(0, 0, 0).N(NoteValue::Whole, 72, Tie::None, 0, /*locked=*/true);
+    answer.Layer(1, 0, 1).N(NoteValue::Whole, 72);
     answer.Layout();
     EXPECT_FALSE(CEvaluator::HasStudentNote(answer.Track(0, 0, 0)));
     EXPECT_FALSE(CEvaluator::HasStudentNote(nullptr));
@@ -118,16 +119,16 @@ TEST(VoiceSearch, SoloLayerIsTheFirstWithAnUnlockedNote) {
     // its layer 1 nothing, so the layer stays 0.
     EXPECT_EQ(Find(ev, 0), std::make_pair(0, 0));
 
-    CTestScore other(1, {kTreble});
-    other.Layer(0, 0, 1).N(kWhole, 72);
+    CTestScore other(1, {Clef::Treble});
+    other.Layer(0, 0, 1).N(NoteValue::Whole, 72);
     other.Layout();
     ev.m_pStudent = other.Doc();
     EXPECT_EQ(Find(ev, 0), std::make_pair(0, 1));
 }
 
 TEST(VoiceSearch, LaterStaffWithTheSameVoiceReplacesEarlier) {
-    CTestScore answer(1, {kTreble, kPercussion, kTreble});
-    answer.Layer(0, 2, 1).N(kWhole, 72);
+    CTestScore answer(1, {Clef::Treble, Clef::Percussion, Clef::Treble});
+    answer.Layer(0, 2, 1).N(NoteValue::Whole, 72);
     answer.Layout();
     CEvaluator ev;
     ev.m_pStudent = answer.Doc();
@@ -154,13 +155,13 @@ TEST(VoiceSearch, EmptyAnswerFindsNothing) {
 TEST(VoiceSearch, VoiceNotFoundEndsTheComparisonButItsItemsCount) {
     // Four voices selected; the student wrote Soprano and Bass on solo staffs, never two
     // layers: Alto is not found, so Tenor and Bass are not compared either.
-    CTestScore exercise(1, {kTreble, kBassClef}), answer(1, {kTreble, kBassClef});
-    exercise.Layer(0, 0, 0).N(kWhole, 72);
-    exercise.Layer(0, 0, 1).N(kWhole, 67);
-    exercise.Layer(0, 1, 0).N(kWhole, 60);
-    exercise.Layer(0, 1, 1).N(kWhole, 48);
-    answer.Layer(0, 0, 0).N(kWhole, 71);  // wrong soprano
-    answer.Layer(0, 1, 1).N(kWhole, 50);  // wrong bass, never compared
+    CTestScore exercise(1, {Clef::Treble, Clef::Bass}), answer(1, {Clef::Treble, Clef::Bass});
+    exercise.Layer(0, 0, 0).N(NoteValue::Whole, 72);
+    exercise.Layer(0, 0, 1).N(NoteValue::Whole, 67);
+    exercise.Layer(0, 1, 0).N(NoteValue::Whole, 60);
+    exercise.Layer(0, 1, 1).N(NoteValue::Whole, 48);
+    answer.Layer(0, 0, 0).N(NoteValue::Whole, 71);  // wrong soprano
+    answer.Layer(0, 1, 1).N(NoteValue::Whole, 50);  // wrong bass, never compared
     exercise.Layout();
     answer.Layout();
     CEvaluator ev = VoicesEvaluator({0, 1, 2, 3});
@@ -171,16 +172,19 @@ TEST(VoiceSearch, VoiceNotFoundEndsTheComparisonButItsItemsCount) {
 }
 
 TEST(VoiceSearch, SatbInTwoLayerStaffs) {
-    CTestScore exercise(2, {kTreble, kBassClef}), answer(2, {kTreble, kBassClef});
+    CTestScore exercise(2, {Clef::Treble, Clef::Bass}), answer(2, {Clef::Treble, Clef::Bass});
     for (int m = 0; m < 2; ++m) {
-        exercise.Layer(m, 0, 0).N(kHalf, 72).N(kHalf, 74);
-        exercise.Layer(m, 0, 1).N(kHalf, 67).N(kHalf, 67);
-        exercise.Layer(m, 1, 0).N(kHalf, 64).N(kHalf, 65);
-        exercise.Layer(m, 1, 1).N(kHalf, 48).N(kHalf, 43);
-        answer.Layer(m, 0, 0).N(kHalf, 72).N(kHalf, 74);
-        answer.Layer(m, 0, 1).N(kHalf, 67).N(kHalf, 67);
-        answer.Layer(m, 1, 0).N(kHalf, 64).N(kQuarter, 65).N(kQuarter, 64);
-        answer.Layer(m, 1, 1).N(kHalf, 48).N(kHalf, 41);
+        exercise.Layer(m, 0, 0).N(NoteValue::Half, 72).N(NoteValue::Half, 74);
+        exercise.Layer(m, 0, 1).N(NoteValue::Half, 67).N(NoteValue::Half, 67);
+        exercise.Layer(m, 1, 0).N(NoteValue::Half, 64).N(NoteValue::Half, 65);
+        exercise.Layer(m, 1, 1).N(NoteValue::Half, 48).N(NoteValue::Half, 43);
+        answer.Layer(m, 0, 0).N(NoteValue::Half, 72).N(NoteValue::Half, 74);
+        answer.Layer(m, 0, 1).N(NoteValue::Half, 67).N(NoteValue::Half, 67);
+        answer.Layer(m, 1, 0)
+            .N(NoteValue::Half, 64)
+            .N(NoteValue::Quarter, 65)
+            .N(NoteValue::Quarter, 64);
+        answer.Layer(m, 1, 1).N(NoteValue::Half, 48).N(NoteValue::Half, 41);
     }
     exercise.Layout();
     answer.Layout();

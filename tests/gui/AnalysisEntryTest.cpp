@@ -129,8 +129,7 @@ class AnalysisEntry : public CWindowTest {
             ASSERT_TRUE(Doc().OnCommand(v.layer == 0 ? ID_LAYER_1 : ID_LAYER_2));
             cursor.SetCursor(0, v.staff, 0);
             for (auto [duration, pos] : v.notes) {
-                ASSERT_TRUE(
-                    Doc().OnCommand(duration == 2 ? ID_VALUE_FIRST + 2 : ID_VALUE_FIRST + 3));
+                ASSERT_TRUE(Doc().OnCommand(duration == 2 ? ID_VALUE_HALF : ID_VALUE_QUARTER));
                 cursor.m_nPos = static_cast<int16_t>(pos);
                 cursor.SetCursor(cursor.MeasureIndex(), cursor.StaffIndex(), cursor.m_nTime);
                 ASSERT_TRUE(Doc().OnCommand(ID_ADD_NOTE));

@@ -149,7 +149,7 @@ TEST_F(WindowTest, MenuItemsFollowTheDocumentsState) {
         {ID_EDIT_SELECT_ALL, false, true, true, false},
         {ID_ADD_NOTE, false, true, true, false},
         {ID_DELETE_NOTE, false, true, true, false},  // the cursor starts on a given note
-        {ID_VALUE_FIRST + 3, false, true, true, false},
+        {ID_VALUE_QUARTER, false, true, true, false},
         {ID_LAYER_2, true, true, true, false},
         {ID_PLAY_DOCUMENT, false, true, true, true},
         {ID_PLAY_YOUR_DOCUMENT, false, false, false, true},

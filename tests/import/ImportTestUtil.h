@@ -61,7 +61,7 @@ inline std::string LayerText(const CMusicDoc& score, int measure, int staff, int
             if (k > i) out += " ";
             const CNote* n = notes[k];
             out += n->IsRest() ? "r" : CSourceWriter::PitchText(n->m_nPos, n->m_nAcc - 3);
-            if (n->m_nTie == 1 || n->m_nTie == 2) out += "~";
+            if (n->m_nTie == Tie::Start || n->m_nTie == Tie::Middle) out += "~";
         }
         if (j - i > 1) out += ">";
         out += ":" + CSourceWriter::DurationText(notes[i]->m_nValue, notes[i]->m_nDot);

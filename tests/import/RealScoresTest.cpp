@@ -75,8 +75,8 @@ TEST(RealScores, PianoTwoStavesTwoVoicesChordsTiesKeyAndMeterChanges) {
                          {3, 1, 0, "<F2 C3>:4. r:4."},
                          {4, 0, 0, "F4:4. r:4."}});
         // Keys G major then F major on both staffs; meters 4/4, 3/4, 6/8 (compound).
-        EXPECT_EQ(s.GetMeasure(0)->GetStaff(1)->m_Key.m_nKey, 11);
-        EXPECT_EQ(s.GetMeasure(2)->GetStaff(0)->m_Key.m_nKey, 1);
+        EXPECT_EQ(s.GetMeasure(0)->GetStaff(1)->m_Key.m_nKey, KeySignature::Sharps(1));
+        EXPECT_EQ(s.GetMeasure(2)->GetStaff(0)->m_Key.m_nKey, KeySignature::Flats(1));
         EXPECT_EQ(s.GetMeasure(2)->m_Meter.MeasureLength(), 1440);
         EXPECT_EQ(s.GetMeasure(3)->m_Meter.m_nMeterType, 1);
         EXPECT_EQ(s.GetMeasure(3)->m_Meter.m_nBeatValue[0], 720);
@@ -130,8 +130,8 @@ TEST(RealScores, PickupMeasureTripletsAndDupletInMinor) {
                          {3, 0, 0, "Bb4:4 G4:8 A4:8 Bb4:4"},
                          {4, 0, 0, "2{E5:8} 2{F5:8} D5:4."},
                          {5, 0, 0, "D5:2."}});
-        EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_Key.m_nKey, 1);
-        EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_Key.m_nMode, 1);
+        EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_Key.m_nKey, KeySignature::Flats(1));
+        EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_Key.m_nMode, KeyMode::Minor);
         ASSERT_EQ(r.import.warnings.size(), 1u);
         EXPECT_NE(r.import.warnings[0].message.find("measure 0 is a pickup"), std::string::npos);
     }
@@ -154,10 +154,10 @@ TEST(RealScores, IrregularMeterQuintupletAndAClefChangeInsideAMeasure) {
         // Bass clef, then tenor clef from tick 720 of measure 3; tempo 72, then 60.
         std::vector<CClef*> clefs = s.GetMeasure(2)->GetStaff(0)->m_ClefTrack.ElementsAs<CClef>();
         ASSERT_EQ(clefs.size(), 2u);
-        EXPECT_EQ(clefs[0]->m_nClef, 7);
-        EXPECT_EQ(clefs[1]->m_nClef, 4);
+        EXPECT_EQ(clefs[0]->m_nClef, Clef::Bass);
+        EXPECT_EQ(clefs[1]->m_nClef, Clef::Tenor);
         EXPECT_EQ(clefs[1]->m_nAbsTime, 720);
-        EXPECT_EQ(s.GetMeasure(3)->GetStaff(0)->m_ClefTrack.FirstClef()->m_nClef, 4);
+        EXPECT_EQ(s.GetMeasure(3)->GetStaff(0)->m_ClefTrack.FirstClef()->m_nClef, Clef::Tenor);
         EXPECT_EQ(s.GetMeasure(2)->m_pTempoTrack->ElementsAs<CTempo>()[0]->m_nTempo, 60);
     }
 }
@@ -166,15 +166,15 @@ TEST(RealScores, CompressedFileWithAltoAndTenorClefsAndDoubleAccidentals) {
     Imported r = Import("clefs.mxl");
     ASSERT_TRUE(r.compiled.ok);
     const CMusicDoc& s = *r.compiled.score;
-    EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_ClefTrack.FirstClef()->m_nClef, 3);
-    EXPECT_EQ(s.GetMeasure(0)->GetStaff(1)->m_ClefTrack.FirstClef()->m_nClef, 4);
+    EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_ClefTrack.FirstClef()->m_nClef, Clef::Alto);
+    EXPECT_EQ(s.GetMeasure(0)->GetStaff(1)->m_ClefTrack.FirstClef()->m_nClef, Clef::Tenor);
     ExpectLayers(s, {{2, 0, 0, "D4:4.. Eb4:16 F4:2"},
                      {3, 0, 0, "Cx4:4 D4:4 Fb4:2"},
                      {3, 1, 0, "Bbb2:2 Bb2:2"}});
     // Spelled as written: C double sharp sounds as D, F flat as E.
     CNote* cx = s.GetMeasure(3)->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>()[0];
     EXPECT_EQ(cx->m_nMidiVal, 62);
-    EXPECT_EQ(cx->m_nAcc, 5);
+    EXPECT_EQ(cx->m_nAcc, Accidental::DoubleSharp);
 }
 
 TEST(RealScores, RepeatsEndingsAndGraceNotesAreWarnedWithTheirMeasures) {

@@ -25,8 +25,8 @@ class BufferTest : public PlayerFixture {
 
 TEST_F(BufferTest, NotesGiveOnAtStartAndOffFiveTicksBeforeTheEnd) {
     CMeasure* m = AddTestMeasure(*score);
-    AddTestNote(m, 0, 0, 4, 0);      // quarter C4
-    AddTestNote(m, 0, 0, 5, -1, 1);  // dotted eighth D4
+    AddTestNote(m, 0, 0, NoteValue::Quarter, 0);     // quarter C4
+    AddTestNote(m, 0, 0, NoteValue::Eighth, -1, 1);  // dotted eighth D4
     player->m_nOutputChannel = 2;
     auto ev = BuildMeasure(0);
     ASSERT_EQ(ev.size(), 4u);
@@ -42,11 +42,11 @@ TEST_F(BufferTest, NotesGiveOnAtStartAndOffFiveTicksBeforeTheEnd) {
 
 TEST_F(BufferTest, RestsAreSilentAndChordsSoundTogether) {
     CMeasure* m = AddTestMeasure(*score);
-    AddTestNote(m, 0, 0, 14, 0);  // quarter rest
-    CNote* c = AddTestNote(m, 0, 0, 4, 0);
-    auto* e = new CNote(c->GetTrack(), c->m_nAbsTime, 4, -2, 0);
+    AddTestNote(m, 0, 0, NoteValue::Rest(NoteValue::Quarter), 0);  // quarter rest
+    CNote* c = AddTestNote(m, 0, 0, NoteValue::Quarter, 0);
+    auto* e = new CNote(c->GetTrack(), c->m_nAbsTime, NoteValue::Quarter, -2, 0);
     e->ComputeDuration();
-    e->RestorePitch(0);
+    e->RestorePitch(KeySignature::None);
     c->GetTrack()->InsertSorted(e);
     auto ev = BuildMeasure(0);
     ASSERT_EQ(ev.size(), 4u);
@@ -60,17 +60,17 @@ TEST_F(BufferTest, RestsAreSilentAndChordsSoundTogether) {
 
 TEST_F(BufferTest, OnlyRestsAndNoClickYieldNoBuffer) {
     CMeasure* m = AddTestMeasure(*score);
-    AddTestNote(m, 0, 0, 12, 0);
+    AddTestNote(m, 0, 0, NoteValue::Rest(NoteValue::Whole), 0);
     EXPECT_TRUE(BuildMeasure(0).empty());
 }
 
 TEST_F(BufferTest, TieCodesAcrossMeasuresSoundOnce) {
     CMeasure* m0 = AddTestMeasure(*score);
     CMeasure* m1 = AddTestMeasure(*score);
-    AddTestNote(m0, 0, 0, 3, 0);
-    AddTestNote(m0, 0, 0, 3, 0)->m_nTie = 1;  // starts at 960
-    AddTestNote(m1, 0, 0, 3, 0)->m_nTie = 2;  // 0..960, no events
-    AddTestNote(m1, 0, 0, 3, 0)->m_nTie = 3;  // ends at 1920
+    AddTestNote(m0, 0, 0, NoteValue::Half, 0);
+    AddTestNote(m0, 0, 0, NoteValue::Half, 0)->m_nTie = Tie::Start;   // starts at 960
+    AddTestNote(m1, 0, 0, NoteValue::Half, 0)->m_nTie = Tie::Middle;  // 0..960, no events
+    AddTestNote(m1, 0, 0, NoteValue::Half, 0)->m_nTie = Tie::End;     // ends at 1920
     auto first = BuildMeasure(0);
     auto second = BuildMeasure(1);
     ASSERT_EQ(first.size(), 3u);
@@ -122,9 +122,9 @@ TEST_F(BufferTest, TempoAndControllerEventsKeepTheirBytes) {
 
 TEST_F(BufferTest, DamagedNotesNeverSendAnOffBeforeTheirOnOrABadDataByte) {
     CMeasure* m = AddTestMeasure(*score);
-    CNote* n = AddTestNote(m, 0, 0, 4, 0);
+    CNote* n = AddTestNote(m, 0, 0, NoteValue::Quarter, 0);
     n->m_nDuration = 3;
-    CNote* bad = AddTestNote(m, 0, 0, 4, 0);
+    CNote* bad = AddTestNote(m, 0, 0, NoteValue::Quarter, 0);
     bad->m_nMidiVal = 200;
     auto ev = BuildMeasure(0);
     ASSERT_EQ(ev.size(), 2u);
@@ -134,9 +134,9 @@ TEST_F(BufferTest, DamagedNotesNeverSendAnOffBeforeTheirOnOrABadDataByte) {
 
 TEST_F(BufferTest, StaffBufferCoversBothLayers) {
     CMeasure* m = AddTestMeasure(*score);
-    AddTestNote(m, 0, 0, 2, 0);
-    AddTestNote(m, 0, 1, 3, 7);
-    AddTestNote(m, 0, 1, 3, 7);
+    AddTestNote(m, 0, 0, NoteValue::Whole, 0);
+    AddTestNote(m, 0, 1, NoteValue::Half, 7);
+    AddTestNote(m, 0, 1, NoteValue::Half, 7);
     CStaffPlay sp(m->GetStaff(0), player.get());
     ASSERT_NE(sp.Build(-1), nullptr);
     EXPECT_EQ(sp.m_nEvents, 6);

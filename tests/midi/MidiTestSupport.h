@@ -144,7 +144,8 @@ class PlayerFixture : public ::testing::Test {
         score->m_nDefaultTempo = tempo;
         for (int m = 0; m < measures; ++m) {
             CMeasure* meas = AddTestMeasure(*score);
-            for (int i = 0; i < notesPerMeasure; ++i) AddTestNote(meas, 0, 0, 4, 0);
+            for (int i = 0; i < notesPerMeasure; ++i)
+                AddTestNote(meas, 0, 0, NoteValue::Quarter, 0);
         }
         score->RecalcLayout();
         return *score;

@@ -43,7 +43,7 @@ class OutputRevive : public ::testing::Test {
         player->m_bClickTrack = 0;
         score = std::make_unique<CMusicDoc>(nullptr, player.get());
         score->m_nDefaultTempo = 120;
-        for (int i = 0; i < 2; ++i) AddTestNote(AddTestMeasure(*score), 0, 0, 2, 0);
+        for (int i = 0; i < 2; ++i) AddTestNote(AddTestMeasure(*score), 0, 0, NoteValue::Whole, 0);
         score->RecalcLayout();
     }
     void TearDown() override {

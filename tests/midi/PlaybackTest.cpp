@@ -50,7 +50,7 @@ TEST_F(PlaybackTest, LongPlaybackHasNoDrift) {
     // 600 eighth notes at 72: 208.33 ms each, never a whole number of milliseconds.
     MakeScore(75, 0, 72);
     for (int m = 0; m < 75; ++m)
-        for (int i = 0; i < 8; ++i) AddTestNote(score->GetMeasure(m), 0, 0, 5, 0);
+        for (int i = 0; i < 8; ++i) AddTestNote(score->GetMeasure(m), 0, 0, NoteValue::Eighth, 0);
     player->m_bClickTrack = 0;
     Play().PlayScore(0, -1);
     RunToEnd();
@@ -65,8 +65,8 @@ TEST_F(PlaybackTest, LongPlaybackHasNoDrift) {
 
 TEST_F(PlaybackTest, ALeadingRestIsNotWaitedFor) {
     MakeScore(1, 0, 60);
-    AddTestNote(score->GetMeasure(0), 0, 0, 14, 0);
-    AddTestNote(score->GetMeasure(0), 0, 0, 4, 0);
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Rest(NoteValue::Quarter), 0);
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Quarter, 0);
     player->m_bClickTrack = 0;
     Play().PlayScore(0, -1);
     RunToEnd();
@@ -181,7 +181,7 @@ TEST_F(PlaybackTest, StartingAtMeasureKSkipsEarlierTempoMarks) {
 
 TEST_F(PlaybackTest, AStartIndexEqualToTheCountPlaysTheLastMeasure) {
     MakeScore(3, 0, 60);
-    AddTestNote(score->GetMeasure(2), 0, 0, 4, -2);
+    AddTestNote(score->GetMeasure(2), 0, 0, NoteValue::Quarter, -2);
     player->m_bClickTrack = 0;
     Play().PlayScore(3, -1);
     RunToEnd();
@@ -192,7 +192,7 @@ TEST_F(PlaybackTest, AStartIndexEqualToTheCountPlaysTheLastMeasure) {
 
 TEST_F(PlaybackTest, MeasurePlaybackEndsAfterTheHalfSecondTailAndSendsNoOffForATieStart) {
     MakeScore(1, 0, 60);
-    AddTestNote(score->GetMeasure(0), 0, 0, 2, 0)->m_nTie = 1;
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Whole, 0)->m_nTie = Tie::Start;
     player->m_bClickTrack = 0;
     CMeasurePlay mp(score->GetMeasure(0), &Play());
     EXPECT_NE(mp.PlayMeasure(), 0);
@@ -276,13 +276,16 @@ TEST_F(PlaybackTest, AfterACountoffLeadingRestsTakeTheirTimeWithAndWithoutTheCli
             SetUp();
             MakeScore(4, 0, 60);
             CMeasure* m = score->GetMeasure(0);
-            AddTestNote(m, 0, 0, 14, 0);  // quarter rest, three quarters
-            for (int i = 0; i < 3; ++i) AddTestNote(m, 0, 0, 4, 0);
+            AddTestNote(m, 0, 0, NoteValue::Rest(NoteValue::Quarter),
+                        0);  // quarter rest, three quarters
+            for (int i = 0; i < 3; ++i) AddTestNote(m, 0, 0, NoteValue::Quarter, 0);
             m = score->GetMeasure(1);
-            AddTestNote(m, 0, 0, 13, 0);  // half rest, two quarters
-            for (int i = 0; i < 2; ++i) AddTestNote(m, 0, 0, 4, 0);
-            AddTestNote(score->GetMeasure(2), 0, 0, 12, 0);  // whole rest
-            for (int i = 0; i < 4; ++i) AddTestNote(score->GetMeasure(3), 0, 0, 4, 0);
+            AddTestNote(m, 0, 0, NoteValue::Rest(NoteValue::Half), 0);  // half rest, two quarters
+            for (int i = 0; i < 2; ++i) AddTestNote(m, 0, 0, NoteValue::Quarter, 0);
+            AddTestNote(score->GetMeasure(2), 0, 0, NoteValue::Rest(NoteValue::Whole),
+                        0);  // whole rest
+            for (int i = 0; i < 4; ++i)
+                AddTestNote(score->GetMeasure(3), 0, 0, NoteValue::Quarter, 0);
             score->RecalcLayout();
             player->m_bClickTrack = click;
             player->m_bCountoff = 1;

@@ -58,7 +58,8 @@ TEST_F(RingTest, ScoresLongerThanTheRingPlayEveryEventInOrder) {
     // 300 measures of 8 eighths with clicks: 7,200 events through a 4,096-event ring.
     MakeScore(300, 0, 240);
     for (int m = 0; m < 300; ++m)
-        for (int i = 0; i < 8; ++i) AddTestNote(score->GetMeasure(m), 0, 0, 5, i % 7);
+        for (int i = 0; i < 8; ++i)
+            AddTestNote(score->GetMeasure(m), 0, 0, NoteValue::Eighth, i % 7);
     Play().PlayScore(0, -1);
     RunToEnd();
     auto sent = midi.log.Sent();
@@ -76,7 +77,8 @@ TEST_F(RingTest, ScoresLongerThanTheRingPlayEveryEventInOrder) {
 TEST_F(RingTest, AFirstMeasureLargerThanTheRingIsRefusedWithAMessage) {
     MakeScore(1, 0);
     CMeasure* m = score->GetMeasure(0);
-    for (int i = 0; i < 2100; ++i) AddTestNote(m, 0, i % 2, 9, 0);  // 4,200 events + clicks
+    for (int i = 0; i < 2100; ++i)
+        AddTestNote(m, 0, i % 2, NoteValue::HundredTwentyEighth, 0);  // 4,200 events + clicks
     Play().PlayScore(0, -1);
     EXPECT_FALSE(player->m_bPlaying);
     ASSERT_EQ(prompts.m_Texts.size(), 1u);
@@ -87,7 +89,7 @@ TEST_F(RingTest, AFirstMeasureLargerThanTheRingIsRefusedWithAMessage) {
 TEST_F(RingTest, ALaterMeasureLargerThanTheRingEndsThePlaybackWithAMessage) {
     MakeScore(3, 4, 120);
     CMeasure* m = score->GetMeasure(1);
-    for (int i = 0; i < 2100; ++i) AddTestNote(m, 0, i % 2, 9, 0);
+    for (int i = 0; i < 2100; ++i) AddTestNote(m, 0, i % 2, NoteValue::HundredTwentyEighth, 0);
     player->m_bClickTrack = 0;
     Play().PlayScore(0, -1);
     RunToEnd();  // returns: the feeding thread does not retry forever
@@ -184,7 +186,8 @@ TEST(RingStress, ProducerAndConsumerThreadsPassEveryEventInOrder) {
         CMusicDoc score(nullptr, &player);
         for (int m = 0; m < 400; ++m) {
             CMeasure* meas = AddTestMeasure(score);
-            for (int i = 0; i < 16; ++i) AddTestNote(meas, 0, 0, 6, (m + i) % 14 - 7);
+            for (int i = 0; i < 16; ++i)
+                AddTestNote(meas, 0, 0, NoteValue::Sixteenth, (m + i) % 14 - 7);
         }
         score.RecalcLayout();
         CScorePlay::Of(score, &player).PlayScore(0, -1);

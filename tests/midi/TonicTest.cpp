@@ -1,5 +1,7 @@
 // Tonic triad and tonic pitches: keys, offsets, clef rules and ledger counts.
+#include "analysis/KeyTables.h"
 #include "midi/TonicPitchPlayer.h"
+#include "notation/Clef.h"
 #include "tests/midi/MidiTestSupport.h"
 
 TEST(Tonic, TriadKeys) {
@@ -17,13 +19,13 @@ TEST(Tonic, PitchesWithTheOctaveRule) {
         int pitch0;
         int octaveLetter;
     } cases[] = {
-        {13, 5, 0, 0, 57, 3},  // treble A major: down an octave
-        {2, 6, 1, 0, 58, 3},   // treble B-flat major
-        {21, 1, 0, 7, 38, 5},  // bass D minor: no change
-        {0, 0, 0, 0, 60, 3},   // treble C major
-        {0, 0, 0, 5, 36, -1},  // baritone: no rule
-        {12, 1, 0, 4, 50, 2},  // tenor D major: 48 + 2, 1 < 2
-        {14, 2, 0, 4, 40, 2},  // tenor E major: 48 + 4 - 12
+        {13, 5, 0, Clef::Treble, 57, 3},                      // treble A major: down an octave
+        {2, 6, CKeyTables::kTonicFlat, Clef::Treble, 58, 3},  // treble B-flat major
+        {21, 1, 0, Clef::Bass, 38, 5},                        // bass D minor: no change
+        {0, 0, 0, Clef::Treble, 60, 3},                       // treble C major
+        {0, 0, 0, Clef::BaritoneC, 36, -1},                   // baritone: no rule
+        {12, 1, 0, Clef::Tenor, 50, 2},                       // tenor D major: 48 + 2, 1 < 2
+        {14, 2, 0, Clef::Tenor, 40, 2},                       // tenor E major: 48 + 4 - 12
     };
     for (const Case& c : cases) {
         CTonicPitchPlayer p(c.key, c.letter, c.accidental, "k", c.clef, 500);
@@ -37,8 +39,10 @@ TEST(Tonic, PitchesWithTheOctaveRule) {
 TEST(Tonic, LedgerCounts) {
     struct Case {
         int clef, letter, below, above;
-    } cases[] = {{1, 0, 3, 0}, {2, 4, 0, 3}, {3, 6, 2, 1}, {0, 0, 1, 2},  // treble C: row 21
-                 {0, 5, 2, 1}, {7, 0, 2, 1}, {7, 5, 3, 0}, {4, 0, 0, 2}, {8, 3, 0, 0}};
+    } cases[] = {{Clef::Soprano, 0, 3, 0}, {Clef::MezzoSoprano, 4, 0, 3}, {Clef::Alto, 6, 2, 1},
+                 {Clef::Treble, 0, 1, 2},  // treble C: row 21
+                 {Clef::Treble, 5, 2, 1},  {Clef::Bass, 0, 2, 1},         {Clef::Bass, 5, 3, 0},
+                 {Clef::Tenor, 0, 0, 2},   {Clef::Percussion, 3, 0, 0}};
     for (const Case& c : cases) {
         CTonicPitchPlayer p(0, c.letter, 0, "", c.clef, 0);
         EXPECT_EQ(p.m_nLedgerBelow, c.below) << c.clef << " " << c.letter;
@@ -67,7 +71,7 @@ TEST_F(TonicPlayTest, TriadSoundsForTheLengthAndClosesTheOutput) {
 }
 
 TEST_F(TonicPlayTest, PitchesPlayLowToHighWithTheStepHook) {
-    CTonicPitchPlayer p(2, 6, 1, "B-flat Major", 0, 500);
+    CTonicPitchPlayer p(2, 6, CKeyTables::kTonicFlat, "B-flat Major", Clef::Treble, 500);
     std::vector<int> steps;
     p.Play(*player, [&](int i) { steps.push_back(i); });
     EXPECT_EQ(steps, (std::vector<int>{0, 1, 2}));

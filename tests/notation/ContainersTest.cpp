@@ -120,7 +120,7 @@ TEST(TrackArray, ShallowCloneOfAMeasureKeepsItsStaffsAlive) {
     CMusicDoc score;
     CMeasure* m = AddTestMeasure(score, 2);
     m->m_pTempoTrack->InsertByTime(MakeTempo(0, 90));
-    AddTestNote(m, 0, 0, 4, -2);
+    AddTestNote(m, 0, 0, NoteValue::Quarter, -2);
     std::unique_ptr<CNoteObject> clone = m->Clone();
     auto* cm = dynamic_cast<CMeasure*>(clone.get());
     ASSERT_NE(cm, nullptr);
@@ -136,7 +136,7 @@ TEST(TrackArray, ShallowCloneOfAMeasureKeepsItsStaffsAlive) {
 TEST(TrackArray, LinkChildrenSetsOwnersAtEveryLevel) {
     CMusicDoc score;
     CMeasure* m = AddTestMeasure(score, 1);
-    CNote* n = AddTestNote(m, 0, 1, 4, 0);
+    CNote* n = AddTestNote(m, 0, 1, NoteValue::Quarter, 0);
     m->m_pTempoTrack->InsertByTime(MakeTempo(0, 90));
     // Break every link, then restore.
     m->m_pOwner = nullptr;

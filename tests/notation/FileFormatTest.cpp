@@ -44,15 +44,15 @@ void BuildRichScore(CMusicDoc& score) {
     CMeasure* m0 = AddTestMeasure(score, 2);
     CMeasure* m1 = AddTestMeasure(score, 2);
     score.m_nDefaultTempo = 84;
-    m0->GetStaff(0)->m_Key.m_nKey = 13;
-    m0->GetStaff(1)->m_ClefTrack.FirstClef()->m_nClef = 7;
-    m1->GetStaff(1)->m_ClefTrack.FirstClef()->m_nClef = 7;
-    AddTestNote(m0, 0, 0, 4, -4, 1)->m_bLocked = 1;
-    AddTestNote(m0, 0, 0, 5, -3, 0, 0, 1);
-    AddTestNote(m0, 0, 0, 5, -2, 0, 3);
-    AddTestNote(m0, 0, 1, 2, 0);
-    AddTestNote(m0, 1, 0, 3, 9)->m_nTie = 1;
-    AddTestNote(m1, 1, 0, 13, 9);
+    m0->GetStaff(0)->m_Key.m_nKey = KeySignature::Sharps(3);
+    m0->GetStaff(1)->m_ClefTrack.FirstClef()->m_nClef = Clef::Bass;
+    m1->GetStaff(1)->m_ClefTrack.FirstClef()->m_nClef = Clef::Bass;
+    AddTestNote(m0, 0, 0, NoteValue::Quarter, -4, 1)->m_bLocked = 1;
+    AddTestNote(m0, 0, 0, NoteValue::Eighth, -3, 0, 0, 1);
+    AddTestNote(m0, 0, 0, NoteValue::Eighth, -2, 0, 3);
+    AddTestNote(m0, 0, 1, NoteValue::Whole, 0);
+    AddTestNote(m0, 1, 0, NoteValue::Half, 9)->m_nTie = Tie::Start;
+    AddTestNote(m1, 1, 0, NoteValue::Rest(NoteValue::Half), 9);
     m0->m_pTempoTrack->InsertByTime(new CTempo(nullptr, {30, -20}, 0, 84, 4));
     m1->m_pMidiTrack->InsertByTime(new CMidiEvent(nullptr, {3, 4}, 480, 0xB0, 7, 100, 0));
     auto* text = new CTextBlock(nullptr, 0, std::string("Andante\r\nespressivo \xE9", 22));
@@ -103,15 +103,15 @@ TEST(FileFormat, WorkedExampleFirstBytes) {
 }
 
 TEST(FileFormat, ANoteIs41BytesAfterItsTag) {
-    CNote n(nullptr, 960, 5, -3, 3);
+    CNote n(nullptr, 960, NoteValue::Eighth, -3, 3);
     n.m_Loc = {100, -12};
     n.m_nDot = 1;
-    n.m_nTie = 2;
+    n.m_nTie = Tie::Middle;
     n.m_nChromStat = -1;
     n.m_ptDot = {110, -14};
     n.m_bLocked = 1;
     n.ComputeDuration();
-    n.RestorePitch(12);
+    n.RestorePitch(KeySignature::Sharps(2));
     std::vector<uint8_t> out;
     CArchive ar(out);
     n.Serialize(ar);
@@ -184,7 +184,7 @@ TEST(FileFormat, HandAssembledScoreReads) {
     EXPECT_EQ(h->m_nFigures[0][0], 7);
     EXPECT_EQ(h->m_nFigures[1][0], -1);
     CStaff* s = m->GetStaff(0);
-    EXPECT_EQ(s->m_ClefTrack.FirstClef()->m_nClef, 7);
+    EXPECT_EQ(s->m_ClefTrack.FirstClef()->m_nClef, Clef::Bass);
     auto notes = s->GetLayer(0)->ElementsAs<CNote>();
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0]->m_nMidiVal, 53);  // sorted by pitch within the chord
@@ -216,12 +216,12 @@ TEST(FileFormat, ManyNotesUseEscapedCountsAndBigIndexes) {
     m->m_Meter.m_nBeatValue[0] = 15 * 70000;
     CNoteTrack* t = m->GetStaff(0)->GetLayer(0);
     for (int i = 0; i < 70000; ++i) {
-        auto* n = new CNote(t, i * 15, 9, i % 9, 0);
+        auto* n = new CNote(t, i * 15, NoteValue::HundredTwentyEighth, i % 9, 0);
         n->ComputeDuration();
         t->AddTail(n);
     }
     // A second layer after the 32767th record uses the 32-bit class form.
-    auto* n = new CNote(m->GetStaff(0)->GetLayer(1), 0, 4, 0, 0);
+    auto* n = new CNote(m->GetStaff(0)->GetLayer(1), 0, NoteValue::Quarter, 0, 0);
     m->GetStaff(0)->GetLayer(1)->AddTail(n);
     score.LinkChildren();
     score.RecalcLayout();
@@ -349,7 +349,7 @@ TEST(FileFormat, OutOfRangeValuesAreReadAsStored) {
     CMusicDoc score;
     CMeasure* m = AddTestMeasure(score, 1);
     for (int& v : m->m_Meter.m_nBeatValue) v = 0;
-    CNote* n = AddTestNote(m, 0, 0, 4, 0);
+    CNote* n = AddTestNote(m, 0, 0, NoteValue::Quarter, 0);
     n->m_nValue = 42;
     n->m_nTuplet = 9;
     n->m_nPos = 30000;
@@ -389,11 +389,11 @@ TEST(FileFormat, FuzzRegressionCorpus) {
 
 TEST(FileFormat, ClipboardPayloadHoldsMixedObjects) {
     CTrackClip clip;
-    auto* n = new CNote(nullptr, 0, 4, -2, 0);
+    auto* n = new CNote(nullptr, 0, NoteValue::Quarter, -2, 0);
     n->ComputeDuration();
     clip.m_Objects.push_back(n);
     clip.m_Objects.push_back(new CTempo(nullptr, {1, 2}, 0, 100, 4));
-    clip.m_Objects.push_back(new CNote(nullptr, 480, 5, 0, 0));
+    clip.m_Objects.push_back(new CNote(nullptr, 480, NoteValue::Eighth, 0, 0));
     std::vector<uint8_t> out;
     CArchive w(out);
     clip.Serialize(w);

@@ -9,34 +9,34 @@ TEST(NoteDuration, ValuesTupletsAndDots) {
         int value, tuplet, dots, ticks;
     };
     const Case cases[] = {
-        {1, 0, 0, 3840},
-        {2, 0, 0, 1920},
-        {4, 0, 0, 480},
-        {9, 0, 0, 15},
-        {14, 0, 0, 480},
-        {19, 0, 0, 15},
-        {4, 2, 0, 720},
-        {5, 2, 0, 360},
-        {4, 3, 0, 320},
-        {5, 3, 0, 160},
-        {6, 3, 0, 80},
-        {7, 3, 0, 40},
-        {4, 4, 0, 360},
-        {7, 4, 0, 45},
-        {4, 5, 0, 384},
-        {6, 5, 0, 96},
-        {4, 6, 0, 320},
-        {4, 7, 0, 548},
-        {5, 7, 0, 274},
-        {6, 7, 0, 137},
-        {7, 7, 0, 68},
-        {8, 4, 0, 22},
-        {9, 7, 0, 17},
-        {4, 0, 1, 720},
-        {4, 0, 2, 840},
-        {4, 0, 3, 920},
-        {5, 3, 1, 240},
-        {3, 0, 3, 1840},
+        {NoteValue::Breve, 0, 0, 3840},
+        {NoteValue::Whole, 0, 0, 1920},
+        {NoteValue::Quarter, 0, 0, 480},
+        {NoteValue::HundredTwentyEighth, 0, 0, 15},
+        {NoteValue::Rest(NoteValue::Quarter), 0, 0, 480},
+        {NoteValue::Rest(NoteValue::HundredTwentyEighth), 0, 0, 15},
+        {NoteValue::Quarter, 2, 0, 720},
+        {NoteValue::Eighth, 2, 0, 360},
+        {NoteValue::Quarter, 3, 0, 320},
+        {NoteValue::Eighth, 3, 0, 160},
+        {NoteValue::Sixteenth, 3, 0, 80},
+        {NoteValue::ThirtySecond, 3, 0, 40},
+        {NoteValue::Quarter, 4, 0, 360},
+        {NoteValue::ThirtySecond, 4, 0, 45},
+        {NoteValue::Quarter, 5, 0, 384},
+        {NoteValue::Sixteenth, 5, 0, 96},
+        {NoteValue::Quarter, 6, 0, 320},
+        {NoteValue::Quarter, 7, 0, 548},
+        {NoteValue::Eighth, 7, 0, 274},
+        {NoteValue::Sixteenth, 7, 0, 137},
+        {NoteValue::ThirtySecond, 7, 0, 68},
+        {NoteValue::SixtyFourth, 4, 0, 22},
+        {NoteValue::HundredTwentyEighth, 7, 0, 17},
+        {NoteValue::Quarter, 0, 1, 720},
+        {NoteValue::Quarter, 0, 2, 840},
+        {NoteValue::Quarter, 0, 3, 920},
+        {NoteValue::Eighth, 3, 1, 240},
+        {NoteValue::Half, 0, 3, 1840},
         // Codes outside the table last nothing instead of shifting by a negative amount.
         {0, 0, 0, 0},
         {10, 0, 0, 0},
@@ -62,23 +62,26 @@ TEST(NotePitch, KeySignaturesAndChromaticStatus) {
         int key, pos, chrom, midi, acc;
     };
     const Case cases[] = {
-        {12, -3, 0, 66, 4},  // F in D major
-        {12, -3, 1, 67, 5},  // and a sharp added by the student
-        {12, 4, 0, 54, 4},   // F below middle C, same letter an octave down
-        {12, 0, 0, 61, 4},   // C sharp in D major
-        {11, 0, 0, 60, 3},   // G major leaves C alone
-        {3, 1, 0, 58, 2},    // B flat
-        {3, -2, 0, 63, 2},   // E flat
-        {3, 2, 0, 56, 2},    // A flat
-        {3, -1, 0, 62, 3},   // D is not flattened with three flats
-        {3, 2, 1, 57, 3},    // A natural in E-flat major
-        {7, -3, 0, 64, 2},   // F flat with seven flats
-        {17, 1, 0, 60, 4},   // B sharp with seven sharps
-        {10, -3, 0, 65, 3},  // code 10 is like 0
-        {0, 0, -2, 58, 1},   // double flat
+        {KeySignature::Sharps(2), -3, 0, 66, Accidental::Sharp},  // F in D major
+        {KeySignature::Sharps(2), -3, 1, 67,
+         Accidental::DoubleSharp},  // and a sharp added by the student
+        {KeySignature::Sharps(2), 4, 0, 54,
+         Accidental::Sharp},  // F below middle C, same letter an octave down
+        {KeySignature::Sharps(2), 0, 0, 61, Accidental::Sharp},    // C sharp in D major
+        {KeySignature::Sharps(1), 0, 0, 60, Accidental::Natural},  // G major leaves C alone
+        {KeySignature::Flats(3), 1, 0, 58, Accidental::Flat},      // B flat
+        {KeySignature::Flats(3), -2, 0, 63, Accidental::Flat},     // E flat
+        {KeySignature::Flats(3), 2, 0, 56, Accidental::Flat},      // A flat
+        {KeySignature::Flats(3), -1, 0, 62,
+         Accidental::Natural},  // D is not flattened with three flats
+        {KeySignature::Flats(3), 2, 1, 57, Accidental::Natural},  // A natural in E-flat major
+        {KeySignature::Flats(7), -3, 0, 64, Accidental::Flat},    // F flat with seven flats
+        {KeySignature::Sharps(7), 1, 0, 60, Accidental::Sharp},   // B sharp with seven sharps
+        {10, -3, 0, 65, Accidental::Natural},                     // code 10 is like 0
+        {KeySignature::None, 0, -2, 58, Accidental::DoubleFlat},  // double flat
     };
     for (const Case& c : cases) {
-        CNote n(nullptr, 0, 4, c.pos, 0);
+        CNote n(nullptr, 0, NoteValue::Quarter, c.pos, 0);
         n.m_nChromStat = static_cast<int16_t>(c.chrom);
         n.RestorePitch(c.key);
         EXPECT_EQ(n.m_nMidiVal, c.midi) << "key " << c.key << " pos " << c.pos;
@@ -91,13 +94,22 @@ TEST(NotePitch, MidiEntrySpelling) {
         int midi, key, pos, acc, chrom;
     };
     const Case cases[] = {
-        {61, 0, 0, 4, 1},  {61, 3, -1, 2, -1}, {47, 0, 8, 3, 0},    {60, 0, 0, 3, 0},
-        {72, 0, -7, 3, 0}, {66, 12, -3, 4, 0}, {65, 12, -3, 3, -1}, {70, 13, -5, 4, 1},
-        {70, 2, -6, 2, 0}, {59, 11, 1, 3, 0},  {48, 1, 7, 3, 0},    {127, 0, -39, 3, 0},
-        {0, 0, 35, 3, 0},
+        {61, KeySignature::None, 0, Accidental::Sharp, 1},
+        {61, KeySignature::Flats(3), -1, Accidental::Flat, -1},
+        {47, KeySignature::None, 8, Accidental::Natural, 0},
+        {60, KeySignature::None, 0, Accidental::Natural, 0},
+        {72, KeySignature::None, -7, Accidental::Natural, 0},
+        {66, KeySignature::Sharps(2), -3, Accidental::Sharp, 0},
+        {65, KeySignature::Sharps(2), -3, Accidental::Natural, -1},
+        {70, KeySignature::Sharps(3), -5, Accidental::Sharp, 1},
+        {70, KeySignature::Flats(2), -6, Accidental::Flat, 0},
+        {59, KeySignature::Sharps(1), 1, Accidental::Natural, 0},
+        {48, KeySignature::Flats(1), 7, Accidental::Natural, 0},
+        {127, KeySignature::None, -39, Accidental::Natural, 0},
+        {0, KeySignature::None, 35, Accidental::Natural, 0},
     };
     for (const Case& c : cases) {
-        CNote n(nullptr, 0, 4, 0, 0);
+        CNote n(nullptr, 0, NoteValue::Quarter, 0, 0);
         n.SetFromMidiEntry(c.midi, c.key);
         EXPECT_EQ(n.m_nPos, c.pos) << "midi " << c.midi << " key " << c.key;
         EXPECT_EQ(n.m_nAcc, c.acc) << "midi " << c.midi << " key " << c.key;
@@ -114,17 +126,17 @@ TEST(NoteTrack, InsertSortedResultsAndChordRhythm) {
         n->SetNaturalPitch();
         return n;
     };
-    EXPECT_EQ(t.InsertSorted(make(0, 3, 0)), kInsertOnly);
-    EXPECT_EQ(t.InsertSorted(make(960, 4, 0)), kInsertAppend);
+    EXPECT_EQ(t.InsertSorted(make(0, NoteValue::Half, 0)), kInsertOnly);
+    EXPECT_EQ(t.InsertSorted(make(960, NoteValue::Quarter, 0)), kInsertAppend);
     // Joins the half-note chord at 0 and takes its rhythm whatever its own value.
-    CNote* joined = make(0, 5, -2);
+    CNote* joined = make(0, NoteValue::Eighth, -2);
     EXPECT_EQ(t.InsertSorted(joined), kInsertChord);
-    EXPECT_EQ(joined->m_nValue, 3);
+    EXPECT_EQ(joined->m_nValue, NoteValue::Half);
     EXPECT_EQ(joined->m_nDuration, 960);
     // Before the chord at 960 at a new time.
-    EXPECT_EQ(t.InsertSorted(make(480, 4, 0)), kInsertBefore);
+    EXPECT_EQ(t.InsertSorted(make(480, NoteValue::Quarter, 0)), kInsertBefore);
     // Lowest in the chord at 960 (largest position): goes after the existing note.
-    EXPECT_EQ(t.InsertSorted(make(960, 4, 3)), kInsertChord);
+    EXPECT_EQ(t.InsertSorted(make(960, NoteValue::Quarter, 3)), kInsertChord);
     std::vector<int> positions;
     for (CNote* n : t.ElementsAs<CNote>()) positions.push_back(n->m_nPos);
     // Within a chord lower notes (larger positions) come first.
@@ -135,9 +147,9 @@ TEST(NoteTrack, RecalcLayoutMakesTimesGaplessAndSortsChords) {
     CMusicDoc score;
     CMeasure* m = AddTestMeasure(score);
     CNoteTrack* t = m->GetStaff(0)->GetLayer(0);
-    AddTestNote(m, 0, 0, 4, 0);   // C at 0
-    AddTestNote(m, 0, 0, 3, -1);  // D half at 480
-    AddTestNote(m, 0, 0, 4, -2);  // E at 1440
+    AddTestNote(m, 0, 0, NoteValue::Quarter, 0);   // C at 0
+    AddTestNote(m, 0, 0, NoteValue::Half, -1);     // D half at 480
+    AddTestNote(m, 0, 0, NoteValue::Quarter, -2);  // E at 1440
     // Remove the first chord: later chords move earlier by its duration.
     CNote* first = t->ElementsAs<CNote>()[0];
     t->Remove(first);
@@ -162,20 +174,20 @@ TEST(NoteTrack, TiesAreNormalisedWithinAndAcrossMeasures) {
     CMeasure* m0 = AddTestMeasure(score);
     CMeasure* m1 = AddTestMeasure(score);
     score.RecalcLayout();
-    CNote* a = AddTestNote(m0, 0, 0, 3, 0);
-    CNote* b = AddTestNote(m0, 0, 0, 3, 0);
-    CNote* c = AddTestNote(m1, 0, 0, 2, 0);
-    CNote* d = AddTestNote(m1, 0, 0, 2, 0);
-    a->m_nTie = 1;
-    b->m_nTie = 1;  // tied from a and into the next measure: becomes 2
-    c->m_nTie = 0;  // tied from b across the barline: becomes 3
-    d->m_nTie = 3;  // its predecessor c only ends a tie: becomes 0
+    CNote* a = AddTestNote(m0, 0, 0, NoteValue::Half, 0);
+    CNote* b = AddTestNote(m0, 0, 0, NoteValue::Half, 0);
+    CNote* c = AddTestNote(m1, 0, 0, NoteValue::Whole, 0);
+    CNote* d = AddTestNote(m1, 0, 0, NoteValue::Whole, 0);
+    a->m_nTie = Tie::Start;
+    b->m_nTie = Tie::Start;  // tied from a and into the next measure: becomes Middle
+    c->m_nTie = Tie::None;   // tied from b across the barline: becomes End
+    d->m_nTie = Tie::End;    // its predecessor c only ends a tie: becomes None
     m0->GetStaff(0)->GetLayer(0)->RecalcLayout();
     m1->GetStaff(0)->GetLayer(0)->RecalcLayout();
-    EXPECT_EQ(a->m_nTie, 1);
-    EXPECT_EQ(b->m_nTie, 2);
-    EXPECT_EQ(c->m_nTie, 3);
-    EXPECT_EQ(d->m_nTie, 0);
+    EXPECT_EQ(a->m_nTie, Tie::Start);
+    EXPECT_EQ(b->m_nTie, Tie::Middle);
+    EXPECT_EQ(c->m_nTie, Tie::End);
+    EXPECT_EQ(d->m_nTie, Tie::None);
     EXPECT_EQ(c->FindTiePredecessor(), b);
     EXPECT_EQ(b->FindTiePredecessor(), a);
     EXPECT_EQ(a->FindTiePredecessor(), nullptr);
@@ -186,10 +198,11 @@ TEST(NoteTrack, RemainingTimeFitsShiftAndFind) {
     CMeasure* m = AddTestMeasure(score);
     CNoteTrack* t = m->GetStaff(0)->GetLayer(0);
     EXPECT_EQ(t->RemainingTime(), 1920);
-    AddTestNote(m, 0, 0, 3, 0);
-    AddTestNote(m, 0, 0, 4, 0);
+    AddTestNote(m, 0, 0, NoteValue::Half, 0);
+    AddTestNote(m, 0, 0, NoteValue::Quarter, 0);
     EXPECT_EQ(t->RemainingTime(), 480);
-    CNote quarter(t, 1440, 4, 0, 0), half(t, 1440, 3, 0, 0), joining(t, 480, 2, 0, 0);
+    CNote quarter(t, 1440, NoteValue::Quarter, 0, 0), half(t, 1440, NoteValue::Half, 0, 0),
+        joining(t, 480, NoteValue::Whole, 0, 0);
     quarter.ComputeDuration();
     half.ComputeDuration();
     joining.ComputeDuration();
@@ -204,7 +217,7 @@ TEST(NoteTrack, RemainingTimeFitsShiftAndFind) {
 
     CNoteTrack run(nullptr, 0);
     auto add = [&](int pos, bool locked) {
-        auto* n = new CNote(&run, 0, 4, pos, 0);
+        auto* n = new CNote(&run, 0, NoteValue::Quarter, pos, 0);
         n->m_bLocked = locked;
         run.AddTail(n);
         return n;
@@ -294,7 +307,7 @@ TEST_F(EntryFixture, InsertNoteMovesLaterChordsOrIsRefused) {
 }
 
 TEST_F(EntryFixture, MidiChordUsesTheKeyAndOnlyTheFirstNoteIsTested) {
-    score.GetMeasure(0)->GetStaff(0)->m_Key.m_nKey = 3;
+    score.GetMeasure(0)->GetStaff(0)->m_Key.m_nKey = KeySignature::Flats(3);
     CEditAction a(kActAddNote, &score.m_Cursor);
     a.m_nParam[0] = 0;
     a.m_nParam[1] = 2;
@@ -304,7 +317,7 @@ TEST_F(EntryFixture, MidiChordUsesTheKeyAndOnlyTheFirstNoteIsTested) {
     auto notes = Track(0)->ElementsAs<CNote>();
     ASSERT_EQ(notes.size(), 3u);      // the 0 ends the list
     EXPECT_EQ(notes[1]->m_nPos, -2);  // E flat from the key
-    EXPECT_EQ(notes[1]->m_nAcc, 2);
+    EXPECT_EQ(notes[1]->m_nAcc, Accidental::Flat);
     EXPECT_EQ(notes[1]->m_nChromStat, 0);
     // The measure is full: a MIDI chord tests fullness even when it joined, and jumps on.
     EXPECT_EQ(score.m_Cursor.MeasureIndex(), 1);

@@ -56,19 +56,20 @@ TEST(Score, AddingMeasuresToAnEmptyScoreAndInsertingAtZero) {
     ASSERT_NE(staff, nullptr);
     EXPECT_EQ(staff->Layers().size(), 2u);
     EXPECT_EQ(staff->m_ClefTrack.GetCount(), 1u);
-    EXPECT_EQ(staff->m_ClefTrack.FirstClef()->m_nClef, 0);
-    EXPECT_EQ(staff->m_Key.m_nKey, 0);
+    EXPECT_EQ(staff->m_ClefTrack.FirstClef()->m_nClef, Clef::Treble);
+    EXPECT_EQ(staff->m_Key.m_nKey, KeySignature::None);
     EXPECT_EQ(score.GetMeasure(0)->Length(), 1920);
 
     CMeasure* old0 = score.GetMeasure(0);
     SetMeter(old0, 3, 4, {480, 480, 480});
-    old0->GetStaff(0)->m_Key.m_nKey = 12;
+    old0->GetStaff(0)->m_Key.m_nKey = KeySignature::Sharps(2);
     EXPECT_EQ(AddMeasures(score, kActAddMeasures, 2, 0), 2);
     ASSERT_EQ(score.GetMeasureCount(), 3);
     EXPECT_EQ(score.GetMeasure(2), old0);
     EXPECT_EQ(old0->m_nNum, 2);
     EXPECT_EQ(old0->m_nAbsTime, 2880);
-    EXPECT_EQ(score.GetMeasure(0)->GetStaff(0)->m_Key.m_nKey, 12);  // made like measure 0
+    EXPECT_EQ(score.GetMeasure(0)->GetStaff(0)->m_Key.m_nKey,
+              KeySignature::Sharps(2));  // made like measure 0
     EXPECT_TRUE(score.GetMeasure(0)->GetStaff(0)->GetLayer(0)->IsEmpty());
 
     // An index beyond the measures ends the action without change.
@@ -112,11 +113,11 @@ TEST(Score, CreateMeasureLikeCopiesStructureNotContent) {
     CStaff* s1 = m->GetStaff(1);
     s1->m_nTop[0] = 80;
     s1->m_bLines[2] = 0;
-    s1->m_Key.m_nKey = 2;
-    s1->m_Key.m_nMode = 1;
-    s1->m_ClefTrack.FirstClef()->m_nClef = 7;
-    s1->m_ClefTrack.AddTail(new CClef(&s1->m_ClefTrack, {0, 0}, 960, 0));
-    AddTestNote(m, 1, 0, 4, 3);
+    s1->m_Key.m_nKey = KeySignature::Flats(2);
+    s1->m_Key.m_nMode = KeyMode::Minor;
+    s1->m_ClefTrack.FirstClef()->m_nClef = Clef::Bass;
+    s1->m_ClefTrack.AddTail(new CClef(&s1->m_ClefTrack, {0, 0}, 960, Clef::Treble));
+    AddTestNote(m, 1, 0, NoteValue::Quarter, 3);
     m->m_pTempoTrack->InsertByTime(new CTempo(nullptr, {0, 0}, 0, 100, 4));
 
     std::unique_ptr<CMeasure> like = m->CreateMeasureLike();
@@ -129,10 +130,10 @@ TEST(Score, CreateMeasureLikeCopiesStructureNotContent) {
     CStaff* c1 = like->GetStaff(1);
     EXPECT_EQ(c1->m_nTop[0], 80);
     EXPECT_EQ(c1->m_bLines[2], 0);
-    EXPECT_EQ(c1->m_Key.m_nKey, 2);
-    EXPECT_EQ(c1->m_Key.m_nMode, 1);
+    EXPECT_EQ(c1->m_Key.m_nKey, KeySignature::Flats(2));
+    EXPECT_EQ(c1->m_Key.m_nMode, KeyMode::Minor);
     EXPECT_EQ(c1->m_ClefTrack.GetCount(), 1u);  // only the first clef
-    EXPECT_EQ(c1->m_ClefTrack.FirstClef()->m_nClef, 7);
+    EXPECT_EQ(c1->m_ClefTrack.FirstClef()->m_nClef, Clef::Bass);
     EXPECT_TRUE(c1->GetLayer(0)->IsEmpty());
     EXPECT_EQ(c1->GetLayer(1)->m_nLayer, 1);
 }
@@ -147,10 +148,10 @@ TEST(Score, AnswerScoreKeepsLockedNotesAndMarksButNoHarmony) {
     m3->m_pTextTrack->InsertByTime(new CTextBlock(nullptr, 0, "Allegro"));
     m3->m_pHarmonyTrack->InsertByTime(new CHarmony());
     CMeasure* m0 = exercise.GetMeasure(0);
-    AddTestNote(m0, 0, 0, 4, -2)->m_bLocked = 1;
-    AddTestNote(m0, 0, 0, 4, -3)->m_bLocked = 1;
-    AddTestNote(m0, 0, 0, 3, -4);
-    AddTestNote(m0, 1, 1, 2, 7);
+    AddTestNote(m0, 0, 0, NoteValue::Quarter, -2)->m_bLocked = 1;
+    AddTestNote(m0, 0, 0, NoteValue::Quarter, -3)->m_bLocked = 1;
+    AddTestNote(m0, 0, 0, NoteValue::Half, -4);
+    AddTestNote(m0, 1, 1, NoteValue::Whole, 7);
     exercise.LinkChildren();
 
     std::unique_ptr<CMusicDoc> answer = exercise.MakeAnswerScore(nullptr);
@@ -207,27 +208,27 @@ TEST(Key, NamesOfEveryCode) {
         int key, mode;
         const char* name;
     };
-    const Case cases[] = {{0, 0, "C Major"},
-                          {10, 0, "C Major"},
-                          {0, 1, "A Minor"},
-                          {10, 1, "A Minor"},
-                          {2, 0, "B-flat Major"},
-                          {5, 1, "B-flat Minor"},
-                          {7, 0, "C-flat Major"},
-                          {7, 1, "A-flat Minor"},
-                          {13, 1, "F-sharp Minor"},
-                          {16, 0, "F-sharp Major"},
-                          {17, 1, "A-sharp Minor"},
-                          {8, 0, ""},
-                          {-1, 0, ""}};
+    const Case cases[] = {{KeySignature::None, KeyMode::Major, "C Major"},
+                          {KeySignature::SharpOffset, KeyMode::Major, "C Major"},
+                          {KeySignature::None, KeyMode::Minor, "A Minor"},
+                          {KeySignature::SharpOffset, KeyMode::Minor, "A Minor"},
+                          {KeySignature::Flats(2), KeyMode::Major, "B-flat Major"},
+                          {KeySignature::Flats(5), KeyMode::Minor, "B-flat Minor"},
+                          {KeySignature::Flats(7), KeyMode::Major, "C-flat Major"},
+                          {KeySignature::Flats(7), KeyMode::Minor, "A-flat Minor"},
+                          {KeySignature::Sharps(3), KeyMode::Minor, "F-sharp Minor"},
+                          {KeySignature::Sharps(6), KeyMode::Major, "F-sharp Major"},
+                          {KeySignature::Sharps(7), KeyMode::Minor, "A-sharp Minor"},
+                          {8, KeyMode::Major, ""},
+                          {-1, KeyMode::Major, ""}};
     for (const Case& c : cases) EXPECT_EQ(CKey::KeyName(c.key, c.mode), c.name) << c.key;
 }
 
 TEST(Clef, CodesOffsetsAndVisibility) {
-    EXPECT_EQ(CClef::ClefOffset(0), 5);
-    EXPECT_EQ(CClef::ClefOffset(3), 2);
-    EXPECT_EQ(CClef::ClefOffset(7), -1);
-    EXPECT_EQ(CClef::ClefName(6), "Baritone (F)");
+    EXPECT_EQ(CClef::ClefOffset(Clef::Treble), 5);
+    EXPECT_EQ(CClef::ClefOffset(Clef::Alto), 2);
+    EXPECT_EQ(CClef::ClefOffset(Clef::Bass), -1);
+    EXPECT_EQ(CClef::ClefName(Clef::BaritoneF), "Baritone (F)");
     EXPECT_EQ(CClef::ClefName(99), "");
 
     CMusicDoc score;
@@ -243,8 +244,8 @@ TEST(Clef, CodesOffsetsAndVisibility) {
     t1.FirstClef()->m_bForceShow = true;
     t1.RecalcLayout();
     EXPECT_TRUE(t1.FirstClef()->m_bShown);
-    t1.AddTail(new CClef(&t1, {0, 0}, 960, 7));
-    t1.AddTail(new CClef(&t1, {0, 0}, 1440, 7));
+    t1.AddTail(new CClef(&t1, {0, 0}, 960, Clef::Bass));
+    t1.AddTail(new CClef(&t1, {0, 0}, 1440, Clef::Bass));
     t1.RecalcLayout();
     EXPECT_TRUE(t1.ElementsAs<CClef>()[1]->m_bShown);
     EXPECT_FALSE(t1.ElementsAs<CClef>()[2]->m_bShown);

@@ -11,7 +11,6 @@
 #include "platform/MusicFont.h"
 #include "platform/QtCanvas.h"
 #include "render/ScoreDrawer.h"
-#include "render/ScoreLayoutPass.h"
 #include "tests/support/ScoreBuilder.h"
 
 namespace {
@@ -90,13 +89,14 @@ TEST_F(QtCanvasTest, NoteheadsAreCentredOnTheirLinesAndSpaces) {
         int clef, pos;
     };
     // Whole notes (no stem): on a line, in a space, middle C in treble and in bass.
-    for (const Case& c : {Case{0, -4}, Case{0, -5}, Case{0, 0}, Case{7, 0}, Case{3, 1}}) {
+    for (const Case& c : {Case{Clef::Treble, -4}, Case{Clef::Treble, -5}, Case{Clef::Treble, 0},
+                          Case{Clef::Bass, 0}, Case{Clef::Alto, 1}}) {
         SCOPED_TRACE(c.clef * 100 + c.pos);
         SetUp();
         static_cast<CClef*>(m_Measure->GetStaff(0)->m_ClefTrack.GetAt(
                                 m_Measure->GetStaff(0)->m_ClefTrack.GetHeadPosition()))
             ->m_nClef = c.clef;
-        CNote* n = AddTestNote(m_Measure, 0, 0, 2, c.pos);
+        CNote* n = AddTestNote(m_Measure, 0, 0, NoteValue::Whole, c.pos);
         Draw();
         const int x = 24 + n->m_Loc.x, y = 72 + n->m_Loc.y;
         double cx = 0, cy = 0;
@@ -107,7 +107,7 @@ TEST_F(QtCanvasTest, NoteheadsAreCentredOnTheirLinesAndSpaces) {
 }
 
 TEST_F(QtCanvasTest, QuarterRestSitsOnTheMiddleLine) {
-    CNote* n = AddTestNote(m_Measure, 0, 0, 14, 0);
+    CNote* n = AddTestNote(m_Measure, 0, 0, NoteValue::Rest(NoteValue::Quarter), 0);
     Draw();
     double cx = 0, cy = 0;
     const int x = 24 + n->m_Loc.x;
@@ -116,7 +116,7 @@ TEST_F(QtCanvasTest, QuarterRestSitsOnTheMiddleLine) {
 }
 
 TEST_F(QtCanvasTest, EighthFlagStartsAtTheStemEnd) {
-    CNote* n = AddTestNote(m_Measure, 0, 0, 5, 0);  // middle C, stem up to y 12
+    CNote* n = AddTestNote(m_Measure, 0, 0, NoteValue::Eighth, 0);  // middle C, stem up to y 12
     Draw();
     const int stemX = 24 + n->m_Loc.x + 8;
     // Just right of the stem the flag begins where the stem ends; the stem itself reaches there

@@ -75,9 +75,9 @@ TEST(BadInputTest, HostileValuesDrawWithoutFaults) {
         {"huge staff positions",
          [](CMusicDoc& s) {
              for (int pos : {32767, -32768, 30000, -2000}) {
-                 CNote* n = AddTestNote(s.GetMeasure(1), 0, 0, 6, pos, 1);
-                 n->m_nTie = 1;
-                 AddTestNote(s.GetMeasure(1), 0, 1, 6, -pos, 0, 3);
+                 CNote* n = AddTestNote(s.GetMeasure(1), 0, 0, NoteValue::Sixteenth, pos, 1);
+                 n->m_nTie = Tie::Start;
+                 AddTestNote(s.GetMeasure(1), 0, 1, NoteValue::Sixteenth, -pos, 0, 3);
              }
          }},
         {"odd attributes",
@@ -118,7 +118,7 @@ TEST(BadInputTest, HostileValuesDrawWithoutFaults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto score = MakeScore(2);
-        AddTestNote(score->GetMeasure(0), 0, 0, 5, 0);
+        AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Eighth, 0);
         c.spoil(*score);
         for (int i = 0; i < score->GetMeasureCount(); ++i)
             for (CTrackArray* st : score->GetMeasure(i)->Children())
@@ -129,7 +129,7 @@ TEST(BadInputTest, HostileValuesDrawWithoutFaults) {
 
 TEST(BadInputTest, HugePositionsDrawOnlyReachableLedgers) {
     auto score = MakeScore(1);
-    AddTestNote(score->GetMeasure(0), 0, 0, 4, 32767);
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Quarter, 32767);
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     size_t ledgers = 0;

@@ -20,9 +20,9 @@ std::vector<const CCanvasRecord*> InMeasureOnly(const std::vector<const CCanvasR
 
 TEST(DrawingTest, MiddleCNoteheadAndLedgersInTrebleAndBass) {
     auto score = MakeScore(2);
-    SetClef(score->GetMeasure(1), 0, 7);
-    AddTestNote(score->GetMeasure(0), 0, 0, 4, 0);
-    AddTestNote(score->GetMeasure(1), 0, 0, 4, 0);
+    SetClef(score->GetMeasure(1), 0, Clef::Bass);
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Quarter, 0);
+    AddTestNote(score->GetMeasure(1), 0, 0, NoteValue::Quarter, 0);
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     auto heads = dc.Glyphs(glyph::kBlack);
@@ -43,8 +43,10 @@ TEST(DrawingTest, ClefsSitOnTheirLines) {
     struct Case {
         int clef, glyph, k;
     };
-    for (const Case& c : {Case{0, '&', 24}, Case{7, '?', 8}, Case{3, 'B', 16}, Case{4, 'B', 8},
-                          Case{1, 'B', 32}, Case{5, 'B', 0}, Case{6, '?', 16}, Case{8, 214, 16}}) {
+    for (const Case& c :
+         {Case{Clef::Treble, '&', 24}, Case{Clef::Bass, '?', 8}, Case{Clef::Alto, 'B', 16},
+          Case{Clef::Tenor, 'B', 8}, Case{Clef::Soprano, 'B', 32}, Case{Clef::BaritoneC, 'B', 0},
+          Case{Clef::BaritoneF, '?', 16}, Case{Clef::Percussion, 214, 16}}) {
         SCOPED_TRACE(c.clef);
         auto score = MakeScore(1);
         SetClef(score->GetMeasure(0), 0, c.clef);
@@ -59,7 +61,7 @@ TEST(DrawingTest, ClefsSitOnTheirLines) {
 
 TEST(DrawingTest, RepeatedClefIsNotDrawnAgain) {
     auto score = MakeScore(3);
-    SetClef(score->GetMeasure(2), 0, 7);
+    SetClef(score->GetMeasure(2), 0, Clef::Bass);
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     EXPECT_EQ(dc.Glyphs('&').size(), 1u);
@@ -68,7 +70,7 @@ TEST(DrawingTest, RepeatedClefIsNotDrawnAgain) {
 
 TEST(DrawingTest, ThirtySecondWithStemUpGetsThreeFlags) {
     auto score = MakeScore(1);
-    CNote* n = AddTestNote(score->GetMeasure(0), 0, 0, 7, 0);
+    CNote* n = AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::ThirtySecond, 0);
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     auto first = dc.Glyphs(glyph::kFirstFlagUp);
@@ -87,8 +89,10 @@ TEST(DrawingTest, FlagsByValueAndDirection) {
         int value, pos;
         int firstUp, up, firstDown, down;
     };
-    for (const Case& c : {Case{5, 0, 0, 1, 0, 0}, Case{6, 0, 1, 1, 0, 0}, Case{5, -10, 0, 0, 0, 1},
-                          Case{6, -10, 0, 0, 1, 1}, Case{4, 0, 0, 0, 0, 0}}) {
+    for (const Case& c :
+         {Case{NoteValue::Eighth, 0, 0, 1, 0, 0}, Case{NoteValue::Sixteenth, 0, 1, 1, 0, 0},
+          Case{NoteValue::Eighth, -10, 0, 0, 0, 1}, Case{NoteValue::Sixteenth, -10, 0, 0, 1, 1},
+          Case{NoteValue::Quarter, 0, 0, 0, 0, 0}}) {
         SCOPED_TRACE(c.value * 100 + c.pos);
         auto score = MakeScore(1);
         AddTestNote(score->GetMeasure(0), 0, 0, c.value, c.pos);
@@ -105,9 +109,16 @@ TEST(DrawingTest, NoteheadAndRestGlyphsByValue) {
     struct Case {
         int value, glyph;
     };
-    for (const Case& c : {Case{1, 221}, Case{2, 'w'}, Case{3, 250}, Case{4, 207}, Case{9, 207},
-                          Case{11, 227}, Case{12, 238}, Case{13, 238}, Case{14, 206}, Case{15, 228},
-                          Case{16, 197}, Case{17, 168}, Case{18, 244}, Case{19, 229}}) {
+    for (const Case& c :
+         {Case{1, 221}, Case{2, 'w'}, Case{3, 250}, Case{4, 207}, Case{9, 207},
+          Case{NoteValue::Rest(NoteValue::Breve), 227},
+          Case{NoteValue::Rest(NoteValue::Whole), 238}, Case{NoteValue::Rest(NoteValue::Half), 238},
+          Case{NoteValue::Rest(NoteValue::Quarter), 206},
+          Case{NoteValue::Rest(NoteValue::Eighth), 228},
+          Case{NoteValue::Rest(NoteValue::Sixteenth), 197},
+          Case{NoteValue::Rest(NoteValue::ThirtySecond), 168},
+          Case{NoteValue::Rest(NoteValue::SixtyFourth), 244},
+          Case{NoteValue::Rest(NoteValue::HundredTwentyEighth), 229}}) {
         SCOPED_TRACE(c.value);
         auto score = MakeScore(1);
         score->GetMeasure(0)->m_Meter.m_nBeatValue[4] = 1920;  // room for a breve
@@ -121,8 +132,8 @@ TEST(DrawingTest, NoteheadAndRestGlyphsByValue) {
 
 TEST(DrawingTest, WholeRestHangsAStepAboveTheHalfRest) {
     auto score = MakeScore(2);
-    AddTestNote(score->GetMeasure(0), 0, 0, 12, 0);
-    AddTestNote(score->GetMeasure(1), 0, 0, 13, 0);
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Rest(NoteValue::Whole), 0);
+    AddTestNote(score->GetMeasure(1), 0, 0, NoteValue::Rest(NoteValue::Half), 0);
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     auto rests = dc.Glyphs(238);
@@ -133,9 +144,9 @@ TEST(DrawingTest, WholeRestHangsAStepAboveTheHalfRest) {
 
 TEST(DrawingTest, KeyChangeToNoneDrawsNaturalsAtThePreviousPlaces) {
     auto score = MakeScore(3);
-    score->GetMeasure(0)->GetStaff(0)->m_Key.m_nKey = 13;  // three sharps
-    score->GetMeasure(1)->GetStaff(0)->m_Key.m_nKey = 0;
-    score->GetMeasure(2)->GetStaff(0)->m_Key.m_nKey = 2;  // two flats
+    score->GetMeasure(0)->GetStaff(0)->m_Key.m_nKey = KeySignature::Sharps(3);  // three sharps
+    score->GetMeasure(1)->GetStaff(0)->m_Key.m_nKey = KeySignature::None;
+    score->GetMeasure(2)->GetStaff(0)->m_Key.m_nKey = KeySignature::Flats(2);  // two flats
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     auto sharps = dc.Glyphs('#');
@@ -161,8 +172,8 @@ TEST(DrawingTest, KeyChangeToNoneDrawsNaturalsAtThePreviousPlaces) {
 
 TEST(DrawingTest, KeySignatureRowsFollowTheClef) {
     auto score = MakeScore(1);
-    SetClef(score->GetMeasure(0), 0, 7);
-    score->GetMeasure(0)->GetStaff(0)->m_Key.m_nKey = 3;
+    SetClef(score->GetMeasure(0), 0, Clef::Bass);
+    score->GetMeasure(0)->GetStaff(0)->m_Key.m_nKey = KeySignature::Flats(3);
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     auto flats = dc.Glyphs('b');
@@ -195,9 +206,9 @@ TEST(DrawingTest, MeterIsDrawnOnlyWhereItChanges) {
 
 TEST(DrawingTest, LockedNotesAreRedInEveryLayerState) {
     auto score = MakeScore(1);
-    CNote* locked = AddTestNote(score->GetMeasure(0), 0, 0, 4, 0);
+    CNote* locked = AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Quarter, 0);
     locked->m_bLocked = 1;
-    AddTestNote(score->GetMeasure(0), 0, 0, 4, 0);
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Quarter, 0);
     score->m_nCurrentLayer = 1;  // layer 1 inactive
     CRecordingCanvas dc;
     DrawAll(*score, dc);
@@ -216,7 +227,7 @@ TEST(DrawingTest, StaffColoursForTheCurrentStaff) {
     auto score = MakeScore(1, 2);
     score->m_Colors[CColorSet::kActiveStaff] = RGB(0, 0, 200);
     score->m_Colors[CColorSet::kLines] = RGB(10, 10, 10);
-    AddTestNote(score->GetMeasure(0), 1, 0, 4, 0);
+    AddTestNote(score->GetMeasure(0), 1, 0, NoteValue::Quarter, 0);
     score->RecalcLayout();
     score->m_Cursor.SetCursor(0, 1, 0);
     CRecordingCanvas dc;
@@ -235,7 +246,8 @@ TEST(DrawingTest, HiddenLinesStillGetLedgerSegments) {
     auto score = MakeScore(1);
     CStaff* st = score->GetMeasure(0)->GetStaff(0);
     for (int i = 0; i < 5; ++i) st->m_bLines[i] = i == 2;
-    CNote* n = AddTestNote(score->GetMeasure(0), 0, 0, 4, -12);  // A5, one ledger above
+    CNote* n =
+        AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Quarter, -12);  // A5, one ledger above
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     std::vector<int> staffLines, ledgers;
@@ -251,9 +263,9 @@ TEST(DrawingTest, HiddenLinesStillGetLedgerSegments) {
 TEST(DrawingTest, AccidentalsShowOnChangeAndShiftInChords) {
     auto score = MakeScore(1);
     CMeasure* m = score->GetMeasure(0);
-    CNote* sharp = AddTestNote(m, 0, 0, 5, -3, 0, 0, 1);    // F#4
-    AddTestNote(m, 0, 0, 5, -3, 0, 0, 1);                   // F#4 again: no sign
-    CNote* natural = AddTestNote(m, 0, 0, 5, -3, 0, 0, 0);  // F4: natural
+    CNote* sharp = AddTestNote(m, 0, 0, NoteValue::Eighth, -3, 0, 0, 1);    // F#4
+    AddTestNote(m, 0, 0, NoteValue::Eighth, -3, 0, 0, 1);                   // F#4 again: no sign
+    CNote* natural = AddTestNote(m, 0, 0, NoteValue::Eighth, -3, 0, 0, 0);  // F4: natural
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     auto sharps = dc.Glyphs('#');
@@ -267,11 +279,11 @@ TEST(DrawingTest, AccidentalsShowOnChangeAndShiftInChords) {
 TEST(DrawingTest, BeamsWithLevelsAndPartialBeams) {
     auto score = MakeScore(1);
     CMeasure* m = score->GetMeasure(0);
-    AddTestNote(m, 0, 0, 5, 0);     // eighth
-    AddTestNote(m, 0, 0, 6, 0);     // 16th
-    AddTestNote(m, 0, 0, 6, 0);     // 16th: together one beat
-    AddTestNote(m, 0, 0, 5, 0, 1);  // dotted eighth
-    AddTestNote(m, 0, 0, 6, 0);     // 16th
+    AddTestNote(m, 0, 0, NoteValue::Eighth, 0);     // eighth
+    AddTestNote(m, 0, 0, NoteValue::Sixteenth, 0);  // 16th
+    AddTestNote(m, 0, 0, NoteValue::Sixteenth, 0);  // 16th: together one beat
+    AddTestNote(m, 0, 0, NoteValue::Eighth, 0, 1);  // dotted eighth
+    AddTestNote(m, 0, 0, NoteValue::Sixteenth, 0);  // 16th
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     std::vector<const CCanvasRecord*> beams;
@@ -288,13 +300,14 @@ TEST(DrawingTest, BeamsWithLevelsAndPartialBeams) {
 
 TEST(DrawingTest, TiesGoAwayFromStemsAndToTheNextChord) {
     auto score = MakeScore(2);
-    CNote* a = AddTestNote(score->GetMeasure(0), 0, 0, 3, 0);
-    a->m_nTie = 1;
-    CNote* b = AddTestNote(score->GetMeasure(0), 0, 0, 3, 0);
-    b->m_nTie = 1;  // into the next measure: ends at the measure's edge
-    CNote* c = AddTestNote(score->GetMeasure(1), 0, 0, 4, -10);  // stems down, above
-    c->m_nTie = 1;
-    AddTestNote(score->GetMeasure(1), 0, 0, 4, -10);
+    CNote* a = AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Half, 0);
+    a->m_nTie = Tie::Start;
+    CNote* b = AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Half, 0);
+    b->m_nTie = Tie::Start;  // into the next measure: ends at the measure's edge
+    CNote* c =
+        AddTestNote(score->GetMeasure(1), 0, 0, NoteValue::Quarter, -10);  // stems down, above
+    c->m_nTie = Tie::Start;
+    AddTestNote(score->GetMeasure(1), 0, 0, NoteValue::Quarter, -10);
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     auto arcs = dc.Ops("arc");
@@ -313,7 +326,7 @@ TEST(DrawingTest, TiesGoAwayFromStemsAndToTheNextChord) {
 
 TEST(DrawingTest, TupletBracketAndNumber) {
     auto score = MakeScore(1);
-    for (int i = 0; i < 3; ++i) AddTestNote(score->GetMeasure(0), 0, 0, 5, 0, 0, 3);
+    for (int i = 0; i < 3; ++i) AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Eighth, 0, 0, 3);
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     auto threes = dc.Texts("3");
@@ -352,8 +365,8 @@ TEST(DrawingTest, BarlinesAndRepeatDots) {
 TEST(DrawingTest, OtherMusicFontDrawsCharacterZeroAndNoClefs) {
     auto score = MakeScore(1);
     score->m_strMusicFont = "Something Else";
-    AddTestNote(score->GetMeasure(0), 0, 0, 4, 0);
-    AddTestNote(score->GetMeasure(0), 0, 0, 14, 0);
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Quarter, 0);
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Rest(NoteValue::Quarter), 0);
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     EXPECT_TRUE(dc.Glyphs('&').empty());

@@ -127,7 +127,7 @@ TEST(HarmonyDrawingTest, KeyLetters) {
 TEST(MarksTest, ErrorMarksAtTheirKindsOffsets) {
     auto answer = MakeScore(2);
     auto exercise = MakeScore(2);
-    CNote* n = AddTestNote(exercise->GetMeasure(1), 0, 0, 4, 0);
+    CNote* n = AddTestNote(exercise->GetMeasure(1), 0, 0, NoteValue::Quarter, 0);
     CHarmony* h = AddSymbol(exercise->GetMeasure(1), 0, "V");
     layout::PlaceExerciseBelow(*exercise);
     CRecordingCanvas dc;
@@ -152,7 +152,7 @@ TEST(MarksTest, HarmonyMarkOnAMeasureWithoutStaffsStopsTheMarks) {
     AddTestMeasure(*answer, 0);
     answer->RecalcLayout();
     auto exercise = MakeScore(2);
-    CNote* n = AddTestNote(exercise->GetMeasure(0), 0, 0, 4, 0);
+    CNote* n = AddTestNote(exercise->GetMeasure(0), 0, 0, NoteValue::Quarter, 0);
     CHarmony* h = AddSymbol(exercise->GetMeasure(1), 0, "V");
     CRecordingCanvas dc;
     DrawErrorMarks(dc, *answer, 0, {{h, 3}, {n, 0}});
@@ -183,7 +183,7 @@ TEST(MarksTest, PivotMarksOnlyForLowerCaseP) {
 TEST(FrameTest, EvaluatedFrameDrawsBandExerciseAndMarks) {
     auto answer = MakeScore(3);
     auto exercise = MakeScore(3);
-    CNote* n = AddTestNote(exercise->GetMeasure(0), 0, 0, 4, 0);
+    CNote* n = AddTestNote(exercise->GetMeasure(0), 0, 0, NoteValue::Quarter, 0);
     layout::PlaceExerciseBelow(*exercise);
     CFrameState state;
     state.rcClip = CRect{0, 0, 400, 300};

@@ -53,13 +53,15 @@ TEST(ScoreLayoutTest, StaffPositionsByClef) {
         int clef, pos, y;
     };
     // Middle C: treble one ledger line below, bass one above, alto on the middle line.
-    for (const Case& c : {Case{0, 0, 40}, Case{7, 0, -8}, Case{3, 0, 16}, Case{4, 0, 8},
-                          Case{1, 0, 32}, Case{5, 0, 0}, Case{0, -6, 16}, Case{7, 6, 16}}) {
+    for (const Case& c :
+         {Case{Clef::Treble, 0, 40}, Case{Clef::Bass, 0, -8}, Case{Clef::Alto, 0, 16},
+          Case{Clef::Tenor, 0, 8}, Case{Clef::Soprano, 0, 32}, Case{Clef::BaritoneC, 0, 0},
+          Case{Clef::Treble, -6, 16}, Case{Clef::Bass, 6, 16}}) {
         SCOPED_TRACE(c.clef);
         EXPECT_EQ(layout::PosToY(c.pos, CClef::ClefOffset(c.clef)), c.y);
     }
-    EXPECT_EQ(layout::MiddleLinePos(CClef::ClefOffset(0)), -6);
-    EXPECT_EQ(layout::MiddleLinePos(CClef::ClefOffset(7)), 6);
+    EXPECT_EQ(layout::MiddleLinePos(CClef::ClefOffset(Clef::Treble)), -6);
+    EXPECT_EQ(layout::MiddleLinePos(CClef::ClefOffset(Clef::Bass)), 6);
 }
 
 TEST(ScoreLayoutTest, TimeToXTruncatesAndSurvivesZeroLength) {
@@ -72,9 +74,9 @@ TEST(ScoreLayoutTest, TimeToXTruncatesAndSurvivesZeroLength) {
 
 TEST(ScoreLayoutTest, MarginsAndChordXInFirstAndLaterMeasures) {
     auto score = MakeScore(2);
-    AddTestNote(score->GetMeasure(0), 0, 0, 3, 0);
-    AddTestNote(score->GetMeasure(1), 0, 0, 3, 0);
-    AddTestNote(score->GetMeasure(1), 0, 0, 3, -1);
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Half, 0);
+    AddTestNote(score->GetMeasure(1), 0, 0, NoteValue::Half, 0);
+    AddTestNote(score->GetMeasure(1), 0, 0, NoteValue::Half, -1);
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     // First measure: margin 4, clef 20 + 4, meter 10, then + 8.
@@ -90,13 +92,13 @@ TEST(ScoreLayoutTest, MarginsAndChordXInFirstAndLaterMeasures) {
 TEST(ScoreLayoutTest, RestsSitOnTheMiddleLineOrAtTheLayerHeights) {
     auto score = MakeScore(1);
     CMeasure* m = score->GetMeasure(0);
-    CNote* single = AddTestNote(m, 0, 0, 14, 3);
+    CNote* single = AddTestNote(m, 0, 0, NoteValue::Rest(NoteValue::Quarter), 3);
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     EXPECT_EQ(single->m_Loc.y, 16);
 
-    AddTestNote(m, 0, 1, 14, -20);
-    AddTestNote(m, 0, 0, 4, 0);
+    AddTestNote(m, 0, 1, NoteValue::Rest(NoteValue::Quarter), -20);
+    AddTestNote(m, 0, 0, NoteValue::Quarter, 0);
     dc.Clear();
     DrawAll(*score, dc);
     auto layer2 = m->GetStaff(0)->GetLayer(1)->ElementsAs<CNote>();
@@ -112,9 +114,9 @@ TEST(ScoreLayoutTest, SecondsInChordsMoveAsideByStemDirection) {
     auto score = MakeScore(1);
     CMeasure* m = score->GetMeasure(0);
     // C4-D4-E4, stems up: D moves right, E stays.
-    CNote* c = AddTestNote(m, 0, 0, 4, 0);
+    CNote* c = AddTestNote(m, 0, 0, NoteValue::Quarter, 0);
     auto addToChord = [&](int pos) {
-        auto* n = new CNote(m->GetStaff(0)->GetLayer(0), c->m_nAbsTime, 4, pos, 0);
+        auto* n = new CNote(m->GetStaff(0)->GetLayer(0), c->m_nAbsTime, NoteValue::Quarter, pos, 0);
         n->ComputeDuration();
         n->SetNaturalPitch();
         m->GetStaff(0)->GetLayer(0)->InsertSorted(n);
@@ -123,10 +125,10 @@ TEST(ScoreLayoutTest, SecondsInChordsMoveAsideByStemDirection) {
     CNote* d = addToChord(-1);
     CNote* e = addToChord(-2);
     // A5-B5 above the middle line, stems down: walking down from the top, A moves left.
-    AddTestNote(m, 0, 0, 4, -12);
+    AddTestNote(m, 0, 0, NoteValue::Quarter, -12);
     auto notes = m->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>();
     CNote* a5 = notes.back();
-    auto* b5 = new CNote(m->GetStaff(0)->GetLayer(0), a5->m_nAbsTime, 4, -13, 0);
+    auto* b5 = new CNote(m->GetStaff(0)->GetLayer(0), a5->m_nAbsTime, NoteValue::Quarter, -13, 0);
     b5->ComputeDuration();
     b5->SetNaturalPitch();
     m->GetStaff(0)->GetLayer(0)->InsertSorted(b5);
@@ -140,8 +142,9 @@ TEST(ScoreLayoutTest, SecondsInChordsMoveAsideByStemDirection) {
 TEST(ScoreLayoutTest, DotsGoIntoTheSpaceAndAlignInTheChord) {
     auto score = MakeScore(1);
     CMeasure* m = score->GetMeasure(0);
-    CNote* line = AddTestNote(m, 0, 0, 4, -4, 1);                       // G4 on a line
-    auto* space = new CNote(m->GetStaff(0)->GetLayer(0), 0, 4, -5, 0);  // A4 in a space
+    CNote* line = AddTestNote(m, 0, 0, NoteValue::Quarter, -4, 1);  // G4 on a line
+    auto* space =
+        new CNote(m->GetStaff(0)->GetLayer(0), 0, NoteValue::Quarter, -5, 0);  // A4 in a space
     space->m_nDot = 1;
     space->ComputeDuration();
     space->SetNaturalPitch();
@@ -165,7 +168,7 @@ TEST(ScoreLayoutTest, StemDirectionAboutTheMiddleLine) {
     for (const Case& c : {Case{-6, false}, Case{-5, true}, Case{0, true}, Case{-7, false}}) {
         SCOPED_TRACE(c.pos);
         auto score = MakeScore(1);
-        AddTestNote(score->GetMeasure(0), 0, 0, 4, c.pos);
+        AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Quarter, c.pos);
         auto groups = BuildNoteGroups(*score->GetMeasure(0)->GetStaff(0)->GetLayer(0),
                                       score->GetMeasure(0)->m_Meter);
         ASSERT_EQ(groups.size(), 1u);
@@ -176,8 +179,8 @@ TEST(ScoreLayoutTest, StemDirectionAboutTheMiddleLine) {
 
 TEST(ScoreLayoutTest, TwoLayersTakeStemsUpAndDown) {
     auto score = MakeScore(1);
-    AddTestNote(score->GetMeasure(0), 0, 0, 4, -12);  // high in layer 1: still up
-    AddTestNote(score->GetMeasure(0), 0, 1, 4, 2);    // low in layer 2: still down
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Quarter, -12);  // high in layer 1: still up
+    AddTestNote(score->GetMeasure(0), 0, 1, NoteValue::Quarter, 2);    // low in layer 2: still down
     CRecordingCanvas dc;
     DrawAll(*score, dc);
     const CNote* hi = score->GetMeasure(0)->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>()[0];
@@ -200,12 +203,12 @@ TEST(ScoreLayoutTest, StemLengths) {
     };
     // Treble; y = 4 * (pos + 10).
     const Case cases[] = {
-        {0, 4, 28, true},            // middle C: end at 40 - 28
-        {4, 4, 44 - 16 + 12, true},  // y 56 >= 44: end on the middle line 16
-        {-7, 4, 28, false},          // C5 y 12: down 28
-        {-18, 4, 16 + 32, false},    // y -32 <= -12: end on the middle line
-        {0, 8, 28 + 8, true},        // 64th grows by 8
-        {0, 9, 28 + 16, true},       // 128th by 16
+        {0, NoteValue::Quarter, 28, true},            // middle C: end at 40 - 28
+        {4, NoteValue::Quarter, 44 - 16 + 12, true},  // y 56 >= 44: end on the middle line 16
+        {-7, NoteValue::Quarter, 28, false},          // C5 y 12: down 28
+        {-18, NoteValue::Quarter, 16 + 32, false},    // y -32 <= -12: end on the middle line
+        {0, NoteValue::SixtyFourth, 28 + 8, true},    // 64th grows by 8
+        {0, NoteValue::HundredTwentyEighth, 28 + 16, true},  // 128th by 16
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos * 100 + c.value);
@@ -223,10 +226,10 @@ TEST(ScoreLayoutTest, StemLengths) {
 TEST(ScoreLayoutTest, BeamGroupsEndAtBeatStarts) {
     auto score = MakeScore(1);
     CMeasure* m = score->GetMeasure(0);
-    for (int i = 0; i < 4; ++i) AddTestNote(m, 0, 0, 5, 0);  // four eighths
-    AddTestNote(m, 0, 0, 4, 0);                              // a quarter alone
-    AddTestNote(m, 0, 0, 15, 0);                             // an eighth rest alone
-    AddTestNote(m, 0, 0, 5, 0);
+    for (int i = 0; i < 4; ++i) AddTestNote(m, 0, 0, NoteValue::Eighth, 0);  // four eighths
+    AddTestNote(m, 0, 0, NoteValue::Quarter, 0);                             // a quarter alone
+    AddTestNote(m, 0, 0, NoteValue::Rest(NoteValue::Eighth), 0);             // an eighth rest alone
+    AddTestNote(m, 0, 0, NoteValue::Eighth, 0);
     auto groups = BuildNoteGroups(*m->GetStaff(0)->GetLayer(0), m->m_Meter);
     ASSERT_EQ(groups.size(), 5u);
     EXPECT_EQ(groups[0].m_Chords.size(), 2u);
@@ -242,7 +245,7 @@ TEST(ScoreLayoutTest, FlatBeamWhenLowestNotesAlternate) {
     m->m_Meter.m_nBeatValue[0] = 1920;
     for (int i = 1; i < 4; ++i) m->m_Meter.m_nBeatValue[i] = 0;
     m->m_Meter.ComputeBeatStarts();
-    for (int pos : {0, -2, 0, -2}) AddTestNote(m, 0, 0, 5, pos);
+    for (int pos : {0, -2, 0, -2}) AddTestNote(m, 0, 0, NoteValue::Eighth, pos);
     auto groups = BuildNoteGroups(*m->GetStaff(0)->GetLayer(0), m->m_Meter);
     ASSERT_EQ(groups.size(), 1u);
     groups[0].Layout(CGroupPlacement{});
@@ -253,7 +256,7 @@ TEST(ScoreLayoutTest, FlatBeamWhenLowestNotesAlternate) {
     // A rising run slopes, limited to one space of rise.
     auto score2 = MakeScore(1);
     CMeasure* m2 = score2->GetMeasure(0);
-    for (int pos : {0, -4}) AddTestNote(m2, 0, 0, 5, pos);
+    for (int pos : {0, -4}) AddTestNote(m2, 0, 0, NoteValue::Eighth, pos);
     auto g2 = BuildNoteGroups(*m2->GetStaff(0)->GetLayer(0), m2->m_Meter);
     ASSERT_EQ(g2.size(), 1u);
     g2[0].Layout(CGroupPlacement{});
@@ -264,7 +267,7 @@ TEST(ScoreLayoutTest, FlatBeamWhenLowestNotesAlternate) {
 
 TEST(ScoreLayoutTest, StoredPositionsAreKeptUntilModified) {
     auto score = MakeScore(1);
-    CNote* n = AddTestNote(score->GetMeasure(0), 0, 0, 4, 0);
+    CNote* n = AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Quarter, 0);
     CRecordingCanvas dc;
     for (CNoteTrack* t : score->GetMeasure(0)->GetStaff(0)->Layers()) t->RecalcLayout();
     n->m_Loc = CPoint{100, 20};

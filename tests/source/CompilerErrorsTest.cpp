@@ -183,8 +183,8 @@ TEST_F(AnswerErrors, AnswerMistakesArePointedAt) {
 TEST_F(AnswerErrors, AnOpenTieIsKeptAsTheStudentLeftIt) {
     CompileResult r = Answer("answer \"ex.lvs\"\nsoprano: D4:4! E4! F#4:2~ | G4:1 |");
     ASSERT_TRUE(r.ok) << ErrorList(r);
-    EXPECT_EQ(NoteAt(*r.score, 0, 0, 0, 2)->m_nTie, 1);
-    EXPECT_EQ(NoteAt(*r.score, 1, 0, 0, 0)->m_nTie, 0);
+    EXPECT_EQ(NoteAt(*r.score, 0, 0, 0, 2)->m_nTie, Tie::Start);
+    EXPECT_EQ(NoteAt(*r.score, 1, 0, 0, 0)->m_nTie, Tie::None);
 }
 
 TEST_F(AnswerErrors, ErrorsInTheNamedExerciseAreReportedInItsFile) {

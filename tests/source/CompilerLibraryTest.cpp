@@ -68,10 +68,10 @@ void CheckExerciseRules(const CMusicDoc& score, const std::string& name) {
                 }
                 // Every tie end has a tie start before it on the same position.
                 for (const CNote* n : list)
-                    if (n->m_nTie == 2 || n->m_nTie == 3) {
+                    if (n->m_nTie == Tie::Middle || n->m_nTie == Tie::End) {
                         const CNote* pred = n->FindTiePredecessor();
                         ASSERT_NE(pred, nullptr);
-                        EXPECT_TRUE(pred->m_nTie == 1 || pred->m_nTie == 2);
+                        EXPECT_TRUE(pred->m_nTie == Tie::Start || pred->m_nTie == Tie::Middle);
                         EXPECT_EQ(pred->m_nMidiVal, n->m_nMidiVal);
                     }
             }
@@ -187,7 +187,7 @@ TEST(CompilerLibrary, AnAnswerBuildsOnTheExercisesGivenNotes) {
         EXPECT_EQ(b->m_bLocked, 0);
         EXPECT_EQ(b->m_nAbsTime, 960);
         EXPECT_EQ(b->m_nMidiVal, 71);
-        EXPECT_EQ(b->m_nAcc, 3);
+        EXPECT_EQ(b->m_nAcc, Accidental::Natural);
         EXPECT_EQ(b->m_nChromStat, 1);
         EXPECT_EQ(NoteAt(answer, 1, 0, 0, 0)->m_nDuration, 960);  // an incomplete measure
         EXPECT_EQ(answer.GetMeasure(1)->GetStaff(1)->GetLayer(1)->GetCount(), 0u);

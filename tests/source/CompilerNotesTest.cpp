@@ -16,17 +16,28 @@ struct PitchCase {
 
 // Spelled pitches as the student reads them, in keys with sharps, flats and none.
 const PitchCase kPitches[] = {
-    {"C major", "C4", 0, 60, 3, 0},      {"C major", "C#4", 0, 61, 4, 1},
-    {"C major", "Bb3", 1, 58, 2, -1},    {"C major", "B3", 1, 59, 3, 0},
-    {"C major", "Dbb5", -8, 72, 1, -2},  {"C major", "Cx4", 0, 62, 5, 2},
-    {"C major", "G2", 10, 43, 3, 0},     {"C major", "A5", -12, 81, 3, 0},
-    {"D major", "F#4", -3, 66, 4, 0},    {"D major", "F4", -3, 65, 3, -1},
-    {"D major", "Fx4", -3, 67, 5, 1},    {"D major", "Fn4", -3, 65, 3, -1},
-    {"D major", "C#5", -7, 73, 4, 0},    {"D major", "Cb5", -7, 71, 2, -2},
-    {"Eb major", "Eb4", -2, 63, 2, 0},   {"Eb major", "E4", -2, 64, 3, 1},
-    {"Eb major", "Ebb4", -2, 62, 1, -1}, {"Eb major", "E#4", -2, 65, 4, 2},
-    {"Eb major", "D4", -1, 62, 3, 0},    {"c# minor", "B#3", 1, 60, 4, 1},
-    {"c# minor", "G#3", 3, 56, 4, 0},    {"Cb major", "Fb4", -3, 64, 2, 0},
+    {"C major", "C4", 0, 60, Accidental::Natural, 0},
+    {"C major", "C#4", 0, 61, Accidental::Sharp, 1},
+    {"C major", "Bb3", 1, 58, Accidental::Flat, -1},
+    {"C major", "B3", 1, 59, Accidental::Natural, 0},
+    {"C major", "Dbb5", -8, 72, Accidental::DoubleFlat, -2},
+    {"C major", "Cx4", 0, 62, Accidental::DoubleSharp, 2},
+    {"C major", "G2", 10, 43, Accidental::Natural, 0},
+    {"C major", "A5", -12, 81, Accidental::Natural, 0},
+    {"D major", "F#4", -3, 66, Accidental::Sharp, 0},
+    {"D major", "F4", -3, 65, Accidental::Natural, -1},
+    {"D major", "Fx4", -3, 67, Accidental::DoubleSharp, 1},
+    {"D major", "Fn4", -3, 65, Accidental::Natural, -1},
+    {"D major", "C#5", -7, 73, Accidental::Sharp, 0},
+    {"D major", "Cb5", -7, 71, Accidental::Flat, -2},
+    {"Eb major", "Eb4", -2, 63, Accidental::Flat, 0},
+    {"Eb major", "E4", -2, 64, Accidental::Natural, 1},
+    {"Eb major", "Ebb4", -2, 62, Accidental::DoubleFlat, -1},
+    {"Eb major", "E#4", -2, 65, Accidental::Sharp, 2},
+    {"Eb major", "D4", -1, 62, Accidental::Natural, 0},
+    {"c# minor", "B#3", 1, 60, Accidental::Sharp, 1},
+    {"c# minor", "G#3", 3, 56, Accidental::Sharp, 0},
+    {"Cb major", "Fb4", -3, 64, Accidental::Flat, 0},
 };
 
 TEST(CompilerNotes, SpelledPitchGivesPositionAccidentalChromaticStatusAndMidi) {
@@ -61,27 +72,30 @@ TEST(CompilerNotes, DurationsDotsAndTuplets) {
         int duration, value, dots, tuplet, count;
     };
     const std::vector<std::vector<Expect>> measures = {
-        {{3840, 1, 0, 0, 1}},
-        {{720, 4, 1, 0, 1},
-         {240, 5, 0, 0, 1},
-         {840, 4, 2, 0, 1},
-         {120, 6, 0, 0, 1},
-         {1920, 2, 0, 0, 1}},
-        {{1840, 3, 3, 0, 1}, {40, 7, 0, 3, 2}, {1840, 3, 3, 0, 1}, {40, 7, 0, 3, 2}},
-        {{960, 3, 0, 0, 1},
-         {480, 4, 0, 0, 1},
-         {240, 5, 0, 0, 1},
-         {120, 6, 0, 0, 1},
-         {60, 7, 0, 0, 1},
-         {30, 8, 0, 0, 1},
-         {15, 9, 0, 0, 2},
-         {1920, 2, 0, 0, 1}},
-        {{160, 5, 0, 3, 3},
-         {96, 6, 0, 5, 5},
-         {137, 6, 0, 7, 7},
-         {360, 5, 0, 2, 2},
-         {240, 5, 0, 0, 1},
-         {320, 4, 0, 3, 3}},
+        {{3840, NoteValue::Breve, 0, 0, 1}},
+        {{720, NoteValue::Quarter, 1, 0, 1},
+         {240, NoteValue::Eighth, 0, 0, 1},
+         {840, NoteValue::Quarter, 2, 0, 1},
+         {120, NoteValue::Sixteenth, 0, 0, 1},
+         {1920, NoteValue::Whole, 0, 0, 1}},
+        {{1840, NoteValue::Half, 3, 0, 1},
+         {40, NoteValue::ThirtySecond, 0, 3, 2},
+         {1840, NoteValue::Half, 3, 0, 1},
+         {40, NoteValue::ThirtySecond, 0, 3, 2}},
+        {{960, NoteValue::Half, 0, 0, 1},
+         {480, NoteValue::Quarter, 0, 0, 1},
+         {240, NoteValue::Eighth, 0, 0, 1},
+         {120, NoteValue::Sixteenth, 0, 0, 1},
+         {60, NoteValue::ThirtySecond, 0, 0, 1},
+         {30, NoteValue::SixtyFourth, 0, 0, 1},
+         {15, NoteValue::HundredTwentyEighth, 0, 0, 2},
+         {1920, NoteValue::Whole, 0, 0, 1}},
+        {{160, NoteValue::Eighth, 0, 3, 3},
+         {96, NoteValue::Sixteenth, 0, 5, 5},
+         {137, NoteValue::Sixteenth, 0, 7, 7},
+         {360, NoteValue::Eighth, 0, 2, 2},
+         {240, NoteValue::Eighth, 0, 0, 1},
+         {320, NoteValue::Quarter, 0, 3, 3}},
     };
     for (size_t m = 0; m < measures.size(); ++m) {
         int index = 0, time = 0;
@@ -113,26 +127,26 @@ TEST(CompilerNotes, TiesChordsRestsAndLockedNotes) {
         const CNote* n = NoteAt(s, 0, 0, 0, i);
         EXPECT_EQ(n->m_nMidiVal, chord[i]);
         EXPECT_EQ(n->m_nAbsTime, 0);
-        EXPECT_EQ(n->m_nValue, 4);
+        EXPECT_EQ(n->m_nValue, NoteValue::Quarter);
         EXPECT_EQ(n->m_bLocked, 1);
     }
     const CNote* rest = NoteAt(s, 0, 0, 0, 3);
-    EXPECT_EQ(rest->m_nValue, 14);
+    EXPECT_EQ(rest->m_nValue, NoteValue::Rest(NoteValue::Quarter));
     EXPECT_EQ(rest->m_nPos, -6);  // the treble staff's middle line
     EXPECT_EQ(rest->m_nAbsTime, 480);
     EXPECT_EQ(rest->m_bLocked, 0);
     // A tie chain across the barline: start, both sides, end.
-    EXPECT_EQ(NoteAt(s, 0, 0, 0, 4)->m_nTie, 1);
-    EXPECT_EQ(NoteAt(s, 1, 0, 0, 0)->m_nTie, 2);
-    EXPECT_EQ(NoteAt(s, 1, 0, 0, 1)->m_nTie, 3);
+    EXPECT_EQ(NoteAt(s, 0, 0, 0, 4)->m_nTie, Tie::Start);
+    EXPECT_EQ(NoteAt(s, 1, 0, 0, 0)->m_nTie, Tie::Middle);
+    EXPECT_EQ(NoteAt(s, 1, 0, 0, 1)->m_nTie, Tie::End);
     // Only the chord's D ties; the F# does not (a chord member keeps its own tie).
     const CNote* d = NoteAt(s, 1, 0, 0, 2);
     const CNote* fs = NoteAt(s, 1, 0, 0, 3);
     EXPECT_EQ(d->m_nMidiVal, 62);
-    EXPECT_EQ(d->m_nTie, 1);
+    EXPECT_EQ(d->m_nTie, Tie::Start);
     EXPECT_EQ(fs->m_nMidiVal, 66);
-    EXPECT_EQ(fs->m_nTie, 0);
-    EXPECT_EQ(NoteAt(s, 2, 0, 0, 0)->m_nTie, 3);
+    EXPECT_EQ(fs->m_nTie, Tie::None);
+    EXPECT_EQ(NoteAt(s, 2, 0, 0, 0)->m_nTie, Tie::End);
 }
 
 TEST(CompilerNotes, MeasureAttributesAndSymbolTracks) {
@@ -162,18 +176,18 @@ TEST(CompilerNotes, MeasureAttributesAndSymbolTracks) {
     EXPECT_EQ(m1->m_Barline.m_nBarline, 6);  // end repeat, marked by both voices
     EXPECT_EQ(m0->m_nWidth[0], 400);
     // Keys and clefs: staff 1 has its own key, staff 2 the global one; both change in measure 2.
-    EXPECT_EQ(m0->GetStaff(0)->m_Key.m_nKey, 12);
-    EXPECT_EQ(m0->GetStaff(0)->m_Key.m_nMode, 1);
-    EXPECT_EQ(m0->GetStaff(1)->m_Key.m_nKey, 2);
-    EXPECT_EQ(m1->GetStaff(1)->m_Key.m_nKey, 13);
+    EXPECT_EQ(m0->GetStaff(0)->m_Key.m_nKey, KeySignature::Sharps(2));
+    EXPECT_EQ(m0->GetStaff(0)->m_Key.m_nMode, KeyMode::Minor);
+    EXPECT_EQ(m0->GetStaff(1)->m_Key.m_nKey, KeySignature::Flats(2));
+    EXPECT_EQ(m1->GetStaff(1)->m_Key.m_nKey, KeySignature::Sharps(3));
     EXPECT_EQ(m0->GetStaff(0)->m_bLines[0], 0);
     EXPECT_EQ(m0->GetStaff(0)->m_bLines[2], 1);
     EXPECT_EQ(m0->GetStaff(1)->m_nTop[0], 72);
     EXPECT_EQ(m0->GetStaff(1)->m_nHeight[0], 80);
     auto clefs = m1->GetStaff(1)->m_ClefTrack.ElementsAs<CClef>();
     ASSERT_EQ(clefs.size(), 2u);
-    EXPECT_EQ(clefs[0]->m_nClef, 7);
-    EXPECT_EQ(clefs[1]->m_nClef, 4);
+    EXPECT_EQ(clefs[0]->m_nClef, Clef::Bass);
+    EXPECT_EQ(clefs[1]->m_nClef, Clef::Tenor);
     EXPECT_EQ(clefs[1]->m_nAbsTime, 720);
     // The bass rest of measure 1 is empty; the bass notes sit in layer 2 of staff 2.
     EXPECT_EQ(m0->GetStaff(1)->GetLayer(1)->GetCount(), 0u);
