@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "analysis/KeyTables.h"
 #include "app/CommandTable.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
@@ -11,6 +12,7 @@
 #include "midi/Play.h"
 #include "midi/ScorePlay.h"
 #include "midi/TonicPitchPlayer.h"
+#include "notation/Clef.h"
 #include "notation/Dialogs.h"
 #include "notation/EditAction.h"
 #include "notation/Measure.h"
@@ -18,7 +20,6 @@
 #include "notation/Staff.h"
 
 namespace {
-constexpr int kPercussionClef = 8;
 constexpr int kDefaultTonicMs = 2000;  // the tonic durations without an application
 }  // namespace
 
@@ -95,11 +96,11 @@ void CDocumentPlayback::StopAll() {
 }
 
 int CDocumentPlayback::TonicClef(const CMusicDoc& answer) {
-    if (answer.GetMeasureCount() == 0) return 0;
+    if (answer.GetMeasureCount() == 0) return Clef::Treble;
     const CMeasure* m = answer.GetMeasure(0);
     const CStaff* staff = m ? m->GetStaff(0) : nullptr;
     const CClef* clef = staff ? staff->m_ClefTrack.FirstClef() : nullptr;
-    if (!clef || clef->m_nClef == kPercussionClef) return 0;
+    if (!clef || clef->m_nClef == Clef::Percussion) return Clef::Treble;
     return clef->m_nClef;
 }
 
@@ -132,13 +133,13 @@ void CDocumentPlayback::PlayMeasure(CMusicDoc& score) {
 }
 
 void CDocumentPlayback::PlayTonicTriad() {
-    if (m_Doc.m_nKeyIndex == -1) return;
+    if (m_Doc.m_nKeyIndex == CKeyTables::kNoKey) return;
     const int length = m_Doc.m_pApp ? m_Doc.m_pApp->m_nTonicLength : kDefaultTonicMs;
     ::PlayTonicTriad(*m_Doc.m_pPlayer, m_Doc.m_nKeyIndex, length, m_Doc.Host().PlaybackWait());
 }
 
 void CDocumentPlayback::PlayTonicPitches() {
-    if (m_Doc.m_nKeyIndex == -1) return;
+    if (m_Doc.m_nKeyIndex == CKeyTables::kNoKey) return;
     const int speed = m_Doc.m_pApp ? m_Doc.m_pApp->m_nPitchSpeed : kDefaultTonicMs;
     std::unique_ptr<CTonicPitchPlayer> pitches;
     try {

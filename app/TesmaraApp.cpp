@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/ExerciseLibrary.h"
 #include "app/SettingsStore.h"
 #include "progress/ProgressReport.h"
 

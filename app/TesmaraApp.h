@@ -6,6 +6,7 @@
 #include <string>
 
 #include "notation/ColorSet.h"
+#include "notation/MusicDoc.h"
 
 class CProgressReport;
 class CSettingsStore;

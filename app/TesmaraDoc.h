@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/KeyTables.h"
+#include "app/DocumentPlayback.h"
 #include "app/HarmonyPlaceholders.h"
 #include "evaluate/Evaluator.h"
 #include "notation/MusicDoc.h"

@@ -6,6 +6,8 @@
 #include "app/CommandTable.h"
 #include "app/TesmaraDoc.h"
 #include "render/HitTest.h"
+#include "render/RecordingCanvas.h"
+#include "render/ScoreDrawer.h"
 #include "render/ScoreLayoutPass.h"
 
 void CViewController::LButtonDown(CPoint point, bool ctrl, bool shift) {

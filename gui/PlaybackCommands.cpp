@@ -9,9 +9,16 @@
 #include "app/CommandTable.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "gui/PlayRangeDialog.h"
 #include "gui/TonicOptionsSheet.h"
 #include "gui/TonicPitchWindow.h"
+#include "midi/GlobalPlayer.h"
+#include "midi/ScorePlay.h"
 #include "midi/TonicPitchPlayer.h"
+#include "notation/EditAction.h"
+#include "notation/Measure.h"
+#include "notation/Prompts.h"
+#include "notation/Staff.h"
 
 namespace {
 // Shows the wait cursor for a scope.

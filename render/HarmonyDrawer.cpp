@@ -3,6 +3,7 @@
 
 #include "notation/Harmony.h"
 #include "render/Glyphs.h"
+#include "render/ScoreLayout.h"
 
 namespace {
 

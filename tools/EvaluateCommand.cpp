@@ -7,6 +7,12 @@
 #include <string>
 
 #include "app/AnswerGrading.h"
+#include "evaluate/Evaluator.h"
+#include "evaluate/ExerciseFile.h"
+#include "notation/FileIO.h"
+#include "notation/Measure.h"
+#include "notation/MusicDoc.h"
+#include "notation/Staff.h"
 #include "progress/ProgressNode.h"
 #include "progress/ProgressReport.h"
 #include "tools/Commands.h"

@@ -6,6 +6,7 @@
 #include "app/ClassGrader.h"
 #include "app/ClassStatistics.h"
 #include "notation/FileIO.h"
+#include "progress/ProgressNode.h"
 #include "tools/ClassGradeText.h"
 #include "tools/Commands.h"
 #include "tools/TerminalText.h"

@@ -14,6 +14,7 @@
 
 #include "app/AnswerGrading.h"
 #include "evaluate/Evaluator.h"
+#include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"

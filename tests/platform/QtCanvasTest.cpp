@@ -11,6 +11,7 @@
 #include "platform/MusicFont.h"
 #include "platform/QtCanvas.h"
 #include "render/ScoreDrawer.h"
+#include "render/ScoreLayoutPass.h"
 #include "tests/support/ScoreBuilder.h"
 
 namespace {
