@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "evaluate/Evaluator.h"
 #include "compiler/ExerciseSource.h"
+#include "evaluate/Evaluator.h"
 
 class CMusicDoc;
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <map>
 
-#include "notation/CodePage.h"
 #include "evaluate/Evaluator.h"
+#include "notation/CodePage.h"
 #include "notation/Note.h"
 
 namespace {
