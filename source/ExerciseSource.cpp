@@ -1,4 +1,14 @@
 // CSourceParser: reads the lines of an exercise or answer source.
+//
+// A source is read line by line; '%' starts a comment outside quotes. A line is one of:
+//   a voice line      soprano: / alto: / tenor: / bass: / STAFF.LAYER:  then notes
+//                     (CVoiceLineReader); a voice may take several lines
+//   an analysis line  analysis: or harmony:  then symbols with sticky durations
+//   a statement       KEYWORD ARGUMENTS...  one reader per keyword (kStatements); "measure"
+//                     has its own reader (CMeasureStatementParser)
+// The parser checks each line by itself (and a few repeats, such as a second first meter);
+// whether the voices, staffs and items fit together is checked when the score is built,
+// where all of the source is known.
 #include "source/ExerciseSource.h"
 
 #include <algorithm>
@@ -8,34 +18,9 @@
 #include "evaluate/Evaluator.h"
 #include "notation/Archive.h"
 #include "notation/Note.h"
-
-namespace {
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool IsInt(const std::string& s) {
-    if (s.empty()) return false;
-    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-    if (i == s.size()) return false;
-    for (; i < s.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-    return true;
-}
-
-// The value of a decimal text, held within the int range so huge numbers cannot overflow.
-int ToInt(const std::string& s) {
-    const long long v = std::strtoll(s.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(v, -1000000000LL, 1000000000LL));
-}
-
-bool IsBarText(const std::string& s) {
-    return s == "|" || s == "||" || s == "|." || s == "|:" || s == ":|" || s == ":|:";
-}
-
-const char* const kVoiceNames[4] = {"soprano", "alto", "tenor", "bass"};
-}  // namespace
+#include "source/MeasureStatementParser.h"
+#include "source/SourceWords.h"
+#include "source/VoiceLineReader.h"
 
 long long CSourceParser::ExactDuration(int value, int tuplet, int dots) {
     static const int kNum[8] = {1, 1, 3, 2, 3, 4, 2, 8};
@@ -47,16 +32,6 @@ long long CSourceParser::ExactDuration(int value, int tuplet, int dots) {
     if (tuplet >= 2 && tuplet <= 7) e = e / kDen[tuplet] * kNum[tuplet];
     return e * kDotNum[dots] / kDotDen[dots];
 }
-
-namespace {
-
-int VoiceIndex(const std::string& name) {
-    const std::string n = Lower(name);
-    for (int i = 0; i < 4; ++i)
-        if (n == kVoiceNames[i]) return i;
-    return -1;
-}
-}  // namespace
 
 std::string SourceError::Text() const {
     return file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + message;
@@ -96,14 +71,14 @@ int CSourceParser::ClefCode(const std::string& name) {
     static const char* const kNames[9] = {"treble",     "soprano", "mezzo-soprano",
                                           "alto",       "tenor",   "baritone-c",
                                           "baritone-f", "bass",    "percussion"};
-    const std::string n = Lower(name);
+    const std::string n = CSourceWords::Lower(name);
     for (int i = 0; i < 9; ++i)
         if (n == kNames[i]) return i;
     if (n == "mezzo") return 2;
     if (n == "g") return 0;
     if (n == "f") return 7;
-    if (IsInt(n)) {
-        int v = ToInt(n.c_str());
+    if (CSourceWords::IsInt(n)) {
+        int v = CSourceWords::ToInt(n.c_str());
         if (v >= 0 && v <= 8) return v;
     }
     return -1;
@@ -112,11 +87,11 @@ int CSourceParser::ClefCode(const std::string& name) {
 int CSourceParser::BarlineCode(const std::string& name) {
     static const char* const kNames[8] = {"none",   "single",       "double",     "final",
                                           "repeat", "start-repeat", "end-repeat", "both-repeat"};
-    const std::string n = Lower(name);
+    const std::string n = CSourceWords::Lower(name);
     for (int i = 0; i < 8; ++i)
         if (n == kNames[i]) return i;
-    if (IsInt(n)) {
-        int v = ToInt(n.c_str());
+    if (CSourceWords::IsInt(n)) {
+        int v = CSourceWords::ToInt(n.c_str());
         if (v >= 0 && v <= 7) return v;
     }
     return -1;
@@ -191,63 +166,11 @@ void CSourceParser::Parse(const std::string& text) {
             text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        // Cut the comment: '%' outside quotes.
-        bool inQuotes = false;
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) inQuotes = !inQuotes;
-            if (line[i] == '%' && !inQuotes) {
-                line.resize(i);
-                break;
-            }
-        }
-        size_t first = line.find_first_not_of(" \t");
-        if (first != std::string::npos) {
-            size_t headEnd = line.find_first_of(" \t", first);
-            std::string head = line.substr(
-                first, headEnd == std::string::npos ? std::string::npos : headEnd - first);
-            const SourcePos headAt{lineNo, static_cast<int>(first) + 1};
-            // "soprano: notes" may also be written "soprano:notes".
-            size_t colon = head.find(':');
-            std::string name = colon == std::string::npos ? "" : head.substr(0, colon);
-            int staff = -1, layer = -1;
-            if (colon != std::string::npos) {
-                int v = VoiceIndex(name);
-                if (v >= 0) {
-                    staff = v / 2;
-                    layer = v % 2;
-                } else if (name.size() >= 3 && name.find('.') != std::string::npos) {
-                    std::string s = name.substr(0, name.find('.'));
-                    std::string l = name.substr(name.find('.') + 1);
-                    if (IsInt(s) && IsInt(l)) {
-                        staff = ToInt(s.c_str()) - 1;
-                        layer = ToInt(l.c_str()) - 1;
-                        if (staff < 0 || staff > 31 || layer < 0 || layer > 1) {
-                            Error(
-                                headAt,
-                                "a voice is named STAFF.LAYER with staffs from 1 and layer 1 or 2");
-                            staff = -2;
-                        }
-                    }
-                }
-            }
-            const int restColumn = static_cast<int>(first + colon + 2);
-            if (staff >= 0) {
-                VoiceLine(line, lineNo, restColumn, staff, layer, Lower(name), headAt);
-            } else if (staff == -2) {
-                // already reported
-            } else if (colon != std::string::npos &&
-                       (Lower(name) == "analysis" || Lower(name) == "harmony")) {
-                if (m_Source.m_Symbols.empty() && m_Source.m_nAnalysisMeasures == 0)
-                    m_Source.m_AnalysisAt = headAt;
-                AnalysisLine(Tokenize(line, lineNo, restColumn));
-            } else {
-                Statement(Tokenize(line, lineNo, static_cast<int>(first) + 1));
-            }
-        }
+        Line(std::move(line), lineNo);
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
-    // Close what is still open at the end of the file.
+    // Close what is still open at the end of the file: a last measure needs no barline.
     for (SourceVoice& v : m_Source.m_Voices) {
         VoiceState& st = m_VoiceStates[v.staff * 2 + v.layer];
         if (st.open) CloseMeasure(v, st);
@@ -259,12 +182,68 @@ void CSourceParser::Parse(const std::string& text) {
     m_Source.m_nAnalysisMeasures = m_AnalysisState.measure;
 }
 
+void CSourceParser::Line(std::string line, int lineNo) {
+    // Cut the comment: '%' outside quotes.
+    bool inQuotes = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) inQuotes = !inQuotes;
+        if (line[i] == '%' && !inQuotes) {
+            line.resize(i);
+            break;
+        }
+    }
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) return;
+    size_t headEnd = line.find_first_of(" \t", first);
+    std::string head =
+        line.substr(first, headEnd == std::string::npos ? std::string::npos : headEnd - first);
+    const SourcePos headAt{lineNo, static_cast<int>(first) + 1};
+    // A head with a colon names a line of notes: a voice by its name (soprano, alto, tenor,
+    // bass) or as STAFF.LAYER, or the analysis. "soprano: notes" may also be written
+    // "soprano:notes". Anything else is a statement.
+    size_t colon = head.find(':');
+    std::string name = colon == std::string::npos ? "" : head.substr(0, colon);
+    int staff = -1, layer = -1;
+    if (colon != std::string::npos) {
+        int v = CSourceWords::VoiceIndex(name);
+        if (v >= 0) {
+            staff = v / 2;
+            layer = v % 2;
+        } else if (name.size() >= 3 && name.find('.') != std::string::npos) {
+            std::string s = name.substr(0, name.find('.'));
+            std::string l = name.substr(name.find('.') + 1);
+            if (CSourceWords::IsInt(s) && CSourceWords::IsInt(l)) {
+                staff = CSourceWords::ToInt(s.c_str()) - 1;
+                layer = CSourceWords::ToInt(l.c_str()) - 1;
+                if (staff < 0 || staff > 31 || layer < 0 || layer > 1) {
+                    Error(headAt,
+                          "a voice is named STAFF.LAYER with staffs from 1 and layer 1 or 2");
+                    staff = -2;
+                }
+            }
+        }
+    }
+    const int restColumn = static_cast<int>(first + colon + 2);
+    if (staff >= 0) {
+        VoiceLine(line, lineNo, restColumn, staff, layer, CSourceWords::Lower(name), headAt);
+    } else if (staff == -2) {
+        // already reported
+    } else if (colon != std::string::npos && (CSourceWords::Lower(name) == "analysis" ||
+                                              CSourceWords::Lower(name) == "harmony")) {
+        if (m_Source.m_Symbols.empty() && m_Source.m_nAnalysisMeasures == 0)
+            m_Source.m_AnalysisAt = headAt;
+        AnalysisLine(Tokenize(line, lineNo, restColumn));
+    } else {
+        Statement(Tokenize(line, lineNo, static_cast<int>(first) + 1));
+    }
+}
+
 bool CSourceParser::ParseInt(const Token& tok, int& value, const char* what) {
-    if (!IsInt(tok.text)) {
+    if (!CSourceWords::IsInt(tok.text)) {
         Error(tok.at, std::string("expected ") + what + ", found '" + tok.text + "'");
         return false;
     }
-    value = ToInt(tok.text.c_str());
+    value = CSourceWords::ToInt(tok.text.c_str());
     return true;
 }
 
@@ -273,97 +252,117 @@ void CSourceParser::MarkExercisePart(SourcePos at) {
     m_Source.m_bHasExerciseParts = true;
 }
 
+const CSourceParser::StatementKind CSourceParser::kStatements[] = {
+    {"answer", &CSourceParser::ParseAnswer, false},
+    {"exercise-path", &CSourceParser::ParseExercisePath, false},
+    {"default-tempo", &CSourceParser::ParseDefaultTempo, true},
+    {"meter", &CSourceParser::ParseMeterStatement, true},
+    {"key", &CSourceParser::ParseKeyStatement, true},
+    {"staff", &CSourceParser::ParseStaff, true},
+    {"width", &CSourceParser::ParseWidth, true},
+    {"option", &CSourceParser::ParseOption, true},
+    {"voices", &CSourceParser::ParseVoices, true},
+    {"solo", &CSourceParser::ParseSolo, true},
+    {"measure", &CSourceParser::ParseMeasure, true},
+    {"harmony-fields", &CSourceParser::ParseHarmonyFields, true},
+};
+
 void CSourceParser::Statement(const std::vector<Token>& t) {
     if (t.empty()) return;
+    // Only analysis symbols take a suffix after a closing quote (a duration).
     for (const Token& tok : t)
         if (!tok.suffix.empty()) {
             Error(tok.at, "unexpected '" + tok.suffix + "' right after the closing quote");
             return;
         }
-    const std::string kw = Lower(t[0].text);
-    auto need = [&](size_t n, const char* form) {
-        if (t.size() >= n) return true;
-        Error(t[0].at, std::string("'") + t[0].text + "' expects: " + form);
-        return false;
-    };
-    if (kw == "answer") {
-        if (!need(2, "answer \"EXERCISE\" (its source or .lvq file)")) return;
-        if (m_Source.m_bAnswer) Error(t[0].at, "the answer already names its exercise");
-        m_Source.m_bAnswer = true;
-        m_Source.m_AnswerAt = t[0].at;
-        m_Source.m_strExercise = t[1].text;
-        if (t.size() > 2) Error(t[2].at, "unexpected '" + t[2].text + "' after the exercise name");
-        return;
-    }
-    if (kw == "exercise-path") {
-        if (!need(2, "exercise-path \"PATH\"")) return;
-        m_Source.m_strExercisePath = t[1].text;
-        return;
-    }
+    const std::string kw = CSourceWords::Lower(t[0].text);
+    for (const StatementKind& kind : kStatements)
+        if (kw == kind.keyword) {
+            if (kind.exercisePart) MarkExercisePart(t[0].at);
+            (this->*kind.parse)(t);
+            return;
+        }
     MarkExercisePart(t[0].at);
-    if (kw == "default-tempo") {
-        int v = 0;
-        if (!need(2, "default-tempo QUARTERS-PER-MINUTE") || !ParseInt(t[1], v, "a tempo")) return;
-        if (v < 1 || v > 1000)
-            Error(t[1].at, "the default tempo is 1 to 1000 quarter notes per minute");
-        else
-            m_Source.m_nDefaultTempo = v;
-    } else if (kw == "meter") {
-        SourceMeter m;
-        m.at = t[0].at;
-        if (need(2, "meter UPPER/LOWER [simple|compound] [GROUPS like 2+2+3] [beats TICKS...]") &&
-            ParseMeter(t, 1, m)) {
-            if (m_Source.m_Meter)
-                Error(t[0].at,
-                      "the first meter is already given; use 'measure N meter ...' for a change");
-            m_Source.m_Meter = m;
-        }
-    } else if (kw == "key") {
-        SourceKey k;
-        size_t used = 0;
-        if (need(2, "key NAME [major|minor]") && ParseKey(t, 1, k, &used)) {
-            k.at = t[0].at;
-            if (1 + used < t.size())
-                Error(t[1 + used].at, "unexpected '" + t[1 + used].text + "' after the key");
-            m_Source.m_Key = k;
-        }
-    } else if (kw == "staff") {
-        StaffStatement(t);
-    } else if (kw == "width") {
-        int v = 0;
-        if (!need(2, "width UNITS") || !ParseInt(t[1], v, "a width")) return;
-        if (v < 40 || v > 5000)
-            Error(t[1].at, "a measure width is 40 to 5000 units");
-        else
-            m_Source.m_nWidth = v;
-    } else if (kw == "option") {
-        OptionStatement(t);
-    } else if (kw == "voices") {
-        VoicesStatement(t);
-    } else if (kw == "solo") {
-        SoloStatement(t);
-    } else if (kw == "measure") {
-        MeasureStatement(t);
-    } else if (kw == "harmony-fields") {
-        FieldsStatement(t);
-    } else {
-        Error(t[0].at, "unknown statement '" + t[0].text +
-                           "'; expected a voice line (soprano:, alto:, tenor:, bass:, 1.1: ...), "
-                           "analysis:, or one of default-tempo, meter, key, staff, width, option, "
-                           "voices, solo, measure, harmony-fields, answer, exercise-path");
+    Error(t[0].at, "unknown statement '" + t[0].text +
+                       "'; expected a voice line (soprano:, alto:, tenor:, bass:, 1.1: ...), "
+                       "analysis:, or one of default-tempo, meter, key, staff, width, option, "
+                       "voices, solo, measure, harmony-fields, answer, exercise-path");
+}
+
+bool CSourceParser::Need(const std::vector<Token>& t, size_t n, const char* form) {
+    if (t.size() >= n) return true;
+    Error(t[0].at, std::string("'") + t[0].text + "' expects: " + form);
+    return false;
+}
+
+void CSourceParser::ParseAnswer(const std::vector<Token>& t) {
+    if (!Need(t, 2, "answer \"EXERCISE\" (its source or .lvq file)")) return;
+    if (m_Source.m_bAnswer) Error(t[0].at, "the answer already names its exercise");
+    m_Source.m_bAnswer = true;
+    m_Source.m_AnswerAt = t[0].at;
+    m_Source.m_strExercise = t[1].text;
+    if (t.size() > 2) Error(t[2].at, "unexpected '" + t[2].text + "' after the exercise name");
+}
+
+void CSourceParser::ParseExercisePath(const std::vector<Token>& t) {
+    if (!Need(t, 2, "exercise-path \"PATH\"")) return;
+    m_Source.m_strExercisePath = t[1].text;
+}
+
+void CSourceParser::ParseDefaultTempo(const std::vector<Token>& t) {
+    int v = 0;
+    if (!Need(t, 2, "default-tempo QUARTERS-PER-MINUTE") || !ParseInt(t[1], v, "a tempo")) return;
+    if (v < 1 || v > 1000)
+        Error(t[1].at, "the default tempo is 1 to 1000 quarter notes per minute");
+    else
+        m_Source.m_nDefaultTempo = v;
+}
+
+void CSourceParser::ParseMeterStatement(const std::vector<Token>& t) {
+    // The first meter; later changes are measure statements.
+    SourceMeter m;
+    m.at = t[0].at;
+    if (Need(t, 2, "meter UPPER/LOWER [simple|compound] [GROUPS like 2+2+3] [beats TICKS...]") &&
+        ParseMeter(t, 1, m)) {
+        if (m_Source.m_Meter)
+            Error(t[0].at,
+                  "the first meter is already given; use 'measure N meter ...' for a change");
+        m_Source.m_Meter = m;
     }
+}
+
+void CSourceParser::ParseKeyStatement(const std::vector<Token>& t) {
+    // The key of every staff that does not give its own.
+    SourceKey k;
+    size_t used = 0;
+    if (Need(t, 2, "key NAME [major|minor]") && ParseKey(t, 1, k, &used)) {
+        k.at = t[0].at;
+        if (1 + used < t.size())
+            Error(t[1 + used].at, "unexpected '" + t[1 + used].text + "' after the key");
+        m_Source.m_Key = k;
+    }
+}
+
+void CSourceParser::ParseWidth(const std::vector<Token>& t) {
+    // The width of every measure that gives none.
+    int v = 0;
+    if (!Need(t, 2, "width UNITS") || !ParseInt(t[1], v, "a width")) return;
+    if (v < 40 || v > 5000)
+        Error(t[1].at, "a measure width is 40 to 5000 units");
+    else
+        m_Source.m_nWidth = v;
 }
 
 bool CSourceParser::ParseMeter(const std::vector<Token>& t, size_t from, SourceMeter& m) {
     const Token& frac = t[from];
     size_t slash = frac.text.find('/');
-    if (slash == std::string::npos || !IsInt(frac.text.substr(0, slash)) ||
-        !IsInt(frac.text.substr(slash + 1))) {
+    if (slash == std::string::npos || !CSourceWords::IsInt(frac.text.substr(0, slash)) ||
+        !CSourceWords::IsInt(frac.text.substr(slash + 1))) {
         Error(frac.at, "expected a time signature like 3/4, found '" + frac.text + "'");
         return false;
     }
-    m.upper = ToInt(frac.text.substr(0, slash).c_str());
-    m.lower = ToInt(frac.text.substr(slash + 1).c_str());
+    m.upper = CSourceWords::ToInt(frac.text.substr(0, slash).c_str());
+    m.lower = CSourceWords::ToInt(frac.text.substr(slash + 1).c_str());
     const int lowers[] = {1, 2, 4, 8, 16, 32, 64, 128};
     if (std::find(std::begin(lowers), std::end(lowers), m.lower) == std::end(lowers)) {
         Error(frac.at, "the lower number of a meter is 1, 2, 4, 8, 16, 32, 64 or 128");
@@ -378,7 +377,7 @@ bool CSourceParser::ParseMeter(const std::vector<Token>& t, size_t from, SourceM
     int type = -1;
     bool explicitBeats = false;
     for (size_t i = from + 1; i < t.size(); ++i) {
-        const std::string w = Lower(t[i].text);
+        const std::string w = CSourceWords::Lower(t[i].text);
         if (w == "simple") {
             type = 0;
         } else if (w == "compound") {
@@ -388,8 +387,8 @@ bool CSourceParser::ParseMeter(const std::vector<Token>& t, size_t from, SourceM
         } else if (w == "beats") {
             explicitBeats = true;
             m.beats.clear();
-            for (++i; i < t.size() && IsInt(t[i].text); ++i)
-                m.beats.push_back(ToInt(t[i].text.c_str()));
+            for (++i; i < t.size() && CSourceWords::IsInt(t[i].text); ++i)
+                m.beats.push_back(CSourceWords::ToInt(t[i].text.c_str()));
             --i;
             if (m.beats.empty()) {
                 Error(t[i].at, "'beats' is followed by the beat lengths in ticks (quarter = 480)");
@@ -405,12 +404,12 @@ bool CSourceParser::ParseMeter(const std::vector<Token>& t, size_t from, SourceM
                 size_t plus = g.find('+', p);
                 std::string part =
                     g.substr(p, plus == std::string::npos ? std::string::npos : plus - p);
-                if (!IsInt(part) || ToInt(part.c_str()) < 1) {
+                if (!CSourceWords::IsInt(part) || CSourceWords::ToInt(part.c_str()) < 1) {
                     Error(t[i].at,
                           "a grouping is written as group sizes joined by '+', like 2+2+3");
                     return false;
                 }
-                m.beats.push_back(ToInt(part.c_str()) * unit);
+                m.beats.push_back(CSourceWords::ToInt(part.c_str()) * unit);
                 if (plus == std::string::npos) break;
                 p = plus + 1;
             }
@@ -466,15 +465,15 @@ bool CSourceParser::ParseKey(const std::vector<Token>& t, size_t from, SourceKey
     *used = 1;
     int mode = -1;
     if (from + 1 < t.size()) {
-        const std::string w = Lower(t[from + 1].text);
+        const std::string w = CSourceWords::Lower(t[from + 1].text);
         if (w == "major" || w == "minor") {
             mode = w == "minor" ? 1 : 0;
             *used = 2;
         }
     }
     // Codes: 0..7 (flats), 10..17 (sharps); or "3b" / "2#".
-    if (IsInt(name)) {
-        int v = ToInt(name.c_str());
+    if (CSourceWords::IsInt(name)) {
+        int v = CSourceWords::ToInt(name.c_str());
         if (!((v >= 0 && v <= 7) || (v >= 10 && v <= 17))) {
             Error(tok.at, "a key code is 0 to 7 (flats) or 10 to 17 (sharps)");
             return false;
@@ -502,7 +501,7 @@ bool CSourceParser::ParseKey(const std::vector<Token>& t, size_t from, SourceKey
     static const std::pair<const char*, int> kMinor[] = {
         {"a", 0}, {"e", 11}, {"b", 12}, {"f#", 13}, {"c#", 14}, {"g#", 15}, {"d#", 16}, {"a#", 17},
         {"d", 1}, {"g", 2},  {"c", 3},  {"f", 4},   {"bb", 5},  {"eb", 6},  {"ab", 7}};
-    const std::string n = Lower(name);
+    const std::string n = CSourceWords::Lower(name);
     for (const auto& [kn, code] : mode == 0 ? kMajor : kMinor)
         if (n == kn) {
             k.code = code;
@@ -516,7 +515,7 @@ bool CSourceParser::ParseKey(const std::vector<Token>& t, size_t from, SourceKey
     return false;
 }
 
-void CSourceParser::StaffStatement(const std::vector<Token>& t) {
+void CSourceParser::ParseStaff(const std::vector<Token>& t) {
     int n = 0;
     if (t.size() < 2 || !ParseInt(t[1], n, "a staff number")) {
         if (t.size() < 2)
@@ -534,7 +533,7 @@ void CSourceParser::StaffStatement(const std::vector<Token>& t) {
     s.at = t[0].at;
     bool haveClef = false;
     for (size_t i = 2; i < t.size(); ++i) {
-        const std::string w = Lower(t[i].text);
+        const std::string w = CSourceWords::Lower(t[i].text);
         auto arg = [&](const char* what) -> const Token* {
             if (i + 1 < t.size()) return &t[++i];
             Error(t[i].at, std::string("'") + t[i].text + "' needs " + what);
@@ -593,15 +592,15 @@ void CSourceParser::SetOption(int index, int value, SourcePos at) {
 
 bool CSourceParser::ParseOptionValue(int index, const std::string& text, int& value,
                                      std::string& problem) {
-    const std::string v = Lower(text);
+    const std::string v = CSourceWords::Lower(text);
     if (v == "yes" || v == "on" || v == "true") {
         value = 1;
     } else if (v == "no" || v == "off" || v == "false") {
         value = 0;
-    } else if (VoiceIndex(v) >= 0) {
-        value = VoiceIndex(v);
-    } else if (IsInt(v)) {
-        value = ToInt(v.c_str());
+    } else if (CSourceWords::VoiceIndex(v) >= 0) {
+        value = CSourceWords::VoiceIndex(v);
+    } else if (CSourceWords::IsInt(v)) {
+        value = CSourceWords::ToInt(v.c_str());
     } else {
         problem = "expected a value (a number, yes/no or a voice name), found '" + text + "'";
         return false;
@@ -620,14 +619,14 @@ bool CSourceParser::ParseOptionValue(int index, const std::string& text, int& va
         problem = std::string(CEvaluator::OptionName(index)) + " is a flag: yes or no";
         return false;
     }
-    if (!voiceValued && VoiceIndex(v) >= 0) {
+    if (!voiceValued && CSourceWords::VoiceIndex(v) >= 0) {
         problem = std::string(CEvaluator::OptionName(index)) + " does not take a voice name";
         return false;
     }
     return true;
 }
 
-void CSourceParser::OptionStatement(const std::vector<Token>& t) {
+void CSourceParser::ParseOption(const std::vector<Token>& t) {
     if (t.size() != 3) {
         Error(t[0].at, "'option' expects: option NAME VALUE");
         return;
@@ -649,19 +648,19 @@ void CSourceParser::OptionStatement(const std::vector<Token>& t) {
     SetOption(index, value, t[0].at);
 }
 
-void CSourceParser::VoicesStatement(const std::vector<Token>& t) {
+void CSourceParser::ParseVoices(const std::vector<Token>& t) {
     if (t.size() < 2) {
         Error(t[0].at,
               "'voices' expects: voices all, or voices followed by soprano, alto, tenor, bass");
         return;
     }
-    if (t.size() == 2 && Lower(t[1].text) == "all") {
+    if (t.size() == 2 && CSourceWords::Lower(t[1].text) == "all") {
         SetOption(15, 1, t[0].at);
         return;
     }
     int flags[4] = {0, 0, 0, 0};
     for (size_t i = 1; i < t.size(); ++i) {
-        int v = VoiceIndex(t[i].text);
+        int v = CSourceWords::VoiceIndex(t[i].text);
         if (v < 0) {
             Error(t[i].at,
                   "unknown voice '" + t[i].text + "'; expected soprano, alto, tenor or bass");
@@ -673,7 +672,7 @@ void CSourceParser::VoicesStatement(const std::vector<Token>& t) {
     for (int v = 0; v < 4; ++v) SetOption(16 + v, flags[v], t[0].at);
 }
 
-void CSourceParser::SoloStatement(const std::vector<Token>& t) {
+void CSourceParser::ParseSolo(const std::vector<Token>& t) {
     static const char* const kRows[7] = {"treble", "soprano",  "mezzo-soprano", "alto",
                                          "tenor",  "baritone", "bass"};
     if (t.size() != 3) {
@@ -682,19 +681,19 @@ void CSourceParser::SoloStatement(const std::vector<Token>& t) {
     }
     int row = -1;
     for (int r = 0; r < 7; ++r)
-        if (Lower(t[1].text) == kRows[r]) row = r;
+        if (CSourceWords::Lower(t[1].text) == kRows[r]) row = r;
     if (row < 0) {
         Error(t[1].at,
               "unknown solo clef row '" + t[1].text +
                   "'; expected treble, soprano, mezzo-soprano, alto, tenor, baritone or bass");
         return;
     }
-    const std::string v = Lower(t[2].text);
+    const std::string v = CSourceWords::Lower(t[2].text);
     if (v == "off" || v == "no") {
         SetOption(8 + row, 0, t[0].at);
         return;
     }
-    int voice = VoiceIndex(v);
+    int voice = CSourceWords::VoiceIndex(v);
     if (voice < 0) {
         Error(t[2].at, "expected soprano, alto, tenor, bass or off, found '" + t[2].text + "'");
         return;
@@ -703,236 +702,11 @@ void CSourceParser::SoloStatement(const std::vector<Token>& t) {
     SetOption(21 + row, voice, t[0].at);
 }
 
-void CSourceParser::MeasureStatement(const std::vector<Token>& t) {
-    SourceMeasureItem item;
-    item.at = t[0].at;
-    if (t.size() < 3) {
-        Error(t[0].at,
-              "'measure' expects: measure N [@TICKS] [staff S] "
-              "meter|key|clef|barline|tempo|text|midi|width ...");
-        return;
-    }
-    int n = 0;
-    if (!ParseInt(t[1], n, "a measure number")) return;
-    if (n < 1) {
-        Error(t[1].at, "measures are numbered from 1");
-        return;
-    }
-    item.measure = n - 1;
-    size_t i = 2;
-    if (i < t.size() && !t[i].text.empty() && t[i].text[0] == '@') {
-        Token tt{t[i].text.substr(1), t[i].at, false, {}};
-        if (!ParseInt(tt, item.time, "a time in ticks after '@' (quarter = 480)")) return;
-        if (item.time < 0) {
-            Error(t[i].at, "a time in a measure is not negative");
-            return;
-        }
-        item.timeGiven = true;
-        ++i;
-    }
-    if (i + 1 < t.size() && Lower(t[i].text) == "staff") {
-        int s = 0;
-        if (!ParseInt(t[i + 1], s, "a staff number")) return;
-        if (s < 1) {
-            Error(t[i + 1].at, "staffs are numbered from 1");
-            return;
-        }
-        item.staff = s - 1;
-        i += 2;
-    }
-    if (i >= t.size()) {
-        Error(t.back().at,
-              "expected what the measure gets: meter, key, clef, barline, tempo, text, midi or "
-              "width");
-        return;
-    }
-    const std::string what = Lower(t[i].text);
-    const Token& whatTok = t[i];
-    ++i;
-    auto rest = [&](size_t need, const char* form) {
-        if (i + need <= t.size()) return true;
-        Error(whatTok.at, std::string("'") + whatTok.text + "' expects: " + form);
-        return false;
-    };
-    auto noStaff = [&]() {
-        if (item.staff < 0) return true;
-        Error(whatTok.at, "'" + whatTok.text + "' belongs to the whole measure, not to one staff");
-        return false;
-    };
-    auto noTime = [&]() {
-        if (!item.timeGiven) return true;
-        Error(whatTok.at, "'" + whatTok.text + "' applies to the whole measure and takes no @time");
-        return false;
-    };
-    auto done = [&]() {
-        if (i < t.size()) {
-            Error(t[i].at, "unexpected '" + t[i].text + "'");
-            return false;
-        }
-        return true;
-    };
-    if (what == "meter") {
-        item.kind = SourceMeasureItem::Meter;
-        item.meter.at = whatTok.at;
-        if (!noStaff() || !noTime() || !rest(1, "meter UPPER/LOWER ...") ||
-            !ParseMeter(t, i, item.meter))
-            return;
-        i = t.size();
-    } else if (what == "key") {
-        item.kind = SourceMeasureItem::Key;
-        size_t used = 0;
-        if (!noTime() || !rest(1, "key NAME [major|minor]") || !ParseKey(t, i, item.key, &used))
-            return;
-        item.key.at = whatTok.at;
-        i += used;
-        if (!done()) return;
-    } else if (what == "clef") {
-        item.kind = SourceMeasureItem::Clef;
-        if (!rest(1, "clef NAME")) return;
-        if (item.staff < 0) {
-            Error(whatTok.at, "a clef change names its staff: measure N staff S clef NAME");
-            return;
-        }
-        item.value = ClefCode(t[i].text);
-        if (item.value < 0) {
-            Error(t[i].at, "unknown clef '" + t[i].text + "'");
-            return;
-        }
-        ++i;
-        if (!done()) return;
-    } else if (what == "barline") {
-        item.kind = SourceMeasureItem::Barline;
-        if (!noStaff() || !noTime() ||
-            !rest(1, "barline none|single|double|final|repeat|start-repeat|end-repeat|both-repeat"))
-            return;
-        item.value = BarlineCode(t[i].text);
-        if (item.value < 0) {
-            Error(t[i].at, "unknown barline '" + t[i].text +
-                               "'; expected none, single, double, final, repeat, start-repeat, "
-                               "end-repeat, both-repeat or a code 0 to 7");
-            return;
-        }
-        ++i;
-        if (!done()) return;
-    } else if (what == "width") {
-        item.kind = SourceMeasureItem::Width;
-        if (!noStaff() || !noTime() || !rest(1, "width UNITS") ||
-            !ParseInt(t[i], item.value, "a width"))
-            return;
-        if (item.value < 40 || item.value > 5000) {
-            Error(t[i].at, "a measure width is 40 to 5000 units");
-            return;
-        }
-        ++i;
-        if (!done()) return;
-    } else if (what == "tempo") {
-        item.kind = SourceMeasureItem::Tempo;
-        if (!noStaff() || !rest(1, "tempo BPM [value DURATION]") ||
-            !ParseInt(t[i], item.value, "a tempo"))
-            return;
-        if (item.value < 1 || item.value > 1000) {
-            Error(t[i].at, "a tempo is 1 to 1000 beats per minute");
-            return;
-        }
-        ++i;
-        if (i < t.size() && Lower(t[i].text) == "value") {
-            int dots = 0;
-            if (i + 1 >= t.size() || !ParseDuration(t[i + 1].text, item.noteValue, dots) || dots) {
-                Error(t[i].at, "'value' is followed by the beat's note value: 1, 2, 4, 8, 16 ...");
-                return;
-            }
-            i += 2;
-        }
-        if (!done()) return;
-    } else if (what == "text") {
-        item.kind = SourceMeasureItem::Text;
-        if (!noStaff() || !rest(1, "text \"TEXT\" [box|shadow|shaded] [size W H] [at X Y]")) return;
-        if (!t[i].quoted) {
-            Error(t[i].at, "the text of a text block is written in double quotes");
-            return;
-        }
-        item.text = Utf8ToAnsi(t[i].text);
-        for (++i; i < t.size(); ++i) {
-            const std::string w = Lower(t[i].text);
-            if (w == "box") {
-                item.encl = 1;
-            } else if (w == "shadow") {
-                item.encl = 2;
-            } else if (w == "shaded") {
-                item.encl = 3;
-            } else if (w == "plain") {
-                item.encl = 0;
-            } else if (w == "size") {
-                if (i + 2 >= t.size() || !ParseInt(t[i + 1], item.rect[2], "a width") ||
-                    !ParseInt(t[i + 2], item.rect[3], "a height")) {
-                    if (i + 2 >= t.size()) Error(t[i].at, "'size' needs a width and a height");
-                    return;
-                }
-                item.autoSize = false;
-                i += 2;
-            } else if (w == "at") {
-                if (i + 2 >= t.size() || !ParseInt(t[i + 1], item.loc[0], "an x") ||
-                    !ParseInt(t[i + 2], item.loc[1], "a y")) {
-                    if (i + 2 >= t.size()) Error(t[i].at, "'at' needs an x and a y");
-                    return;
-                }
-                item.autoLoc = false;
-                i += 2;
-            } else {
-                Error(t[i].at,
-                      "unexpected '" + t[i].text +
-                          "'; a text block takes box, shadow, shaded, plain, size W H and at X Y");
-                return;
-            }
-        }
-    } else if (what == "midi") {
-        item.kind = SourceMeasureItem::Midi;
-        if (!noStaff() || !rest(2, "midi CONTROLLER VALUE [channel N]")) return;
-        static const std::pair<const char*, int> kControllers[] = {
-            {"volume", 7},  {"balance", 8},     {"pan", 10},       {"pedal", 64},
-            {"damper", 64}, {"portamento", 65}, {"sostenuto", 66}, {"soft", 67}};
-        int controller = -1;
-        for (const auto& [name, num] : kControllers)
-            if (Lower(t[i].text) == name) controller = num;
-        if (controller < 0) {
-            if (!IsInt(t[i].text)) {
-                Error(t[i].at, "unknown controller '" + t[i].text +
-                                   "'; expected volume, balance, pan, pedal, portamento, "
-                                   "sostenuto, soft or a number 0 to 127");
-                return;
-            }
-            controller = ToInt(t[i].text.c_str());
-        }
-        int value = 0;
-        if (!ParseInt(t[i + 1], value, "a controller value")) return;
-        if (controller < 0 || controller > 127 || value < 0 || value > 127) {
-            Error(t[i].at, "a controller number and its value are 0 to 127");
-            return;
-        }
-        int channel = 1;
-        i += 2;
-        if (i < t.size() && Lower(t[i].text) == "channel") {
-            if (i + 1 >= t.size() || !ParseInt(t[i + 1], channel, "a channel")) {
-                if (i + 1 >= t.size()) Error(t[i].at, "'channel' needs a number 1 to 16");
-                return;
-            }
-            if (channel < 1 || channel > 16) {
-                Error(t[i + 1].at, "a MIDI channel is 1 to 16");
-                return;
-            }
-            i += 2;
-        }
-        if (!done()) return;
-        item.midi = {0xB0 + channel - 1, controller, value, 0};
-    } else {
-        Error(whatTok.at, "unknown measure item '" + whatTok.text +
-                              "'; expected meter, key, clef, barline, tempo, text, midi or width");
-        return;
-    }
-    m_Source.m_Items.push_back(item);
+void CSourceParser::ParseMeasure(const std::vector<Token>& t) {
+    CMeasureStatementParser(*this, t).Parse();
 }
 
-void CSourceParser::FieldsStatement(const std::vector<Token>& t) {
+void CSourceParser::ParseHarmonyFields(const std::vector<Token>& t) {
     // harmony-fields M @T  K R RA A AA  K R RA A AA  F F F  F F F
     if (t.size() != 3 + 16) {
         Error(t[0].at,
@@ -1000,12 +774,12 @@ bool CSourceParser::ParsePitch(const std::string& text, SourcePos at, SourceNote
         return false;
     }
     std::string octave = text.substr(i);
-    if (!IsInt(octave)) {
+    if (!CSourceWords::IsInt(octave)) {
         Error(at, "expected an octave number after '" + text.substr(0, i) +
                       "' (middle C is C4), found '" + text + "'");
         return false;
     }
-    const int oct = ToInt(octave.c_str());
+    const int oct = CSourceWords::ToInt(octave.c_str());
     if (oct < -1 || oct > 9) {
         Error(at, "the octave of '" + text + "' is out of range (-1 to 9)");
         return false;
@@ -1036,6 +810,7 @@ void CSourceParser::AddBarline(int measure, SourcePos at, bool start, int end) {
 
 void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, int staff, int layer,
                               const std::string& name, SourcePos headAt) {
+    // The first line of a voice creates it; later lines add to its measures.
     SourceVoice* voice = m_Source.FindVoice(staff, layer);
     if (!voice) {
         SourceVoice v;
@@ -1046,247 +821,7 @@ void CSourceParser::VoiceLine(const std::string& line, int lineNo, int column, i
         m_Source.m_Voices.push_back(v);
         voice = &m_Source.m_Voices.back();
     }
-    VoiceState& st = m_VoiceStates[staff * 2 + layer];
-    int tuplet = 0;
-    SourcePos tupletAt;
-    size_t i = static_cast<size_t>(column - 1);
-    const size_t n = line.size();
-    auto posAt = [&](size_t k) { return SourcePos{lineNo, static_cast<int>(k) + 1}; };
-    auto openMeasure = [&](SourcePos at) -> SourceMeasure& {
-        if (!st.open) {
-            SourceMeasure m;
-            m.at = at;
-            voice->measures.push_back(m);
-            st.open = true;
-        }
-        return voice->measures.back();
-    };
-    // Reads ":DUR", "~" and "!" after a note or chord.
-    auto suffix = [&](const std::string& s, size_t from, SourcePos at, int& value, int& dots,
-                      bool& tie, bool& lock, bool allowDuration) {
-        size_t k = from;
-        bool haveDur = false;
-        while (k < s.size()) {
-            if (s[k] == '~') {
-                tie = true;
-                ++k;
-            } else if (s[k] == '!') {
-                lock = true;
-                ++k;
-            } else if (s[k] == ':' && allowDuration && !haveDur) {
-                size_t e = k + 1;
-                while (e < s.size() && s[e] != '~' && s[e] != '!') ++e;
-                const std::string d = s.substr(k + 1, e - k - 1);
-                if (!ParseDuration(d, value, dots)) {
-                    Error(at,
-                          "expected a duration after ':' (1, 2, 4, 8, 16, 32, 64, 128 or 0 for "
-                          "a breve, with up to three dots), found '" +
-                              d + "'");
-                    return false;
-                }
-                haveDur = true;
-                k = e;
-            } else {
-                Error(at, "unexpected '" + s.substr(k) + "' after the note" +
-                              (allowDuration ? "; expected :DURATION, ~ (tie) or ! (given)" : ""));
-                return false;
-            }
-        }
-        return true;
-    };
-    auto addChord = [&](SourceChord chord, int value, int dots, SourcePos at) {
-        if (value == 0) {
-            if (st.value == 0) {
-                Error(at,
-                      "the first note of voice " + voice->name + " needs a duration, like C4:4");
-                return;
-            }
-            value = st.value;
-            dots = st.dots;
-        }
-        st.value = value;
-        st.dots = dots;
-        chord.value = value;
-        chord.dots = dots;
-        chord.tuplet = tuplet;
-        chord.duration = CNote::Duration(value, tuplet, dots);
-        chord.exact = ExactDuration(value, tuplet, dots);
-        SourceMeasure& m = openMeasure(at);
-        if (m.emptyMark) {
-            Error(at, "this measure was marked empty with '_'; notes cannot follow in it");
-            return;
-        }
-        int time = 0;
-        if (!m.chords.empty()) time = m.chords.back().time + m.chords.back().duration;
-        chord.time = time;
-        m.chords.push_back(chord);
-    };
-
-    while (i < n) {
-        const char c = line[i];
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-            continue;
-        }
-        const SourcePos at = posAt(i);
-        if (c == '|' || (c == ':' && i + 1 < n && line[i + 1] == '|')) {
-            std::string bar;
-            while (i < n && (line[i] == '|' || line[i] == ':' || line[i] == '.')) bar += line[i++];
-            if (!IsBarText(bar)) {
-                Error(at, "unknown barline '" + bar + "'; expected |, ||, |., |:, :| or :|:");
-                continue;
-            }
-            if (tuplet) {
-                Error(tupletAt, "the tuplet is not closed with '}' before the barline");
-                tuplet = 0;
-            }
-            const bool had = st.open;
-            if (had) CloseMeasure(*voice, st);
-            const int closed = static_cast<int>(voice->measures.size()) - 1;  // last closed
-            const int next = static_cast<int>(voice->measures.size());
-            int end = bar == "||" ? 2 : bar == "|." ? 3 : (bar == ":|" || bar == ":|:") ? 6 : -1;
-            if (end > 0) {
-                if (closed < 0)
-                    Error(at, "the barline '" + bar + "' needs a measure before it");
-                else
-                    AddBarline(closed, at, false, end);
-            }
-            if (bar == "|:" || bar == ":|:") AddBarline(next, at, true, -1);
-            continue;
-        }
-        if (c == '_') {
-            ++i;
-            if (st.open) {
-                Error(at,
-                      "'_' marks a whole measure of this voice as empty; it cannot share the "
-                      "measure with notes");
-                continue;
-            }
-            SourceMeasure& m = openMeasure(at);
-            m.emptyMark = true;
-            continue;
-        }
-        if (std::isdigit(static_cast<unsigned char>(c))) {
-            size_t k = i;
-            while (k < n && std::isdigit(static_cast<unsigned char>(line[k]))) ++k;
-            if (k >= n || line[k] != '{') {
-                Error(at,
-                      "a number here starts a tuplet and is followed by '{', like 3{C4:8 D4 E4}");
-                i = k;
-                continue;
-            }
-            int num = ToInt(line.substr(i, k - i).c_str());
-            i = k + 1;
-            if (tuplet) {
-                Error(at, "tuplets cannot be nested");
-                continue;
-            }
-            if (num < 2 || num > 7) {
-                Error(at, "a tuplet number is 2 to 7");
-                continue;
-            }
-            tuplet = num;
-            tupletAt = at;
-            openMeasure(at);  // a measure that starts with a tuplet starts here
-            continue;
-        }
-        if (c == '{') {
-            Error(at, "a tuplet needs its number in front of '{', like 3{C4:8 D4 E4}");
-            ++i;
-            continue;
-        }
-        if (c == '}') {
-            ++i;
-            if (!tuplet) Error(at, "'}' closes no tuplet");
-            tuplet = 0;
-            continue;
-        }
-        if (c == '<') {
-            ++i;
-            SourceChord chord;
-            chord.at = at;
-            bool closed = false;
-            while (i < n) {
-                while (i < n && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-                if (i < n && line[i] == '>') {
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                size_t k = i;
-                while (k < n && !std::isspace(static_cast<unsigned char>(line[k])) &&
-                       line[k] != '>')
-                    ++k;
-                std::string tok = line.substr(i, k - i);
-                const SourcePos noteAt = posAt(i);
-                i = k;
-                size_t p = tok.find_first_of(":~!");
-                SourceNote note;
-                if (!ParsePitch(tok.substr(0, p), noteAt, note)) continue;
-                if (note.rest) {
-                    Error(noteAt, "a chord holds notes only; a rest stands alone");
-                    continue;
-                }
-                int dv = 0, dd = 0;
-                if (p != std::string::npos &&
-                    !suffix(tok, p, noteAt, dv, dd, note.tie, note.locked, false))
-                    continue;
-                chord.notes.push_back(note);
-            }
-            if (!closed) {
-                Error(at, "the chord is not closed with '>' on this line");
-                continue;
-            }
-            size_t k = i;
-            while (k < n && !std::isspace(static_cast<unsigned char>(line[k])) && line[k] != '|' &&
-                   line[k] != '}')
-                ++k;
-            std::string suf = line.substr(i, k - i);
-            i = k;
-            int value = 0, dots = 0;
-            bool tieAll = false, lockAll = false;
-            if (!suffix(suf, 0, at, value, dots, tieAll, lockAll, true)) continue;
-            if (chord.notes.empty()) {
-                Error(at, "an empty chord '<>'");
-                continue;
-            }
-            for (SourceNote& nn : chord.notes) {
-                nn.tie = nn.tie || tieAll;
-                nn.locked = nn.locked || lockAll;
-            }
-            addChord(chord, value, dots, at);
-            continue;
-        }
-        if (std::isalpha(static_cast<unsigned char>(c))) {
-            size_t k = i;
-            while (k < n && !std::isspace(static_cast<unsigned char>(line[k])) && line[k] != '|' &&
-                   line[k] != '}' && line[k] != '{' && line[k] != '<')
-                ++k;
-            std::string tok = line.substr(i, k - i);
-            i = k;
-            size_t p = tok.find_first_of(":~!");
-            SourceNote note;
-            if (!ParsePitch(tok.substr(0, p), at, note)) continue;
-            int value = 0, dots = 0;
-            if (p != std::string::npos &&
-                !suffix(tok, p, at, value, dots, note.tie, note.locked, true))
-                continue;
-            if (note.rest && note.tie) {
-                Error(at, "a rest cannot be tied");
-                continue;
-            }
-            SourceChord chord;
-            chord.at = at;
-            chord.notes.push_back(note);
-            addChord(chord, value, dots, at);
-            continue;
-        }
-        Error(at,
-              std::string("unexpected '") + c +
-                  "'; expected a note, a rest, a chord <...>, a tuplet N{...}, '_' or a barline");
-        ++i;
-    }
-    if (tuplet) Error(tupletAt, "the tuplet is not closed with '}' on this line");
+    CVoiceLineReader(*this, *voice, m_VoiceStates[staff * 2 + layer], line, lineNo).Read(column);
 }
 
 void CSourceParser::AnalysisLine(const std::vector<Token>& tokens) {
@@ -1305,7 +840,7 @@ void CSourceParser::AnalysisLine(const std::vector<Token>& tokens) {
                 haveDur = true;
             }
         } else {
-            if (IsBarText(symbol)) {
+            if (CSourceWords::IsBarText(symbol)) {
                 if (st.open) {
                     st.open = false;
                     ++st.measure;

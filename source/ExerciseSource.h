@@ -193,31 +193,58 @@ class CSourceParser {
     static long long ExactDuration(int value, int tuplet, int dots);
 
   private:
+    // The readers of voice lines and measure statements are parts of this parser, split out
+    // for size; they report through it and use its word parsers.
+    friend class CVoiceLineReader;
+    friend class CMeasureStatementParser;
+
     struct Token {
         std::string text;
         SourcePos at;
         bool quoted = false;
         std::string suffix;  // what follows a closing quote directly (":4")
     };
+    // Where a voice (or the analysis) stands between its lines: lines add to the same
+    // measures, so a measure may run over several lines and a duration sticks across them.
     struct VoiceState {
         int measure = 0;
         bool open = false;  // the current measure has content
         int value = 0;      // sticky duration (0: none yet)
         int dots = 0;
     };
+    // A statement keyword and its reader. Answer parts (answer, exercise-path) are the only
+    // statements an answer may hold; every other one marks the source as an exercise.
+    struct StatementKind {
+        const char* keyword;
+        void (CSourceParser::*parse)(const std::vector<Token>& t);
+        bool exercisePart;
+    };
+    static const StatementKind kStatements[];
 
     void Error(SourcePos at, const std::string& message);
     std::vector<Token> Tokenize(const std::string& line, int lineNo, int startColumn);
+    // One line: a voice line, an analysis line, or a statement, told apart by its head.
+    void Line(std::string line, int lineNo);
     void Statement(const std::vector<Token>& tokens);
+    // The statement has at least n tokens, or an error showing its form.
+    bool Need(const std::vector<Token>& t, size_t n, const char* form);
     void VoiceLine(const std::string& line, int lineNo, int column, int staff, int layer,
                    const std::string& name, SourcePos headAt);
     void AnalysisLine(const std::vector<Token>& tokens);
-    void MeasureStatement(const std::vector<Token>& t);
-    void StaffStatement(const std::vector<Token>& t);
-    void OptionStatement(const std::vector<Token>& t);
-    void VoicesStatement(const std::vector<Token>& t);
-    void SoloStatement(const std::vector<Token>& t);
-    void FieldsStatement(const std::vector<Token>& t);
+    // One reader per statement keyword.
+    void ParseAnswer(const std::vector<Token>& t);
+    void ParseExercisePath(const std::vector<Token>& t);
+    void ParseDefaultTempo(const std::vector<Token>& t);
+    void ParseMeterStatement(const std::vector<Token>& t);
+    void ParseKeyStatement(const std::vector<Token>& t);
+    void ParseStaff(const std::vector<Token>& t);
+    void ParseWidth(const std::vector<Token>& t);
+    void ParseOption(const std::vector<Token>& t);
+    void ParseVoices(const std::vector<Token>& t);
+    void ParseSolo(const std::vector<Token>& t);
+    void ParseMeasure(const std::vector<Token>& t);
+    void ParseHarmonyFields(const std::vector<Token>& t);
+    // Word parsers shared by several statements.
     bool ParseMeter(const std::vector<Token>& t, size_t from, SourceMeter& meter);
     bool ParseKey(const std::vector<Token>& t, size_t from, SourceKey& key, size_t* used);
     bool ParseInt(const Token& tok, int& value, const char* what);
