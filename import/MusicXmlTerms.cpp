@@ -3,6 +3,8 @@
 
 #include <regex>
 
+#include "notation/Key.h"
+
 namespace MusicXmlTerms {
 
 int ValueOfType(const std::string& type) {
@@ -43,7 +45,7 @@ ClefMapping ClefOf(const std::string& sign, int line, int octaveChange) {
 
 int KeyCodeOfFifths(int fifths) {
     if (fifths < 0) return -fifths;
-    return fifths == 0 ? 0 : 10 + fifths;
+    return KeySignature::Sharps(fifths);
 }
 
 bool TupletOf(int actual, int normal, int& code, int& valueShift) {

@@ -1,33 +1,36 @@
 // Lookup of music-font characters and icons.
 #include "render/Glyphs.h"
 
+#include "notation/Clef.h"
+#include "notation/Note.h"
+
 namespace glyph {
 
 unsigned char ForValue(int value, bool musicFont) {
     if (!musicFont) return 0;
     switch (value) {
-        case 1:
+        case NoteValue::Breve:
             return kBreve;
-        case 2:
+        case NoteValue::Whole:
             return kWhole;
-        case 3:
+        case NoteValue::Half:
             return kHalf;
-        case 11:
+        case NoteValue::Rest(NoteValue::Breve):
             return kBreveRest;
-        case 12:
-        case 13:
+        case NoteValue::Rest(NoteValue::Whole):
+        case NoteValue::Rest(NoteValue::Half):
             return kWholeRest;
-        case 14:
+        case NoteValue::Rest(NoteValue::Quarter):
             return kQuarterRest;
-        case 15:
+        case NoteValue::Rest(NoteValue::Eighth):
             return kEighthRest;
-        case 16:
+        case NoteValue::Rest(NoteValue::Sixteenth):
             return k16thRest;
-        case 17:
+        case NoteValue::Rest(NoteValue::ThirtySecond):
             return k32ndRest;
-        case 18:
+        case NoteValue::Rest(NoteValue::SixtyFourth):
             return k64thRest;
-        case 19:
+        case NoteValue::Rest(NoteValue::HundredTwentyEighth):
             return k128thRest;
         default:
             return kBlack;
@@ -37,18 +40,18 @@ unsigned char ForValue(int value, bool musicFont) {
 unsigned char ForClef(int clef, bool musicFont) {
     if (!musicFont) return 0;
     switch (clef) {
-        case 0:
+        case Clef::Treble:
             return kTrebleClef;
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
+        case Clef::Soprano:
+        case Clef::MezzoSoprano:
+        case Clef::Alto:
+        case Clef::Tenor:
+        case Clef::BaritoneC:
             return kCClef;
-        case 6:
-        case 7:
+        case Clef::BaritoneF:
+        case Clef::Bass:
             return kFClef;
-        case 8:
+        case Clef::Percussion:
             return kPercussionClef;
         default:
             return 0;
@@ -57,15 +60,15 @@ unsigned char ForClef(int clef, bool musicFont) {
 
 unsigned char ForAccidental(int acc) {
     switch (acc) {
-        case 1:
+        case Accidental::DoubleFlat:
             return kDoubleFlat;
-        case 2:
+        case Accidental::Flat:
             return kFlat;
-        case 3:
+        case Accidental::Natural:
             return kNatural;
-        case 4:
+        case Accidental::Sharp:
             return kSharp;
-        case 5:
+        case Accidental::DoubleSharp:
             return kDoubleSharp;
         default:
             return 0;

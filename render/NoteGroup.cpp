@@ -12,7 +12,8 @@
 namespace {
 
 bool Beamable(const CNote& n) {
-    return (n.m_nValue >= 5 && n.m_nValue <= 9) || n.m_nTuplet != 0;
+    return (n.m_nValue >= NoteValue::Eighth && n.m_nValue <= NoteValue::HundredTwentyEighth) ||
+           n.m_nTuplet != Tuplet::None;
 }
 
 bool IsBeatStart(const CMeter& meter, int time) {

@@ -5,8 +5,10 @@
 #include <climits>
 #include <cmath>
 
+#include "notation/Clef.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
+#include "notation/Note.h"
 #include "notation/Staff.h"
 #include "render/Glyphs.h"
 #include "render/HarmonyDrawer.h"
@@ -146,18 +148,18 @@ void CScoreDrawer::DrawClefs(const CStaff& staff) {
         if (!g) continue;
         int k = 16;
         switch (clef->m_nClef) {
-            case 0:
-            case 2:
+            case Clef::Treble:
+            case Clef::MezzoSoprano:
                 k = 24;
                 break;
-            case 1:
+            case Clef::Soprano:
                 k = 32;
                 break;
-            case 4:
-            case 7:
+            case Clef::Tenor:
+            case Clef::Bass:
                 k = 8;
                 break;
-            case 5:
+            case Clef::BaritoneC:
                 k = 0;
                 break;
             default:
@@ -304,16 +306,17 @@ void CScoreDrawer::DrawNote(const CNote& note, const CStaff& staff, int middle, 
     const unsigned char head = glyph::ForValue(note.m_nValue, m_bMusicFont);
     // The whole rest hangs from the fourth line: one step above the half rest that shares its
     // glyph.
-    const int restLift = note.m_nValue == 12 ? 4 : 0;
+    const int restLift = note.m_nValue == NoteValue::Rest(NoteValue::Whole) ? 4 : 0;
     m_dc.TextOut(x, y - m_nGlyphOffset - restLift, Char(head));
     const int dots = std::min<int>(note.m_nDot, 3);
     for (int i = 0; i < dots; ++i)
         m_dc.TextOut(note.m_ptDot.x + 4 * i + 2, note.m_ptDot.y - m_nGlyphOffset + 1,
                      Char(glyph::kDot));
-    if (note.m_nValue < 10) {
+    if (note.m_nValue < NoteValue::RestOffset) {
         if (note.m_bShowAcc) {
             if (const unsigned char g = glyph::ForAccidental(note.m_nAcc)) {
-                const int ax = x - (note.m_nAcc == 1 ? 14 : 9) - note.m_nAccOffset;
+                const int ax =
+                    x - (note.m_nAcc == Accidental::DoubleFlat ? 14 : 9) - note.m_nAccOffset;
                 m_dc.TextOut(ax, y - m_nGlyphOffset, Char(g));
             }
         }
@@ -375,7 +378,7 @@ void CScoreDrawer::DrawTies(const CNoteGroup& g, size_t gi, const std::vector<CN
         const std::vector<CNote*>& chord = g.m_Chords[c];
         for (size_t i = 0; i < chord.size(); ++i) {
             const CNote* n = chord[i];
-            if (n->m_nTie != 1 && n->m_nTie != 2) continue;
+            if (!Tie::TiesOn(n->m_nTie)) continue;
             int endX;
             if (c + 1 < g.m_Chords.size())
                 endX = g.m_Chords[c + 1].front()->m_Loc.x;

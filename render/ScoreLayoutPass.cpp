@@ -100,7 +100,7 @@ CKeySignature CScoreLayoutPass::KeySignature(const CMusicDoc& score, int index, 
     const CStaff& staff = *score.GetMeasure(index)->GetStaff(staffIndex);
     CKeySignature sig;
     const int clef = ClefCode(staff);
-    if (clef == 8) return sig;
+    if (clef == Clef::Percussion) return sig;
     const CStaff* prev = PrevStaff(score, index, staffIndex);
     if (prev && prev->m_Key == staff.m_Key) return sig;
     int count = KeyAccidentals(staff.m_Key.m_nKey, &sig.bSharps);
@@ -205,7 +205,7 @@ void CScoreLayoutPass::LayOutNoteTracks(CStaff& staff, CMeasure& m) {
             for (const auto& chord : g.m_Chords)
                 for (size_t idx = 0; idx < chord.size(); ++idx) {
                     CNote& note = *chord[idx];
-                    if (note.m_nValue >= 10 || !note.m_bShowAcc) continue;
+                    if (note.m_nValue >= NoteValue::RestOffset || !note.m_bShowAcc) continue;
                     int offset = 0;
                     if (idx > 0) {
                         const CNote* lower = chord[idx - 1];

@@ -17,6 +17,8 @@
 
 #include "evaluate/Evaluator.h"
 #include "notation/Archive.h"
+#include "notation/Clef.h"
+#include "notation/Key.h"
 #include "notation/Note.h"
 #include "source/MeasureStatementParser.h"
 #include "source/SourceWords.h"
@@ -27,7 +29,7 @@ long long CSourceParser::ExactDuration(int value, int tuplet, int dots) {
     static const int kDen[8] = {1, 1, 2, 3, 4, 5, 3, 7};
     static const int kDotNum[4] = {1, 3, 7, 23};
     static const int kDotDen[4] = {1, 2, 4, 12};
-    const int v = value > 10 ? value - 10 : value;
+    const int v = NoteValue::IsRest(value) ? value - NoteValue::RestOffset : value;
     long long e = (3840LL >> (v - 1)) * 5040;
     if (tuplet >= 2 && tuplet <= 7) e = e / kDen[tuplet] * kNum[tuplet];
     return e * kDotNum[dots] / kDotDen[dots];
@@ -68,9 +70,9 @@ bool CSourceParser::ParseDuration(const std::string& text, int& value, int& dots
 }
 
 int CSourceParser::ClefCode(const std::string& name) {
-    static const char* const kNames[9] = {"treble",     "soprano", "mezzo-soprano",
-                                          "alto",       "tenor",   "baritone-c",
-                                          "baritone-f", "bass",    "percussion"};
+    static const char* const kNames[Clef::Count] = {"treble",     "soprano", "mezzo-soprano",
+                                                    "alto",       "tenor",   "baritone-c",
+                                                    "baritone-f", "bass",    "percussion"};
     const std::string n = CSourceWords::Lower(name);
     for (int i = 0; i < 9; ++i)
         if (n == kNames[i]) return i;
@@ -489,7 +491,7 @@ bool CSourceParser::ParseKey(const std::vector<Token>& t, size_t from, SourceKey
             Error(tok.at, "a key signature has at most 7 accidentals");
             return false;
         }
-        k.code = n == 0 ? 0 : (name[1] == 'b' ? n : 10 + n);
+        k.code = name[1] == 'b' ? KeySignature::Flats(n) : KeySignature::Sharps(n);
         k.mode = mode < 0 ? 0 : mode;
         return true;
     }
@@ -502,14 +504,14 @@ bool CSourceParser::ParseKey(const std::vector<Token>& t, size_t from, SourceKey
         {"a", 0}, {"e", 11}, {"b", 12}, {"f#", 13}, {"c#", 14}, {"g#", 15}, {"d#", 16}, {"a#", 17},
         {"d", 1}, {"g", 2},  {"c", 3},  {"f", 4},   {"bb", 5},  {"eb", 6},  {"ab", 7}};
     const std::string n = CSourceWords::Lower(name);
-    for (const auto& [kn, code] : mode == 0 ? kMajor : kMinor)
+    for (const auto& [kn, code] : mode == KeyMode::Major ? kMajor : kMinor)
         if (n == kn) {
             k.code = code;
             k.mode = mode;
             return true;
         }
     Error(tok.at,
-          "unknown key '" + name + (mode == 0 ? " major" : " minor") +
+          "unknown key '" + name + (mode == KeyMode::Major ? " major" : " minor") +
               "'; expected a key with at most 7 sharps or flats (C, G, D, ..., F, Bb, Eb, ...), "
               "a code (0-7, 10-17) or a signature like 3b or 2#");
     return false;

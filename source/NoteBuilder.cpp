@@ -3,6 +3,7 @@
 
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
+#include "notation/Note.h"
 #include "notation/Staff.h"
 
 namespace {
@@ -48,7 +49,7 @@ CNote* CNoteBuilder::AddNote(CNoteTrack* track, const SourceChord& c, const Sour
     note->m_bLocked = n.locked ? 1 : 0;
     track->InsertSorted(note);
     // A chord member takes its rhythm from the chord, but its tie is its own.
-    note->m_nTie = n.tie ? 1 : 0;
+    note->m_nTie = n.tie ? Tie::Start : Tie::None;
     m_NotePlaces[note] = n.at;
     return note;
 }
@@ -73,7 +74,7 @@ void CNoteBuilder::CheckTies(const CMusicDoc& score) {
                 if (!tr) continue;
                 std::vector<CNote*> notes = tr->ElementsAs<CNote>();
                 for (CNote* n : notes) {
-                    if (n->m_nTie != 1 && n->m_nTie != 2) continue;
+                    if (!Tie::TiesOn(n->m_nTie)) continue;
                     auto place = m_NotePlaces.find(n);
                     if (place == m_NotePlaces.end()) continue;  // a given note of an answer
                     // The next chord: later in this track, or the first chord of the next

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "evaluate/Evaluator.h"
+#include "notation/Clef.h"
 #include "notation/CodePage.h"
 #include "notation/Note.h"
 
@@ -131,7 +132,7 @@ std::string CSourceWriter::PitchText(int pos, int acc) {
 }
 
 std::string CSourceWriter::DurationText(int value, int dots) {
-    const int v = value > 10 ? value - 10 : value;
+    const int v = NoteValue::IsRest(value) ? value - NoteValue::RestOffset : value;
     std::string s = v == 1 ? "0" : std::to_string(1 << (v - 2));
     return s + std::string(static_cast<size_t>(std::clamp(dots, 0, 3)), '.');
 }
@@ -162,9 +163,9 @@ std::string CSourceWriter::KeyText(const SourceKey& key) {
 }
 
 const char* CSourceWriter::ClefName(int clef) {
-    static const char* const kNames[9] = {"treble",     "soprano", "mezzo-soprano",
-                                          "alto",       "tenor",   "baritone-c",
-                                          "baritone-f", "bass",    "percussion"};
+    static const char* const kNames[Clef::Count] = {"treble",     "soprano", "mezzo-soprano",
+                                                    "alto",       "tenor",   "baritone-c",
+                                                    "baritone-f", "bass",    "percussion"};
     return kNames[std::clamp(clef, 0, 8)];
 }
 
