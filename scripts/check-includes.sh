@@ -16,10 +16,11 @@ allowed() {
     midi) echo "notation" ;;
     progress) echo "notation analysis evaluate" ;;
     source) echo "notation analysis evaluate" ;;
+    generate) echo "notation analysis evaluate source" ;;
     import) echo "notation analysis evaluate source" ;;
-    app) echo "notation analysis evaluate render edit midi progress source import" ;;
-    platform) echo "notation analysis evaluate render edit midi progress source import app" ;;
-    gui | tools) echo "notation analysis evaluate render edit midi progress source import app platform generated" ;;
+    app) echo "notation analysis evaluate render edit midi progress source generate import" ;;
+    platform) echo "notation analysis evaluate render edit midi progress source generate import app" ;;
+    gui | tools) echo "notation analysis evaluate render edit midi progress source generate import app platform generated" ;;
     *) echo "?" ;;
     esac
 }
@@ -27,7 +28,7 @@ allowed() {
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 status=0
-for module in notation analysis evaluate render edit midi progress source import app platform gui tools; do
+for module in notation analysis evaluate render edit midi progress source generate import app platform gui tools; do
     ok=" $module $(allowed "$module") "
     for file in "$module"/*.h "$module"/*.cpp; do
         [ -e "$file" ] || continue
