@@ -7,6 +7,7 @@
 
 #include "analysis/KeyTables.h"
 #include "app/AnswerGrading.h"
+#include "app/ExerciseLibrary.h"
 #include "app/TesmaraApp.h"
 #include "edit/EditCommand.h"
 #include "evaluate/ExerciseFile.h"
@@ -32,7 +33,9 @@ std::string TitleOf(const std::string& path) {
 }
 
 bool EndsWithStateExtension(const std::string& path) {
-    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".lvz") == 0;
+    return path.size() >= kLibraryExtensionLength &&
+           path.compare(path.size() - kLibraryExtensionLength, kLibraryExtensionLength,
+                        kStateExtension) == 0;
 }
 }  // namespace
 

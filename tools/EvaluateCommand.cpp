@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AnswerGrading.h"
+#include "app/ReportRecording.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
 #include "notation/FileIO.h"
@@ -14,7 +15,6 @@
 #include "notation/MusicDoc.h"
 #include "notation/Staff.h"
 #include "progress/ProgressNode.h"
-#include "progress/ProgressReport.h"
 #include "tools/Commands.h"
 #include "tools/ToolSupport.h"
 
@@ -67,7 +67,7 @@ int RunEvaluate(const CommandArgs& args) {
         std::vector<std::unique_ptr<CProgressNode>> records;
         records.push_back(std::make_unique<CProgressNode>(FullPath(exercisePath), ev.m_dScore,
                                                           std::time(nullptr), ev.m_OptionsText));
-        return RecordInReport(reportPath, std::move(records));
+        return RecordInReport(reportPath, std::move(records)) ? 0 : 2;
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "app/ClassGrader.h"
 #include "app/ClassStatistics.h"
+#include "app/ReportRecording.h"
 #include "notation/FileIO.h"
 #include "progress/ProgressNode.h"
 #include "tools/ClassGradeText.h"
@@ -102,7 +103,7 @@ int RunGrade(const CommandArgs& args) {
     if (!reports.empty()) {
         for (auto& [student, records] : ReportRecordsByStudent(results)) {
             const std::string path = (std::filesystem::path(reports) / (student + ".lvr")).string();
-            if (RecordInReport(path, std::move(records)) != 0) {
+            if (!RecordInReport(path, std::move(records))) {
                 std::fprintf(stderr, "%s: the results could not be recorded\n",
                              EscapeForTerminal(path).c_str());
                 status = 1;

@@ -14,13 +14,6 @@ class CEvaluator;
 // one line per error mark.
 void PrintEvaluation(const CEvaluator& ev);
 
-class CProgressNode;
-// Adds records to a report file (a duplicate is kept, as the tool does not ask) and saves
-// it; a damaged report is set aside and the records go into a new one, as the program does.
-// Returns 0, or 2 when the report could not be read or written.
-int RecordInReport(const std::string& reportPath,
-                   std::vector<std::unique_ptr<CProgressNode>> records);
-
 // True when writing `output` would replace one of the command's inputs (the same file,
 // however its path is spelled: a link, another name of it, a relative path); then it prints
 // the refusal for the command on standard error. Inputs that are empty or do not exist are
