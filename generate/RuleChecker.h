@@ -34,3 +34,20 @@ std::vector<CRuleFault> CheckExercise(const CMusicDoc& exercise);
 // The fault as `lorvane check` prints it: "m. 2 b. 3 soprano–bass: parallel octaves (C5/C3 →
 // B4/B2)".
 std::string FaultText(const CRuleFault& fault);
+
+// How one harmony symbol stands against the notes under it.
+struct CSymbolCheck {
+    int measure = 0;  // as CRuleFault numbers it
+    int beat = 1;
+    std::string symbol;  // the text as written
+    bool read = false;   // false: the checker does not read this text as a chord (It6, N6...)
+    bool matches = false;
+    std::string chord;   // the chord read, as pitch names ("G B D"), when read
+    std::string notes;   // the notes sounding at the symbol, lowest first ("G2 D3 B3 G4")
+    std::string reason;  // why it does not match; empty when it does
+};
+
+// Every harmony symbol of the exercise in order, read in the key that holds there (the
+// exercise's key, changed by a key prefix or the second key of a pivot) and compared with
+// the notes sounding when it starts.
+std::vector<CSymbolCheck> CheckHarmonySymbols(const CMusicDoc& exercise);
