@@ -166,6 +166,14 @@ int CCheckScore::BeatLength(int measure) const {
     return *std::max_element(lengths.begin(), lengths.end());
 }
 
+int CCheckScore::BeatLengthAt(int measure, int time) const {
+    if (measure < 0 || measure >= MeasureCount() || m_Measures[measure].beatLengths.empty())
+        return kQuarterNote;
+    const CMeasureInfo& info = m_Measures[measure];
+    const size_t beat = static_cast<size_t>(BeatOf(measure, time) - 1);
+    return beat < info.beatLengths.size() ? info.beatLengths[beat] : kQuarterNote;
+}
+
 int CCheckScore::MeasureAt(long long start) const {
     int found = 0;
     for (int m = 0; m < MeasureCount(); ++m)

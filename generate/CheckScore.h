@@ -58,6 +58,10 @@ struct CCheckVoice {
     bool hasChords = false;  // more than one note at one time: not a single line
     // The attacked pitches in order (rests and tied continuations left out).
     std::vector<const CCheckNote*> Attacks() const;
+    // True when a rest (or silence) lies between two attacks: a new phrase begins.
+    static bool RestBetween(const CCheckNote& a, const CCheckNote& b) {
+        return a.heldUntil < b.start;
+    }
 };
 
 // A moment at which some voice attacks a note, with each voice's sounding note (null when the
@@ -98,6 +102,8 @@ class CCheckScore {
     long long MeasureStart(int measure) const;
     // The length of the measure's longest beat (a quarter when the meter names none).
     int BeatLength(int measure) const;
+    // The length of the beat a time of a measure falls on (a quarter when the meter names none).
+    int BeatLengthAt(int measure, int time) const;
     // The measure holding an absolute time.
     int MeasureAt(long long start) const;
 

@@ -72,10 +72,13 @@ void CheckMelodicIntervals(const CCheckScore& score, const CCheckVoice& voice, C
     for (size_t i = 0; i + 1 < notes.size(); ++i) {
         const CCheckNote& a = *notes[i];
         const CCheckNote& b = *notes[i + 1];
+        if (CCheckVoice::RestBetween(a, b)) continue;  // a new phrase: no melodic interval
         const CInterval step = CInterval::Between(a.pitch, b.pitch);
         const char q = step.Quality();
         if (q != 'A' && q != 'd') continue;
-        const CCheckNote* next = i + 2 < notes.size() ? notes[i + 2] : nullptr;
+        const CCheckNote* next = i + 2 < notes.size() && !CCheckVoice::RestBetween(b, *notes[i + 2])
+                                     ? notes[i + 2]
+                                     : nullptr;
         const CInterval after = next ? CInterval::Between(b.pitch, next->pitch) : CInterval{};
         if (q == 'A' && step.generic == 0 && next && after.IsStep() &&
             (after.semitones > 0) == (step.semitones > 0))
@@ -114,12 +117,14 @@ void CheckMelody(const CCheckScore& score, const CCheckVoice& voice, CFaultList&
     }
 
     // A leap larger than a fourth turns back by step.
+    // Across a rest a new phrase begins: the notes either side do not make a leap.
     for (size_t i = 0; i + 1 < notes.size(); ++i) {
+        if (CCheckVoice::RestBetween(*notes[i], *notes[i + 1])) continue;
         const CInterval leap = CInterval::Between(notes[i]->pitch, notes[i + 1]->pitch);
         if (std::abs(leap.generic) <= 3) continue;
         size_t j = i + 2;
         while (j < notes.size() && notes[j]->pitch == notes[i + 1]->pitch) ++j;
-        if (j >= notes.size()) continue;
+        if (j >= notes.size() || CCheckVoice::RestBetween(*notes[j - 1], *notes[j])) continue;
         const CInterval after = CInterval::Between(notes[i + 1]->pitch, notes[j]->pitch);
         if (!after.IsStep() || (after.generic > 0) == (leap.generic > 0))
             faults.push_back(MakeFault(

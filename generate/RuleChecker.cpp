@@ -80,12 +80,14 @@ void CheckLastNoteLong(const CCheckScore& score, const CCheckVoice& voice, CFaul
     if (attacks.empty()) return;
     const CCheckNote& last = *attacks.back();
     const long long length = last.heldUntil - last.start;
-    const long long beat = std::max(score.BeatLength(last.measure), kQuarterNote);
-    long long longestBefore = 0;
-    for (const CCheckNote* n : attacks)
-        if (n != &last && n->measure == last.measure)
-            longestBefore = std::max(longestBefore, n->heldUntil - n->start);
-    if (length < beat || length < longestBefore)
+    // At least the beat it falls on (a whole group of an irregular or compound meter); in a
+    // meter of even quarter or eighth beats, at least a half note (or the whole measure).
+    const int beat = score.BeatLengthAt(last.measure, last.time);
+    long long needed = std::max(beat, kQuarterNote);
+    if (score.BeatLength(last.measure) <= kQuarterNote)
+        needed = std::max<long long>(needed,
+                                     std::min(2 * kQuarterNote, score.MeasureLength(last.measure)));
+    if (length < needed)
         faults.push_back(MakeFault(score, "last-note-long", last.measure, last.time, voice.name,
                                    "the last note (" + last.pitch.Name() + ") lasts only " +
                                        Quarters(length) + " quarters"));
@@ -108,8 +110,11 @@ std::vector<CRuleFault> CheckExercise(const CMusicDoc& exercise) {
 
     if (!chords && lines.size() == 1) {
         const CCheckVoice& voice = score.voices[lines[0]];
-        CheckLastNoteLong(score, voice, faults);
-        if (!IsRhythmLine(voice)) CheckMelody(score, voice, faults);
+        // A rhythm has no pitch rules, and its last note may be short before a final rest.
+        if (!IsRhythmLine(voice)) {
+            CheckLastNoteLong(score, voice, faults);
+            CheckMelody(score, voice, faults);
+        }
     } else if (!chords && lines.size() == 2) {
         CheckTwoPart(score, lines[0], lines[1], faults);
     } else if (!chords && lines.size() == 4 && staffs.size() == 2 && score.voices.size() == 4) {

@@ -101,20 +101,25 @@ void CheckTwoPart(const CCheckScore& score, int upper, int lower, CFaultList& fa
                                            CInterval::Between(ln.pitch, un.pitch).Name() + " (" +
                                            Pair(un, ln) + ")"));
         if (k == 0) continue;
-        // A perfect consonance is reached by contrary or oblique motion.
+        // A perfect consonance is reached by contrary or oblique motion; in freer writing
+        // similar motion into one is a fault only with a leap in the upper voice.
         const CCheckNote& u0 = *shared[k - 1]->notes[upper];
         const CCheckNote& l0 = *shared[k - 1]->notes[lower];
         const int du = un.pitch.midi - u0.pitch.midi;
         const int dl = ln.pitch.midi - l0.pitch.midi;
         const int kind = PerfectKind(un, ln);
-        if (kind >= 0 && du != 0 && dl != 0 && (du > 0) == (dl > 0) && PerfectKind(u0, l0) != kind)
+        const bool upperLeaps = std::abs(CInterval::Between(u0.pitch, un.pitch).generic) > 1;
+        if (kind >= 0 && du != 0 && dl != 0 && (du > 0) == (dl > 0) &&
+            PerfectKind(u0, l0) != kind && (firstSpecies || upperLeaps))
             faults.push_back(MakeFault(score, "perfect-approach", s.measure, s.time, voices,
                                        std::string(kind == 5 ? "fifth" : "octave") +
                                            " approached by similar motion (" + Pair(u0, l0) +
                                            " \u2192 " + Pair(un, ln) + ")"));
     }
     CheckParallels(score, upper, lower, faults);
-    if (!shared.empty()) {
+    // Note against note begins and ends on a perfect consonance; freer two-part writing may
+    // begin and end on any consonance of the tonic chord.
+    if (firstSpecies && !shared.empty()) {
         const CSonority& first = *shared.front();
         const CSonority& last = *shared.back();
         if (PerfectKind(*first.notes[upper], *first.notes[lower]) < 0)
