@@ -108,6 +108,7 @@ CNamedChord ReadChord(std::string_view text, const CCheckKey& current) {
     // subtonic.
     if (target.minor && degree == 7 && !upper && parsed.nRootAcc < 0) ++root;
     chord.root = Mod12(root);
+    chord.rootLetter = (target.tonicLetter + degree - 1) % 7;
 
     const std::string numeralPart = CHarmonyParser::ChordPart(text);
     const CQualityMarks marks = MarksOf(numeralPart);
@@ -163,6 +164,21 @@ CNamedChord ReadChord(std::string_view text, const CCheckKey& current) {
 }
 
 }  // namespace
+
+std::string CNamedChord::Spelled() const {
+    static const int kNatural[7] = {0, 2, 4, 5, 7, 9, 11};
+    std::string s;
+    for (size_t t = 0; t < tones.size(); ++t) {
+        const int letter = (rootLetter + 2 * static_cast<int>(t)) % 7;
+        int alter = Mod12(tones[t] - kNatural[letter]);
+        if (alter > 6) alter -= 12;
+        if (!s.empty()) s += ' ';
+        s += "CDEFGAB"[letter];
+        if (alter > 0) s += std::string(static_cast<size_t>(alter), '#');
+        if (alter < 0) s += std::string(static_cast<size_t>(-alter), 'b');
+    }
+    return s;
+}
 
 CCheckKey CCheckKey::FromSignature(int signature, int mode) {
     CCheckKey key;

@@ -28,9 +28,12 @@ struct CNamedChord {
     int degree = 0;      // 1 to 7 of the numeral (in the applied key when there is one)
     bool applied = false;
     int root = 0;            // pitch class
+    int rootLetter = 0;      // 0 C ... 6 B: the tones are spelled in thirds from it
     std::vector<int> tones;  // root, third, fifth, then the seventh when there is one
     bool seventh = false;
     int inversion = 0;  // 0 root position, 1 first, 2 second, 3 third (seventh in bass)
+    // The tones spelled as letters and accidentals: "E G# B D".
+    std::string Spelled() const;
     int Bass() const {
         return tones.empty() ? 0 : tones[static_cast<size_t>(inversion) % tones.size()];
     }

@@ -168,12 +168,7 @@ std::vector<CSymbolCheck> CheckHarmonySymbols(const CMusicDoc& exercise) {
                 if (check.reason.empty()) check.reason = why;
             }
         }
-        if (check.read) {
-            static const char* kNames[12] = {"C",  "C#", "D",  "Eb", "E",  "F",
-                                             "F#", "G",  "Ab", "A",  "Bb", "B"};
-            for (int pc : placed.read.chords[0].tones)
-                check.chord += (check.chord.empty() ? "" : " ") + std::string(kNames[pc]);
-        }
+        if (check.read) check.chord = placed.read.chords[0].Spelled();
         out.push_back(check);
     }
     return out;

@@ -19,8 +19,8 @@ int Usage(std::FILE* out = stderr) {
                  "Lists every fault of the melody, two-part and chorale rules found in each\n"
                  "exercise (\"m. 2 b. 3 soprano\xe2\x80\x93"
                  "bass: parallel octaves ...\") and\n"
-                 "whether each harmony symbol matches the notes under it. --quiet leaves the\n"
-                 "symbols that match out.\n"
+                 "whether each harmony symbol matches the notes under it. --quiet prints only\n"
+                 "the faults and the symbols that do not match.\n"
                  "Exit status: 0 no fault; 1 faults found; 2 wrong arguments or a file that\n"
                  "cannot be read.\n");
     return out == stderr ? 2 : 0;
@@ -32,6 +32,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 // Reads an exercise file, or compiles an exercise source; false with the message printed.
 bool ReadExercise(const std::string& path, CMusicDoc& score) {
+    std::vector<uint8_t> bytes;
     if (EndsWith(path, ".lvs")) {
         CompileResult result = CExerciseCompiler::CompileFile(path);
         if (!result.ok || result.answer || !result.score) {
@@ -44,12 +45,13 @@ bool ReadExercise(const std::string& path, CMusicDoc& score) {
                 std::fprintf(stderr, "the source cannot be read\n");
             return false;
         }
-        score.CopyFrom(*result.score);
-        return true;
+        bytes = std::move(result.bytes);
     }
+    // The compiled bytes are read as the file would be, so a source is checked exactly as
+    // the exercise built from it.
     CEvaluator options;
     CUnreadable why;
-    if (!ReadExerciseToGrade(path, nullptr, score, options, why)) {
+    if (!ReadExerciseToGrade(path, bytes.empty() ? nullptr : &bytes, score, options, why)) {
         std::fprintf(stderr, "%s\n", UnreadableFileText(why.error, why.path, why.detail).c_str());
         return false;
     }
@@ -96,7 +98,8 @@ int RunCheck(const CommandArgs& args) {
                 std::printf("does not match (%s; %s is %s): %s\n", s.notes.c_str(),
                             s.symbol.c_str(), s.chord.c_str(), s.reason.c_str());
         }
-        std::printf("%zu fault%s\n", faults.size(), faults.size() == 1 ? "" : "s");
+        if (!quiet || !faults.empty())
+            std::printf("%zu fault%s\n", faults.size(), faults.size() == 1 ? "" : "s");
         anyFault = anyFault || !faults.empty();
     }
     return anyFault ? 1 : 0;
