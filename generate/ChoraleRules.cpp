@@ -220,6 +220,26 @@ void CheckCadence(const CCheckScore& score, const std::vector<CPlacedSymbol>& sy
     }
 }
 
+// Without harmony symbols the leading tone is judged at the final cadence only: in an outer
+// voice of the last chord but one it rises to the tonic.
+void CheckFinalLeadingTone(const CCheckScore& score, CFaultList& faults) {
+    const auto& all = score.sonorities;
+    if (all.size() < 2) return;
+    const CSonority& before = all[all.size() - 2];
+    const CSonority& last = all.back();
+    const CCheckKey key = CCheckKey::FromSignature(score.keySignature, score.keyMode);
+    for (int v : {kSoprano, kBass}) {
+        const CCheckNote* from = before.notes[v];
+        const CCheckNote* to = last.notes[v];
+        if (!from || !to || from->pitch.PitchClass() != key.LeadingTone()) continue;
+        if (to->pitch.midi != from->pitch.midi + 1)
+            faults.push_back(MakeFault(
+                score, "leading-tone", to->measure, to->time, score.voices[v].name,
+                "the leading tone " + from->pitch.Name() + " does not rise to the tonic (" +
+                    from->pitch.Name() + "\u2192" + to->pitch.Name() + ")"));
+    }
+}
+
 }  // namespace
 
 void CheckChorale(const CCheckScore& score, CFaultList& faults) {
@@ -231,7 +251,10 @@ void CheckChorale(const CCheckScore& score, CFaultList& faults) {
     }
     CheckHiddenPerfects(score, faults);
     const auto symbols = ReadSymbols(score);
-    CheckTendencyTones(score, symbols, faults);
+    if (symbols.empty())
+        CheckFinalLeadingTone(score, faults);
+    else
+        CheckTendencyTones(score, symbols, faults);
     CheckDoubling(score, symbols, faults);
     CheckCadence(score, symbols, faults);
 }

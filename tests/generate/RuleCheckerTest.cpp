@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,12 @@ CChorale With(std::string CChorale::*line, const std::string& text) {
     return c;
 }
 
+// The chorale's text without its analysis line.
+std::string NoAnalysis(const CChorale& chorale) {
+    std::string text = chorale.Text();
+    return text.substr(0, text.find("analysis:"));
+}
+
 struct CRuleCase {
     const char* rule;
     std::string faulty;
@@ -146,6 +154,9 @@ TEST(RuleChecker, EachRuleFindsItsFaultAndPassesTheMendedFixture) {
          CChorale().Text()},
         {"doubling", With(&CChorale::soprano, "E5:4 C5 B4 C5 | D5 B4 C5:2").Text(),
          CChorale().Text()},
+        // Without an analysis the leading tone is judged at the final cadence.
+        {"leading-tone", NoAnalysis(With(&CChorale::soprano, "C5:4 C5 B4 C5 | D5 B4 G4:2")),
+         NoAnalysis(CChorale())},
         {"harmony-mismatch", With(&CChorale::analysis, "I:4 ii V I | ii6 V7 I:2").Text(),
          CChorale().Text()},
         {"harmony-mismatch", With(&CChorale::analysis, "I:4 IV V I | ii6 V I:2").Text(),
@@ -278,6 +289,31 @@ TEST(RuleChecker, OddShapesAreCheckedWithoutFailing) {
         const auto faults = CheckExercise(*Compile(text));
         EXPECT_TRUE(faults.empty()) << Listing(faults) << text;
     }
+}
+
+// Damaged and hostile scores kept from fuzzing the reader: every one that reads is checked
+// without a fault of the checker, and every fault names a measure the score has.
+TEST(RuleChecker, ChecksEveryReadableCorpusScore) {
+    const std::filesystem::path dir = std::filesystem::path(LORVANE_TEST_DATA) / "score-corpus";
+    int readable = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::vector<uint8_t> bytes;
+        std::ifstream in(entry.path(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        CMusicDoc score;
+        CEvaluator options;
+        std::string error;
+        if (!ReadExerciseBytes(bytes, score, options, &error)) continue;
+        ++readable;
+        for (const CRuleFault& f : CheckExercise(score)) {
+            EXPECT_GE(f.measure, 0);
+            EXPECT_LE(f.measure, score.GetMeasureCount());
+            EXPECT_GE(f.beat, 1);
+        }
+        CheckHarmonySymbols(score);
+    }
+    EXPECT_GT(readable, 0);
 }
 
 TEST(RuleChecker, TheBundledLibraryPassesEveryRule) {
