@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "generate/CheckScore.h"
-#include "generate/HarmonyReading.h"
+#include "generate/CheckHarmony.h"
 #include "generate/RuleChecker.h"
 
 using CFaultList = std::vector<CRuleFault>;

@@ -1,4 +1,4 @@
-#include "generate/HarmonyReading.h"
+#include "generate/CheckHarmony.h"
 
 #include <algorithm>
 #include <string_view>

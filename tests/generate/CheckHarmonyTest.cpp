@@ -2,10 +2,10 @@
 // the key that holds after them.
 #include <gtest/gtest.h>
 
-#include "generate/HarmonyReading.h"
+#include "generate/CheckHarmony.h"
 #include "notation/Key.h"
 
-TEST(HarmonyReading, SymbolsNameTheirChordsInTheirKeys) {
+TEST(CheckHarmony, SymbolsNameTheirChordsInTheirKeys) {
     const CCheckKey cMajor = CCheckKey::FromSignature(KeySignature::None, KeyMode::Major);
     const CCheckKey cMinor = CCheckKey::FromSignature(KeySignature::Flats(3), KeyMode::Minor);
     const CCheckKey dMajor = CCheckKey::FromSignature(KeySignature::Sharps(2), KeyMode::Major);
@@ -50,7 +50,7 @@ TEST(HarmonyReading, SymbolsNameTheirChordsInTheirKeys) {
     }
 }
 
-TEST(HarmonyReading, KeysChangeWithPrefixesAndPivots) {
+TEST(CheckHarmony, KeysChangeWithPrefixesAndPivots) {
     const CCheckKey cMajor = CCheckKey::FromSignature(KeySignature::None, KeyMode::Major);
     const CReadSymbol pivot = ReadHarmonySymbol("C:viPG:ii", cMajor);
     ASSERT_TRUE(pivot.pivot);
@@ -64,7 +64,7 @@ TEST(HarmonyReading, KeysChangeWithPrefixesAndPivots) {
     EXPECT_EQ(CCheckKey::FromSignature(KeySignature::Sharps(3), KeyMode::Minor).Name(), "f# minor");
 }
 
-TEST(HarmonyReading, TextsThatNameNoPlainChordAreNotRead) {
+TEST(CheckHarmony, TextsThatNameNoPlainChordAreNotRead) {
     const CCheckKey cMajor = CCheckKey::FromSignature(KeySignature::None, KeyMode::Major);
     for (const char* text : {"It6", "Ger65", "N6", "Fr43", "", "V9", "hello"}) {
         SCOPED_TRACE(text);
