@@ -79,11 +79,19 @@ void CheckTwoPart(const CCheckScore& score, int upper, int lower, CFaultList& fa
     CheckMelodicIntervals(score, u, faults);
     CheckMelodicIntervals(score, l, faults);
 
-    // First species: the two voices attack together throughout.
+    // First species: note against note, the voices attacking together throughout without a
+    // rest. A duet that breathes together on a rest is free writing.
     std::set<long long> upperAttacks, lowerAttacks;
-    for (const CCheckNote* n : u.Attacks()) upperAttacks.insert(n->start);
-    for (const CCheckNote* n : l.Attacks()) lowerAttacks.insert(n->start);
-    const bool firstSpecies = upperAttacks == lowerAttacks;
+    bool rests = false;
+    for (const CCheckVoice* voice : {&u, &l}) {
+        const auto attacks = voice->Attacks();
+        for (size_t i = 0; i < attacks.size(); ++i) {
+            (voice == &u ? upperAttacks : lowerAttacks).insert(attacks[i]->start);
+            if (i + 1 < attacks.size())
+                rests = rests || CCheckVoice::RestBetween(*attacks[i], *attacks[i + 1]);
+        }
+    }
+    const bool firstSpecies = upperAttacks == lowerAttacks && !rests;
 
     const auto shared = Shared(score, upper, lower);
     for (size_t k = 0; k < shared.size(); ++k) {

@@ -188,8 +188,17 @@ TEST(RuleChecker, AllowsWhatTheRulesAllow) {
         // A rhythm on one pitch has no pitch rules, and may end on a short note and a rest.
         "meter 2/4\nstaff 1 clef percussion lines 00100\nvoices soprano\n"
         "soprano: C4:8 C4 C4:4 | C4:4 r:4 |.\n",
-        // The cadential six-four written over the dominant.
-        With(&CChorale::analysis, "I:4 IV V I | ii6 V7 I:2").Text(),
+        // A duet that breathes together on a rest is free writing: it may begin and end on a
+        // tenth.
+        TwoPart("E5:4 D5 C5 B4 | C5:2. r:4 | D5:4 C5 B4:2 | C5:1",
+                "C4:4 B3 A3 G3 | A3:2. r:4 | F3:4 A3 G3:2 | E3:1"),
+        // The cadential six-four written over the dominant, as V64.
+        "meter 3/4\nkey G major\nstaff 1 clef treble\nstaff 2 clef bass\nvoices all\n"
+        "soprano: B4:4 D5 D5 | E5 D5 C5 | B4:2 A4:4 | G4:2. |\n"
+        "alto:    G4:4 A4 G4 | G4 G4 A4 | G4:2 F#4:4 | D4:2. |\n"
+        "tenor:   D4:4 D4 B3 | C4 D4 E4 | D4:2 C4:4 | B3:2. |\n"
+        "bass:    G3:4 F#3 G3 | C3 B2 C3 | D3:2 D3:4 | G2:2. |\n"
+        "analysis: I:4 V6 I | IV I6 ii6 | V64:2 V7:4 | I:2. |\n",
     };
     for (const std::string& text : allowed) {
         const auto faults = CheckExercise(*Compile(text));
@@ -331,6 +340,9 @@ TEST(RuleChecker, TheBundledLibraryPassesEveryRule) {
         ASSERT_TRUE(ReadExerciseBytes(r.bytes, score, options, &error)) << error;
         const auto faults = CheckExercise(score);
         EXPECT_TRUE(faults.empty()) << Listing(faults);
+        // The compiler's own score, not yet written, reads the same (the generators check it).
+        const auto compiled = CheckExercise(*r.score);
+        EXPECT_TRUE(compiled.empty()) << Listing(compiled);
         for (const CSymbolCheck& s : CheckHarmonySymbols(score))
             EXPECT_TRUE(s.matches) << s.symbol << " at m. " << s.measure << ": " << s.reason;
         ++exercises;
