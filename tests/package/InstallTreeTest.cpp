@@ -189,7 +189,7 @@ TEST_F(InstallTree, ManualPagesRenderWithoutWarningsAndDocumentEveryOption) {
     std::set<std::string> toolOptions =
         LongOptions(RunProgram({Staged("usr/bin/lorvane").string(), "--help"}).out);
     for (const char* command :
-         {"dump", "compile", "evaluate", "render", "play", "edit", "import", "grade"}) {
+         {"dump", "compile", "evaluate", "render", "play", "edit", "import", "grade", "check"}) {
         const ProgramRun r = RunProgram({Staged("usr/bin/lorvane").string(), command, "--help"});
         for (const std::string& o : LongOptions(r.out)) toolOptions.insert(o);
     }

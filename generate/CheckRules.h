@@ -1,0 +1,46 @@
+// The rule families of the checker, each adding the faults it finds in a read score. The
+// checker (RuleChecker.cpp) decides from the score's shape which families apply.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "generate/CheckScore.h"
+#include "generate/CheckHarmony.h"
+#include "generate/RuleChecker.h"
+
+using CFaultList = std::vector<CRuleFault>;
+
+// A fault at a place of the score.
+CRuleFault MakeFault(const CCheckScore& score, const char* rule, int measure, int time,
+                     const std::string& voices, const std::string& message);
+
+// Every layer that holds notes fills each of its measures exactly.
+void CheckMeasureFill(const CCheckScore& score, CFaultList& faults);
+// The last note of a single line is long: at least a beat, and the longest of its measure.
+void CheckLastNoteLong(const CCheckScore& score, const CCheckVoice& voice, CFaultList& faults);
+// The melody rules for one line in the exercise's key.
+void CheckMelody(const CCheckScore& score, const CCheckVoice& voice, CFaultList& faults);
+// Augmented and diminished melodic intervals of one voice (chromatic passing and neighbour
+// notes, and a diminished leap that turns back by step, are allowed).
+void CheckMelodicIntervals(const CCheckScore& score, const CCheckVoice& voice, CFaultList& faults);
+// The two-part rules, the upper voice first.
+void CheckTwoPart(const CCheckScore& score, int upper, int lower, CFaultList& faults);
+// Parallel fifths and octaves (also by contrary motion) between two voices.
+void CheckParallels(const CCheckScore& score, int upper, int lower, CFaultList& faults);
+// The chorale voice-leading rules (voices 0 to 3: soprano, alto, tenor, bass).
+void CheckChorale(const CCheckScore& score, CFaultList& faults);
+
+// A symbol read in its key, with its place in the score.
+struct CPlacedSymbol {
+    const CCheckSymbol* symbol = nullptr;
+    CReadSymbol read;
+    CCheckKey keyBefore;
+};
+// Every symbol of the score read in the key that holds where it stands.
+std::vector<CPlacedSymbol> ReadSymbols(const CCheckScore& score);
+// The notes sounding at a time in every voice (null for a silent voice), in voice order.
+std::vector<const CCheckNote*> SoundingAt(const CCheckScore& score, long long time);
+// Compares a named chord with the notes sounding; empty when they match, else why not.
+// `strict`: four voices, so the bass, the third and the seventh must be there.
+std::string ChordMismatch(const CNamedChord& chord, const std::vector<const CCheckNote*>& notes,
+                          bool strict);

@@ -1,0 +1,116 @@
+// lorvane check: the faults of an exercise one per line, the harmony symbols against their
+// notes, and the exit status: 0 without faults, 1 with faults, 2 for wrong arguments or a
+// file that cannot be read.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/ToolRun.h"
+#include "tests/tools/ToolTestUtil.h"
+
+namespace {
+
+const char* const kCadence =
+    "meter 3/4\nkey G major\nstaff 1 clef treble\nstaff 2 clef bass\nvoices all\n"
+    "soprano: B4:4 D5 D5 | %S | B4:2 A4:4 | G4:2. |\n"
+    "alto:    G4:4 A4 G4 | G4 G4 A4 | G4:2 F#4:4 | D4:2. |\n"
+    "tenor:   D4:4 D4 B3 | %T | D4:2 C4:4 | B3:2. |\n"
+    "bass:    G3:4 F#3 G3 | C3 B2 C3 | D3:2 D3:4 | G2:2. |\n"
+    "analysis: I:4 V6 I | IV I6 ii6 | I64:2 V7:4 | I:2. |\n";
+
+std::string Cadence(const std::string& soprano, const std::string& tenor) {
+    std::string s = kCadence;
+    s.replace(s.find("%S"), 2, soprano);
+    s.replace(s.find("%T"), 2, tenor);
+    return s;
+}
+
+// Compiles a source into an exercise file in the folder and returns its path.
+std::string CompileExercise(const CToolFolder& dir, const std::string& name,
+                            const std::string& text) {
+    const std::string src = dir.Write(name + ".lvs", text);
+    const std::string out = dir.Path(name + ".lvq");
+    const ToolRun r = RunTool("compile " + Quote(src) + " -o " + Quote(out));
+    EXPECT_EQ(r.status, 0) << r.out;
+    return out;
+}
+
+}  // namespace
+
+TEST(CheckTool, ListsFaultsAndHarmonyAndExitsByWhatItFound) {
+    CToolFolder dir;
+    const std::string faulty = CompileExercise(dir, "faulty", Cadence("C5 B4 C5", "E4 D4 E4"));
+    const std::string mended = CompileExercise(dir, "mended", Cadence("E5 D5 C5", "C4 D4 E4"));
+
+    ToolRun r = RunTool("check " + Quote(faulty));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("m. 2 b. 2 soprano\u2013bass: parallel octaves (C5/C3 \u2192 B4/B2)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("harmony m. 3 b. 1 I64: matches (D3 D4 G4 B4 = G B D)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("2 faults\n"), std::string::npos) << r.out;
+
+    r = RunTool("check " + Quote(mended));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("0 faults\n"), std::string::npos) << r.out;
+    r = RunTool("check --quiet " + Quote(mended));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+
+    // Several files: each named before its listing; one faulty file makes the status 1.
+    r = RunTool("check " + Quote(mended) + " " + Quote(faulty));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_LT(r.out.find(mended), r.out.find(faulty)) << r.out;
+
+    // A symbol that does not name the notes under it is a fault, with the reason.
+    std::string wrongText = Cadence("E5 D5 C5", "C4 D4 E4");
+    wrongText.replace(wrongText.find("IV I6"), 2, "vi");
+    const std::string wrong = CompileExercise(dir, "wrong", wrongText);
+    r = RunTool("check --quiet " + Quote(wrong));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("harmony m. 2 b. 1 vi: does not match (C3 C4 G4 E5; vi is E G B): C4 is "
+                         "not in the chord"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(CheckTool, ReadsSourcesToo) {
+    CToolFolder dir;
+    const std::string src = dir.Write("cadence.lvs", Cadence("C5 B4 C5", "E4 D4 E4"));
+    const ToolRun r = RunTool("check --quiet " + Quote(src));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("parallel octaves"), std::string::npos) << r.out;
+}
+
+TEST(CheckTool, WrongArgumentsAndUnreadableFilesExitTwo) {
+    CToolFolder dir;
+    const std::string good = CompileExercise(dir, "melody", kToolMelody);
+    const std::string garbage = dir.Write("garbage.lvq", "not an exercise at all");
+    const std::string badSource = dir.Write("bad.lvs", "meter 4/4\nsoprano: C4:4 |\n");
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", "usage: lorvane check"},
+        {"--frobnicate " + Quote(good), "unknown option '--frobnicate'"},
+        {Quote(dir.Path("missing.lvq")), "missing.lvq"},
+        {Quote(garbage), "garbage.lvq"},
+        {Quote(good) + " " + Quote(garbage), "garbage.lvq"},
+        {Quote(badSource), "bad.lvs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ToolRun r = RunTool("check " + c.args);
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        // Nothing is listed when a file cannot be read.
+        EXPECT_EQ(r.out.find("faults\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("harmony m."), std::string::npos) << r.out;
+    }
+    const ToolRun help = RunTool("check --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: lorvane check"), std::string::npos);
+}
