@@ -21,7 +21,7 @@ struct XmlNote {
     bool chord = false;  // a further note of the chord before it
     bool rest = false;
     bool measureRest = false;  // a whole-measure rest
-    bool hidden = false;       // an invisible rest: a gap of its voice
+    bool hidden = false;       // an invisible rest (or note without a value): a gap of its voice
     int pos = 0;               // staff position (diatonic steps below middle C)
     int alter = 0;             // spelled alteration -2 to 2
     std::string text;          // spelled pitch, for messages
@@ -69,6 +69,7 @@ struct XmlMeasure {
     std::optional<SourceMeter> meter;  // a time signature given here
     SourcePos meterAt;
     std::map<int, SourceKey> keys;  // by staff: a key signature given here
+    std::map<int, int> modeless;    // by staff: the fifths of a key given here without <mode>
     std::vector<XmlClef> clefs;
     std::vector<XmlNote> notes;
     std::vector<XmlMark> marks;
