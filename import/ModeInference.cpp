@@ -111,7 +111,7 @@ CModeInference::Verdict CModeInference::Judge(int from, int to, int fifths) cons
     if (RootOf(first) == tonic && RootOf(last) == tonic) {
         v.minor = true;
         v.why = "the first and the last chord stand on " + name;
-    } else if (leadingTone >= 2 && leadingTone * 4 >= subtonic) {
+    } else if (leadingTone >= 2 && leadingTone * 2 >= subtonic) {
         v.minor = true;
         v.why = "its leading tone " + NameOf(fifths + 8) + " is frequent (" +
                 std::to_string(leadingTone) + " times; " + NameOf(fifths + 1) + " " +

@@ -1,6 +1,8 @@
 // CModeInference: the mode of key signatures written without <mode>, from the music under
 // them. A signature is minor when its relative minor's tonic is the root of the first and
-// of the last chord, or when that minor's raised leading tone is frequent; else major.
+// of the last chord, or when that minor's raised leading tone is frequent (at least twice,
+// and at least half as often as the natural seventh, which a major key's dominant is);
+// else major.
 #pragma once
 #include <string>
 #include <vector>
