@@ -56,25 +56,18 @@ std::optional<SourceMeter> CMeasureLengths::FilledMeter() const {
 }
 
 bool CMeasureLengths::BoundaryAfter(int m) const {
-    const XmlMeasure& xm = m_Score.measures[m];
-    // None, double, final, end repeat; a single line (1) and a plain repeat line (4) do not.
-    if (xm.endBarline == 0 || xm.endBarline == 2 || xm.endBarline == 3 || xm.endBarline == 6)
-        return true;
-    if (m + 1 < static_cast<int>(m_Score.measures.size())) {
-        const XmlMeasure& next = m_Score.measures[m + 1];
-        return next.startRepeat || next.implicit;
-    }
-    return false;
+    if (!m_Score.measures[m].dividerAfter.empty()) return true;
+    if (m + 1 >= static_cast<int>(m_Score.measures.size())) return false;
+    const XmlMeasure& next = m_Score.measures[m + 1];
+    return !next.dividerBefore.empty() || next.implicit;
 }
 
 std::string CMeasureLengths::BoundaryName(int m) const {
-    const XmlMeasure& xm = m_Score.measures[m];
-    const bool nextRepeats =
-        m + 1 < static_cast<int>(m_Score.measures.size()) && m_Score.measures[m + 1].startRepeat;
-    if (xm.endBarline == 6 || nextRepeats) return "a repeat sign";
-    if (xm.endBarline == 2) return "a double bar";
-    if (xm.endBarline == 3) return "a final bar";
-    return "an invisible barline";
+    if (!m_Score.measures[m].dividerAfter.empty()) return m_Score.measures[m].dividerAfter;
+    if (m + 1 < static_cast<int>(m_Score.measures.size()) &&
+        !m_Score.measures[m + 1].dividerBefore.empty())
+        return m_Score.measures[m + 1].dividerBefore;
+    return "an invisible barline";  // before a measure written implicit
 }
 
 CMeasureLengths::Short CMeasureLengths::ShortKind(int m, long long meterUnits,

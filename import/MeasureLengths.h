@@ -18,8 +18,8 @@ class CMeasureLengths {
     long long Content(int m) const { return m_Content[m]; }
     // The meter that the first full measures fill, when their notes say it.
     std::optional<SourceMeter> FilledMeter() const;
-    // True when a section ends after measure m: at a repeat, a double or final bar, an
-    // invisible barline, or before a measure that starts a repeat or is written implicit.
+    // True when a section ends after measure m: at a repeat, an ending, a double, final,
+    // dashed or invisible barline, or before a measure written implicit.
     bool BoundaryAfter(int m) const;
     // The boundary after measure m for messages: "a repeat sign", "a double bar", ...
     std::string BoundaryName(int m) const;

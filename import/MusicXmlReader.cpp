@@ -806,8 +806,26 @@ void CMusicXmlReader::ReadBarline(const pugi::xml_node& node, XmlMeasure& m,
     const std::string location = node.attribute("location").as_string();
     const std::string style = Text(node.child("bar-style"));
     const std::string repeat = node.child("repeat").attribute("direction").as_string();
+    const std::string ending = node.child("ending").attribute("type").as_string();
     if (node.child("ending"))
         Warn(Where(node), label + ": the ending (volta bracket) is read as plain measures");
+    // Sections end at repeats, endings and barlines other than a plain line; a written
+    // measure may be divided there.
+    std::string divider;
+    if (!repeat.empty())
+        divider = "a repeat sign";
+    else if (!ending.empty())
+        divider = ending == "start" ? "the start of an ending" : "the end of an ending";
+    else if (style == "light-light")
+        divider = "a double bar";
+    else if (style == "light-heavy" || style == "heavy-light" || style == "heavy-heavy" ||
+             style == "heavy")
+        divider = "a final bar";
+    else if (style == "none")
+        divider = "an invisible barline";
+    else if (style == "dashed" || style == "dotted" || style == "tick" || style == "short")
+        divider = "a " + style + " barline";
+    if (!divider.empty()) (location == "left" ? m.dividerBefore : m.dividerAfter) = divider;
     if (location == "left") {
         if (repeat == "forward") {
             m.startRepeat = true;

@@ -76,6 +76,9 @@ struct XmlMeasure {
     bool startRepeat = false;
     int endBarline = -1;  // barline code at the end, -1 none written
     SourcePos barlineAt;
+    // A barline that may divide a written measure, at the start or at the end ("a repeat
+    // sign", "a double bar", "an invisible barline", ...); empty for a plain one.
+    std::string dividerBefore, dividerAfter;
 };
 
 // The whole score as read.

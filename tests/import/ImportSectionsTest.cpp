@@ -76,6 +76,13 @@ TEST(ImportSections, ShortMeasuresAtABoundaryKeepTheirLengths) {
           "1440 B4:4 A4:2 / E2:4 A2:2"},
          {0, 1440, 2400, 2880, 4320, 5280},
          "measure 5 ends a section with the rest of the short measure that opens it"},
+        {"split-at-endings.musicxml",
+         {"480 G4:4 / G3:4", "1920 C5:4 B4:4 A4:4 B4:4 / E3:4 G3:4 F3:4 D3:4",
+          "1440 C5:2 r:4 / C3:2 r:4", "1440 C5:2. / C3:2.", "480 E5:4 / C4:4",
+          "1920 D5:4 B4:4 C5:2 / G3:4 G2:4 C3:2"},
+         {0, 480, 2400, 3840, 5280, 5760},
+         "measure 3 is the first part of a measure divided by the end of an ending: it gets its "
+         "own meter 3/4 (1440 ticks)"},
         {"section-complement.musicxml",
          {"480 A4:4 / D3:4", "1440 D5:2 C#5:4 / F#3:2 A3:4", "960 D5:2 / D3:2",
           "1440 F#5:4 E5:4 D5:4 / D3:4 A2:4 B2:4", "1440 D5:2. / D3:2."},
