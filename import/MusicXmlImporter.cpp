@@ -509,9 +509,10 @@ void Builder::FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidCh
         // boundary keeps the lengths of its parts, as the score plays them.
         using Short = CMeasureLengths::Short;
         Short kind = Short::None;
-        if (m != 0 && !xm.implicit && !last) {
+        if (m != 0 && !last) {
             kind = m_Lengths.ShortKind(m, length, m_nFirstMeterUnits);
-            if (kind == Short::None) {
+            // A measure written implicit is short by the writer's word.
+            if (kind == Short::None && !xm.implicit) {
                 Error(xm.at, Label(m) + " lasts " + std::to_string(content / kUnitsPerTick) +
                                  " ticks; its meter " + MeterName(meter) + " needs " +
                                  std::to_string(length / kUnitsPerTick) +
