@@ -81,14 +81,18 @@ CMeasureLengths::Short CMeasureLengths::ShortKind(int m, long long meterUnits,
     if (BoundaryAfter(m - 1) && m_Content[m - 1] < meterUnits &&
         Near(m_Content[m - 1] + own, meterUnits))
         return Short::SecondHalf;
+    if (!BoundaryAfter(m)) return Short::None;
     // The section's opening measure: the first after the boundary before this one.
     int opening = 0;
     for (int k = m - 1; k > 0 && opening == 0; --k)
         if (BoundaryAfter(k - 1)) opening = k;
-    const long long pickup = m_Content[opening];
-    const long long openingMeter = opening == 0 ? firstMeterUnits : meterUnits;
-    if (BoundaryAfter(m) && pickup > 0 && pickup + kNear < openingMeter &&
-        Near(pickup + own, meterUnits))
-        return Short::Complement;
+    // It completes that measure, or the score's pickup (a section that opens with a full
+    // measure after a double bar, and ends with the pickup's complement).
+    for (int start : {opening, 0}) {
+        const long long pickup = m_Content[start];
+        const long long openingMeter = start == 0 ? firstMeterUnits : meterUnits;
+        if (pickup > 0 && pickup + kNear < openingMeter && Near(pickup + own, meterUnits))
+            return start == opening ? Short::Complement : Short::PickupComplement;
+    }
     return Short::None;
 }

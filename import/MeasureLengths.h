@@ -26,10 +26,11 @@ class CMeasureLengths {
 
     // What a measure shorter than its meter is.
     enum class Short {
-        None,        // nothing explains it
-        FirstHalf,   // a section's boundary follows, then the rest of its meter
-        SecondHalf,  // the rest of a measure that a section's boundary divided
-        Complement,  // a section's end that completes the opening pickup
+        None,              // nothing explains it
+        FirstHalf,         // a section's boundary follows, then the rest of its meter
+        SecondHalf,        // the rest of a measure that a section's boundary divided
+        Complement,        // a section's end that completes the short measure opening it
+        PickupComplement,  // a section's end that completes the score's pickup
     };
     // Measure m (not the first or last) whose meter lasts `meterUnits`.
     Short ShortKind(int m, long long meterUnits, long long firstMeterUnits) const;

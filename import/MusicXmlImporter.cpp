@@ -527,6 +527,8 @@ void Builder::FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidCh
             what = " is the rest of a measure divided by " + m_Lengths.BoundaryName(m - 1);
         else if (kind == Short::Complement)
             what = " ends a section with the rest of the short measure that opens it";
+        else if (kind == Short::PickupComplement)
+            what = " ends a section with what the pickup leaves of its meter";
         // A meter of the measure's own length, in the unit of the meter where it can be.
         const long long ticks = (content + kUnitsPerTick / 2) / kUnitsPerTick;
         SourceMeter own;

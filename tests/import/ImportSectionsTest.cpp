@@ -119,6 +119,33 @@ TEST(ImportSections, DividedMeasuresTakeTheirShareOfTheBeats) {
     EXPECT_EQ(s.GetMeasure(1)->m_Barline.m_nBarline, 6);
 }
 
+// A section that opens with a full measure (after a double bar) and ends with what the
+// score's pickup leaves of the meter.
+TEST(ImportSections, ASectionMayEndWithTheComplementOfTheScoresPickup) {
+    const std::string whole = NoteXml("C5", 16, "whole");
+    const std::string doubleBar =
+        "<barline location=\"right\"><bar-style>light-light</bar-style></barline>";
+    const std::string endRepeat =
+        "<barline location=\"right\"><bar-style>light-heavy</bar-style>"
+        "<repeat direction=\"backward\"/></barline>";
+    ImportResult r = CMusicXmlImporter::ImportXml(
+        PartXml({NoteXml("G4", 4, "quarter"), whole, whole + doubleBar, whole,
+                 NoteXml("E5", 12, "half", "<dot/>") + endRepeat, whole}),
+        "s.musicxml");
+    ASSERT_TRUE(r.ok) << Messages(r.errors);
+    CompileResult c = CExerciseCompiler::CompileExercise(r.source);
+    ASSERT_TRUE(c.ok) << Messages(c.errors);
+    std::vector<int> lengths;
+    for (int m = 0; m < c.score->GetMeasureCount(); ++m)
+        lengths.push_back(c.score->GetMeasure(m)->m_Meter.MeasureLength());
+    EXPECT_EQ(lengths, (std::vector<int>{480, 1920, 1920, 1920, 1440, 1920}));
+    EXPECT_EQ(LayerText(*c.score, 4, 0, 0), "E5:2.");
+    EXPECT_NE(Messages(r.warnings)
+                  .find("measure 5 ends a section with what the pickup leaves of its meter"),
+              std::string::npos)
+        << Messages(r.warnings);
+}
+
 // A short measure only stands where a section ends and the parts make up the meter; in
 // the middle of a phrase, or when the parts do not add up, the score is refused as before.
 TEST(ImportSections, ShortMeasuresElsewhereAreStillRefused) {
