@@ -8,7 +8,7 @@
 
 namespace {
 std::string DataFile(const std::string& name) {
-    return std::string(LORVANE_TEST_DATA) + "/musicxml/reading/" + name;
+    return MusicXmlDataFile("reading/" + name);
 }
 
 // Imports and compiles; null (with a failure) when either refuses.

@@ -6,23 +6,8 @@
 #include "tests/import/ImportTestUtil.h"
 
 namespace {
-std::string DataFile(const std::string& name) {
-    return std::string(LORVANE_TEST_DATA) + "/musicxml/sections/" + name;
-}
-
-struct Imported {
-    ImportResult import;
-    CompileResult compiled;
-};
-
 Imported Import(const std::string& name) {
-    Imported r;
-    r.import = CMusicXmlImporter::ImportFile(DataFile(name));
-    EXPECT_TRUE(r.import.ok) << Messages(r.import.errors);
-    if (!r.import.ok) return r;
-    r.compiled = CExerciseCompiler::CompileExercise(r.import.source);
-    EXPECT_TRUE(r.compiled.ok) << Messages(r.compiled.errors);
-    return r;
+    return ImportDataFile("sections/" + name);
 }
 
 // Each measure's length in ticks and its notes (soprano over bass), as "960 A4:2 / D3:2".
