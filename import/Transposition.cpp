@@ -23,14 +23,20 @@ CTransposition::CTransposition(int diatonic, int chromatic, int octaveChange)
     : m_nDiatonic(diatonic + 7 * octaveChange), m_nChromatic(chromatic + 12 * octaveChange) {}
 
 bool CTransposition::Sounding(int& pos, int& alter) const {
-    const int written = CNote::NaturalPitch(pos) + alter;
-    // Positions count downward, so a step up is one position less.
+    const int sound = CNote::NaturalPitch(pos) + alter + m_nChromatic;
+    // Positions count downward, so a step up is one position less. A sound beyond a double
+    // sharp or flat on its letter (a written F double flat a tone lower) takes the letter
+    // beside it.
     const int soundPos = pos - m_nDiatonic;
-    const int soundAlter = written + m_nChromatic - CNote::NaturalPitch(soundPos);
-    if (soundAlter < -2 || soundAlter > 2) return false;
-    pos = soundPos;
-    alter = soundAlter;
-    return true;
+    for (int letter : {soundPos, soundPos - 1, soundPos + 1}) {
+        const int soundAlter = sound - CNote::NaturalPitch(letter);
+        if (soundAlter >= -2 && soundAlter <= 2) {
+            pos = letter;
+            alter = soundAlter;
+            return true;
+        }
+    }
+    return false;
 }
 
 int CTransposition::SoundingFifths(int fifths) const {

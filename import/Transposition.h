@@ -17,8 +17,8 @@ class CTransposition {
     }
 
     // The sounding note of a written one: staff position (diatonic steps below middle C)
-    // and alteration. False when the sound needs more than a double sharp or flat on its
-    // letter.
+    // and alteration, on the letter the interval gives, or the letter beside it when that
+    // would need more than a double sharp or flat. False when neither can spell it.
     bool Sounding(int& pos, int& alter) const;
     // The sounding key signature of a written one, in fifths (-7 to 7; a key beyond seven
     // sharps or flats becomes its enharmonic neighbour).
