@@ -11,6 +11,8 @@
 #include <set>
 
 #include "import/LineIndex.h"
+#include "import/MeasureLengths.h"
+#include "import/ModeInference.h"
 #include "import/MusicXmlReader.h"
 #include "import/MusicXmlTerms.h"
 #include "import/MxlArchive.h"
@@ -54,8 +56,9 @@ struct Stream {
 
 class Builder {
   public:
-    Builder(const std::string& file, XmlScore& score, ImportResult& result)
-        : m_strFile(file), m_Score(score), m_Result(result) {}
+    Builder(const std::string& file, XmlScore& score, const ImportOptions& options,
+            ImportResult& result)
+        : m_strFile(file), m_Score(score), m_Options(options), m_Result(result), m_Lengths(score) {}
 
     void Build();
 
@@ -82,7 +85,15 @@ class Builder {
 
     std::string m_strFile;
     XmlScore& m_Score;
+    const ImportOptions& m_Options;
     ImportResult& m_Result;
+    CMeasureLengths m_Lengths;
+    long long m_nFirstMeterUnits = 0;  // the written meter of the first measure
+    // Notes read by their written value though their durations differ a little.
+    int m_nLooseDurations = 0;
+    int m_nLooseMeasure = 0;
+    long long m_nLooseMost = 0;  // ticks
+    SourcePos m_LooseAt;
     std::vector<SourceMeter> m_Meters;                      // by measure
     std::map<int, std::vector<std::string>> m_StaffVoices;  // voices of a staff by first appearance
     std::map<std::pair<int, int>, std::vector<std::vector<LaidChord>>>
@@ -92,13 +103,25 @@ class Builder {
 void Builder::ResolveMeters() {
     SourceMeter meter;
     meter.beats = {480, 480, 480, 480};
-    if (!m_Score.measures.front().meter)
-        Warn(m_Score.measures.front().at,
-             Label(0) + " has no meter (time signature); 4/4 is assumed");
+    if (!m_Score.measures.front().meter) {
+        // The meter the first full measures fill; 4/4 when they have no notes to say it.
+        std::optional<SourceMeter> filled = m_Lengths.FilledMeter();
+        if (filled) {
+            meter = *filled;
+            meter.at = m_Score.measures.front().at;
+            Warn(m_Score.measures.front().at, Label(0) + " has no meter (time signature); " +
+                                                  MeterName(meter) +
+                                                  ", which its first measures fill, is assumed");
+        } else {
+            Warn(m_Score.measures.front().at,
+                 Label(0) + " has no meter (time signature); 4/4 is assumed");
+        }
+    }
     for (size_t m = 0; m < m_Score.measures.size(); ++m) {
         if (m_Score.measures[m].meter) meter = *m_Score.measures[m].meter;
         m_Meters.push_back(meter);
     }
+    m_nFirstMeterUnits = MeterUnits(m_Meters.front());
 }
 
 // A lyric line whose every syllable is a whole word reading as a roman numeral is the
@@ -124,6 +147,14 @@ void Builder::ReadLyricAnalysis() {
             m_Score.measures[l.measure].marks.push_back(mark);
         }
     }
+}
+
+// True when a duration is its written value, or differs from it by less than a 64th note
+// (or a hundredth of a long note): then the written value is read.
+bool CloseToWritten(long long exact, long long duration) {
+    constexpr long long kSixtyFourth = 30 * kUnitsPerTick;
+    const long long diff = std::llabs(exact - duration);
+    return diff <= kUnitsPerTick * 2 || diff < std::max(kSixtyFourth, duration / 100);
 }
 
 bool Builder::Rests(int m, const std::string& who, long long gap, SourcePos at,
@@ -167,10 +198,15 @@ bool Builder::LayStream(int m, Stream& s, int layer, std::vector<LaidChord>& out
             chords.push_back({n});
     }
     end = 0;
+    // Where the voice's durations have brought it; the written values may differ from them
+    // a little (programs that export performed durations), so gaps and overlaps are found
+    // by the durations.
+    long long played = 0;
     for (std::vector<XmlNote*>& notes : chords) {
         XmlNote& head = *notes.front();
         const long long tol = std::max<long long>(kUnitsPerTick * 2, head.length / 64);
-        const long long gap = head.start - end;
+        const long long gap = head.start - played;
+        played = head.start + head.length;
         if (gap > tol) {
             if (!Rests(m, who, gap, head.at, out, end)) return false;
         } else if (gap < -tol) {
@@ -181,10 +217,10 @@ bool Builder::LayStream(int m, Stream& s, int layer, std::vector<LaidChord>& out
         }
         // A whole-measure rest, and a rest whose written value does not give its duration (a
         // "whole" rest filling a 3/4 measure, as some programs write it): rests that fill it.
-        if (head.measureRest ||
-            (head.rest && head.actual == 0 &&
-             (head.value <= 0 || std::llabs(CSourceParser::ExactDuration(head.value, 0, head.dots) -
-                                            head.length) > tol))) {
+        if (head.measureRest || (head.rest && head.actual == 0 &&
+                                 (head.value <= 0 || !CloseToWritten(CSourceParser::ExactDuration(
+                                                                         head.value, 0, head.dots),
+                                                                     head.length)))) {
             if (!Rests(m, who, head.length, head.at, out, end)) return false;
             continue;
         }
@@ -243,12 +279,22 @@ bool Builder::LayStream(int m, Stream& s, int layer, std::vector<LaidChord>& out
         }
         long long exact = 0;
         for (const auto& [v, d] : rhythm) exact += CSourceParser::ExactDuration(v, tuplet, d);
-        if (std::llabs(exact - head.length) > std::max<long long>(tol, head.length / 100)) {
+        if (!CloseToWritten(exact, head.length)) {
             Error(head.at, Label(m) + ": a note of " + who + " lasts " +
                                std::to_string(head.length / kUnitsPerTick) +
                                " ticks by its duration but " +
                                std::to_string(exact / kUnitsPerTick) + " by its written value");
             return false;
+        }
+        // Read by its written value; beyond rounding, that is said once for the score.
+        if (std::llabs(exact - head.length) > kUnitsPerTick * 2) {
+            const long long by =
+                (std::llabs(exact - head.length) + kUnitsPerTick / 2) / kUnitsPerTick;
+            if (m_nLooseDurations++ == 0) {
+                m_LooseAt = head.at;
+                m_nLooseMeasure = m;
+            }
+            m_nLooseMost = std::max(m_nLooseMost, by);
         }
         // The notes of the chord, each pitch once.
         std::vector<SourceNote> pitches;
@@ -459,13 +505,30 @@ void Builder::FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidCh
         }
     if (content > 0 && content < length - tol) {
         const bool last = m + 1 == static_cast<int>(m_Score.measures.size());
-        if (m != 0 && !xm.implicit && !last) {
-            Error(xm.at, Label(m) + " lasts " + std::to_string(content / kUnitsPerTick) +
-                             " ticks; its meter " + MeterName(meter) + " needs " +
-                             std::to_string(length / kUnitsPerTick) +
-                             " (no voice fills the measure)");
-            return;
+        // Besides a pickup and a short last measure, a measure divided at a section's
+        // boundary keeps the lengths of its parts, as the score plays them.
+        using Short = CMeasureLengths::Short;
+        Short kind = Short::None;
+        if (m != 0 && !last) {
+            kind = m_Lengths.ShortKind(m, length, m_nFirstMeterUnits);
+            // A measure written implicit is short by the writer's word.
+            if (kind == Short::None && !xm.implicit) {
+                Error(xm.at, Label(m) + " lasts " + std::to_string(content / kUnitsPerTick) +
+                                 " ticks; its meter " + MeterName(meter) + " needs " +
+                                 std::to_string(length / kUnitsPerTick) +
+                                 " (no voice fills the measure)");
+                return;
+            }
         }
+        std::string what = m == 0 ? " is a pickup" : " is shorter than its meter";
+        if (kind == Short::FirstHalf)
+            what = " is the first part of a measure divided by " + m_Lengths.BoundaryName(m);
+        else if (kind == Short::SecondHalf)
+            what = " is the rest of a measure divided by " + m_Lengths.BoundaryName(m - 1);
+        else if (kind == Short::Complement)
+            what = " ends a section with the rest of the short measure that opens it";
+        else if (kind == Short::PickupComplement)
+            what = " ends a section with what the pickup leaves of its meter";
         // A meter of the measure's own length, in the unit of the meter where it can be.
         const long long ticks = (content + kUnitsPerTick / 2) / kUnitsPerTick;
         SourceMeter own;
@@ -486,20 +549,27 @@ void Builder::FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidCh
                   Label(m) + " lasts " + std::to_string(ticks) + " ticks, which no meter can hold");
             return;
         }
-        // The meter's own beats, when the last of them make up the short measure.
+        // The meter's own beats, when the first of them (the first part of a divided
+        // measure) or the last of them (any other) make up the short measure.
         long long sum = 0;
-        std::vector<int> tail;
-        for (auto it = meter.beats.rbegin(); it != meter.beats.rend() && sum < ticks; ++it) {
-            sum += *it;
-            tail.insert(tail.begin(), *it);
+        std::vector<int> part;
+        if (kind == Short::FirstHalf) {
+            for (auto it = meter.beats.begin(); it != meter.beats.end() && sum < ticks; ++it) {
+                sum += *it;
+                part.push_back(*it);
+            }
+        } else {
+            for (auto it = meter.beats.rbegin(); it != meter.beats.rend() && sum < ticks; ++it) {
+                sum += *it;
+                part.insert(part.begin(), *it);
+            }
         }
         if (sum == ticks) {
-            own.beats = tail;
+            own.beats = part;
             own.type = meter.type == 1 ? 1 : 0;
         }
-        Warn(xm.at, Label(m) + (m == 0 ? " is a pickup" : " is shorter than its meter") +
-                        ": it gets its own meter " + MeterName(own) + " (" + std::to_string(ticks) +
-                        " ticks)");
+        Warn(xm.at, Label(m) + what + ": it gets its own meter " + MeterName(own) + " (" +
+                        std::to_string(ticks) + " ticks)");
         own.at = xm.at;
         meter = own;
         length = ticks * kUnitsPerTick;
@@ -708,6 +778,7 @@ void Builder::WriteItems() {
 
 void Builder::Build() {
     ResolveMeters();
+    CModeInference(m_Score).Apply(m_Options.mode, m_strFile, m_Result.warnings);
     ReadLyricAnalysis();
     for (int m = 0; m < static_cast<int>(m_Score.measures.size()); ++m) {
         LayMeasure(m);
@@ -716,6 +787,14 @@ void Builder::Build() {
         if (m_Result.errors.size() >= 20) return;
     }
     if (!m_Result.errors.empty()) return;
+    if (m_nLooseDurations > 0)
+        Warn(m_LooseAt, std::to_string(m_nLooseDurations) +
+                            (m_nLooseDurations == 1 ? " note whose duration differs"
+                                                    : " notes whose durations differ") +
+                            " from the written value by less than a 64th note (at most " +
+                            std::to_string(m_nLooseMost) + " ticks; first in " +
+                            Label(m_nLooseMeasure) + ") " +
+                            (m_nLooseDurations == 1 ? "is" : "are") + " read by the written value");
     CheckTies();
     WriteItems();
     if (m_Result.source.m_Voices.empty()) Error({1, 1}, "the score has no notes");
@@ -755,7 +834,7 @@ size_t CMusicXmlImporter::NoteBudget(size_t textSize) {
     return static_cast<size_t>(std::min<uint64_t>(notes, kMaxNotes));
 }
 
-ImportResult CMusicXmlImporter::ImportFile(const std::string& path) {
+ImportResult CMusicXmlImporter::ImportFile(const std::string& path, const ImportOptions& options) {
     return Guarded(path, [&] {
         std::vector<uint8_t> bytes;
         CFileResult read = ReadInputFile(path, bytes, kMaxFileSize);
@@ -766,15 +845,15 @@ ImportResult CMusicXmlImporter::ImportFile(const std::string& path) {
                     "scores of at most " + std::to_string(kMaxFileSize >> 20) + " MiB are read";
             return Unreadable(path, message);
         }
-        if (CMxlArchive::LooksLikeZip(bytes)) return ImportBytes(bytes, path);
+        if (CMxlArchive::LooksLikeZip(bytes)) return ImportBytes(bytes, path, options);
         std::string text(bytes.begin(), bytes.end());
         std::vector<uint8_t>().swap(bytes);
-        return ImportText(std::move(text), path);
+        return ImportText(std::move(text), path, options);
     });
 }
 
 ImportResult CMusicXmlImporter::ImportBytes(const std::vector<uint8_t>& bytes,
-                                            const std::string& file) {
+                                            const std::string& file, const ImportOptions& options) {
     return Guarded(file, [&] {
         if (bytes.size() > kMaxFileSize)
             return Unreadable(
@@ -783,23 +862,26 @@ ImportResult CMusicXmlImporter::ImportBytes(const std::vector<uint8_t>& bytes,
             std::string xml, error;
             if (!CMxlArchive::ExtractScore(bytes, xml, error))
                 return Unreadable(file, "cannot read the compressed score: " + error);
-            return ImportText(std::move(xml), file);
+            return ImportText(std::move(xml), file, options);
         }
-        return ImportText(std::string(bytes.begin(), bytes.end()), file);
+        return ImportText(std::string(bytes.begin(), bytes.end()), file, options);
     });
 }
 
-ImportResult CMusicXmlImporter::ImportXml(const std::string& xml, const std::string& file) {
-    return Guarded(file, [&] { return ImportText(std::string(xml), file); });
+ImportResult CMusicXmlImporter::ImportXml(const std::string& xml, const std::string& file,
+                                          const ImportOptions& options) {
+    return Guarded(file, [&] { return ImportText(std::string(xml), file, options); });
 }
 
-ImportResult CMusicXmlImporter::ImportText(std::string&& xml, const std::string& file) {
+ImportResult CMusicXmlImporter::ImportText(std::string&& xml, const std::string& file,
+                                           const ImportOptions& options) {
     ImportResult r;
     r.source.m_strFile = file;
     r.source.m_strDir = std::filesystem::path(file).parent_path().string();
     const CLineIndex lines(xml);
     CMusicXmlReader reader(file, lines, r.errors, r.warnings);
     reader.SetMaxNotes(NoteBudget(xml.size()));
+    reader.SetWrittenPitch(options.writtenPitch);
     XmlScore score;
     {
         // The parser works in the text itself, keeps the text of an element that holds only
@@ -827,7 +909,7 @@ ImportResult CMusicXmlImporter::ImportText(std::string&& xml, const std::string&
     }
     // The document is gone; its text is not needed any more either.
     std::string().swap(xml);
-    Builder(file, score, r).Build();
+    Builder(file, score, options, r).Build();
     reader.FlushNotices();
     r.ok = r.errors.empty();
     return r;

@@ -8,6 +8,15 @@
 
 #include "source/ExerciseSource.h"
 
+// How a score is read where the teacher may choose.
+struct ImportOptions {
+    // The mode of key signatures written without <mode>: -1 inferred from the music,
+    // 0 major, 1 minor.
+    int mode = -1;
+    // Transposing instruments as written instead of as they sound.
+    bool writtenPitch = false;
+};
+
 // What an import produced.
 struct ImportResult {
     bool ok = false;
@@ -45,13 +54,16 @@ class CMusicXmlImporter {
     static size_t NoteBudget(size_t textSize);
 
     // Reads and imports a file; `file` names it in every message.
-    static ImportResult ImportFile(const std::string& path);
+    static ImportResult ImportFile(const std::string& path, const ImportOptions& options = {});
     // Imports the bytes of a file (plain or compressed MusicXML).
-    static ImportResult ImportBytes(const std::vector<uint8_t>& bytes, const std::string& file);
+    static ImportResult ImportBytes(const std::vector<uint8_t>& bytes, const std::string& file,
+                                    const ImportOptions& options = {});
     // Imports the text of a MusicXML document.
-    static ImportResult ImportXml(const std::string& xml, const std::string& file);
+    static ImportResult ImportXml(const std::string& xml, const std::string& file,
+                                  const ImportOptions& options = {});
 
   private:
     // Imports a text it owns: it is parsed where it stands and let go once read.
-    static ImportResult ImportText(std::string&& xml, const std::string& file);
+    static ImportResult ImportText(std::string&& xml, const std::string& file,
+                                   const ImportOptions& options);
 };

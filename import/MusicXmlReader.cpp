@@ -75,7 +75,16 @@ struct CMusicXmlReader::PartState {
     int firstStaff = 0;
     int staves = 1;
     double divisions = 0;  // per quarter note; 0 until given
-    std::string name;
+    std::string name;      // for messages: its <part-name> in quotes, or its id
+    // The key signature of each staff of the part as written, and its transposition.
+    struct WrittenKey {
+        bool given = false;
+        int fifths = 0, mode = 0;
+        bool modeGiven = true;
+        SourcePos at;
+    };
+    std::vector<WrittenKey> keys;
+    std::vector<CTransposition> transpose;
 };
 
 CMusicXmlReader::CMusicXmlReader(const std::string& file, const CLineIndex& lines,
@@ -136,6 +145,12 @@ bool CMusicXmlReader::Read(const pugi::xml_document& doc, XmlScore& score) {
               "not a MusicXML score: the document is <" + name + ">, not <score-partwise>");
         return false;
     }
+    // Parts are named in messages by the names the teacher gave them.
+    for (pugi::xml_node sp : root.child("part-list").children("score-part")) {
+        std::string partName = Text(sp.child("part-name"));
+        if (partName.size() > 64) partName.resize(64);
+        if (!partName.empty()) m_PartNames[sp.attribute("id").as_string()] = partName;
+    }
     int index = 0;
     for (pugi::xml_node part : root.children("part")) {
         if (!ReadPart(part, index, score)) return false;
@@ -185,16 +200,25 @@ bool CMusicXmlReader::ReadPart(const pugi::xml_node& part, int partIndex, XmlSco
     PartState ps;
     ps.index = partIndex;
     ps.name = part.attribute("id").as_string();
+    if (auto named = m_PartNames.find(ps.name); named != m_PartNames.end())
+        ps.name = "'" + named->second + "'";
     for (pugi::xml_node m : part.children("measure"))
         for (pugi::xml_node a : m.children("attributes"))
             if (pugi::xml_node s = a.child("staves")) {
                 int n = 0;
-                if (!WholeNumber(Text(s), 1, 64, n)) {
+                if (!WholeNumber(Text(s), 0, 64, n)) {
                     Error(Where(s), "part " + ps.name + ": '" + Text(s) + "' staves");
                     return false;
                 }
+                if (n == 0) {
+                    // Written by programs for a part of one staff.
+                    Warn(Where(s), "part " + ps.name + ": <staves>0</staves> is read as one staff");
+                    n = 1;
+                }
                 ps.staves = std::max(ps.staves, n);
             }
+    ps.keys.resize(ps.staves);
+    ps.transpose.resize(ps.staves);
     ps.firstStaff = score.staffCount;
     score.firstStaffOfPart.push_back(ps.firstStaff);
     score.staffCount += ps.staves;
@@ -296,35 +320,15 @@ bool CMusicXmlReader::ReadAttributes(const pugi::xml_node& node, PartState& ps, 
         }
         ps.divisions = v;
     }
-    for (pugi::xml_node k : node.children("key")) {
-        SourceKey key;
-        if (k.child("key-step") || !k.child("fifths")) {
-            Warn(Where(k), label + ": a key signature without fifths is read as C major");
-        } else {
-            int fifths = 0;
-            if (!WholeNumber(Text(k.child("fifths")), -7, 7, fifths)) {
-                Error(Where(k), label + ": a key of '" + Text(k.child("fifths")) + "' fifths");
-                return false;
-            }
-            key.code = MusicXmlTerms::KeyCodeOfFifths(fifths);
-            const std::string mode = Text(k.child("mode"));
-            if (mode == "minor" || mode == "aeolian") {
-                key.mode = 1;
-            } else if (!mode.empty() && mode != "major" && mode != "ionian" && mode != "none") {
-                Warn(Where(k), label + ": the " + mode + " mode is read as major");
-            }
+    // The transposition first: it decides the sounding key of this element's keys.
+    const bool transposed = ReadTranspose(node, ps, label);
+    for (pugi::xml_node k : node.children("key"))
+        if (!ReadKey(k, ps, m, time, label)) return false;
+    if (transposed && !node.child("key"))
+        for (int s = 0; s < ps.staves; ++s) {
+            const PartState::WrittenKey& w = ps.keys[s];
+            if (w.given) SetKey(ps, m, s, w.fifths, w.mode, w.modeGiven, Where(node));
         }
-        key.at = Where(k);
-        if (time > 0)
-            Warn(Where(k), label + ": a key change inside the measure is read at its start");
-        int number = 0;
-        if (k.attribute("number") &&
-            WholeNumber(k.attribute("number").as_string(), 1, ps.staves, number)) {
-            m.keys[ps.firstStaff + number - 1] = key;
-        } else {
-            for (int s = 0; s < ps.staves; ++s) m.keys[ps.firstStaff + s] = key;
-        }
-    }
     for (pugi::xml_node t : node.children("time")) {
         if (t.child("senza-misura")) {
             Error(Where(t),
@@ -349,9 +353,6 @@ bool CMusicXmlReader::ReadAttributes(const pugi::xml_node& node, PartState& ps, 
                                 " cannot be held; its lower number must be 1, 2, 4, ..., 128");
             return false;
         }
-        SourceMeter meter;
-        meter.at = Where(t);
-        meter.lower = lower;
         const int unit = 1920 / lower;
         int upper = 0;
         std::vector<int> groups;
@@ -375,16 +376,13 @@ bool CMusicXmlReader::ReadAttributes(const pugi::xml_node& node, PartState& ps, 
                                 " cannot be held; the upper number is at most 15");
             return false;
         }
-        meter.upper = upper;
+        SourceMeter meter = MusicXmlTerms::MeterOf(upper, lower);
+        meter.at = Where(t);
         if (groups.size() > 1) {
             meter.type = 2;
             meter.grouping = upperText;
+            meter.beats.clear();
             for (int g : groups) meter.beats.push_back(g * unit);
-        } else if (upper % 3 == 0 && upper > 3) {
-            meter.type = 1;
-            meter.beats.assign(upper / 3, 3 * unit);
-        } else {
-            meter.beats.assign(upper, unit);
         }
         if (m.meter && (m.meter->upper != meter.upper || m.meter->lower != meter.lower)) {
             Error(Where(t), label + ": the parts have different meters (" +
@@ -428,9 +426,100 @@ bool CMusicXmlReader::ReadAttributes(const pugi::xml_node& node, PartState& ps, 
         clef.code = map.code;
         m.clefs.push_back(clef);
     }
-    if (node.child("transpose"))
-        Notice("transposition (notes are read as written) is", Where(node), label);
     return true;
+}
+
+bool CMusicXmlReader::ReadKey(const pugi::xml_node& k, PartState& ps, XmlMeasure& m, long long time,
+                              const std::string& label) {
+    int fifths = 0, mode = 0;
+    bool modeGiven = true;
+    if (k.child("key-step") || !k.child("fifths")) {
+        Warn(Where(k), label + ": a key signature without fifths is read as C major");
+    } else {
+        if (!WholeNumber(Text(k.child("fifths")), -7, 7, fifths)) {
+            Error(Where(k), label + ": a key of '" + Text(k.child("fifths")) + "' fifths");
+            return false;
+        }
+        const std::string modeText = Text(k.child("mode"));
+        if (modeText == "minor" || modeText == "aeolian") {
+            mode = 1;
+        } else if (modeText.empty()) {
+            modeGiven = false;  // the music decides, once all of it is read
+        } else if (modeText != "major" && modeText != "ionian" && modeText != "none") {
+            Warn(Where(k), label + ": the " + modeText + " mode is read as major");
+        }
+    }
+    if (time > 0) Warn(Where(k), label + ": a key change inside the measure is read at its start");
+    int number = 0;
+    if (k.attribute("number") &&
+        WholeNumber(k.attribute("number").as_string(), 1, ps.staves, number)) {
+        SetKey(ps, m, number - 1, fifths, mode, modeGiven, Where(k));
+    } else {
+        for (int s = 0; s < ps.staves; ++s) SetKey(ps, m, s, fifths, mode, modeGiven, Where(k));
+    }
+    return true;
+}
+
+void CMusicXmlReader::SetKey(PartState& ps, XmlMeasure& m, int staff, int fifths, int mode,
+                             bool modeGiven, SourcePos at) {
+    ps.keys[staff] = {true, fifths, mode, modeGiven, at};
+    const int sounding = ps.transpose[staff].SoundingFifths(fifths);
+    SourceKey key;
+    key.at = at;
+    key.code = MusicXmlTerms::KeyCodeOfFifths(sounding);
+    key.mode = mode;
+    m.keys[ps.firstStaff + staff] = key;
+    if (modeGiven)
+        m.modeless.erase(ps.firstStaff + staff);
+    else
+        m.modeless[ps.firstStaff + staff] = sounding;
+}
+
+bool CMusicXmlReader::ReadTranspose(const pugi::xml_node& node, PartState& ps,
+                                    const std::string& label) {
+    if (!node.child("transpose")) return false;
+    if (m_bWrittenPitch) {
+        Notice("transposition (notes are read as written) is", Where(node), label);
+        return false;
+    }
+    bool changed = false;
+    for (pugi::xml_node t : node.children("transpose")) {
+        double chromatic = 0;
+        int diatonic = 0, octave = 0;
+        const bool hasDiatonic = static_cast<bool>(t.child("diatonic"));
+        if (!Decimal(Text(t.child("chromatic")), chromatic) || chromatic != std::floor(chromatic) ||
+            std::fabs(chromatic) > 48 ||
+            (hasDiatonic && !WholeNumber(Text(t.child("diatonic")), -28, 28, diatonic)) ||
+            (t.child("octave-change") &&
+             !WholeNumber(Text(t.child("octave-change")), -4, 4, octave))) {
+            Warn(Where(t), label + ": a transposition that cannot be read is left out; the " +
+                               "notes are read as written");
+            continue;
+        }
+        const int semis = static_cast<int>(chromatic);
+        if (!hasDiatonic) {
+            // The letter steps of the usual spelling of an interval of that many semitones.
+            static const int kSteps[12] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6};
+            const int a = semis < 0 ? -semis : semis;
+            diatonic = (kSteps[a % 12] + 7 * (a / 12)) * (semis < 0 ? -1 : 1);
+        }
+        const CTransposition tr(diatonic, semis, octave);
+        int number = 0;
+        const bool one = t.attribute("number") &&
+                         WholeNumber(t.attribute("number").as_string(), 1, ps.staves, number);
+        for (int s = 0; s < ps.staves; ++s) {
+            if (one && s != number - 1) continue;
+            if (ps.transpose[s] == tr) continue;
+            ps.transpose[s] = tr;
+            changed = true;
+            if (tr.Active())
+                Warn(Where(t), label + ": part " + ps.name +
+                                   " is written for a transposing instrument (sounding " +
+                                   tr.Describe() +
+                                   "); its notes and key are imported at concert pitch");
+        }
+    }
+    return changed;
 }
 
 bool CMusicXmlReader::ReadNote(const pugi::xml_node& node, PartState& ps, XmlMeasure& m,
@@ -508,6 +597,18 @@ bool CMusicXmlReader::ReadNote(const pugi::xml_node& node, PartState& ps, XmlMea
         n.pos = -((octave - 4) * 7 + static_cast<int>(kSteps.find(step[0])));
         static const char* const kAcc[5] = {"bb", "b", "", "#", "x"};
         n.text = step + kAcc[n.alter + 2] + octaveText;
+        const CTransposition& tr = ps.transpose[staff - 1];
+        if (p && tr.Active()) {
+            if (!tr.Sounding(n.pos, n.alter)) {
+                Error(at, label + ": the written " + n.text + " sounds " + tr.Describe() +
+                              ", which cannot be spelled on its letter");
+                return false;
+            }
+            const int steps = -n.pos;  // diatonic steps above middle C
+            const int letter = ((steps % 7) + 7) % 7;
+            n.text = std::string(1, kSteps[letter]) + kAcc[n.alter + 2] +
+                     std::to_string(4 + (steps - letter) / 7);
+        }
     }
 
     if (pugi::xml_node t = node.child("type")) {
@@ -517,6 +618,13 @@ bool CMusicXmlReader::ReadNote(const pugi::xml_node& node, PartState& ps, XmlMea
                                 " note is shorter than the 128th notes the program holds");
             return false;
         }
+    }
+    // A note nobody sees and whose value is not written (a playback note some programs
+    // add): a gap of its voice.
+    if (!n.rest && !node.child("type") &&
+        std::string(node.attribute("print-object").as_string()) == "no") {
+        n.hidden = true;
+        Notice("invisible notes without a written value are", at, label);
     }
     for (pugi::xml_node d : node.children("dot")) {
         (void)d;
@@ -698,8 +806,26 @@ void CMusicXmlReader::ReadBarline(const pugi::xml_node& node, XmlMeasure& m,
     const std::string location = node.attribute("location").as_string();
     const std::string style = Text(node.child("bar-style"));
     const std::string repeat = node.child("repeat").attribute("direction").as_string();
+    const std::string ending = node.child("ending").attribute("type").as_string();
     if (node.child("ending"))
         Warn(Where(node), label + ": the ending (volta bracket) is read as plain measures");
+    // Sections end at repeats, endings and barlines other than a plain line; a written
+    // measure may be divided there.
+    std::string divider;
+    if (!repeat.empty())
+        divider = "a repeat sign";
+    else if (!ending.empty())
+        divider = ending == "start" ? "the start of an ending" : "the end of an ending";
+    else if (style == "light-light")
+        divider = "a double bar";
+    else if (style == "light-heavy" || style == "heavy-light" || style == "heavy-heavy" ||
+             style == "heavy")
+        divider = "a final bar";
+    else if (style == "none")
+        divider = "an invisible barline";
+    else if (style == "dashed" || style == "dotted" || style == "tick" || style == "short")
+        divider = "a " + style + " barline";
+    if (!divider.empty()) (location == "left" ? m.dividerBefore : m.dividerAfter) = divider;
     if (location == "left") {
         if (repeat == "forward") {
             m.startRepeat = true;

@@ -10,6 +10,7 @@
 
 #include "import/LineIndex.h"
 #include "import/MusicXmlScore.h"
+#include "import/Transposition.h"
 
 namespace pugi {
 class xml_node;
@@ -23,6 +24,8 @@ class CMusicXmlReader {
                     std::vector<SourceError>& errors, std::vector<SourceError>& warnings);
     // Notes beyond this number refuse the score.
     void SetMaxNotes(size_t notes) { m_nMaxNotes = notes; }
+    // Transposing instruments as written instead of at their sounding pitch.
+    void SetWrittenPitch(bool written) { m_bWrittenPitch = written; }
     // Reads the document's parts; false when it is refused (errors say why).
     bool Read(const pugi::xml_document& doc, XmlScore& score);
     // Adds the warnings gathered by kind ("slur marks are left out ...").
@@ -46,6 +49,14 @@ class CMusicXmlReader {
     // Counts a thing left out, reported once per kind at the end.
     void Notice(const std::string& kind, SourcePos at, const std::string& measure);
     bool ReadPart(const pugi::xml_node& part, int partIndex, XmlScore& score);
+    // A key signature for the staffs it names, at sounding pitch.
+    bool ReadKey(const pugi::xml_node& k, PartState& ps, XmlMeasure& m, long long time,
+                 const std::string& label);
+    // The part's <transpose> (per staff); true when it changes what the part sounds.
+    bool ReadTranspose(const pugi::xml_node& node, PartState& ps, const std::string& label);
+    // Sets the key of one staff from its written fifths and mode.
+    void SetKey(PartState& ps, XmlMeasure& m, int staff, int fifths, int mode, bool modeGiven,
+                SourcePos at);
     bool ReadAttributes(const pugi::xml_node& node, PartState& ps, XmlMeasure& m, long long time,
                         const std::string& label);
     bool ReadNote(const pugi::xml_node& node, PartState& ps, XmlMeasure& m, long long& cursor,
@@ -69,4 +80,6 @@ class CMusicXmlReader {
     std::set<std::string> m_Warned;
     size_t m_nNotes = 0;
     size_t m_nMaxNotes = SIZE_MAX;
+    bool m_bWrittenPitch = false;
+    std::map<std::string, std::string> m_PartNames;  // <part-name> by part id
 };

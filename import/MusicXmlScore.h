@@ -21,7 +21,7 @@ struct XmlNote {
     bool chord = false;  // a further note of the chord before it
     bool rest = false;
     bool measureRest = false;  // a whole-measure rest
-    bool hidden = false;       // an invisible rest: a gap of its voice
+    bool hidden = false;       // an invisible rest (or note without a value): a gap of its voice
     int pos = 0;               // staff position (diatonic steps below middle C)
     int alter = 0;             // spelled alteration -2 to 2
     std::string text;          // spelled pitch, for messages
@@ -69,12 +69,16 @@ struct XmlMeasure {
     std::optional<SourceMeter> meter;  // a time signature given here
     SourcePos meterAt;
     std::map<int, SourceKey> keys;  // by staff: a key signature given here
+    std::map<int, int> modeless;    // by staff: the fifths of a key given here without <mode>
     std::vector<XmlClef> clefs;
     std::vector<XmlNote> notes;
     std::vector<XmlMark> marks;
     bool startRepeat = false;
     int endBarline = -1;  // barline code at the end, -1 none written
     SourcePos barlineAt;
+    // A barline that may divide a written measure, at the start or at the end ("a repeat
+    // sign", "a double bar", "an invisible barline", ...); empty for a plain one.
+    std::string dividerBefore, dividerAfter;
 };
 
 // The whole score as read.

@@ -48,6 +48,20 @@ int KeyCodeOfFifths(int fifths) {
     return KeySignature::Sharps(fifths);
 }
 
+SourceMeter MeterOf(int upper, int lower) {
+    SourceMeter meter;
+    meter.upper = upper;
+    meter.lower = lower;
+    const int unit = 1920 / lower;
+    if (upper % 3 == 0 && upper > 3) {
+        meter.type = 1;
+        meter.beats.assign(upper / 3, 3 * unit);
+    } else {
+        meter.beats.assign(upper, unit);
+    }
+    return meter;
+}
+
 bool TupletOf(int actual, int normal, int& code, int& valueShift) {
     if (actual <= 0 || normal <= 0) return false;
     // The model's ratios (duration = written value x ratio) by code.

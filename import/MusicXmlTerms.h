@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "source/ExerciseSource.h"
+
 namespace MusicXmlTerms {
 
 // Value code 1 (breve) to 9 (128th) of a <type> name; 0 for a type longer than a breve
@@ -19,6 +21,10 @@ ClefMapping ClefOf(const std::string& sign, int line, int octaveChange);
 
 // The key code of a number of fifths (-7 to 7): flats 1 to 7, sharps 11 to 17, 0 none.
 int KeyCodeOfFifths(int fifths);
+
+// A meter of one fraction: simple, or compound for 6, 9, 12 and 15 (one beat of three
+// units each).
+SourceMeter MeterOf(int upper, int lower);
 
 // A tuplet of the model for a time modification (actual notes in the time of normal
 // notes): its code and how many value steps shorter the notes are written (0 normally,

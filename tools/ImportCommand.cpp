@@ -22,11 +22,13 @@ int Usage(std::FILE* out = stderr) {
         out,
         "usage: lorvane import SCORE.musicxml|SCORE.mxl [-o EXERCISE.lvq | --source OUT.lvs]\n"
         "                      [--options FROM.lvq] [--option NAME=VALUE ...]\n"
+        "                      [--mode major|minor] [--written-pitch]\n"
         "Builds an exercise from a partwise MusicXML score (plain or compressed). Parts and\n"
         "their staves become staffs; the first two voices of a staff become its two layers.\n"
         "Clefs, keys, meters, notes, rests, chords, dots, ties, tuplets, tempo marks, text\n"
         "directions and roman-numeral analysis (<harmony> or a lyric line of numerals) are read.\n"
-        "A pickup measure (and a short last measure) gets a meter of its own length.\n"
+        "A pickup measure, a short last measure and the parts of a measure divided at a\n"
+        "repeat, double bar or invisible barline get meters of their own lengths.\n"
         "Notes coloured in the notation program (any colour but black) at the start of a\n"
         "measure are given: the student's score shows them and they cannot be changed.\n"
         "Warned, and the exercise built from the rest: grace and cue notes, repeats and\n"
@@ -36,7 +38,10 @@ int Usage(std::FILE* out = stderr) {
         "measures that do not fill their meter, overlapping notes, tuplets or meters the\n"
         "program cannot hold, missing <divisions>, malformed or oversized files.\n"
         "Every staff and layer is evaluated; analysis only when the score has one; --options\n"
-        "takes all 29 options of an exercise, --option sets one (as the source's option).\n");
+        "takes all 29 options of an exercise, --option sets one (as the source's option).\n"
+        "A key signature without a mode is minor when the music shows it (warned); --mode\n"
+        "gives such keys that mode instead. Transposing instruments are imported at concert\n"
+        "pitch (warned); --written-pitch reads their notes as written.\n");
     return out == stderr ? 1 : 0;
 }
 }  // namespace
@@ -45,6 +50,7 @@ int RunImport(const CommandArgs& args) {
     if (AsksForHelp(args)) return Usage(stdout);
     std::string score, out, source, optionsFrom;
     std::vector<std::string> options;
+    ImportOptions reading;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool more = i + 1 < args.size();
@@ -56,6 +62,11 @@ int RunImport(const CommandArgs& args) {
             optionsFrom = args[++i];
         } else if (a == "--option" && more) {
             options.push_back(args[++i]);
+        } else if (a == "--mode" && more && reading.mode < 0 &&
+                   (args[i + 1] == "major" || args[i + 1] == "minor")) {
+            reading.mode = args[++i] == "minor" ? 1 : 0;
+        } else if (a == "--written-pitch") {
+            reading.writtenPitch = true;
         } else if (score.empty() && !a.empty() && a[0] != '-') {
             score = a;
         } else {
@@ -97,7 +108,7 @@ int RunImport(const CommandArgs& args) {
         chosen[index] = value;
     }
 
-    ImportResult r = CMusicXmlImporter::ImportFile(score);
+    ImportResult r = CMusicXmlImporter::ImportFile(score, reading);
     for (const SourceError& w : r.warnings) {
         SourceError shown = w;
         shown.message = "warning: " + w.message;

@@ -1,6 +1,8 @@
 // Helpers for the import tests: MusicXML documents written in a few lines, and the
 // notes of a compiled score as text.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "import/MusicXmlImporter.h"
@@ -76,4 +78,25 @@ inline std::string Messages(const std::vector<SourceError>& list) {
     std::string s;
     for (const SourceError& e : list) s += e.Text() + "\n";
     return s;
+}
+
+// A MusicXML file of the test data (a path below tests/data/musicxml/).
+inline std::string MusicXmlDataFile(const std::string& name) {
+    return std::string(LORVANE_TEST_DATA) + "/musicxml/" + name;
+}
+
+// A score of the test data imported and compiled; a failure when either refuses.
+struct Imported {
+    ImportResult import;
+    CompileResult compiled;
+};
+
+inline Imported ImportDataFile(const std::string& name) {
+    Imported r;
+    r.import = CMusicXmlImporter::ImportFile(MusicXmlDataFile(name));
+    EXPECT_TRUE(r.import.ok) << Messages(r.import.errors);
+    if (!r.import.ok) return r;
+    r.compiled = CExerciseCompiler::CompileExercise(r.import.source);
+    EXPECT_TRUE(r.compiled.ok) << Messages(r.compiled.errors);
+    return r;
 }

@@ -15,22 +15,11 @@
 
 namespace {
 std::string DataFile(const std::string& name) {
-    return std::string(LORVANE_TEST_DATA) + "/musicxml/" + name;
+    return MusicXmlDataFile(name);
 }
 
-struct Imported {
-    ImportResult import;
-    CompileResult compiled;
-};
-
 Imported Import(const std::string& name) {
-    Imported r;
-    r.import = CMusicXmlImporter::ImportFile(DataFile(name));
-    EXPECT_TRUE(r.import.ok) << Messages(r.import.errors);
-    if (!r.import.ok) return r;
-    r.compiled = CExerciseCompiler::CompileExercise(r.import.source);
-    EXPECT_TRUE(r.compiled.ok) << Messages(r.compiled.errors);
-    return r;
+    return ImportDataFile(name);
 }
 
 // Expected layers: (measure, staff, layer) and the chords written in the notation program.
