@@ -339,7 +339,7 @@ bool BuildChoraleProgression(const ChoraleLevel& level, const ChoraleFrame& fram
                 phrase.pivotNew = choice[1];
                 // Somewhere in the phrase's middle, leaving room for the new key's cadence.
                 const int lowest = std::max(1, n / 3);
-                const int highest = n - 4;
+                const int highest = n - 3;
                 if (highest < lowest) {
                     ok = false;
                     break;
