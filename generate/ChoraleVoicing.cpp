@@ -1,5 +1,6 @@
 #include "generate/ChoraleVoicing.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -83,9 +84,38 @@ bool ChordAllows(const ChoraleChord& chord, const ChoraleVoicing& v) {
     return true;
 }
 
-int StaticCost(const ChoraleVoicing& v) {
-    return std::abs(v[Soprano].midi - 71) / 2 + std::abs(v[Alto].midi - 64) / 3 +
+// The cost of a voicing on its own: the soprano away from the height the melody's line asks
+// for there, the other voices away from the middle of their ranges.
+int StaticCost(const ChoraleVoicing& v, int sopranoTarget) {
+    return std::abs(v[Soprano].midi - sopranoTarget) + std::abs(v[Alto].midi - 64) / 3 +
            std::abs(v[Tenor].midi - 57) / 3 + std::abs(v[Bass].midi - 50) / 3;
+}
+
+// The line the soprano is drawn towards, phrase by phrase: it starts in the middle of the
+// range, rises to a high point somewhat past the phrase's middle and falls to its cadence,
+// so that the melody has a shape rather than circling one note.
+std::vector<int> SopranoLine(const std::vector<ChoraleChord>& chords, CChoraleRandom& random) {
+    std::vector<int> line(chords.size(), 70);
+    size_t start = 0;
+    while (start < chords.size()) {
+        size_t end = start;
+        while (end + 1 < chords.size() && !chords[end].phraseEnd) ++end;
+        const int low = 67 + random.Below(4);
+        const int high = std::min(77, low + 4 + random.Below(5));
+        const double length = static_cast<double>(end - start);
+        const double peak = length * (0.5 + 0.25 * random.Below(5) / 4.0);
+        for (size_t i = start; i <= end; ++i) {
+            const double x = static_cast<double>(i - start);
+            double h = 0;
+            if (x <= peak)
+                h = peak > 0 ? low + (high - low) * x / peak : high;
+            else
+                h = high + (low - 1 - high) * (x - peak) / std::max(1.0, length - peak);
+            line[i] = static_cast<int>(h + 0.5);
+        }
+        start = end + 1;
+    }
+    return line;
 }
 
 // The cost of moving from one voicing to the next, or kForbidden when the move breaks a rule.
@@ -144,7 +174,7 @@ int MoveCost(const ChoraleChord& a, const ChoraleVoicing& va, const ChoraleChord
                 return kForbidden;
     }
 
-    static const int kSopranoCost[13] = {2, 0, 0, 2, 2, 4, 9, 6, 9, 9, 99, 99, 99};
+    static const int kSopranoCost[13] = {3, 0, 0, 2, 2, 4, 9, 6, 9, 9, 99, 99, 99};
     cost += kSopranoCost[std::abs(d[Soprano])];
     cost += std::abs(d[Alto]) + std::abs(d[Tenor]);
     const int bassLeap = std::abs(d[Bass]);
@@ -213,6 +243,7 @@ bool VoiceChorale(const std::vector<ChoraleChord>& chords, const ChoraleRanges& 
     std::vector<std::vector<ChoraleVoicing>> options(n);
     std::vector<std::vector<int>> total(n);
     std::vector<std::vector<int>> from(n);
+    const std::vector<int> line = SopranoLine(chords, random);
     for (size_t i = 0; i < n; ++i) {
         options[i] = Voicings(chords[i], ranges);
         if (options[i].empty()) {
@@ -226,7 +257,7 @@ bool VoiceChorale(const std::vector<ChoraleChord>& chords, const ChoraleRanges& 
         // that are equally good.
         std::vector<int> own(options[i].size());
         for (size_t w = 0; w < options[i].size(); ++w)
-            own[w] = StaticCost(options[i][w]) + random.Below(6);
+            own[w] = StaticCost(options[i][w], line[i]) + random.Below(6);
         if (i == 0) {
             total[0] = own;
             continue;

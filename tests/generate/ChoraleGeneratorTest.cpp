@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "analysis/HarmonyParser.h"
@@ -282,5 +284,36 @@ TEST(ChoraleGenerator, AVoicingSearchWithNoWayOutStopsWithAMessage) {
         EXPECT_NE(error.find("voicing"), std::string::npos) << error;
         EXPECT_TRUE(voicings.empty());
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+}
+
+TEST(ChoraleGenerator, KeptChoralesAreGeneratedUnchanged) {
+    // Two chorales a musician has looked at and listened to. A change of the generator that
+    // changes them is seen here; if it is meant, write the new sources over these files and
+    // look at them rendered again.
+    InstallHarmonyParser();
+    struct Case {
+        int level;
+        uint64_t seed;
+        const char* file;
+    };
+    const Case cases[] = {{6, 21, "chorale-L6-Bb-21.lvs"}, {10, 4, "chorale-L10-G-4.lvs"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string(LORVANE_TEST_DATA) + "/generated/" + c.file;
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        const std::string kept((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        CGeneratedExercise ex;
+        std::string error;
+        ASSERT_TRUE(GenerateChorale(Chorale(c.level, c.seed), ex, error)) << error;
+        EXPECT_EQ(ex.name + ".lvs", c.file);
+        EXPECT_EQ(ex.source, kept);
+        CompileResult r = CExerciseCompiler::CompileFile(path);
+        ASSERT_TRUE(r.ok) << ErrorList(r);
+        EXPECT_EQ(r.bytes, ex.bytes);
+        const std::vector<std::string> faults = chorale_rules::ChoraleFaults(*r.score);
+        EXPECT_TRUE(faults.empty()) << Joined(faults);
     }
 }
