@@ -21,9 +21,9 @@ std::array<ChoraleLevel, 10> MakeLevels() {
         l.minorKeys = n >= 8;
         l.secondary = n >= 9;
         l.modulation = n >= 10;
-        // One four-measure phrase first; from the cadential six-four on, two phrases with a
-        // half (or deceptive) cadence between them.
-        l.measures = n >= 5 ? 8 : 4;
+        // One four-measure phrase first; with the deceptive cadence, two phrases with a half
+        // or deceptive cadence between them.
+        l.measures = n >= 5 ? 8 : (n == 4 ? 6 : 4);
         static const int kTempo[10] = {60, 60, 63, 63, 66, 66, 69, 69, 72, 72};
         l.tempo = kTempo[i];
         l.maxAccidentals = n <= 2 ? 2 : (n <= 4 ? 3 : 4);

@@ -63,18 +63,18 @@ constexpr std::array<KindInfo, kKindCount> kKinds = {{
 using Row = std::array<int, kKindCount>;
 //                         I I6 IV IV6 ii ii6 vi V V6 V7 65 43 42 vii6 I64 V/V V7/IV V/vi
 constexpr std::array<Row, kKindCount> kFollow = {{
-    /* I     */ Row{0, 1, 3, 1, 2, 3, 2, 2, 1, 1, 1, 1, 0, 1, 0, 1, 2, 1},
+    /* I     */ Row{0, 1, 3, 1, 2, 3, 2, 2, 1, 1, 1, 1, 1, 1, 0, 1, 2, 1},
     /* I6    */ Row{0, 0, 3, 0, 1, 2, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0},
-    /* IV    */ Row{2, 0, 0, 0, 1, 1, 0, 3, 0, 2, 0, 0, 0, 1, 3, 1, 0, 0},
+    /* IV    */ Row{2, 0, 0, 0, 1, 1, 0, 3, 0, 2, 0, 0, 1, 1, 3, 1, 0, 0},
     /* IV6   */ Row{1, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0},
     /* ii    */ Row{0, 0, 0, 0, 0, 1, 0, 3, 0, 2, 1, 0, 0, 1, 3, 0, 0, 0},
     /* ii6   */ Row{0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 0, 0, 1, 3, 1, 0, 0},
     /* vi    */ Row{0, 1, 2, 1, 2, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
-    /* V     */ Row{4, 1, 0, 0, 0, 0, 2, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0},
+    /* V     */ Row{4, 1, 0, 0, 0, 0, 2, 0, 0, 2, 0, 0, 1, 0, 0, 0, 0, 0},
     /* V6    */ Row{4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     /* V7    */ Row{4, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     /* V65   */ Row{4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    /* V43   */ Row{3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    /* V43   */ Row{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     /* V42   */ Row{0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     /* viio6 */ Row{3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     /* I64   */ Row{0, 0, 0, 0, 0, 0, 0, 4, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -326,7 +326,7 @@ bool BuildChoraleProgression(const ChoraleLevel& level, const ChoraleFrame& fram
             const bool last = p == phraseCount - 1;
             phrase.end =
                 last ? EEnd::Authentic
-                     : (level.submediant && random.Chance(25) ? EEnd::Deceptive : EEnd::Half);
+                     : (level.submediant && random.Chance(40) ? EEnd::Deceptive : EEnd::Half);
             for (int m = 0; m < length - 1; ++m)
                 AddMeasure(phrase, FreeMeasure(frame.beatsPerMeasure, random));
             AddMeasure(phrase, LastMeasure(phrase.end, frame.beatsPerMeasure, random));

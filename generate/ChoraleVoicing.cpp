@@ -87,7 +87,7 @@ bool ChordAllows(const ChoraleChord& chord, const ChoraleVoicing& v) {
 // The cost of a voicing on its own: the soprano away from the height the melody's line asks
 // for there, the other voices away from the middle of their ranges.
 int StaticCost(const ChoraleVoicing& v, int sopranoTarget) {
-    return std::abs(v[Soprano].midi - sopranoTarget) + std::abs(v[Alto].midi - 64) / 3 +
+    return 2 * std::abs(v[Soprano].midi - sopranoTarget) + std::abs(v[Alto].midi - 64) / 3 +
            std::abs(v[Tenor].midi - 57) / 3 + std::abs(v[Bass].midi - 50) / 3;
 }
 
@@ -101,7 +101,7 @@ std::vector<int> SopranoLine(const std::vector<ChoraleChord>& chords, CChoraleRa
         size_t end = start;
         while (end + 1 < chords.size() && !chords[end].phraseEnd) ++end;
         const int low = 67 + random.Below(4);
-        const int high = std::min(77, low + 4 + random.Below(5));
+        const int high = std::min(77, low + 5 + random.Below(5));
         const double length = static_cast<double>(end - start);
         const double peak = length * (0.5 + 0.25 * random.Below(5) / 4.0);
         for (size_t i = start; i <= end; ++i) {
@@ -149,7 +149,12 @@ int MoveCost(const ChoraleChord& a, const ChoraleVoicing& va, const ChoraleChord
 
     int cost = 0;
     // The leading tone rises to its goal when the next chord holds it: always in an outer
-    // voice; an inner voice may fall to complete the next chord, at a price.
+    // voice; an inner voice may fall to complete the next chord, at a price. Before a chord
+    // without its goal (V to V7) it waits in an inner voice, so that an outer voice never
+    // leaves it unresolved.
+    if (a.leadingTone >= 0 && !ChordHasPc(b, a.resolution) &&
+        (va[Soprano].tone == a.leadingTone || va[Bass].tone == a.leadingTone))
+        return kForbidden;
     if (a.leadingTone >= 0 && ChordHasPc(b, a.resolution)) {
         for (int k = 0; k < 4; ++k) {
             if (va[k].tone != a.leadingTone) continue;
@@ -183,6 +188,19 @@ int MoveCost(const ChoraleChord& a, const ChoraleVoicing& va, const ChoraleChord
     const bool allUp = d[0] > 0 && d[1] > 0 && d[2] > 0 && d[3] > 0;
     const bool allDown = d[0] < 0 && d[1] < 0 && d[2] < 0 && d[3] < 0;
     if (allUp || allDown) cost += 3;
+    return cost;
+}
+
+// The cost of the soprano's third note after two: a melody that turns back to the note it has
+// just left circles; a leap is best followed by a step the other way.
+int MelodyCost(const ChoraleNote& a, const ChoraleNote& b, const ChoraleNote& c) {
+    const int first = b.midi - a.midi;
+    const int second = c.midi - b.midi;
+    int cost = 0;
+    if (first != 0 && second == -first) cost += 5;
+    if (first == 0 && second == 0) cost += 3;
+    const bool stepBack = second != 0 && std::abs(second) <= 2 && (second > 0) != (first > 0);
+    if (std::abs(first) >= 5 && !stepBack) cost += 4;
     return cost;
 }
 
@@ -267,9 +285,12 @@ bool VoiceChorale(const std::vector<ChoraleChord>& chords, const ChoraleRanges& 
             int best = INT_MAX;
             for (size_t v = 0; v < options[i - 1].size(); ++v) {
                 if (total[i - 1][v] == INT_MAX) continue;
-                const int move =
-                    MoveCost(chords[i - 1], options[i - 1][v], chords[i], options[i][w]);
+                int move = MoveCost(chords[i - 1], options[i - 1][v], chords[i], options[i][w]);
                 if (move == kForbidden) continue;
+                // The melody over three chords, judged against the best way into the middle one.
+                if (i >= 2 && from[i - 1][v] >= 0)
+                    move += MelodyCost(options[i - 2][static_cast<size_t>(from[i - 1][v])][Soprano],
+                                       options[i - 1][v][Soprano], options[i][w][Soprano]);
                 if (total[i - 1][v] + move < best) {
                     best = total[i - 1][v] + move;
                     from[i][w] = static_cast<int>(v);

@@ -255,10 +255,13 @@ inline std::vector<std::string> ChoraleFaults(const CMusicDoc& score) {
         const Key& prevKey = keys[i - 1];
         const int tonic = prevKey.tonic;
         const bool nextHasTonic = std::find(c.pcs.begin(), c.pcs.end(), tonic) != c.pcs.end();
-        if (prev.dominant && nextHasTonic)
+        // The leading tone in an outer voice rises to the tonic; before a chord without the
+        // tonic (V to V7) it may not stand in an outer voice at all, where it would be left.
+        if (prev.dominant)
             for (int v : {0, 3})
                 if (Pc(a.midi[static_cast<size_t>(v)]) == Pc(tonic - 1) &&
-                    s.midi[static_cast<size_t>(v)] != a.midi[static_cast<size_t>(v)] + 1)
+                    (!nextHasTonic ||
+                     s.midi[static_cast<size_t>(v)] != a.midi[static_cast<size_t>(v)] + 1))
                     faults.push_back(Where(s) + ": the leading tone in the " + kVoiceName[v] +
                                      " does not rise to the tonic");
         if (prev.seventh)
