@@ -1,6 +1,8 @@
 #include "generate/ChoraleGenerator.h"
 
-#include <set>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "generate/ChoraleHarmony.h"
 #include "generate/ChoraleLevels.h"
@@ -126,6 +128,13 @@ std::string Instructions(const ChoraleLevel& level, const std::vector<ChoraleKey
     return text + " The first chord is given.";
 }
 
+// What follows chord i of `count`, which ends at `time`: a barline where a measure ends,
+// `last` after the last chord, else a blank.
+std::string After(size_t i, size_t count, int time, int measureTicks, const char* last) {
+    if (i + 1 == count) return last;
+    return time % measureTicks == 0 ? " | " : " ";
+}
+
 std::string SourceText(const CGenerateSettings& settings, const ChoraleLevel& level,
                        const std::vector<ChoraleKey>& keys, int beatsPerMeasure, int measures,
                        const std::vector<ChoraleChord>& chords,
@@ -159,30 +168,19 @@ std::string SourceText(const CGenerateSettings& settings, const ChoraleLevel& le
         std::string line = kVoiceNames[voice];
         int time = 0;
         for (size_t i = 0; i < chords.size(); ++i) {
-            line += ChoraleNoteText(voicings[i][static_cast<size_t>(voice)]) + ":" +
-                    DurationText(chords[i].ticks);
-            if (i == 0) line += "!";
             time += chords[i].ticks;
-            if (i + 1 == chords.size())
-                line += " |.";
-            else if (time % measureTicks == 0)
-                line += " | ";
-            else
-                line += " ";
+            line += ChoraleNoteText(voicings[i][static_cast<size_t>(voice)]) + ":" +
+                    DurationText(chords[i].ticks) + (i == 0 ? "!" : "") +
+                    After(i, chords.size(), time, measureTicks, " |.");
         }
         s += line + "\n";
     }
     std::string analysis = "analysis: ";
     int time = 0;
     for (size_t i = 0; i < chords.size(); ++i) {
-        analysis += chords[i].symbol + ":" + DurationText(chords[i].ticks);
         time += chords[i].ticks;
-        if (i + 1 == chords.size())
-            analysis += " |";
-        else if (time % measureTicks == 0)
-            analysis += " | ";
-        else
-            analysis += " ";
+        analysis += chords[i].symbol + ":" + DurationText(chords[i].ticks) +
+                    After(i, chords.size(), time, measureTicks, " |");
     }
     s += analysis + "\n";
     return s;

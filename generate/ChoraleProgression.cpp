@@ -1,6 +1,8 @@
 #include "generate/ChoraleProgression.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -185,8 +187,7 @@ struct Grammar {
                 if (slot == n - 2) return LeadsToCadence(kind);
                 break;
         }
-        // A dominant seventh before the tonic, not a bare V, ends an inner passage only where a
-        // cadence is planned; elsewhere every chord of the level may stand.
+        // Elsewhere every chord of the level may stand; what follows what is the grammar's.
         return true;
     }
 

@@ -20,6 +20,8 @@
 #include "tests/generate/ChoraleRules.h"
 #include "tests/source/CompilerTestUtil.h"
 
+using chorale_rules::Joined;
+
 namespace {
 
 CGenerateSettings Chorale(int level, uint64_t seed, const std::string& key = {}, int measures = 0) {
@@ -60,16 +62,11 @@ void ExpectPerfectAnswerScoresFull(const CGeneratedExercise& ex) {
     EXPECT_DOUBLE_EQ(evaluator.m_dScore, 100.0);
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\n";
-    return s;
-}
-
 }  // namespace
 
 TEST(ChoraleGenerator, EveryLevelKeepsTheRulesOverManySeeds) {
     InstallHarmonyParser();
+    ASSERT_EQ(ChoraleLevelCount(), MaxLevel(EExerciseKind::Chorale));
     for (int level = 1; level <= MaxLevel(EExerciseKind::Chorale); ++level)
         for (uint64_t seed = 1; seed <= 25; ++seed) {
             SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
@@ -80,6 +77,7 @@ TEST(ChoraleGenerator, EveryLevelKeepsTheRulesOverManySeeds) {
             CEvaluator options;
             ASSERT_TRUE(ReadExerciseBytes(ex.bytes, score, options, &error)) << error;
             EXPECT_EQ(WriteExerciseBytes(score, options), ex.bytes);
+            EXPECT_EQ(score.GetMeasureCount(), ChoraleLevelPlan(level).measures);
             const std::vector<std::string> faults = chorale_rules::ChoraleFaults(score);
             EXPECT_TRUE(faults.empty()) << Joined(faults) << ex.source;
             // Notes and analysis are graded, in every voice.

@@ -35,6 +35,13 @@ inline int Pc(int semitones) {
     return ((semitones % 12) + 12) % 12;
 }
 
+// Lines of faults, one a line, for failure messages.
+inline std::string Joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+}
+
 inline std::string Where(const Slice& s) {
     return "measure " + std::to_string(s.measure + 1) + " beat " + std::to_string(s.time / 480 + 1);
 }
@@ -272,13 +279,13 @@ inline std::vector<std::string> ChoraleFaults(const CMusicDoc& score) {
                                      " does not fall by step");
             }
     }
-    // The chorale ends with an authentic cadence: V (or V7) in root position, then I, with a
-    // complete tonic chord and the soprano on the tonic.
+    // The chorale ends with a perfect authentic cadence: V (or V7) in root position, then I,
+    // with the soprano on the tonic.
     const size_t n = slices.size();
     if (n < 2 || !chords[n - 2].dominant || !chords[n - 2].rootPosition ||
         chords[n - 1].degree != 0 || !chords[n - 1].rootPosition ||
         Pc(slices[n - 1].midi[0]) != keys[n - 1].tonic)
-        faults.push_back("the chorale does not end with an authentic cadence");
+        faults.push_back("the chorale does not end with a perfect authentic cadence");
     return faults;
 }
 

@@ -7,6 +7,8 @@
 #include "tests/generate/ChoraleRules.h"
 #include "tests/source/CompilerTestUtil.h"
 
+using chorale_rules::Joined;
+
 namespace {
 
 std::vector<std::string> FaultsOf(const std::string& voices) {
@@ -16,12 +18,6 @@ std::vector<std::string> FaultsOf(const std::string& voices) {
     EXPECT_TRUE(r.ok) << ErrorList(r) << text;
     if (!r.ok) return {"does not compile"};
     return chorale_rules::ChoraleFaults(*r.score);
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\n";
-    return s;
 }
 
 }  // namespace
