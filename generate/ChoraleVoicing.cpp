@@ -102,16 +102,18 @@ std::vector<int> SopranoLine(const std::vector<ChoraleChord>& chords, CChoraleRa
         while (end + 1 < chords.size() && !chords[end].phraseEnd) ++end;
         const int low = 67 + random.Below(4);
         const int high = std::min(77, low + 5 + random.Below(5));
-        const double length = static_cast<double>(end - start);
-        const double peak = length * (0.5 + 0.25 * random.Below(5) / 4.0);
+        // Whole numbers only, so every machine draws the same line: positions in sixteenths
+        // of a chord, the high point between half and three quarters of the phrase.
+        const int length = 16 * static_cast<int>(end - start);
+        const int peak = std::max(1, length * (8 + random.Below(5)) / 16);
         for (size_t i = start; i <= end; ++i) {
-            const double x = static_cast<double>(i - start);
-            double h = 0;
-            if (x <= peak)
-                h = peak > 0 ? low + (high - low) * x / peak : high;
-            else
-                h = high + (low - 1 - high) * (x - peak) / std::max(1.0, length - peak);
-            line[i] = static_cast<int>(h + 0.5);
+            const int x = 16 * static_cast<int>(i - start);
+            if (x <= peak) {
+                line[i] = low + ((high - low) * x * 2 + peak) / (2 * peak);
+            } else {
+                const int rest = std::max(16, length - peak);
+                line[i] = high - ((high - low + 1) * (x - peak) * 2 + rest) / (2 * rest);
+            }
         }
         start = end + 1;
     }
