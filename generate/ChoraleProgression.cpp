@@ -193,6 +193,17 @@ struct Grammar {
 
     // How often `kind` at `slot` follows `previous` at the slot before.
     int Weight(int previous, int kind, int slot) const {
+        // A harmony held from a weak beat over the barline (V, then V7 on the downbeat)
+        // blurs the meter: a chord that only changes its inversion or adds its seventh
+        // does not start a measure.
+        if (phrase.start[static_cast<size_t>(slot)] == 0 && slot != phrase.pivot &&
+            kKinds[static_cast<size_t>(previous)].degree ==
+                kKinds[static_cast<size_t>(kind)].degree &&
+            kKinds[static_cast<size_t>(previous)].applied ==
+                kKinds[static_cast<size_t>(kind)].applied &&
+            kKinds[static_cast<size_t>(kind)].function != EFunction::Cadential &&
+            kKinds[static_cast<size_t>(previous)].function != EFunction::Cadential)
+            return 0;
         if (slot == phrase.pivot) {
             // The pivot follows what its home reading may follow.
             return kFollow[static_cast<size_t>(previous)][static_cast<size_t>(phrase.pivotHome)];
