@@ -1,0 +1,170 @@
+#include "generate/ChoraleHarmony.h"
+
+#include "notation/Key.h"
+
+namespace {
+
+// Semitones of the natural letters above C.
+constexpr int kLetterSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
+// Semitones above the tonic of the major and natural minor scales.
+constexpr int kMajorScale[7] = {0, 2, 4, 5, 7, 9, 11};
+constexpr int kMinorScale[7] = {0, 2, 3, 5, 7, 8, 10};
+constexpr const char* kNumerals[7] = {"I", "II", "III", "IV", "V", "VI", "VII"};
+constexpr const char* kLetterNames = "CDEFGAB";
+
+int Mod(int a, int m) {
+    return ((a % m) + m) % m;
+}
+
+// The alteration between -6 and 5 that a letter needs to sound a pitch class.
+int AlterFor(int letter, int semitone) {
+    int alter = Mod(semitone - kLetterSemitones[letter], 12);
+    if (alter > 6) alter -= 12;
+    return alter;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The quality letters of a triad on `tones`: upper case for a major third, "o" after a
+// diminished fifth.
+std::string QualityNumeral(int degree, const std::vector<SpelledPc>& tones) {
+    const int third = Mod(PcSemitone(tones[1]) - PcSemitone(tones[0]), 12);
+    const int fifth = Mod(PcSemitone(tones[2]) - PcSemitone(tones[0]), 12);
+    std::string text = kNumerals[degree];
+    if (third == 3) text = Lower(text);
+    if (fifth == 6) text += "o";
+    return text;
+}
+
+std::string Figures(bool seventh, int inversion) {
+    static const char* const kTriad[3] = {"", "6", "64"};
+    static const char* const kSeventh[4] = {"7", "65", "43", "42"};
+    return seventh ? kSeventh[inversion] : kTriad[inversion];
+}
+
+}  // namespace
+
+int PcSemitone(const SpelledPc& pc) {
+    return Mod(kLetterSemitones[pc.letter] + pc.alter, 12);
+}
+
+SpelledPc TransposePc(const SpelledPc& pc, int steps, int semitones) {
+    SpelledPc out;
+    out.letter = Mod(pc.letter + steps, 7);
+    out.alter = AlterFor(out.letter, PcSemitone(pc) + semitones);
+    return out;
+}
+
+std::string PcText(const SpelledPc& pc) {
+    std::string text(1, kLetterNames[pc.letter]);
+    if (pc.alter > 0) text += std::string(static_cast<size_t>(pc.alter), '#');
+    if (pc.alter < 0) text += std::string(static_cast<size_t>(-pc.alter), 'b');
+    return text;
+}
+
+ChoraleKey KeyFromSignature(int signature, int mode) {
+    int fifths = 0;
+    if (KeySignature::IsFlat(signature))
+        fifths = -signature;
+    else if (KeySignature::IsSharp(signature))
+        fifths = signature - KeySignature::SharpOffset;
+    // The major tonic of the signature, a fifth per sharp above C; minor is a third below it.
+    SpelledPc tonic = {0, 0};
+    for (int i = 0; i < fifths; ++i) tonic = TransposePc(tonic, 4, 7);
+    for (int i = 0; i < -fifths; ++i) tonic = TransposePc(tonic, -4, -7);
+    const bool minor = mode == KeyMode::Minor;
+    if (minor) tonic = TransposePc(tonic, -2, -3);
+    return {tonic, minor};
+}
+
+ChoraleKey RelatedKey(const ChoraleKey& key, int fifths, bool minor) {
+    SpelledPc tonic = key.tonic;
+    // From a minor key go through its relative major, so the fifths count signatures.
+    if (key.minor) tonic = TransposePc(tonic, 2, 3);
+    for (int i = 0; i < fifths; ++i) tonic = TransposePc(tonic, 4, 7);
+    for (int i = 0; i < -fifths; ++i) tonic = TransposePc(tonic, -4, -7);
+    if (minor) tonic = TransposePc(tonic, -2, -3);
+    return {tonic, minor};
+}
+
+SpelledPc ScaleDegree(const ChoraleKey& key, int degree) {
+    const int d = Mod(degree, 7);
+    const int semis = key.minor ? kMinorScale[d] : kMajorScale[d];
+    return TransposePc(key.tonic, d, semis);
+}
+
+std::string KeySymbolText(const ChoraleKey& key) {
+    std::string text = PcText(key.tonic);
+    if (key.minor) text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+std::string KeyNameText(const ChoraleKey& key) {
+    std::string text(1, kLetterNames[key.tonic.letter]);
+    static const char* const kAlter[5] = {"-double-flat", "-flat", "", "-sharp", "-double-sharp"};
+    text += kAlter[key.tonic.alter + 2];
+    return text + (key.minor ? " minor" : " major");
+}
+
+std::string KeySourceText(const ChoraleKey& key) {
+    return PcText(key.tonic) + (key.minor ? " minor" : " major");
+}
+
+std::vector<SpelledPc> ChordTones(const ChoraleKey& key, int degree, bool applied, bool seventh) {
+    std::vector<SpelledPc> tones;
+    if (applied) {
+        // A dominant (seventh) chord a fifth above the target's root.
+        const SpelledPc root = TransposePc(ScaleDegree(key, degree), 4, 7);
+        tones = {root, TransposePc(root, 2, 4), TransposePc(root, 4, 7)};
+        if (seventh) tones.push_back(TransposePc(root, 6, 10));
+        return tones;
+    }
+    const int count = seventh ? 4 : 3;
+    for (int i = 0; i < count; ++i) {
+        const int d = Mod(degree + 2 * i, 7);
+        SpelledPc tone = ScaleDegree(key, d);
+        // Harmonic minor: the dominant and leading-tone chords take the raised seventh degree.
+        if (key.minor && d == 6 && (degree == 4 || degree == 6)) tone = TransposePc(tone, 0, 1);
+        tones.push_back(tone);
+    }
+    return tones;
+}
+
+std::string NumeralText(const ChoraleKey& key, int degree, bool applied, bool seventh,
+                        int inversion) {
+    if (applied) {
+        const std::vector<SpelledPc> target = ChordTones(key, degree, false, false);
+        return "V" + Figures(seventh, inversion) + "/" + QualityNumeral(degree, target);
+    }
+    const std::vector<SpelledPc> tones = ChordTones(key, degree, false, seventh);
+    return QualityNumeral(degree, tones) + Figures(seventh, inversion);
+}
+
+void RealizeChord(ChoraleChord& chord, const std::vector<ChoraleKey>& keys) {
+    const ChoraleKey& key = keys[static_cast<size_t>(chord.key)];
+    chord.tones = ChordTones(key, chord.degree, chord.applied, chord.seventh);
+    chord.leadingTone = -1;
+    if (chord.applied) {
+        // The third of a secondary dominant leads to its target's root.
+        chord.leadingTone = 1;
+        chord.resolution = ScaleDegree(key, chord.degree);
+    } else if (chord.degree == 4 && !chord.cadential) {
+        chord.leadingTone = 1;
+        chord.resolution = key.tonic;
+    } else if (chord.degree == 6) {
+        chord.leadingTone = 0;
+        chord.resolution = key.tonic;
+    }
+    std::string text =
+        NumeralText(key, chord.degree, chord.applied, chord.seventh, chord.inversion);
+    if (chord.keyShown || chord.pivotKey >= 0) text = KeySymbolText(key) + ":" + text;
+    if (chord.pivotKey >= 0) {
+        const ChoraleKey& other = keys[static_cast<size_t>(chord.pivotKey)];
+        text += "P" + KeySymbolText(other) + ":" +
+                NumeralText(other, chord.pivotDegree, false, chord.seventh, chord.inversion);
+    }
+    chord.symbol = text;
+}
