@@ -248,7 +248,8 @@ class Reader {
                               "': a chord has at most two readings; the third is left out");
                 return;
             }
-            first.symbol += "P" + symbol;
+            // The lower-case mark, so the view shows the pivot point.
+            first.symbol += "p" + symbol;
             first.written += " " + written;
             if (first.symbol.size() > 255) {
                 Warn(col, Where(measure, beatText) +

@@ -5,6 +5,7 @@
 
 #include <tuple>
 
+#include "import/MusicXmlExerciseImporter.h"
 #include "import/RomanTextAligner.h"
 #include "import/RomanTextReader.h"
 #include "import/RomanTextSymbol.h"
@@ -130,7 +131,7 @@ TEST(RomanTextAlign, EveryFormLandsOnItsMeasureAndBeat) {
               "7\n3@480 V42\n3@960 I64\n"
               "4@0 V42\n4@480 V43\n4@960 e:i\n"
               "5@0 iv6\n5@480 vii\xF8"
-              "7\n5@960 iPD:IV\n"
+              "7\n5@960 ipD:IV\n"
               "6@0 I\n6@480 bVI\n6@960 bII6\n"
               "7@0 I64\n");
     EXPECT_TRUE(HasWarning(r, "measure 3: the alternative analysis 'm3var1' is left out"));
@@ -212,4 +213,30 @@ TEST(RomanTextAlign, RepeatedMeasuresAndFilesThatCannotBeRead) {
     EXPECT_FALSE(CRomanTextAligner::AlignFile(Fixture("missing.rntxt"), r, error));
     EXPECT_NE(error.find("cannot find this analysis file"), std::string::npos);
     EXPECT_FALSE(CRomanTextAligner::AlignFile(Fixture("pickup-chorale.mxl-not-here"), r, error));
+}
+
+TEST(RomanTextAlign, TheWindowsImporterTakesAnAnalysisForOneImportOnly) {
+    CMusicXmlExerciseImporter importer;
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> warnings;
+    std::string error;
+    auto holds = [](const std::vector<uint8_t>& b, const std::string& text) {
+        return std::search(b.begin(), b.end(), text.begin(), text.end()) != b.end();
+    };
+    auto warned = [&warnings](const std::string& part) {
+        return std::any_of(warnings.begin(), warnings.end(),
+                           [&](const std::string& w) { return w.find(part) != std::string::npos; });
+    };
+    importer.UseAnalysisOnce(Fixture("pickup-chorale.rntxt"));
+    ASSERT_TRUE(importer.Import(Fixture("pickup-chorale.musicxml"), bytes, warnings, error))
+        << error;
+    EXPECT_TRUE(holds(bytes, "ipD:IV"));
+    EXPECT_TRUE(warned("'Ger65': augmented sixth"));
+    ASSERT_TRUE(importer.Import(Fixture("pickup-chorale.musicxml"), bytes, warnings, error));
+    EXPECT_FALSE(holds(bytes, "ipD:IV"));
+    EXPECT_FALSE(warned("Ger65"));
+    // An analysis that cannot be read refuses the score with the reason.
+    importer.UseAnalysisOnce(Fixture("none.rntxt"));
+    EXPECT_FALSE(importer.Import(Fixture("pickup-chorale.musicxml"), bytes, warnings, error));
+    EXPECT_NE(error.find("cannot find this analysis file"), std::string::npos) << error;
 }
