@@ -74,6 +74,7 @@ std::string Analysis() {
 
 struct Run {
     double seconds = -1;
+    double cpuSeconds = -1;  // user and system time: the work, whatever else loads the machine
     double peakMiB = -1;
 };
 
@@ -96,6 +97,8 @@ Run ImportFolder(const std::string& dir, const std::string& out) {
         return r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
+    auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    r.cpuSeconds = secs(usage.ru_utime) + secs(usage.ru_stime);
     return r;
 }
 
@@ -121,6 +124,7 @@ void BM_ImportFolderOf400ChoralesWithAnalyses(benchmark::State& state) {
     for (const auto& e : fs::directory_iterator(root / "set.lvq")) written += e.is_regular_file();
     state.counters["peak_MiB"] = last.peakMiB;
     state.counters["seconds"] = last.seconds;
+    state.counters["cpu_seconds"] = last.cpuSeconds;
     state.counters["exercises"] = written;
     fs::remove_all(root);
 }

@@ -8,7 +8,8 @@
 
 namespace {
 constexpr int kWholeNote = 1920;
-constexpr int kSymbolGrid = 15;  // symbols stand on a 128th-note grid
+constexpr int kSymbolGrid = 15;            // symbols stand on a 128th-note grid
+constexpr long long kExactPerTick = 5040;  // the unit of SourceChord::exact
 
 int MeterTicks(const SourceMeter& m) {
     int sum = 0;
@@ -43,9 +44,19 @@ std::vector<WrittenMeasure> WrittenMeasures(const CExerciseSource& src, std::vec
     for (const SourceMeasureItem& it : src.m_Items)
         if (it.kind == SourceMeasureItem::Meter && it.measure >= 0 && it.measure < count)
             for (int m = it.measure; m < count; ++m) meters[static_cast<size_t>(m)] = it.meter;
+    // A measure lasts as long as its notes (every voice fills its measures); its meter
+    // tells only when no voice has notes there.
     lengths.assign(static_cast<size_t>(count), 0);
+    for (const SourceVoice& v : src.m_Voices)
+        for (size_t m = 0; m < v.measures.size(); ++m) {
+            long long exact = 0;
+            for (const SourceChord& c : v.measures[m].chords) exact += c.exact;
+            const int ticks = static_cast<int>((exact + kExactPerTick / 2) / kExactPerTick);
+            lengths[m] = std::max(lengths[m], ticks);
+        }
     for (int m = 0; m < count; ++m)
-        lengths[static_cast<size_t>(m)] = MeterTicks(meters[static_cast<size_t>(m)]);
+        if (!lengths[static_cast<size_t>(m)])
+            lengths[static_cast<size_t>(m)] = MeterTicks(meters[static_cast<size_t>(m)]);
     auto L = [&](int m) { return m >= 0 && m < count ? lengths[static_cast<size_t>(m)] : 0; };
 
     std::vector<WrittenMeasure> out;

@@ -42,6 +42,19 @@ bool IsKeyToken(const std::string& t) {
 }
 
 class Reader {
+    // Where a measure line stands while its tokens are read.
+    struct LineState {
+        int measure = 0;
+        std::string beatText = "b1";  // the beat as written
+        int whole = 1, num = 0, den = 1;
+        bool beatOk = true;
+        bool beatUsed = false;  // a chord already stands at the current beat
+        long lastChord = -1;    // that chord, when it was kept
+        std::string key;        // a key written before the next chord, in the syntax
+        std::string keyText;    // as the analysis wrote it
+        bool keyFailed = false;
+    };
+
   public:
     Reader(const std::string& file, RomanTextAnalysis& out) : m_File(file), m_Out(out) {}
 
@@ -156,25 +169,19 @@ class Reader {
             return;
         }
         // The chords of the measure, each at the last beat written before it (beat 1 first).
-        std::string beatText = "b1";
-        int whole = 1, num = 0, den = 1;
-        bool beatOk = true;
-        bool beatUsed = false;       // a chord already stands at the current beat
-        long lastChord = -1;         // that chord, when it was kept
-        std::string pendingKey;      // a key written before the next chord
-        std::string pendingKeyText;  // as the analysis wrote it
-        bool keyFailed = false;
+        LineState st;
+        st.measure = measure;
         for (size_t i = 1; i < tokens.size(); ++i) {
             std::string t = tokens[i].first;
             const int col = tokens[i].second;
             if (t.size() > 1 && t[0] == 'b' && IsDigit(t[1])) {
-                beatText = t;
-                beatOk = ParseBeat(t.substr(1), whole, num, den);
-                if (!beatOk)
+                st.beatText = t;
+                st.beatOk = ParseBeat(t.substr(1), st.whole, st.num, st.den);
+                if (!st.beatOk)
                     Warn(col, "measure " + std::to_string(measure) + ": the beat '" + Shown(t) +
                                   "' is not a number of beats; its chords are left out");
-                beatUsed = false;
-                lastChord = -1;
+                st.beatUsed = false;
+                st.lastChord = -1;
                 continue;
             }
             if (t.find_first_not_of("|:") == std::string::npos)
@@ -184,36 +191,36 @@ class Reader {
                 const std::string key = t.substr(0, colon + 1);
                 bool minor = false;
                 std::string problem;
-                keyFailed = !CRomanTextSymbol::Key(key, pendingKey, minor, problem);
-                pendingKeyText = key;
-                if (keyFailed) {
-                    Warn(col, Where(measure, beatText) + "'" + Shown(key) + "': " + problem +
+                st.keyFailed = !CRomanTextSymbol::Key(key, st.key, minor, problem);
+                st.keyText = key;
+                if (st.keyFailed) {
+                    Warn(col, Where(measure, st.beatText) + "'" + Shown(key) + "': " + problem +
                                   "; the chord after it is left out");
-                    pendingKey.clear();
+                    st.key.clear();
                 } else {
                     m_Minor = minor;
                 }
                 t.erase(0, colon + 1);
                 if (t.empty()) continue;
             }
-            Chord(t, col, measure, beatText, whole, num, den, beatOk, beatUsed, lastChord,
-                  pendingKey, pendingKeyText, keyFailed);
+            Chord(t, col, st);
         }
     }
 
-    void Chord(const std::string& t, int col, int measure, const std::string& beatText, int whole,
-               int num, int den, bool beatOk, bool& beatUsed, long& lastChord,
-               std::string& pendingKey, std::string& pendingKeyText, bool& keyFailed) {
-        const std::string written = pendingKeyText.empty() ? t : pendingKeyText + " " + t;
-        const bool hadKey = !pendingKeyText.empty();
-        const bool failedKey = keyFailed;
-        const std::string key = pendingKey;
-        pendingKey.clear();
-        pendingKeyText.clear();
-        keyFailed = false;
-        if (!beatOk) return;
-        const bool pivot = beatUsed;
-        beatUsed = true;
+    void Chord(const std::string& t, int col, LineState& st) {
+        const int measure = st.measure;
+        const std::string& beatText = st.beatText;
+        long& lastChord = st.lastChord;
+        const std::string written = st.keyText.empty() ? t : st.keyText + " " + t;
+        const bool hadKey = !st.keyText.empty();
+        const bool failedKey = st.keyFailed;
+        const std::string key = st.key;
+        st.key.clear();
+        st.keyText.clear();
+        st.keyFailed = false;
+        if (!st.beatOk) return;
+        const bool pivot = st.beatUsed;
+        st.beatUsed = true;
         if (pivot && !hadKey) {
             Warn(col, Where(measure, beatText) + "'" + Shown(t) +
                           "' follows another chord without a beat of its own; left out");
@@ -269,9 +276,9 @@ class Reader {
         RomanTextChord c;
         c.at = {m_Line, col};
         c.measure = measure;
-        c.beatWhole = whole;
-        c.beatNum = num;
-        c.beatDen = den;
+        c.beatWhole = st.whole;
+        c.beatNum = st.num;
+        c.beatDen = st.den;
         c.beatText = beatText;
         c.written = written;
         c.symbol = symbol;

@@ -182,7 +182,8 @@ TEST(RomanTextAlign, HostileAnalysesGiveMessages) {
         "m1 X: I b1.5 Q b2 G#: I b3 I b3 V\n"
         "m2 I I\n"
         "m3-1 = m1-2\n"
-        "m100000 I\n" +
+        "m100000 I\n"
+        "m0 V\n" +
         longLine + "\n";
     ImportResult r = ImportWithAnalysis("split-measure.musicxml", text);
     for (const char* part :
@@ -192,7 +193,8 @@ TEST(RomanTextAlign, HostileAnalysesGiveMessages) {
           "stands where another chord of the analysis stands",
           "'G#:': the key 'G#:' needs more than seven sharps",
           "follows another chord without a beat of its own", "is not a repeat of earlier measures",
-          "lies beyond the score's last measure", "is longer than 4096 characters"})
+          "lies beyond the score's last measure", "is longer than 4096 characters",
+          "measure 0, beat 1: 'V' is in a pickup measure, and the score has none"})
         EXPECT_TRUE(HasWarning(r, part)) << part << "\n" << Messages(r.warnings);
     EXPECT_EQ(SymbolList(r), "0@960 I\n1@0 I\n");
     // A flood of garbage is cut short with a count.
