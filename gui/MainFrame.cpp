@@ -28,6 +28,7 @@
 #include "gui/ImportWarningsDialog.h"
 #include "gui/SummaryWindow.h"
 #include "gui/TesmaraView.h"
+#include "import/ExerciseImporter.h"
 #include "midi/GlobalPlayer.h"
 #include "notation/Measure.h"
 #include "notation/Staff.h"

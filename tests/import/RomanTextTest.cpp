@@ -2,7 +2,10 @@
 // and whole analyses laid on imported scores symbol by symbol, pickups and split measures
 // included; hostile analyses give messages, never a crash.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include "import/MusicXmlExerciseImporter.h"
@@ -214,7 +217,20 @@ TEST(RomanTextAlign, RepeatedMeasuresAndFilesThatCannotBeRead) {
     std::string error;
     EXPECT_FALSE(CRomanTextAligner::AlignFile(Fixture("missing.rntxt"), r, error));
     EXPECT_NE(error.find("cannot find this analysis file"), std::string::npos);
-    EXPECT_FALSE(CRomanTextAligner::AlignFile(Fixture("pickup-chorale.mxl-not-here"), r, error));
+    // Files too large to be an analysis, and files that are not text, are not read at all.
+    const std::string dir = (std::filesystem::temp_directory_path() /
+                             ("lorvane-romantext-" + std::to_string(::getpid())))
+                                .string();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/huge.rntxt") << std::string(CRomanTextReader::kMaxFileSize + 1, 'I');
+    std::ofstream(dir + "/binary.rntxt", std::ios::binary) << std::string("m1 I\0\x01", 6);
+    EXPECT_FALSE(CRomanTextAligner::AlignFile(dir + "/huge.rntxt", r, error));
+    EXPECT_NE(error.find("larger than 4 MiB"), std::string::npos) << error;
+    EXPECT_FALSE(CRomanTextAligner::AlignFile(dir + "/binary.rntxt", r, error));
+    EXPECT_NE(error.find("not a text file"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+    // The analysis laid on before any of these is still there.
+    EXPECT_EQ(r.source.m_Symbols.size(), 6u);
 }
 
 TEST(RomanTextAlign, TheWindowsImporterTakesAnAnalysisForOneImportOnly) {
