@@ -76,7 +76,12 @@ int RunImport(const CommandArgs& args) {
         }
     }
     if (score.empty()) return Usage();
-    const bool folder = std::filesystem::is_directory(score);
+    // A folder of scores is imported as a whole; an exercise set (a folder named NAME.lvq)
+    // is no score and is refused as any folder given for a file is.
+    std::string named = score;
+    while (named.size() > 1 && named.back() == '/') named.pop_back();
+    const bool folder =
+        std::filesystem::is_directory(score) && std::filesystem::path(named).extension() != ".lvq";
     if ((folder && (!source.empty() || !analysis.empty())) ||
         (check && (!out.empty() || !source.empty())))
         return Usage();
