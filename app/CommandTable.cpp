@@ -18,6 +18,9 @@ const std::vector<CCommandInfo>& CommandTable() {
         {ID_RESTORE_STATE, "&Restore Exercise State",
          "Restore an exercise you haven't completed\nRestore exercise state"},
         {ID_FILE_OPEN, "&Open", "Open an existing document\nOpen"},
+        {ID_OPEN_SCORE_ANALYSIS, "Open Score with &Analysis...",
+         "Open a MusicXML score with its RomanText analysis as the exercise's analysis\nOpen "
+         "Score with Analysis"},
         {ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents\nExit"},
         // Edit
         {ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Undo the last action\nUndo"},

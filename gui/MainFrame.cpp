@@ -28,6 +28,7 @@
 #include "gui/ImportWarningsDialog.h"
 #include "gui/SummaryWindow.h"
 #include "gui/TesmaraView.h"
+#include "import/ExerciseImporter.h"
 #include "midi/GlobalPlayer.h"
 #include "notation/Measure.h"
 #include "notation/Staff.h"
@@ -134,9 +135,9 @@ void CMainFrame::CreateMenus() {
     };
 
     QMenu* file = addMenu("&File");
-    m_Actions.AddMenuItems(file,
-                           {ID_EVALUATE, ID_EVALUATION_OPTIONS, ID_SHOW_SUMMARY, ID_SHOW_REPORT, 0,
-                            ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_APP_EXIT});
+    m_Actions.AddMenuItems(
+        file, {ID_OPEN_SCORE_ANALYSIS, 0, ID_EVALUATE, ID_EVALUATION_OPTIONS, ID_SHOW_SUMMARY,
+               ID_SHOW_REPORT, 0, ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_APP_EXIT});
 
     QMenu* edit = addMenu("&Edit");
     m_Actions.AddMenuItems(edit, {ID_EDIT_UNDO, ID_UNDO_MULTIPLE, ID_EDIT_REDO, ID_REDO_MULTIPLE,
@@ -378,6 +379,9 @@ bool CMainFrame::OnHostCommand(int id) {
             else
                 FileOpen();
             return true;
+        case ID_OPEN_SCORE_ANALYSIS:
+            OpenScoreWithAnalysis();
+            return true;
         case ID_APP_EXIT:
             close();
             return true;
@@ -426,6 +430,23 @@ void CMainFrame::FileOpen() {
     if (path.isEmpty()) return;
     m_strLastDir = QFileInfo(path).absolutePath();
     OpenDocumentFile(path);
+}
+
+void CMainFrame::OpenScoreWithAnalysis() {
+    if (!m_Doc.m_pImporter) return;
+    const QString score =
+        QFileDialog::getOpenFileName(this, "Open Score", m_strLastDir,
+                                     "MusicXML Scores (*.musicxml *.xml *.mxl);;All Files (*)");
+    if (score.isEmpty()) return;
+    m_strLastDir = QFileInfo(score).absolutePath();
+    const QString analysis =
+        QFileDialog::getOpenFileName(this, "Analysis of the Score", m_strLastDir,
+                                     "RomanText Analyses (*.rntxt *.txt);;All Files (*)");
+    if (analysis.isEmpty()) return;
+    m_Doc.m_pImporter->UseAnalysisOnce(QDir::toNativeSeparators(analysis).toStdString());
+    OpenDocumentFile(score);
+    // An open that stopped before the import leaves no analysis for the next one.
+    m_Doc.m_pImporter->UseAnalysisOnce({});
 }
 
 bool CMainFrame::OpenDocumentFile(const QString& path) {

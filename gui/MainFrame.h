@@ -90,6 +90,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     void CreateContextMenus();
     QToolBar* MakeToolBar(const QString& title, int showCommand, std::initializer_list<int> ids);
     void FileOpen();
+    // Asks for a MusicXML score and its RomanText analysis, and opens them as one exercise.
+    void OpenScoreWithAnalysis();
     bool IsWindowCommand(int id) const;
     void TogglePlayback();
 

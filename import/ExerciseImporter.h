@@ -16,4 +16,7 @@ class CExerciseImporter {
     // read (what was left out or changed); false with the importer's message when refused.
     virtual bool Import(const std::string& path, std::vector<uint8_t>& exercise,
                         std::vector<std::string>& warnings, std::string& error) = 0;
+    // An analysis file to lay on the next imported score as its harmony symbols (empty:
+    // none); it applies to one import only. Importers without analyses ignore it.
+    virtual void UseAnalysisOnce(const std::string& analysisPath) { (void)analysisPath; }
 };

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "import/MusicXmlImporter.h"
+#include "import/RomanTextAligner.h"
 #include "source/ExerciseCompiler.h"
 
 namespace {
@@ -39,6 +40,8 @@ bool CMusicXmlExerciseImporter::Handles(const std::string& path) const {
 
 bool CMusicXmlExerciseImporter::Import(const std::string& path, std::vector<uint8_t>& exercise,
                                        std::vector<std::string>& warnings, std::string& error) {
+    const std::string analysis = std::move(m_strAnalysis);
+    m_strAnalysis.clear();
     try {
         ImportResult r = CMusicXmlImporter::ImportFile(path);
         if (!r.ok || r.unreadable) {
@@ -46,6 +49,7 @@ bool CMusicXmlExerciseImporter::Import(const std::string& path, std::vector<uint
             if (error.empty()) error = path + ": not a score that can be opened as an exercise";
             return false;
         }
+        if (!analysis.empty() && !CRomanTextAligner::AlignFile(analysis, r, error)) return false;
         CompileResult c = CExerciseCompiler::CompileExercise(r.source);
         if (!c.ok) {
             error = ErrorText(c.errors, false);

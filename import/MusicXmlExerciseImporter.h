@@ -11,4 +11,9 @@ class CMusicXmlExerciseImporter : public CExerciseImporter {
     // Imports and compiles the score; the warnings without their file and line.
     bool Import(const std::string& path, std::vector<uint8_t>& exercise,
                 std::vector<std::string>& warnings, std::string& error) override;
+    // A RomanText analysis for the next import (see CRomanTextAligner).
+    void UseAnalysisOnce(const std::string& analysisPath) override { m_strAnalysis = analysisPath; }
+
+  private:
+    std::string m_strAnalysis;
 };

@@ -12,6 +12,7 @@
 #include "source/ExerciseCompiler.h"
 #include "source/SourceWriter.h"
 #include "tools/Commands.h"
+#include "tools/ImportFolder.h"
 #include "tools/ToolSupport.h"
 
 namespace {
@@ -21,8 +22,11 @@ int Usage(std::FILE* out = stderr) {
     std::fprintf(
         out,
         "usage: lorvane import SCORE.musicxml|SCORE.mxl [-o EXERCISE.lvq | --source OUT.lvs]\n"
-        "                      [--options FROM.lvq] [--option NAME=VALUE ...]\n"
+        "                      [--analysis FILE.rntxt] [--options FROM.lvq] [--option NAME=VALUE "
+        "...]\n"
         "                      [--mode major|minor] [--written-pitch]\n"
+        "       lorvane import DIR [-o SET.lvq] [--options FROM.lvq] [--option NAME=VALUE ...]\n"
+        "       lorvane import --check SCORE|DIR [--analysis FILE.rntxt]\n"
         "Builds an exercise from a partwise MusicXML score (plain or compressed). Parts and\n"
         "their staves become staffs; the first two voices of a staff become its two layers.\n"
         "Clefs, keys, meters, notes, rests, chords, dots, ties, tuplets, tempo marks, text\n"
@@ -39,6 +43,10 @@ int Usage(std::FILE* out = stderr) {
         "program cannot hold, missing <divisions>, malformed or oversized files.\n"
         "Every staff and layer is evaluated; analysis only when the score has one; --options\n"
         "takes all 29 options of an exercise, --option sets one (as the source's option).\n"
+        "--analysis reads a RomanText analysis (measures and beats as RomanText counts them)\n"
+        "as the exercise's analysis. A folder imports every score in it and its subfolders\n"
+        "into an exercise set, each with SCORE.rntxt (or analysis.txt) beside it, one line\n"
+        "per score; --check says what would be imported, warned and refused, writing nothing.\n"
         "A key signature without a mode is minor when the music shows it (warned); --mode\n"
         "gives such keys that mode instead. Transposing instruments are imported at concert\n"
         "pitch (warned); --written-pitch reads their notes as written.\n");
@@ -48,7 +56,8 @@ int Usage(std::FILE* out = stderr) {
 
 int RunImport(const CommandArgs& args) {
     if (AsksForHelp(args)) return Usage(stdout);
-    std::string score, out, source, optionsFrom;
+    std::string score, out, source, optionsFrom, analysis;
+    bool check = false;
     std::vector<std::string> options;
     ImportOptions reading;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -60,6 +69,10 @@ int RunImport(const CommandArgs& args) {
             source = args[++i];
         } else if (a == "--options" && more && optionsFrom.empty()) {
             optionsFrom = args[++i];
+        } else if (a == "--analysis" && more && analysis.empty()) {
+            analysis = args[++i];
+        } else if (a == "--check") {
+            check = true;
         } else if (a == "--option" && more) {
             options.push_back(args[++i]);
         } else if (a == "--mode" && more && reading.mode < 0 &&
@@ -74,6 +87,15 @@ int RunImport(const CommandArgs& args) {
         }
     }
     if (score.empty()) return Usage();
+    // A folder of scores is imported as a whole; an exercise set (a folder named NAME.lvq)
+    // is no score and is refused as any folder given for a file is.
+    std::string named = score;
+    while (named.size() > 1 && named.back() == '/') named.pop_back();
+    const bool folder =
+        std::filesystem::is_directory(score) && std::filesystem::path(named).extension() != ".lvq";
+    if ((folder && (!source.empty() || !analysis.empty())) ||
+        (check && (!out.empty() || !source.empty())))
+        return Usage();
     // The file written: the exercise, its source, or the score's name with ".lvq".
     const std::string target =
         !source.empty() ? source
@@ -107,8 +129,14 @@ int RunImport(const CommandArgs& args) {
         }
         chosen[index] = value;
     }
+    if (folder) return RunImportFolder(score, out, reading, chosen, check);
+    if (check) return RunImportCheck(score, analysis, reading, chosen);
 
     ImportResult r = CMusicXmlImporter::ImportFile(score, reading);
+    if (!ApplyAnalysisFile(analysis, r)) {
+        std::fprintf(stderr, "%s: not imported; nothing written\n", score.c_str());
+        return 1;
+    }
     for (const SourceError& w : r.warnings) {
         SourceError shown = w;
         shown.message = "warning: " + w.message;

@@ -156,6 +156,7 @@ TEST_F(WindowTest, MenuItemsFollowTheDocumentsState) {
         {ID_DEFAULT_TEMPO, false, true, true, true},
         {ID_IDENTIFY_KEY, true, true, true, true},
         {ID_APP_ABOUT, true, true, true, true},
+        {ID_OPEN_SCORE_ANALYSIS, true, true, true, true},
         {ID_TOOLBAR_NOTE_VALUES, true, true, true, true},
     };
     Start();

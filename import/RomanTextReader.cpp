@@ -1,0 +1,394 @@
+// Reading a RomanText analysis line by line.
+#include "import/RomanTextReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "import/RomanTextSymbol.h"
+#include "notation/CodePage.h"
+
+namespace {
+bool IsDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// A text shown in a message: at most 40 characters, so a garbage line stays readable.
+// Control characters show as "?".
+std::string Shown(const std::string& text) {
+    std::string s = text.size() > 40 ? text.substr(0, 40) + "..." : text;
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return s;
+}
+
+// A whole number of at most six digits at the start of `s` (consumed); false otherwise.
+bool TakeNumber(std::string& s, int& value) {
+    size_t n = 0;
+    while (n < s.size() && IsDigit(s[n])) ++n;
+    if (n == 0 || n > 6) return false;
+    value = std::stoi(s.substr(0, n));
+    s.erase(0, n);
+    return true;
+}
+
+// A key token: a note letter, an optional accidental, a colon, perhaps the chord after it.
+bool IsKeyToken(const std::string& t) {
+    if (t.empty() || std::toupper(static_cast<unsigned char>(t[0])) < 'A' ||
+        std::toupper(static_cast<unsigned char>(t[0])) > 'G')
+        return false;
+    const size_t colon = t.find(':');
+    return colon != std::string::npos && colon <= 3;
+}
+
+class Reader {
+    // Where a measure line stands while its tokens are read.
+    struct LineState {
+        int measure = 0;
+        std::string beatText = "b1";  // the beat as written
+        int whole = 1, num = 0, den = 1;
+        bool beatOk = true;
+        bool beatUsed = false;  // a chord already stands at the current beat
+        long lastChord = -1;    // that chord, when it was kept
+        std::string key;        // a key written before the next chord, in the syntax
+        std::string keyText;    // as the analysis wrote it
+        bool keyFailed = false;
+    };
+
+  public:
+    Reader(const std::string& file, RomanTextAnalysis& out) : m_File(file), m_Out(out) {}
+
+    void Line(const std::string& raw, int lineNo) {
+        std::string line = raw;
+        while (!line.empty() &&
+               (line.back() == '\r' || std::isspace(static_cast<unsigned char>(line.back()))))
+            line.pop_back();
+        size_t start = 0;
+        while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start])))
+            ++start;
+        line.erase(0, start);
+        if (line.empty()) return;
+        m_Line = lineNo;
+        if (line.size() > CRomanTextReader::kMaxLineLength) {
+            Warn(1, "line " + std::to_string(lineNo) + " is longer than " +
+                        std::to_string(CRomanTextReader::kMaxLineLength) + " characters; left out");
+            return;
+        }
+        if (line[0] == 'm' && line.size() > 1 && IsDigit(line[1])) {
+            MeasureLine(line);
+            return;
+        }
+        const size_t colon = line.find(':');
+        const bool header =
+            colon != std::string::npos && colon > 0 &&
+            std::all_of(line.begin(), line.begin() + static_cast<long>(colon), [](char c) {
+                return std::isalpha(static_cast<unsigned char>(c)) || c == ' ';
+            });
+        if (!header) {
+            Warn(1, "'" + Shown(line) + "' is not a RomanText line; left out");
+            return;
+        }
+        std::string name = line.substr(0, colon);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "time signature")
+            TimeSignature(line.substr(colon + 1), static_cast<int>(colon) + 2);
+        // Other headers (composer, title, analyst, notes...) describe the analysis only.
+    }
+
+  private:
+    void Warn(int column, const std::string& message) {
+        // A file of garbage gets its first two hundred warnings and a count of the rest.
+        if (m_Out.warnings.size() >= kMaxWarnings) {
+            ++m_Suppressed;
+            return;
+        }
+        m_Out.warnings.push_back({m_File, {m_Line, column}, message});
+    }
+
+  public:
+    void Finish() {
+        if (m_Suppressed)
+            m_Out.warnings.push_back(
+                {m_File,
+                 {m_Line, 1},
+                 "and " + std::to_string(m_Suppressed) + " more lines or chords left out"});
+    }
+
+  private:
+    static constexpr size_t kMaxWarnings = 200;
+    size_t m_Suppressed = 0;
+
+    void TimeSignature(std::string value, int column) {
+        std::string v;
+        for (char c : value)
+            if (!std::isspace(static_cast<unsigned char>(c))) v += c;
+        std::string rest = v;
+        int upper = 0, lower = 0;
+        const bool ok = TakeNumber(rest, upper) && !rest.empty() && rest[0] == '/' &&
+                        (rest.erase(0, 1), TakeNumber(rest, lower)) && rest.empty() && upper >= 1 &&
+                        upper <= 15 && lower >= 1 && lower <= 64 && (lower & (lower - 1)) == 0;
+        if (!ok) {
+            Warn(column, "the time signature '" + Shown(v) +
+                             "' is not one the program has; beats keep the score's meter");
+            m_HasMeter = false;
+            return;
+        }
+        m_HasMeter = true;
+        m_Meter = {upper, lower};
+    }
+
+    void MeasureLine(const std::string& line) {
+        std::istringstream words(line);
+        std::vector<std::pair<std::string, int>> tokens;  // text and column
+        std::string w;
+        size_t searchFrom = 0;
+        while (words >> w) {
+            const size_t at = line.find(w, searchFrom);
+            searchFrom = at + w.size();
+            tokens.push_back({w, static_cast<int>(at) + 1});
+        }
+        std::string head = tokens[0].first.substr(1);
+        int measure = 0;
+        if (!TakeNumber(head, measure) || measure > CRomanTextReader::kMaxMeasure) {
+            Warn(1, "the measure number of '" + Shown(tokens[0].first) + "' is larger than " +
+                        std::to_string(CRomanTextReader::kMaxMeasure) + "; the line is left out");
+            return;
+        }
+        if (head.rfind("var", 0) == 0) {
+            Warn(1, "measure " + std::to_string(measure) + ": the alternative analysis '" +
+                        Shown(tokens[0].first) + "' is left out (only the main one is read)");
+            return;
+        }
+        if ((!head.empty() && head[0] == '-') || (tokens.size() > 1 && tokens[1].first == "=")) {
+            Repeat(measure, head, tokens);
+            return;
+        }
+        if (!head.empty()) {
+            Warn(1,
+                 "'" + Shown(tokens[0].first) + "' is not a measure number; the line is left out");
+            return;
+        }
+        // The chords of the measure, each at the last beat written before it (beat 1 first).
+        LineState st;
+        st.measure = measure;
+        for (size_t i = 1; i < tokens.size(); ++i) {
+            std::string t = tokens[i].first;
+            const int col = tokens[i].second;
+            if (t.size() > 1 && t[0] == 'b' && IsDigit(t[1])) {
+                st.beatText = t;
+                st.beatOk = ParseBeat(t.substr(1), st.whole, st.num, st.den);
+                if (!st.beatOk)
+                    Warn(col, "measure " + std::to_string(measure) + ": the beat '" + Shown(t) +
+                                  "' is not a number of beats; its chords are left out");
+                st.beatUsed = false;
+                st.lastChord = -1;
+                continue;
+            }
+            if (t.find_first_not_of("|:") == std::string::npos)
+                continue;  // phrase and repeat marks
+            if (IsKeyToken(t)) {
+                const size_t colon = t.find(':');
+                const std::string key = t.substr(0, colon + 1);
+                bool minor = false;
+                std::string problem;
+                st.keyFailed = !CRomanTextSymbol::Key(key, st.key, minor, problem);
+                st.keyText = key;
+                if (st.keyFailed) {
+                    Warn(col, Where(measure, st.beatText) + "'" + Shown(key) + "': " + problem +
+                                  "; the chord after it is left out");
+                    st.key.clear();
+                } else {
+                    m_Minor = minor;
+                }
+                t.erase(0, colon + 1);
+                if (t.empty()) continue;
+            }
+            Chord(t, col, st);
+        }
+    }
+
+    void Chord(const std::string& t, int col, LineState& st) {
+        const int measure = st.measure;
+        const std::string& beatText = st.beatText;
+        long& lastChord = st.lastChord;
+        const std::string written = st.keyText.empty() ? t : st.keyText + " " + t;
+        const bool hadKey = !st.keyText.empty();
+        const bool failedKey = st.keyFailed;
+        const std::string key = st.key;
+        st.key.clear();
+        st.keyText.clear();
+        st.keyFailed = false;
+        if (!st.beatOk) return;
+        const bool pivot = st.beatUsed;
+        st.beatUsed = true;
+        if (pivot && !hadKey) {
+            Warn(col, Where(measure, beatText) + "'" + Shown(t) +
+                          "' follows another chord without a beat of its own; left out");
+            return;
+        }
+        if (failedKey) {
+            if (pivot) lastChord = -1;
+            return;
+        }
+        std::string text, dropped, problem;
+        if (!CRomanTextSymbol::Chord(t, m_Minor, text, dropped, problem)) {
+            Warn(col, Where(measure, beatText) + "'" + Shown(written) + "': " + problem +
+                          (pivot ? "; the pivot chord is left out" : "; left out"));
+            if (pivot && lastChord >= 0) {
+                m_Out.chords.erase(m_Out.chords.begin() + lastChord);
+                lastChord = -1;
+            }
+            return;
+        }
+        if (!dropped.empty())
+            Warn(col, Where(measure, beatText) + "'" + Shown(written) + "': the additions " +
+                          Shown(dropped) + " have no place in the harmony syntax; " + text +
+                          " is kept without them");
+        const std::string symbol = Utf8ToAnsi(key + text);
+        if (pivot) {
+            // A chord, then a key and a chord at the same beat: the first chord is the pivot,
+            // read in the old key and then in the new one.
+            if (lastChord < 0) return;  // the first reading was left out, and with it the pivot
+            RomanTextChord& first = m_Out.chords[static_cast<size_t>(lastChord)];
+            if (first.symbol.find_first_of("Pp") != std::string::npos) {
+                Warn(col, Where(measure, beatText) + "'" + Shown(written) +
+                              "': a chord has at most two readings; the third is left out");
+                return;
+            }
+            // The lower-case mark, so the view shows the pivot point.
+            first.symbol += "p" + symbol;
+            first.written += " " + written;
+            if (first.symbol.size() > 255) {
+                Warn(col, Where(measure, beatText) +
+                              "the symbol is longer than 255 characters; left out");
+                m_Out.chords.erase(m_Out.chords.begin() + lastChord);
+                lastChord = -1;
+            }
+            return;
+        }
+        if (m_Out.chords.size() >= CRomanTextReader::kMaxChords) {
+            if (!m_TooMany)
+                Warn(col, "more than " + std::to_string(CRomanTextReader::kMaxChords) +
+                              " chords; the rest are left out");
+            m_TooMany = true;
+            return;
+        }
+        RomanTextChord c;
+        c.at = {m_Line, col};
+        c.measure = measure;
+        c.beatWhole = st.whole;
+        c.beatNum = st.num;
+        c.beatDen = st.den;
+        c.beatText = beatText;
+        c.written = written;
+        c.symbol = symbol;
+        c.hasMeter = m_HasMeter;
+        c.meter = m_Meter;
+        lastChord = static_cast<long>(m_Out.chords.size());
+        m_Out.chords.push_back(std::move(c));
+    }
+
+    // "m5-8 = m1-4" or "m9 = m1": the chords of earlier measures again, moved.
+    void Repeat(int first, std::string head, const std::vector<std::pair<std::string, int>>& t) {
+        int last = first;
+        bool ok = true;
+        if (!head.empty()) {
+            head.erase(0, 1);
+            ok = TakeNumber(head, last) && head.empty();
+        }
+        int from = 0, fromLast = 0;
+        std::string src = t.size() == 3 && t[1].first == "=" ? t[2].first : std::string();
+        ok = ok && src.size() > 1 && src[0] == 'm';
+        if (ok) {
+            src.erase(0, 1);
+            ok = TakeNumber(src, from);
+            fromLast = from;
+            if (ok && !src.empty() && src[0] == '-') {
+                src.erase(0, 1);
+                ok = TakeNumber(src, fromLast);
+            }
+            ok = ok && src.empty();
+        }
+        if (!ok || last < first || fromLast - from != last - first || from > first ||
+            last > CRomanTextReader::kMaxMeasure || fromLast > CRomanTextReader::kMaxMeasure) {
+            Warn(1, "'" +
+                        Shown(t[0].first + (t.size() > 1 ? " " + t[1].first : "") +
+                              (t.size() > 2 ? " " + t[2].first : "")) +
+                        "' is not a repeat of earlier measures (mA-B = mC-D); left out");
+            return;
+        }
+        const size_t count = m_Out.chords.size();
+        for (size_t i = 0; i < count; ++i) {
+            const RomanTextChord& c = m_Out.chords[i];
+            if (c.measure < from || c.measure > fromLast) continue;
+            if (m_Out.chords.size() >= CRomanTextReader::kMaxChords) break;
+            RomanTextChord copy = c;
+            copy.measure = c.measure - from + first;
+            copy.at = {m_Line, 1};
+            copy.hasMeter = m_HasMeter;
+            copy.meter = m_Meter;
+            m_Out.chords.push_back(std::move(copy));
+        }
+    }
+
+    // "2", "2.5", "1.33": a whole beat and a fraction of a beat (thirds where the decimals
+    // stand for them, as analysts write triplets).
+    static bool ParseBeat(std::string s, int& whole, int& num, int& den) {
+        if (!TakeNumber(s, whole) || whole < 1) return false;
+        num = 0;
+        den = 1;
+        if (s.empty()) return true;
+        if (s[0] != '.' || s.size() < 2 || s.size() > 5) return false;
+        const std::string digits = s.substr(1);
+        if (!std::all_of(digits.begin(), digits.end(), IsDigit)) return false;
+        int scale = 1;
+        for (size_t i = 0; i < digits.size(); ++i) scale *= 10;
+        const int value = std::stoi(digits);
+        // Thirds and sixths written as decimals (".33", ".67", ".66", ".167").
+        for (int d : {3, 6}) {
+            for (int n = 1; n < d; ++n) {
+                const double diff = static_cast<double>(value) / scale - static_cast<double>(n) / d;
+                if (digits.size() >= 2 && diff > -0.011 && diff < 0.011 && (n * scale) % d) {
+                    num = n;
+                    den = d;
+                    return true;
+                }
+            }
+        }
+        num = value;
+        den = scale;
+        return true;
+    }
+
+    std::string Where(int measure, const std::string& beat) const {
+        return "measure " + std::to_string(measure) + ", beat " + beat.substr(1) + ": ";
+    }
+
+    const std::string& m_File;
+    RomanTextAnalysis& m_Out;
+    int m_Line = 0;
+    bool m_Minor = false;  // the mode of the last key named
+    bool m_HasMeter = false;
+    RomanTextMeter m_Meter;
+    bool m_TooMany = false;
+};
+}  // namespace
+
+RomanTextAnalysis CRomanTextReader::Read(const std::string& text, const std::string& file) {
+    RomanTextAnalysis out;
+    Reader reader(file, out);
+    if (text.find('\0') != std::string::npos) {
+        out.warnings.push_back({file, {1, 1}, "the analysis is not a text file; nothing read"});
+        return out;
+    }
+    size_t start = 0;
+    int lineNo = 1;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        reader.Line(text.substr(start, end - start), lineNo++);
+        start = end + 1;
+    }
+    reader.Finish();
+    return out;
+}
