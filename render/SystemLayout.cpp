@@ -118,9 +118,13 @@ CSystemStaffHeader CSystemLayout::StaffHeader(CTextMeasure& measure, const CMusi
 int CSystemLayout::HeaderWidth(CTextMeasure& measure, const CMusicDoc& score, int index) {
     if (index <= 0 || index >= score.GetMeasureCount()) return 0;
     const CMeasure& m = *score.GetMeasure(index);
+    const int size = std::clamp(score.m_nMusicFontSize, 1, 400);
+    const CFontSpec old =
+        measure.SelectFont(CFontSpec{score.m_strMusicFont, FontHeight(size, measure.LogPixelsY())});
     int widest = 0;
     for (int s = 0; s < m.GetSize(); ++s)
         widest = std::max(widest, StaffHeader(measure, score, index, s).nWidth);
+    measure.SelectFont(old);
     return widest > 4 ? widest + 4 : 0;
 }
 
@@ -134,9 +138,6 @@ void CSystemLayout::Wrap(CTextMeasure& measure, const CMusicDoc& score, int widt
     const int count = score.GetMeasureCount();
     const int pageLeft = kPageLeft + m_nLabelWidth;
     const long long limit = static_cast<long long>(width) - kRightRoom;
-    const int size = std::clamp(score.m_nMusicFontSize, 1, 400);
-    const CFontSpec old =
-        measure.SelectFont(CFontSpec{score.m_strMusicFont, FontHeight(size, measure.LogPixelsY())});
     long long right = 0;  // page x where the current system's last measure ends
     long long widest = pageLeft;
     m_MeasureLeft.reserve(static_cast<size_t>(count));
@@ -169,7 +170,6 @@ void CSystemLayout::Wrap(CTextMeasure& measure, const CMusicDoc& score, int widt
         widest = std::max(widest, right);
         m_MeasureSystem.push_back(static_cast<int>(m_Systems.size()) - 1);
     }
-    measure.SelectFont(old);
     if (m_Systems.empty()) {
         CSystem sys;
         sys.nPageLeft = pageLeft;

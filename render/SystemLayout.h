@@ -49,8 +49,7 @@ class CSystemLayout {
     void SingleLine(const CMusicDoc& score, int bandHeight);
     // Measures wrapped into systems whose right edge stays within the width (a measure wider
     // than the page has a system of its own); systems stand bandHeight apart. labelWidth is
-    // the room kept at the left of every system for the labels of an evaluation. The header
-    // widths are measured with the music font of the score.
+    // the room kept at the left of every system for the labels of an evaluation.
     void Wrap(CTextMeasure& measure, const CMusicDoc& score, int width, int bandHeight,
               int labelWidth = 0);
 
@@ -81,7 +80,7 @@ class CSystemLayout {
     static CSystemStaffHeader StaffHeader(CTextMeasure& measure, const CMusicDoc& score, int index,
                                           int staffIndex);
     // The width of the header before measure index when it starts a system (0 for the first
-    // measure, which shows its own clef and key).
+    // measure, which shows its own clef and key), measured with the score's music font.
     static int HeaderWidth(CTextMeasure& measure, const CMusicDoc& score, int index);
 
   private:

@@ -79,10 +79,12 @@ class ViewLayoutTest : public CWindowTest {
         const CSystem& sys = page.Systems()[static_cast<size_t>(k)];
         const int pageX = line.x - sys.nLineLeft + sys.nPageLeft + sys.nHeader;
         const int pageY = line.y + sys.nTop;
+        // The picture is drawn from the scroll position in page units.
         const double z = View().Zoom();
-        return QPoint(
-            static_cast<int>(std::lround(pageX * z)) - View().horizontalScrollBar()->value(),
-            static_cast<int>(std::lround(pageY * z)) - View().verticalScrollBar()->value());
+        const int left = static_cast<int>(std::floor(View().horizontalScrollBar()->value() / z));
+        const int top = static_cast<int>(std::floor(View().verticalScrollBar()->value() / z));
+        return QPoint(static_cast<int>(std::lround((pageX - left) * z)),
+                      static_cast<int>(std::lround((pageY - top) * z)));
     }
 
     // The middle of a note's head in the line's coordinates.
@@ -92,6 +94,8 @@ class ViewLayoutTest : public CWindowTest {
 
     // Scrolls a line point into the window and clicks it.
     void ClickLinePoint(CPoint line) {
+        // A scroll that a zoom or an edit left pending comes first.
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
         QPoint at = WindowPointOf(line);
         const QRect r = View().viewport()->rect();
         if (!r.contains(at)) {
@@ -151,7 +155,9 @@ TEST_F(ViewLayoutTest, MeasuresPerSystemFollowTheViewsWidth) {
             EXPECT_EQ(sys.nFirst, next);
             next = sys.nLast + 1;
             const int right = page.ToView(CPoint{sys.nLineRight - 1, 0}, static_cast<int>(k)).x;
-            if (sys.nLast > sys.nFirst) EXPECT_LE(right, width);
+            if (sys.nLast > sys.nFirst) {
+                EXPECT_LE(right, width);
+            }
         }
         EXPECT_EQ(next, count);
         // Nothing to scroll sideways: the systems fit the window.
@@ -242,8 +248,8 @@ TEST_F(ViewLayoutTest, ThePlayheadFollowsTheManualClock) {
     OpenMelody();
     SetViewWidth(500);
     CMusicDoc& exercise = *Doc().m_pExercise;
-    // The tempo the exercise starts with, as its first measure marks it.
-    int tempo = 72;
+    // The tempo the exercise starts with: its default tempo, or its first measure's mark.
+    int tempo = exercise.m_nDefaultTempo > 0 ? exercise.m_nDefaultTempo : 72;
     const CMeasure& m0 = *exercise.GetMeasure(0);
     if (POSITION p = m0.m_pTempoTrack->GetHeadPosition())
         tempo = static_cast<const CTempo*>(p->pObject)->m_nTempo;

@@ -89,10 +89,11 @@ TEST_F(RenderCommandTest, UnreadableFileAndUsage) {
 
 namespace {
 
-// Rows of a picture that carry a staff line: dark across most of a stretch near its left.
+// Rows of a picture that carry a staff line: dark across most of a stretch near its left
+// (below the exercise's text box at the top).
 int StaffLineRows(const QImage& img, int left, int right) {
     int rows = 0;
-    for (int y = 0; y < img.height(); ++y) {
+    for (int y = 40; y < img.height(); ++y) {
         int dark = 0;
         for (int x = left; x < right; ++x) dark += qGray(img.pixel(x, y)) < 128;
         rows += dark * 10 > (right - left) * 9;

@@ -62,9 +62,12 @@ TEST(SystemLayoutTest, MeasuresPerSystemFollowTheWidth) {
             // No system reaches past the page unless a lone measure is wider than it, and the
             // next measure would not have fitted.
             const int right = PageRight(systems, s);
-            if (s.nLast > s.nFirst) EXPECT_LE(right, c.width - CSystemLayout::kRightRoom);
-            if (s.nLast + 1 < score->GetMeasureCount() && &s != &systems.Systems().back())
+            if (s.nLast > s.nFirst) {
+                EXPECT_LE(right, c.width - CSystemLayout::kRightRoom);
+            }
+            if (s.nLast + 1 < score->GetMeasureCount() && &s != &systems.Systems().back()) {
                 EXPECT_GT(right + 250, c.width - CSystemLayout::kRightRoom);
+            }
         }
     }
 }
@@ -144,7 +147,9 @@ TEST(SystemLayoutTest, EverySystemStartsWithItsClefAndKey) {
         const CSystemStaffHeader h = CSystemLayout::StaffHeader(metrics, *score, c.index, 0);
         EXPECT_EQ(h.nClef, c.clef);      // measure 3 shows its own new clef
         EXPECT_EQ(h.nKeyCount, c.keys);  // measure 5 shows its own new key
-        if (c.keys) EXPECT_EQ(h.bSharps, c.sharps);
+        if (c.keys) {
+            EXPECT_EQ(h.bSharps, c.sharps);
+        }
     }
 
     // Drawn wrapped one measure a system, each system shows exactly one clef; a sharp
@@ -177,8 +182,9 @@ TEST(SystemLayoutTest, TheMeasureNumberStandsAboveEachSystem) {
     PaintFrame(dc, *score, nullptr, state);
     std::vector<std::string> numbers;
     for (const auto* r : dc.Ops("text"))
-        if (!r->strText.empty() && std::all_of(r->strText.begin(), r->strText.end(),
-                                               [](char ch) { return ch >= '0' && ch <= '9'; }))
+        if (r->font.strFace == kTimesFace && !r->strText.empty() &&
+            std::all_of(r->strText.begin(), r->strText.end(),
+                        [](char ch) { return ch >= '0' && ch <= '9'; }))
             numbers.push_back(r->strText);
     EXPECT_EQ(numbers, (std::vector<std::string>{"1", "3", "5"}));
 }
