@@ -60,6 +60,13 @@ const std::vector<CCommandInfo>& CommandTable() {
          "Show or hide analysis pivots\nShow Pivot Points"},
         {ID_SHOW_PLACEHOLDERS, "Show &Harmony Placeholders\tCtrl+D",
          "Show or hide placeholders for harmonic analysis\nShow Harmony Placeholders"},
+        {ID_WRAP_SYSTEMS, "&Wrap Systems",
+         "Wrap the measures into systems that fit the window, or show them on one line\nWrap "
+         "Systems"},
+        {ID_ZOOM_IN, "Zoom &In\tCtrl++", "Show the notation larger\nZoom In"},
+        {ID_ZOOM_OUT, "Zoom &Out\tCtrl+-", "Show the notation smaller\nZoom Out"},
+        {ID_ZOOM_ACTUAL, "Actual Si&ze\tCtrl+Alt+0",
+         "Show the notation at its actual size\nActual Size"},
         // Note
         {ID_ADD_NOTE, "&Add Note\tEnter",
          "Adds a note to the end of the current measure\nAdd Note"},

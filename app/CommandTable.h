@@ -103,6 +103,11 @@ enum ECommandId : int {
     ID_TUPLET_LAST = ID_TUPLET_7,
     ID_AUTO_ENTRY = 32861,
     ID_CLEAR_UNDO = 32864,
+    // The notation view's layout and zoom.
+    ID_WRAP_SYSTEMS = 33100,
+    ID_ZOOM_IN = 33101,
+    ID_ZOOM_OUT = 33102,
+    ID_ZOOM_ACTUAL = 33103,
     ID_FILE_OPEN = 57601,
     // Opens a MusicXML score with a RomanText analysis laid on it as its harmony symbols.
     ID_OPEN_SCORE_ANALYSIS = 33400,

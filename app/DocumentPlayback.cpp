@@ -89,6 +89,18 @@ bool CDocumentPlayback::IsPlaying() const {
                       player->m_bCountoffPlaying.load(std::memory_order_acquire));
 }
 
+bool CDocumentPlayback::PlayheadTime(double* tick, bool* exercise) const {
+    CGlobalPlayer* player = m_Doc.m_pPlayer;
+    if (!IsPlaying() || !player->Timer()) return false;
+    const CScorePlay* active = player->m_pActivePlayer.load(std::memory_order_acquire);
+    if (!active) return false;
+    const bool isExercise = active->m_pScore == m_Doc.m_pExercise.get();
+    if (!isExercise && active->m_pScore != m_Doc.m_pAnswer.get()) return false;
+    *tick = active->PlayheadTick(player->Timer()->NowMs());
+    *exercise = isExercise;
+    return true;
+}
+
 void CDocumentPlayback::StopAll() {
     if (!m_Doc.m_pPlayer) return;
     m_Doc.m_pExercise->Stop();

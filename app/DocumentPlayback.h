@@ -20,6 +20,10 @@ class CDocumentPlayback {
     bool IsPlaying() const;
     // Stops whatever plays.
     void StopAll();
+    // Where the running playback of one of the document's scores is now: its time in ticks
+    // from the start of the score, and whether it plays the exercise (else the answer).
+    // False while nothing of the document plays.
+    bool PlayheadTime(double* tick, bool* exercise) const;
 
     // The clef of the tonic pitches: the first clef of the answer's first staff (treble for
     // none and for the percussion clef).

@@ -62,6 +62,7 @@ void CTesmaraApp::ReadSettings(CSettingsStore& store) {
     }
     m_nTonicLength = store.GetProfileInt("Tonic", "TonicLength", kDefaultTonicMs);
     m_nPitchSpeed = store.GetProfileInt("Tonic", "PitchSpeed", kDefaultTonicMs);
+    m_View.Read(store);
 }
 
 void CTesmaraApp::WriteSettings(CSettingsStore& store) const {
@@ -71,6 +72,7 @@ void CTesmaraApp::WriteSettings(CSettingsStore& store) const {
                                   static_cast<int>(Colors(source)[k.nSlot]));
     store.WriteProfileInt("Tonic", "TonicLength", m_nTonicLength);
     store.WriteProfileInt("Tonic", "PitchSpeed", m_nPitchSpeed);
+    m_View.Write(store);
 }
 
 void CTesmaraApp::SetColors(const CColorSet& colors, bool source) {

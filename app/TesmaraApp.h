@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ViewOptions.h"
 #include "notation/ColorSet.h"
 #include "notation/MusicDoc.h"
 
@@ -22,7 +23,8 @@ class CTesmaraApp {
     void UpdateStateFilesExist();
     // The folder the student's states and report live in (worked out again on every call).
     std::string UserFolder() const;
-    // Reads the twenty "Colors" and the two "Tonic" keys (missing keys give the defaults).
+    // Reads the twenty "Colors", the two "Tonic" and the "View" keys (missing keys give the
+    // defaults).
     void ReadSettings(CSettingsStore& store);
     // Writes the twenty colours (plain ones first) and the two tonic durations.
     void WriteSettings(CSettingsStore& store) const;
@@ -48,4 +50,6 @@ class CTesmaraApp {
     CColorSet m_SourceColors;
     int32_t m_nTonicLength = 2000;
     int32_t m_nPitchSpeed = 2000;
+    // Wrapping and zoom of the notation view.
+    CViewOptions m_View;
 };

@@ -197,6 +197,20 @@ CCommandState CTesmaraDoc::GetCommandState(int id) {
             s.bEnabled = editable;
             s.bChecked = editable && m_bShowPlaceholders;
             break;
+        // The view's layout and zoom are the student's taste, open at any time.
+        case ID_WRAP_SYSTEMS:
+            s.bEnabled = m_pApp != nullptr;
+            s.bChecked = m_pApp && m_pApp->m_View.bWrapSystems;
+            break;
+        case ID_ZOOM_IN:
+            s.bEnabled = m_pApp && m_pApp->m_View.CanZoomIn();
+            break;
+        case ID_ZOOM_OUT:
+            s.bEnabled = m_pApp && m_pApp->m_View.CanZoomOut();
+            break;
+        case ID_ZOOM_ACTUAL:
+            s.bEnabled = m_pApp && m_pApp->m_View.nZoom != CViewOptions::kActualSize;
+            break;
         case ID_ADD_NOTE:
             s.bEnabled = editable && !selection && cursor.m_pTrack;
             break;
@@ -334,6 +348,21 @@ bool CTesmaraDoc::OnCommand(int id) {
             m_bShowPlaceholders = !m_bShowPlaceholders;
             Host().UpdateAllViews();
             return true;
+        case ID_WRAP_SYSTEMS:
+        case ID_ZOOM_IN:
+        case ID_ZOOM_OUT:
+        case ID_ZOOM_ACTUAL: {
+            if (!m_pApp) return true;
+            CViewOptions& view = m_pApp->m_View;
+            if (id == ID_WRAP_SYSTEMS)
+                view.bWrapSystems = !view.bWrapSystems;
+            else
+                view.nZoom = id == ID_ZOOM_IN    ? view.ZoomedIn()
+                             : id == ID_ZOOM_OUT ? view.ZoomedOut()
+                                                 : CViewOptions::kActualSize;
+            Host().UpdateAllViews();
+            return true;
+        }
         case ID_JUMP_NEXT_MEASURE:
             answer.m_bJumpNextMeasure = !answer.m_bJumpNextMeasure;
             return true;

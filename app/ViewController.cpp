@@ -5,10 +5,13 @@
 
 #include "app/CommandTable.h"
 #include "app/TesmaraDoc.h"
+#include "render/FixedTextMeasure.h"
+#include "render/FramePainter.h"
 #include "render/HitTest.h"
 #include "render/RecordingCanvas.h"
 #include "render/ScoreDrawer.h"
 #include "render/ScoreLayoutPass.h"
+#include "render/SystemLayout.h"
 
 void CViewController::LButtonDown(CPoint point, bool ctrl, bool shift) {
     CEditCursor& cursor = m_Doc.m_pAnswer->m_Cursor;
@@ -63,4 +66,18 @@ void CViewController::LButtonUp(CPoint point) {
 
 void LayOutScore(CMusicDoc& score) {
     LayOutWithFixedMetrics(score);
+}
+
+void LayOutPage(CSystemLayout& systems, const CTesmaraDoc& doc, int width, bool wrap) {
+    const CMusicDoc& answer = *doc.m_pAnswer;
+    const bool evaluated = doc.m_bEvaluated != 0;
+    const CMusicDoc* exercise = doc.m_pExercise.get();
+    const int band = LineExtent(answer, exercise, evaluated).y;
+    if (!wrap) {
+        systems.SingleLine(answer, band);
+        return;
+    }
+    CFixedTextMeasure metrics;
+    const bool labels = evaluated && !doc.m_bExerciseHidden && exercise;
+    systems.Wrap(metrics, answer, width, band, labels ? LabelColumnWidth(metrics) : 0);
 }

@@ -6,6 +6,7 @@
 
 class CTesmaraDoc;
 class CMusicDoc;
+class CSystemLayout;
 
 class CViewController {
   public:
@@ -33,3 +34,9 @@ class CViewController {
 // Lays out the positions of a score (notes, marks, margins) as the view's painting does
 // before the user can click on it, with fixed font metrics.
 void LayOutScore(CMusicDoc& score);
+
+// Lays out the page the view shows: the answer's measures wrapped into systems no wider
+// than a width in score units, or its single line. The view and the edit tool share it, so a
+// script's clicks land where the window's would (at actual size). The header widths use
+// fixed font metrics: the page does not depend on the screen's fonts.
+void LayOutPage(CSystemLayout& systems, const CTesmaraDoc& doc, int width, bool wrap);

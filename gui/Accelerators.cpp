@@ -38,6 +38,13 @@ QList<QKeySequence> WindowAccelerators(int id) {
             return {QKeySequence("Ctrl+D")};
         case ID_TUPLET_NONE:
             return {QKeySequence("Ctrl+0")};
+        // Ctrl+0 stays "No tuplet"; the actual size takes Ctrl+Alt+0.
+        case ID_ZOOM_IN:
+            return {QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")};
+        case ID_ZOOM_OUT:
+            return {QKeySequence("Ctrl+-")};
+        case ID_ZOOM_ACTUAL:
+            return {QKeySequence("Ctrl+Alt+0")};
         case ID_AUTO_ENTRY:
             return {QKeySequence("Ctrl+E")};
         case ID_FLAT:

@@ -44,6 +44,15 @@ Enter or Ctrl+O), listen to it, and write what you hear in the notation window.<
 <p>Click to place the cursor; drag, or Shift-click, to select; Ctrl-drag a note up or down
 to move it. A MIDI keyboard works too: hold the keys of a note or chord and press its
 value key.</p>
+<h3>Seeing the score</h3>
+<table cellspacing="0">
+<tr><td><b>Ctrl+Plus</b>, <b>Ctrl+Minus</b></td><td>zoom in, zoom out (or Ctrl and the mouse
+wheel)</td></tr>
+<tr><td><b>Ctrl+Alt+0</b></td><td>actual size</td></tr>
+</table>
+<p>The measures wrap into lines that fit the window, each with its clef, key and measure
+number; <i>View, Wrap Systems</i> shows them on one line instead. While the music plays, a
+coloured bar and coloured notes show where it is.</p>
 <h3>Evaluation</h3>
 <p><b>Ctrl+F</b> evaluates your answer: the summary shows your errors and score, the
 exercise is drawn beneath your answer with a mark at every error, and the result goes

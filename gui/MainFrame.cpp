@@ -149,9 +149,10 @@ void CMainFrame::CreateMenus() {
     m_Actions.AddMenuItems(toolbars,
                            {ID_TOOLBAR_STANDARD, ID_TOOLBAR_NOTE_VALUES, ID_TOOLBAR_NOTE_ENTRY,
                             ID_TOOLBAR_TUPLETS, ID_TOOLBAR_PLAYBACK, ID_TOOLBAR_USER_PLAYBACK});
-    m_Actions.AddMenuItems(view,
-                           {ID_VIEW_STATUS_BAR, 0, ID_LAYER_1, ID_LAYER_2, 0, ID_NOTATION_COLORS,
-                            ID_ANSWER_COLORS, 0, ID_SHOW_PIVOTS, ID_SHOW_PLACEHOLDERS});
+    m_Actions.AddMenuItems(
+        view, {ID_VIEW_STATUS_BAR, 0, ID_LAYER_1, ID_LAYER_2, 0, ID_NOTATION_COLORS,
+               ID_ANSWER_COLORS, 0, ID_SHOW_PIVOTS, ID_SHOW_PLACEHOLDERS, 0, ID_WRAP_SYSTEMS,
+               ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_ACTUAL});
 
     QMenu* note = addMenu("&Note");
     m_Actions.AddMenuItems(note,

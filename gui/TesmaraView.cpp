@@ -6,18 +6,22 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
+#include "app/CommandTable.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
 #include "gui/Accelerators.h"
 #include "platform/QtCanvas.h"
 #include "render/FramePainter.h"
+#include "render/Playhead.h"
 #include "render/ScoreLayout.h"
 
 namespace {
-// Room below the last staff for the two lines of analysis symbols.
-constexpr int kAnalysisRoom = 64;
+// How often the playhead follows the playback (ms).
+constexpr int kPlayheadInterval = 30;
 // The caret: a solid block 8 wide and 7 high.
 constexpr int kCaretWidth = 8, kCaretHeight = 7;
 }  // namespace
@@ -33,16 +37,44 @@ CTesmaraView::CTesmaraView(CTesmaraDoc& doc, CTesmaraApp& app, QWidget* parent)
     connect(&m_Blink, &QTimer::timeout, this, [this] {
         m_bBlinkOn = !m_bBlinkOn;
         const QPoint c = CaretPoint();
-        viewport()->update(QRect(c, QSize(kCaretWidth, kCaretHeight)));
+        viewport()->update(
+            QRect(c, QSize(kCaretWidth, kCaretHeight) * m_dZoom).adjusted(-1, -1, 1, 1));
     });
+    m_PlayTimer.setInterval(kPlayheadInterval);
+    connect(&m_PlayTimer, &QTimer::timeout, this, [this] { UpdatePlayhead(); });
+    m_PlayTimer.start();
+}
+
+CPoint CTesmaraView::PageOrigin() const {
+    return CPoint{-static_cast<int>(std::floor(horizontalScrollBar()->value() / m_dZoom)),
+                  -static_cast<int>(std::floor(verticalScrollBar()->value() / m_dZoom))};
 }
 
 CPoint CTesmaraView::ToScore(QPoint p) const {
-    return CPoint{p.x() + horizontalScrollBar()->value(), p.y() + verticalScrollBar()->value()};
+    const CPoint o = PageOrigin();
+    const CPoint page{static_cast<int>(std::floor(p.x() / m_dZoom)) - o.x,
+                      static_cast<int>(std::floor(p.y() / m_dZoom)) - o.y};
+    return m_Systems.ToLine(page);
 }
 
 QPoint CTesmaraView::ToWindow(CPoint p) const {
-    return QPoint(p.x - horizontalScrollBar()->value(), p.y - verticalScrollBar()->value());
+    const CPoint page = m_Systems.ToView(p);
+    const CPoint o = PageOrigin();
+    return QPoint(static_cast<int>(std::lround((static_cast<double>(page.x) + o.x) * m_dZoom)),
+                  static_cast<int>(std::lround((static_cast<double>(page.y) + o.y) * m_dZoom)));
+}
+
+std::vector<QRect> CTesmaraView::WindowRects(const CRect& line) const {
+    std::vector<QRect> rects;
+    const CPoint o = PageOrigin();
+    for (const CRect& rc : m_Systems.ToViewRects(line)) {
+        auto at = [&](int x, int y) {
+            return QPoint(static_cast<int>(std::lround((static_cast<double>(x) + o.x) * m_dZoom)),
+                          static_cast<int>(std::lround((static_cast<double>(y) + o.y) * m_dZoom)));
+        };
+        rects.push_back(QRect(at(rc.left, rc.top), at(rc.right, rc.bottom)).adjusted(0, 0, -1, -1));
+    }
+    return rects;
 }
 
 QPoint CTesmaraView::CaretPoint() const {
@@ -55,20 +87,23 @@ bool CTesmaraView::IsCaretShown() const {
 
 void CTesmaraView::OnUpdate() {
     m_bStale = true;
+    const double oldZoom = m_dZoom;
+    const bool oldWrapped = m_bWrapped;
     UpdateScrollRange();
+    // A new zoom or layout keeps the caret in sight.
+    if (m_dZoom != oldZoom || m_bWrapped != oldWrapped) ScrollCaretIntoViewSoon();
     viewport()->update();
 }
 
 void CTesmaraView::UpdateScrollRange() {
-    CPoint extent = layout::GetExtent(*m_Doc.m_pAnswer);
-    // Doubled while an evaluation is shown; more when the exercise beneath stands lower
-    // (its analysis lines come below its last staff, as the answer's do).
-    if (m_Doc.m_bEvaluated)
-        extent.y = std::max(layout::SatAdd(extent.y, extent.y),
-                            layout::SatAdd(layout::GetExtent(*m_Doc.m_pExercise).y, 48));
-    const int width = std::max(0, extent.x);
-    const int height = std::max(0, layout::SatAdd(extent.y, kAnalysisRoom));
+    m_dZoom = m_App.m_View.Scale();
+    m_bWrapped = m_App.m_View.bWrapSystems;
     const QSize page = viewport()->size();
+    // The page is as wide as the window shows at this zoom; the measures wrap within it.
+    LayOutPage(m_Systems, m_Doc, static_cast<int>(page.width() / m_dZoom), m_bWrapped);
+    const CPoint extent = m_Systems.Extent();
+    const int width = static_cast<int>(std::min(std::ceil(extent.x * m_dZoom), 2.0e9));
+    const int height = static_cast<int>(std::min(std::ceil(extent.y * m_dZoom), 2.0e9));
     horizontalScrollBar()->setRange(0, std::max(0, width - page.width()));
     horizontalScrollBar()->setPageStep(page.width());
     horizontalScrollBar()->setSingleStep(std::max(1, page.width() / 10));
@@ -79,17 +114,68 @@ void CTesmaraView::UpdateScrollRange() {
 
 void CTesmaraView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    // A new width wraps the measures anew.
     UpdateScrollRange();
+    viewport()->update();
+}
+
+void CTesmaraView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier) || !m_RunCommand) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    const int delta = event->angleDelta().y();
+    if (delta != 0) m_RunCommand(delta > 0 ? ID_ZOOM_IN : ID_ZOOM_OUT);
+}
+
+QRect CTesmaraView::PlayheadWindowRect() const {
+    if (m_nPlayTick < 0) return {};
+    // The played exercise runs beneath the answer once it is shown; before, its place is
+    // shown on the answer's measures.
+    const bool exerciseShown = m_Doc.m_bEvaluated && !m_Doc.m_bExerciseHidden;
+    const CMusicDoc& score =
+        m_bPlayExercise && exerciseShown ? *m_Doc.m_pExercise : *m_Doc.m_pAnswer;
+    const std::vector<QRect> rects = WindowRects(PlayheadRect(score, m_nPlayTick));
+    return rects.empty() ? QRect() : rects.front();
+}
+
+void CTesmaraView::UpdatePlayhead() {
+    double tick = -1;
+    bool exercise = false;
+    const bool playing = m_Doc.Playback().PlayheadTime(&tick, &exercise);
+    const long long t = playing && tick >= 0 ? static_cast<long long>(tick) : -1;
+    if (t == m_nPlayTick && exercise == m_bPlayExercise) return;
+    m_nPlayTick = t;
+    m_bPlayExercise = exercise;
+    const QRect bar = PlayheadWindowRect();
+    if (!bar.isEmpty()) {
+        // The view turns the page when the playhead leaves it: the bar comes back a quarter
+        // of the width from the left, its system at the top.
+        const QRect r = viewport()->rect();
+        int h = horizontalScrollBar()->value(), v = verticalScrollBar()->value();
+        if (bar.right() > r.right() - 8 || bar.left() < 0) h += bar.left() - r.width() / 4;
+        if (bar.bottom() > r.bottom() || bar.top() < 0)
+            v += bar.top() - static_cast<int>(16 * m_dZoom);
+        if (h != horizontalScrollBar()->value()) horizontalScrollBar()->setValue(std::max(0, h));
+        if (v != verticalScrollBar()->value()) verticalScrollBar()->setValue(std::max(0, v));
+    }
+    // The notes under the playhead change colour: the whole view is painted again.
+    viewport()->update();
 }
 
 void CTesmaraView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     CMusicDoc& answer = *m_Doc.m_pAnswer;
-    const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
+    const CPoint o = PageOrigin();
     const QSize size = viewport()->size();
     CFrameState state;
-    state.rcClip = CRect{sx, sy, sx + size.width(), sy + size.height()};
-    state.ptOrigin = CPoint{-sx, -sy};
+    state.rcClip = CRect{-o.x, -o.y, -o.x + static_cast<int>(std::ceil(size.width() / m_dZoom)) + 1,
+                         -o.y + static_cast<int>(std::ceil(size.height() / m_dZoom)) + 1};
+    state.ptOrigin = o;
+    state.pSystems = &m_Systems;
+    state.nPlayTick = m_nPlayTick;
+    state.bPlayExercise = m_bPlayExercise;
     state.crBackground = m_App.m_Colors[CColorSet::kBackground];
     state.crSourceBackground = m_App.m_SourceColors[CColorSet::kBackground];
     state.bEvaluated = m_Doc.m_bEvaluated != 0;
@@ -101,9 +187,12 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
         for (const CErrorMark& mark : m_Doc.m_Evaluator.m_Errors)
             state.marks.push_back({mark.m_pObject, mark.m_nKind});
     {
-        CQtCanvas canvas(painter);
+        // The painter is scaled, not the picture: every zoom is drawn sharp.
+        CQtCanvas canvas(painter, m_dZoom);
         PaintFrame(canvas, answer, m_Doc.m_pExercise.get(), state);
     }
+    painter.resetTransform();
+    painter.setClipping(false);
     m_bStale = false;
 
     // Selection, rubber band and caret over the picture.
@@ -114,15 +203,12 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
         m_Ctl.m_rcSelect = answer.m_Cursor.m_rcSelect;
     m_Doc.SyncExerciseCursor();
     answer.m_Cursor.UpdateCaret();
-    auto toRect = [this](const CRect& rc) {
-        return QRect(ToWindow(CPoint{rc.left, rc.top}), ToWindow(CPoint{rc.right, rc.bottom}))
-            .adjusted(0, 0, -1, -1);
-    };
     painter.setCompositionMode(QPainter::CompositionMode_Difference);
     if (!m_Ctl.m_rcSelect.IsEmpty() && hasFocus())
-        painter.fillRect(toRect(m_Ctl.m_rcSelect), Qt::white);
+        for (const QRect& rc : WindowRects(m_Ctl.m_rcSelect)) painter.fillRect(rc, Qt::white);
     if (IsCaretShown() && m_bBlinkOn)
-        painter.fillRect(QRect(CaretPoint(), QSize(kCaretWidth, kCaretHeight)), Qt::white);
+        painter.fillRect(QRect(CaretPoint(), QSize(kCaretWidth, kCaretHeight) * m_dZoom),
+                         Qt::white);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const CRect drag = m_Ctl.DragRect();
     m_rcDrawnDrag = drag;
@@ -131,7 +217,7 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
         pen.setCosmetic(true);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(toRect(drag));
+        for (const QRect& rc : WindowRects(drag)) painter.drawRect(rc);
     }
     if (answer.m_bChanged) {
         answer.m_bChanged = 0;
@@ -210,10 +296,9 @@ void CTesmaraView::mouseMoveEvent(QMouseEvent* event) {
         if (m_CursorMoved) m_CursorMoved();
         return;
     }
-    const CRect drag = m_Ctl.DragRect();
-    QRect dirty = QRect(ToWindow({drag.left, drag.top}), ToWindow({drag.right, drag.bottom}));
-    const CRect& old = m_rcDrawnDrag;
-    dirty |= QRect(ToWindow({old.left, old.top}), ToWindow({old.right, old.bottom}));
+    QRect dirty;
+    for (const QRect& rc : WindowRects(m_Ctl.DragRect())) dirty |= rc;
+    for (const QRect& rc : WindowRects(m_rcDrawnDrag)) dirty |= rc;
     viewport()->update(dirty.adjusted(-2, -2, 2, 2));
 }
 

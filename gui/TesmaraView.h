@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/ViewController.h"
+#include "render/SystemLayout.h"
 
 class CTesmaraDoc;
 class CTesmaraApp;
@@ -23,9 +24,22 @@ class CTesmaraView : public QAbstractScrollArea {
     void ScrollCaretIntoViewSoon();
     // The caret's point in window coordinates.
     QPoint CaretPoint() const;
-    // The score point under a window point and back.
+    // The score point (the answer's line coordinates) under a window point and back, through
+    // the page's systems and the zoom.
     CPoint ToScore(QPoint window) const;
     QPoint ToWindow(CPoint score) const;
+    // The page the view shows: its systems (one when the measures are on a single line).
+    const CSystemLayout& Page() const { return m_Systems; }
+    // The zoom as a factor (1 at actual size).
+    double Zoom() const { return m_dZoom; }
+    // Reads the playback's position and moves the playhead there, scrolling to keep it in
+    // sight; the playhead goes when nothing plays. The view's timer calls it while a playback
+    // runs; tests call it after moving their clock.
+    void UpdatePlayhead();
+    // The playhead's time in ticks from the start of the score (negative: none shown).
+    long long PlayheadTick() const { return m_nPlayTick; }
+    // The playhead bar in window coordinates (empty when none is shown).
+    QRect PlayheadWindowRect() const;
     // True while the caret is shown (the view has the focus, an exercise is open and nothing
     // is selected).
     bool IsCaretShown() const;
@@ -52,12 +66,17 @@ class CTesmaraView : public QAbstractScrollArea {
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     void UpdateScrollRange();
     void ScrollCaretIntoView();
     void RestartBlink();
     void LayOutIfStale();
+    // The page origin of the canvas: minus the scroll position in page units.
+    CPoint PageOrigin() const;
+    // A line rectangle as the window shows it, one part per system it reaches.
+    std::vector<QRect> WindowRects(const CRect& line) const;
 
     CTesmaraDoc& m_Doc;
     CTesmaraApp& m_App;
@@ -69,4 +88,10 @@ class CTesmaraView : public QAbstractScrollArea {
     bool m_bLeftDown = false;       // the view saw the left button go down
     CRect m_rcDrawnDrag;            // the rubber band as last drawn
     int m_nPaints = 0;
+    CSystemLayout m_Systems;  // the page: the answer's measures in systems
+    double m_dZoom = 1.0;
+    bool m_bWrapped = true;
+    QTimer m_PlayTimer;  // moves the playhead while a playback runs
+    long long m_nPlayTick = -1;
+    bool m_bPlayExercise = false;
 };

@@ -79,12 +79,32 @@ void CScorePlay::StartTimeline() {
     m_dMusicStartMs = m_dStartMs;
     m_bAnchored = false;
     m_bCountedIn = false;
+    m_aAnchorTick.store(m_nFirstMeasureTick, std::memory_order_relaxed);
+    m_aAnchored.store(false, std::memory_order_release);
 }
 
 void CScorePlay::AnchorMusic(uint32_t tick) {
     m_dAnchorMs = m_dMusicStartMs;
     m_nAnchorTick = tick;
     m_bAnchored = true;
+    PublishTimeline();
+}
+
+void CScorePlay::PublishTimeline() {
+    m_aAnchorMs.store(m_dAnchorMs, std::memory_order_relaxed);
+    m_aAnchorTick.store(m_nAnchorTick, std::memory_order_relaxed);
+    m_aMsPerTick.store(m_dMsPerTick, std::memory_order_relaxed);
+    m_aAnchored.store(m_bAnchored, std::memory_order_release);
+}
+
+double CScorePlay::PlayheadTick(double nowMs) const {
+    const bool anchored = m_aAnchored.load(std::memory_order_acquire);
+    const double tick = m_aAnchorTick.load(std::memory_order_relaxed);
+    if (!anchored) return tick;
+    const double msPerTick = m_aMsPerTick.load(std::memory_order_relaxed);
+    if (!(msPerTick > 0)) return tick;
+    const double elapsed = nowMs - m_aAnchorMs.load(std::memory_order_relaxed);
+    return elapsed > 0 ? tick + elapsed / msPerTick : tick;
 }
 
 bool CScorePlay::WaitsAfterCountoff(uint32_t tick, CTimerProc proc) {
@@ -115,6 +135,7 @@ void CScorePlay::Apply(const PLAYEVENT& ev) {
         m_dAnchorMs = Deadline(ev.time);
         m_nAnchorTick = ev.time;
         SetTempo(tempo);
+        if (m_bAnchored) PublishTimeline();
         if (m_pGlobal->m_pTap)
             m_pGlobal->m_pTap->OnTempo(CPlaybackTap::Music, ev.time, m_nCurTempo);
         return;

@@ -47,6 +47,10 @@ class CScorePlay : public CPlay, public CScorePlayerBase {
                    const CMeter* meter);
     // The ideal clock time (ms) of the playback's first timer event.
     double StartMs() const { return m_dStartMs; }
+    // Where the music of the running playback is at a clock time, in ticks from the start of
+    // the score: the time of the first measure played until the music starts (during the
+    // countoff), then running on with the tempo. Any thread may ask.
+    double PlayheadTick(double nowMs) const;
     // The player of a score, created on first use.
     static CScorePlay& Of(CMusicDoc& score, CGlobalPlayer* global);
 
@@ -87,4 +91,12 @@ class CScorePlay : public CPlay, public CScorePlayerBase {
     bool m_bCountedIn = false;         // a countoff ended and no music event was sent yet
     std::atomic<int> m_nOversize{-1};  // measure the feeding thread could not append
     std::vector<PLAYEVENT> m_Linear;   // the buffer of a measure or staff playback
+    // The timeline as other threads read it: the anchor's clock time and tick, the length of
+    // a tick, and whether the music has begun (written where the timer thread moves them).
+    std::atomic<double> m_aAnchorMs{0};
+    std::atomic<double> m_aAnchorTick{0};
+    std::atomic<double> m_aMsPerTick{60000.0 / (72 * 480)};
+    std::atomic<bool> m_aAnchored{false};
+    // Publishes the timeline for PlayheadTick.
+    void PublishTimeline();
 };

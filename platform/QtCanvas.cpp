@@ -71,6 +71,15 @@ CPoint CQtCanvas::SetViewportOrg(CPoint origin) {
     return old;
 }
 
+void CQtCanvas::SetClip(const CRect& rc) {
+    m_p.setClipRect(
+        QRectF(C(rc.left), C(rc.top), C(rc.right) - C(rc.left), C(rc.bottom) - C(rc.top)));
+}
+
+void CQtCanvas::ResetClip() {
+    m_p.setClipping(false);
+}
+
 bool CQtCanvas::IsMusicFont() const {
     return m_Font.strFace == kMusicFace;
 }

@@ -39,6 +39,8 @@ class CQtCanvas : public CCanvas {
     void DrawIcon(int x, int y, int icon) override;
     CPoint SetViewportOrg(CPoint origin) override;
     CPoint GetViewportOrg() const override { return m_Origin; }
+    void SetClip(const CRect& rc) override;
+    void ResetClip() override;
 
     // Size in logical units at which an icon is drawn (marks 32, MIDI events and placeholders
     // smaller).

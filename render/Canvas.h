@@ -116,6 +116,11 @@ class CCanvas : public CTextMeasure {
     // Sets the viewport origin in device units; returns the previous one.
     virtual CPoint SetViewportOrg(CPoint origin) = 0;
     virtual CPoint GetViewportOrg() const = 0;
+
+    // Limits drawing to a rectangle at the current origin until ResetClip; a canvas that
+    // cannot clip draws everything.
+    virtual void SetClip(const CRect& rc) {}
+    virtual void ResetClip() {}
 };
 
 // Restores a canvas's origin when it goes out of scope.

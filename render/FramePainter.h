@@ -8,6 +8,7 @@
 #include "render/MarkDrawing.h"
 
 class CMusicDoc;
+class CSystemLayout;
 
 // What the view knows when it paints.
 struct CFrameState {
@@ -21,7 +22,20 @@ struct CFrameState {
     bool bShowPlaceholders = false;
     bool bModified = true;        // the document is modified: positions are laid out again
     std::vector<CMarkRef> marks;  // the evaluation's error marks
+    // The systems of a wrapped page (null: the single line). With systems, the clip box and
+    // the origin are in page coordinates.
+    const CSystemLayout* pSystems = nullptr;
+    // The playhead: its time in ticks from the start of the score (negative: none) and
+    // whether the exercise plays (else the answer).
+    long long nPlayTick = -1;
+    bool bPlayExercise = false;
 };
+
+// Texts of the labels at the left of a wrapped evaluation.
+inline constexpr const char* kAnswerLabel = "Your answer";
+inline constexpr const char* kExerciseLabel = "Exercise";
+// Room for the labels at the left of every system of a wrapped evaluation.
+int LabelColumnWidth(CTextMeasure& measure);
 
 // The first and last answer measure whose strip meets the clip box; all when none does.
 void VisibleMeasures(const CMusicDoc& answer, const CRect& clip, int* first, int* last);

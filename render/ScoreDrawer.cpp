@@ -14,6 +14,7 @@
 #include "render/HarmonyDrawer.h"
 #include "render/ScoreLayout.h"
 #include "render/ScoreLayoutPass.h"
+#include "render/SystemLayout.h"
 
 namespace {
 
@@ -39,6 +40,24 @@ int RoundHalfUp(double v) {
     const double r = (v - t >= 0.5) ? t + 1 : t;
     return static_cast<int>(
         std::clamp(r, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
+}
+
+// How far below the staff's top line a clef glyph's reference point stands.
+int ClefGlyphDrop(int clef) {
+    switch (clef) {
+        case Clef::Treble:
+        case Clef::MezzoSoprano:
+            return 24;
+        case Clef::Soprano:
+            return 32;
+        case Clef::Tenor:
+        case Clef::Bass:
+            return 8;
+        case Clef::BaritoneC:
+            return 0;
+        default:
+            return 16;
+    }
 }
 
 CPoint Add(CPoint a, CPoint b) {
@@ -84,8 +103,54 @@ bool CScoreDrawer::IsCurrentStaff(const CStaff& staff) const {
     return m_Score.m_Cursor.m_pStaff == &staff;
 }
 
+bool CScoreDrawer::IsSounding(const CNote& note, const CMeasure& m, long long tick) {
+    if (tick < 0 || note.IsRest()) return false;
+    const long long start = static_cast<long long>(m.m_nAbsTime) + note.m_nAbsTime;
+    return start <= tick && tick < start + std::max<long long>(1, note.m_nDuration);
+}
+
+void CScoreDrawer::DrawSystemHeader(int index, int width) {
+    if (index < 0 || index >= m_Score.GetMeasureCount() || width <= 0) return;
+    m_BaseOrigin = m_dc.GetViewportOrg();
+    const CMeasure& m = *m_Score.GetMeasure(index);
+    const CPoint loc = m.m_nLoc[m_nSlot];
+    COriginScope origin(m_dc, Add(m_BaseOrigin, CPoint{layout::SatAdd(loc.x, -width), loc.y}));
+    const COLORREF oldText = m_dc.GetTextColor();
+    const CFontSpec oldFont = m_dc.SelectFont(CFontSpec{kArialFace, FontHeight(10)});
+    const CPen oldPen = m_dc.SelectPen(CPen{});
+    SelectMusicFont();
+    m_dc.SetBkTransparent(true);
+    for (int s = 0; s < m.GetSize(); ++s) {
+        const CStaff& staff = *m.GetStaff(s);
+        const int t = layout::ClampCoord(staff.m_nTop[m_nSlot]);
+        m_dc.SelectPen(CPen{EPenStyle::Solid, 1,
+                            IsCurrentStaff(staff) ? m_Score.m_Colors[CColorSet::kActiveStaff]
+                                                  : m_Score.m_Colors[CColorSet::kLines]});
+        for (int i = 0; i < 5; ++i) {
+            if (!staff.m_bLines[i]) continue;
+            m_dc.MoveTo(0, t + 8 * i);
+            m_dc.LineTo(width, t + 8 * i);
+        }
+        const CSystemStaffHeader h = CSystemLayout::StaffHeader(m_dc, m_Score, index, s);
+        m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kLines]);
+        if (h.nClef >= 0)
+            if (const unsigned char g = glyph::ForClef(h.nClef, m_bMusicFont))
+                m_dc.TextOut(h.nClefX, t - m_nGlyphOffset + ClefGlyphDrop(h.nClef), Char(g));
+        for (int i = 0; i < h.nKeyCount && i < 7; ++i) {
+            const int row = std::clamp(h.nKeyRow, 0, 6);
+            const int step = h.bSharps ? kSharpSteps[row][i] : kFlatSteps[row][i];
+            m_dc.TextOut(h.nKeyX + i * h.nKeyStep, t - m_nGlyphOffset + 4 * step,
+                         Char(h.nKeyGlyph));
+        }
+    }
+    m_dc.SetTextColor(oldText);
+    m_dc.SelectFont(oldFont);
+    m_dc.SelectPen(oldPen);
+}
+
 void CScoreDrawer::DrawMeasure(int index) {
     const CMeasure& m = *m_Score.GetMeasure(index);
+    m_pMeasure = &m;
     const CPoint loc = m.m_nLoc[m_nSlot];
     COriginScope origin(m_dc, Add(m_BaseOrigin, loc));
     const COLORREF oldText = m_dc.GetTextColor();
@@ -146,27 +211,8 @@ void CScoreDrawer::DrawClefs(const CStaff& staff) {
         if (!clef->m_bShown) continue;
         const unsigned char g = glyph::ForClef(clef->m_nClef, m_bMusicFont);
         if (!g) continue;
-        int k = 16;
-        switch (clef->m_nClef) {
-            case Clef::Treble:
-            case Clef::MezzoSoprano:
-                k = 24;
-                break;
-            case Clef::Soprano:
-                k = 32;
-                break;
-            case Clef::Tenor:
-            case Clef::Bass:
-                k = 8;
-                break;
-            case Clef::BaritoneC:
-                k = 0;
-                break;
-            default:
-                k = 16;
-                break;
-        }
-        m_dc.TextOut(layout::ClampCoord(clef->m_Loc.x) + 4, t - m_nGlyphOffset + k, Char(g));
+        m_dc.TextOut(layout::ClampCoord(clef->m_Loc.x) + 4,
+                     t - m_nGlyphOffset + ClefGlyphDrop(clef->m_nClef), Char(g));
     }
 }
 
@@ -301,7 +347,8 @@ void CScoreDrawer::DrawGroup(const CNoteGroup& g, size_t gi, const std::vector<C
 
 void CScoreDrawer::DrawNote(const CNote& note, const CStaff& staff, int middle, COLORREF color) {
     const int x = note.m_Loc.x, y = note.m_Loc.y;
-    const COLORREF c = note.m_bLocked ? kLockedColor : color;
+    COLORREF c = note.m_bLocked ? kLockedColor : color;
+    if (m_pMeasure && IsSounding(note, *m_pMeasure, m_nPlayTick)) c = m_crPlay;
     const COLORREF old = m_dc.SetTextColor(c);
     const unsigned char head = glyph::ForValue(note.m_nValue, m_bMusicFont);
     // The whole rest hangs from the fourth line: one step above the half rest that shares its

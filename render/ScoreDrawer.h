@@ -23,6 +23,17 @@ class CScoreDrawer {
     void DrawScore(int first, int last);
     // Draws one measure of the score.
     void DrawMeasure(int index);
+    // Draws the header of a system that starts at measure index: the staff lines, the clef
+    // and the key signature in the header's width left of the measure.
+    void DrawSystemHeader(int index, int width);
+    // Notes sounding at a time (ticks from the start of the score) are drawn in a colour;
+    // a negative time marks none.
+    void SetPlayhead(long long tick, COLORREF color) {
+        m_nPlayTick = tick;
+        m_crPlay = color;
+    }
+    // True when a note of a measure sounds at a time in ticks from the start of the score.
+    static bool IsSounding(const CNote& note, const CMeasure& m, long long tick);
 
   private:
     void DrawStaff(const CStaff& staff, int staffIndex, const CMeasure& m, int index);
@@ -51,5 +62,8 @@ class CScoreDrawer {
     bool m_bMusicFont = true;
     int m_nGlyphOffset = 0;
     CPoint m_BaseOrigin;
-    std::vector<int> m_HarmonyLevel;  // line each measure's harmony track starts on
+    std::vector<int> m_HarmonyLevel;       // line each measure's harmony track starts on
+    long long m_nPlayTick = -1;            // time of the playhead, negative for none
+    COLORREF m_crPlay = 0;                 // colour of the notes sounding at the playhead
+    const CMeasure* m_pMeasure = nullptr;  // the measure being drawn
 };

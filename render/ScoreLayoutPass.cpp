@@ -115,6 +115,15 @@ CKeySignature CScoreLayoutPass::KeySignature(const CMusicDoc& score, int index, 
     return sig;
 }
 
+CKeySignature CScoreLayoutPass::FullKey(int key, int clef) {
+    CKeySignature sig;
+    if (clef == Clef::Percussion) return sig;
+    sig.nCount = KeyAccidentals(key, &sig.bSharps);
+    sig.nGlyph = sig.bSharps ? glyph::kSharp : glyph::kFlat;
+    sig.nRow = KeyRow(clef);
+    return sig;
+}
+
 CStaffHeader CScoreLayoutPass::StaffHeader(CTextMeasure& measure, const CMusicDoc& score, int index,
                                            int staffIndex) {
     const CMeasure& m = *score.GetMeasure(index);

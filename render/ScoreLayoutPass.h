@@ -46,6 +46,9 @@ class CScoreLayoutPass {
     static const CStaff* PrevStaff(const CMusicDoc& score, int index, int staffIndex);
     // The key signature a staff of measure index shows.
     static CKeySignature KeySignature(const CMusicDoc& score, int index, int staffIndex);
+    // The full signature of a key code on the rows of a clef, as a line's first measure shows
+    // it (none for the percussion clef and for keys without accidentals).
+    static CKeySignature FullKey(int key, int clef);
     // The header of a staff of measure index, measured with the music font selected; the
     // clefs' shown flags must be laid out.
     static CStaffHeader StaffHeader(CTextMeasure& measure, const CMusicDoc& score, int index,

@@ -3,6 +3,7 @@
 // window drives it; every message and question is printed.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "notation/Prompts.h"
 #include "platform/RecordingPort.h"
 #include "progress/ProgressReport.h"
+#include "render/SystemLayout.h"
 #include "tools/Commands.h"
 #include "tools/ScriptDialogs.h"
 #include "tools/ToolSupport.h"
@@ -36,10 +38,13 @@ int Usage(std::FILE* out = stderr) {
     std::fprintf(
         out,
         "usage: lorvane edit FILE.lvq|FILE.lvz [--script SCRIPT] [--report FILE.lvr] [-o OUT.lvz]\n"
+        "                    [--width PX]\n"
         "Runs the script (standard input when absent), one action per line:\n"
         "  ID                          a command id in decimal (6003, 32771, 8001, 57643 ...);\n"
         "                              prints 'disabled ID' when the command is disabled\n"
-        "  click X Y | shift-click X Y the view's mouse clicks, in answer-score coordinates\n"
+        "  click X Y | shift-click X Y the view's mouse clicks, in answer-score coordinates;\n"
+        "                              with --width PX, in the window's coordinates when its\n"
+        "                              measures wrap into systems PX pixels wide (actual size)\n"
         "  drag X1 Y1 X2 Y2            a rubber-band selection\n"
         "  ctrl-drag X1 Y1 X2 Y2       a Ctrl-drag, moving the note under the cursor\n"
         "  midi K1 K2 ...              MIDI keys held down for the next entries; release: none\n"
@@ -328,7 +333,7 @@ std::string StatusLine(const CTesmaraDoc& doc) {
 
 int RunEdit(const CommandArgs& args) {
     if (AsksForHelp(args)) return Usage(stdout);
-    std::string file, scriptPath, reportPath, outPath;
+    std::string file, scriptPath, reportPath, outPath, widthText;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& into) {
@@ -342,6 +347,8 @@ int RunEdit(const CommandArgs& args) {
             if (!value(reportPath)) return Usage();
         } else if (a == "-o") {
             if (!value(outPath)) return Usage();
+        } else if (a == "--width") {
+            if (!value(widthText)) return Usage();
         } else if (file.empty() && !a.empty() && a[0] != '-') {
             file = a;
         } else {
@@ -349,6 +356,16 @@ int RunEdit(const CommandArgs& args) {
         }
     }
     if (file.empty()) return Usage();
+    int wrapWidth = 0;
+    if (!widthText.empty()) {
+        char* end = nullptr;
+        const long w = std::strtol(widthText.c_str(), &end, 10);
+        if (*end != '\0' || w < 64 || w > 100000) {
+            std::fprintf(stderr, "lorvane: --width takes a number of pixels from 64 to 100000\n");
+            return 1;
+        }
+        wrapWidth = static_cast<int>(w);
+    }
     // The answer and the report are written; neither may replace what the command reads.
     if (WritesOverInput("edit", outPath, {file, scriptPath, reportPath}) ||
         WritesOverInput("edit", reportPath, {file, scriptPath}))
@@ -382,6 +399,13 @@ int RunEdit(const CommandArgs& args) {
     CMusicXmlExerciseImporter importer;
     doc.m_pImporter = &importer;
     CViewController view(doc);
+    // The page the clicks are given on: the single line, or the systems of --width.
+    CSystemLayout page;
+    auto toScore = [&](CPoint p) {
+        if (wrapWidth <= 0) return p;
+        LayOutPage(page, doc, wrapWidth, true);
+        return page.ToLine(p);
+    };
     if (!doc.OnOpenDocument(file)) {
         SetHeldKeys(nullptr);
         return 2;
@@ -412,14 +436,17 @@ int RunEdit(const CommandArgs& args) {
                 doc.OnCommand(id);
             playback.Finish();
         } else if (v == "click" || v == "shift-click") {
-            const CPoint p{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])};
             LayOutScore(*doc.m_pAnswer);
+            const CPoint p = toScore(
+                CPoint{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])});
             view.LButtonDown(p, false, v == "shift-click");
             view.LButtonUp(p);
         } else if (v == "drag" || v == "ctrl-drag") {
-            const CPoint a{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])};
-            const CPoint b{static_cast<int>(line.numbers[2]), static_cast<int>(line.numbers[3])};
             LayOutScore(*doc.m_pAnswer);
+            const CPoint pa{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])};
+            const CPoint pb{static_cast<int>(line.numbers[2]), static_cast<int>(line.numbers[3])};
+            const CPoint a = toScore(pa);
+            const CPoint b = toScore(pb);
             const bool ctrl = v == "ctrl-drag";
             view.LButtonDown(a, ctrl, false);
             if (ctrl) {

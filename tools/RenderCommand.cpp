@@ -21,8 +21,10 @@
 #include "notation/Staff.h"
 #include "platform/QtCanvas.h"
 #include "render/DrawnExtent.h"
+#include "render/FixedTextMeasure.h"
 #include "render/FramePainter.h"
 #include "render/ScoreLayout.h"
+#include "render/SystemLayout.h"
 #include "tools/Commands.h"
 #include "tools/ToolSupport.h"
 
@@ -34,9 +36,12 @@ constexpr int kMaxPixels = 16000;
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for
 // with --help (exit 0).
 int Usage(std::FILE* out = stderr) {
-    std::fprintf(out,
-                 "usage: lorvane render FILE.lvq [--answer ANSWER.lvz] [--evaluated] [--scale N] "
-                 "-o OUT.png\n");
+    std::fprintf(
+        out,
+        "usage: lorvane render FILE.lvq [--answer ANSWER.lvz] [--evaluated] [--scale N] "
+        "[--width PX] -o OUT.png\n"
+        "  --width PX  wraps the measures into systems that fit a picture PX pixels wide,\n"
+        "              as the window does (without it: one line of measures)\n");
     return out == stderr ? 1 : 0;
 }
 
@@ -57,6 +62,7 @@ int RunRender(const CommandArgs& args) {
     std::string exercisePath, answerPath, outPath;
     bool evaluated = false;
     double scale = 1.0;
+    int wrapWidth = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--answer") {
             if (i + 1 >= args.size() || !answerPath.empty()) return Usage();
@@ -67,6 +73,17 @@ int RunRender(const CommandArgs& args) {
             if (i + 1 >= args.size()) return Usage();
             scale = std::atof(args[++i].c_str());
             if (!(scale >= 0.25 && scale <= 8)) return Usage();
+        } else if (args[i] == "--width") {
+            if (i + 1 >= args.size()) return Usage();
+            const std::string& v = args[++i];
+            char* end = nullptr;
+            const long w = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || w < 64 || w > kMaxPixels) {
+                std::fprintf(stderr, "lorvane: --width takes a number of pixels from 64 to %d\n",
+                             kMaxPixels);
+                return 1;
+            }
+            wrapWidth = static_cast<int>(w);
         } else if (args[i] == "-o") {
             if (i + 1 >= args.size() || !outPath.empty()) return Usage();
             outPath = args[++i];
@@ -108,13 +125,22 @@ int RunRender(const CommandArgs& args) {
     }
     state.bModified = evaluated;
 
-    CPoint extent = layout::GetExtent(*shown);
-    // The view doubles its height for the exercise beneath; more when the exercise stands lower.
-    if (evaluated) extent.y = std::max(extent.y * 2, layout::GetExtent(exercise).y + 48);
+    // The single line's size: the view doubles its height for the exercise beneath (more when
+    // the exercise stands lower) and keeps room for the analysis lines.
+    CPoint extent = LineExtent(*shown, beneath, evaluated);
+    CSystemLayout systems;
+    if (wrapWidth > 0) {
+        // The systems the window shows at this width and zoom, measured as it measures them.
+        CFixedTextMeasure metrics;
+        const bool labels = evaluated && beneath;
+        systems.Wrap(metrics, *shown, static_cast<int>(wrapWidth / scale), extent.y,
+                     labels ? LabelColumnWidth(metrics) : 0);
+        extent = CPoint{static_cast<int>(wrapWidth / scale), systems.Extent().y};
+        state.pSystems = &systems;
+    }
     const int width = std::clamp(static_cast<int>(extent.x * scale), 16, kMaxPixels);
-    // Room below the last staff for the two lines of analysis symbols.
-    const int height = std::clamp(static_cast<int>((extent.y + 64) * scale), 16, kMaxPixels);
-    if (extent.x * scale > kMaxPixels)
+    const int height = std::clamp(static_cast<int>(extent.y * scale), 16, kMaxPixels);
+    if (extent.x * scale > kMaxPixels || extent.y * scale > kMaxPixels)
         std::fprintf(stderr, "lorvane: the picture is cut off at %d pixels\n", kMaxPixels);
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {

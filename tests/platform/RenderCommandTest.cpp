@@ -86,3 +86,57 @@ TEST_F(RenderCommandTest, UnreadableFileAndUsage) {
     EXPECT_EQ(RunRenderTool("\"" + m_Exercise.string() + "\" --scale 100 -o x.png", m_Dir / "e"),
               1);
 }
+
+namespace {
+
+// Rows of a picture that carry a staff line: dark across most of a stretch near its left
+// (below the exercise's text box at the top).
+int StaffLineRows(const QImage& img, int left, int right) {
+    int rows = 0;
+    for (int y = 40; y < img.height(); ++y) {
+        int dark = 0;
+        for (int x = left; x < right; ++x) dark += qGray(img.pixel(x, y)) < 128;
+        rows += dark * 10 > (right - left) * 9;
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(RenderCommandTest, WidthWrapsTheMeasuresIntoSystems) {
+    const fs::path line = m_Dir / "line.png", narrow = m_Dir / "narrow.png",
+                   scaled = m_Dir / "scaled.png", answer = m_Dir / "answer.png";
+    const std::string ex = "\"" + m_Exercise.string() + "\"";
+    ASSERT_EQ(RunRenderTool(ex + " -o \"" + line.string() + "\"", m_Dir / "e1"), 0);
+    ASSERT_EQ(RunRenderTool(ex + " --width 520 -o \"" + narrow.string() + "\"", m_Dir / "e2"), 0);
+    ASSERT_EQ(
+        RunRenderTool(ex + " --width 1040 --scale 2 -o \"" + scaled.string() + "\"", m_Dir / "e3"),
+        0);
+    QImage a(QString::fromStdString(line.string())), b(QString::fromStdString(narrow.string())),
+        c(QString::fromStdString(scaled.string()));
+    ASSERT_FALSE(a.isNull() || b.isNull() || c.isNull());
+    // One staff on the single line; one a system when wrapped, each five lines.
+    EXPECT_EQ(StaffLineRows(a, 30, 250), 5);
+    const int lines = StaffLineRows(b, 30, 250);
+    EXPECT_EQ(b.width(), 520);
+    EXPECT_GE(lines, 15);
+    EXPECT_EQ(lines % 5, 0);
+    // The systems stand one above the other, each as tall as the single line's picture.
+    EXPECT_EQ(b.height(), lines / 5 * a.height());
+    // Twice the scale on twice the width draws the same systems, twice as large.
+    EXPECT_EQ(c.width(), 1040);
+    EXPECT_EQ(c.height(), 2 * b.height());
+    // An evaluated answer keeps the exercise beneath each system of the answer.
+    ASSERT_EQ(RunRenderTool(ex + " --answer \"" + m_Answer.string() +
+                                "\" --evaluated --width 520 -o \"" + answer.string() + "\"",
+                            m_Dir / "e4"),
+              0);
+    QImage d(QString::fromStdString(answer.string()));
+    ASSERT_FALSE(d.isNull());
+    EXPECT_EQ(d.width(), 520);
+    EXPECT_GT(StaffLineRows(d, 130, 300), lines);
+    // A width that is no number of pixels is refused.
+    EXPECT_EQ(RunRenderTool(ex + " --width wide -o x.png", m_Dir / "e5"), 1);
+    EXPECT_NE(Slurp(m_Dir / "e5").find("--width"), std::string::npos);
+    EXPECT_EQ(RunRenderTool(ex + " --width 10 -o x.png", m_Dir / "e5"), 1);
+}

@@ -257,3 +257,22 @@ TEST_F(EditTool, PlaybackCommandsPrintTheKeysTheySounded) {
               std::string::npos)
         << bad.out;
 }
+
+TEST_F(EditTool, WidthTakesClicksOnTheWrappedSystems) {
+    // One 250-wide measure a system at 300 pixels; systems 208 apart (one staff and its
+    // analysis room). The click lies in the second system's measure, past its clef header.
+    const std::string script = "click 156 296\nstatus\n6003\n6003\nstatus\n";
+    const ToolRun wrapped = Edit(script, "--width 300");
+    ASSERT_EQ(wrapped.status, 0) << wrapped.out;
+    EXPECT_EQ(wrapped.out,
+              "Note: B\tTime: 0\tStaff: 1\tMeasure: 2\tLayer: 1\n"
+              "Note: B\tTime: 480\tStaff: 1\tMeasure: 2\tLayer: 1\n");
+    // Without it the same point is on the single line, in the first measure's column.
+    const ToolRun line = Edit(script);
+    ASSERT_EQ(line.status, 0) << line.out;
+    EXPECT_NE(line.out.find("Measure: 1"), std::string::npos) << line.out;
+    // A width that is no number of pixels is refused before anything is read.
+    const ToolRun bad = Edit(script, "--width narrow");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("--width"), std::string::npos);
+}
