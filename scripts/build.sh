@@ -1,6 +1,7 @@
 #!/bin/sh
 # Configures and builds everything into build/ (programs in build/bin). LORVANE_BENCH=OFF in
-# the environment leaves the benchmarks out (the test path does). The compiler cache is used
+# the environment leaves the benchmarks out (the test path does); LORVANE_CMAKE_ARGS adds
+# configuration options. The compiler cache is used
 # where it is installed (scripts/setup.sh installs it).
 set -eu
 cd "$(dirname "$0")/.."
@@ -11,5 +12,5 @@ if command -v ccache >/dev/null 2>&1; then
     export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVANE_TESTS=ON \
-    -DLORVANE_BENCH="${LORVANE_BENCH:-ON}" $launcher >/dev/null
+    -DLORVANE_BENCH="${LORVANE_BENCH:-ON}" $launcher ${LORVANE_CMAKE_ARGS:-} >/dev/null
 ninja -C build -j"$(nproc)"
