@@ -31,7 +31,9 @@ void VisibleMeasures(const CMusicDoc& answer, const CRect& clip, int* first, int
     }
 }
 
-void PaintFrame(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFrameState& state) {
+std::vector<CPlacedMark> PaintFrame(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise,
+                                    const CFrameState& state) {
+    std::vector<CPlacedMark> placed;
     const CRect& rc = state.rcClip;
     const CPoint oldOrigin = dc.SetViewportOrg(state.ptOrigin);
     dc.FillRect(rc, state.crBackground);
@@ -53,7 +55,8 @@ void PaintFrame(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFram
         }
         CScoreLayoutPass(dc, *exercise, state.bModified).LayOutAll();
         CScoreDrawer(dc, *exercise).DrawScore(0, exercise->GetMeasureCount() - 1);
-        DrawErrorMarks(dc, answer, answer.m_nLayoutSlot, state.marks);
+        placed = DrawErrorMarks(dc, answer, answer.m_nLayoutSlot, state.marks, exercise);
     }
     dc.SetViewportOrg(oldOrigin);
+    return placed;
 }
