@@ -75,10 +75,11 @@ TEST_F(FeedbackWindowTest, MarksStandBesideTheNotesAndTheirTooltipsExplainThem) 
     OpenFromBrowser(kMelodyPath);
     // Nothing written yet: Evaluate says why it is off, on its button and when tried.
     Frame().UpdateCommandUI();
-    EXPECT_TRUE(ToolTipOfEvaluate().contains("Nothing to evaluate yet")) << ToolTipOfEvaluate();
+    EXPECT_TRUE(ToolTipOfEvaluate().contains("Nothing to evaluate yet"))
+        << ToolTipOfEvaluate().toStdString();
     EXPECT_TRUE(Frame().Actions().Action(ID_EVALUATE)->statusTip().contains("Nothing to evaluate"));
     Frame().RunCommand(ID_EVALUATE);
-    EXPECT_TRUE(StatusText().contains("Nothing to evaluate yet")) << StatusText();
+    EXPECT_TRUE(StatusText().contains("Nothing to evaluate yet")) << StatusText().toStdString();
     EXPECT_EQ(Frame().Summary(), nullptr);
 
     AnswerWronglyAndEvaluate();
@@ -95,8 +96,8 @@ TEST_F(FeedbackWindowTest, MarksStandBesideTheNotesAndTheirTooltipsExplainThem) 
                             (mark.rcTag.top + mark.rcTag.bottom) / 2};
         const QString tip = View().MarkToolTipAt(View().ToWindow(centre));
         const QString kind = mark.nKind == 0 ? "Pitch: " : "Rhythm: ";
-        EXPECT_TRUE(tip.startsWith(kind)) << tip;
-        EXPECT_TRUE(tip.contains("the exercise has")) << tip;
+        EXPECT_TRUE(tip.startsWith(kind)) << tip.toStdString();
+        EXPECT_TRUE(tip.contains("the exercise has")) << tip.toStdString();
     }
     // The tooltip event of the viewport shows the same text.
     const CRect& tag = placed.front().rcTag;
@@ -110,21 +111,22 @@ TEST_F(FeedbackWindowTest, MarksStandBesideTheNotesAndTheirTooltipsExplainThem) 
     const int notes = Doc().m_pAnswer->GetMeasure(0)->GetStaff(0)->GetLayer(0)->GetCount();
     Frame().statusBar()->clearMessage();
     Type("5");
-    EXPECT_TRUE(StatusText().contains("has been evaluated")) << StatusText();
+    EXPECT_TRUE(StatusText().contains("has been evaluated")) << StatusText().toStdString();
     Frame().statusBar()->clearMessage();
     QTest::keyClick(&View(), Qt::Key_X);
-    EXPECT_TRUE(StatusText().contains("has been evaluated")) << StatusText();
+    EXPECT_TRUE(StatusText().contains("has been evaluated")) << StatusText().toStdString();
     QTest::keyClick(&View(), Qt::Key_Return);
     EXPECT_EQ(Doc().m_pAnswer->GetMeasure(0)->GetStaff(0)->GetLayer(0)->GetCount(), notes);
     Frame().UpdateCommandUI();
-    EXPECT_TRUE(ToolTipOfEvaluate().contains("evaluated already")) << ToolTipOfEvaluate();
+    EXPECT_TRUE(ToolTipOfEvaluate().contains("evaluated already"))
+        << ToolTipOfEvaluate().toStdString();
 
     // The summary explains the marks.
     ASSERT_NE(Frame().Summary(), nullptr);
     const QStringList legend = Frame().Summary()->LegendLines();
     ASSERT_EQ(legend.size(), 5);
-    EXPECT_TRUE(legend[0].startsWith("Pitch (")) << legend[0];
-    EXPECT_TRUE(legend[4].startsWith("Key (")) << legend[4];
+    EXPECT_TRUE(legend[0].startsWith("Pitch (")) << legend[0].toStdString();
+    EXPECT_TRUE(legend[4].startsWith("Key (")) << legend[4].toStdString();
     EXPECT_TRUE(Frame().Summary()->LayerLines().isEmpty());
 }
 
