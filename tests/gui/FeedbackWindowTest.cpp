@@ -21,10 +21,6 @@
 #include "progress/ProgressReport.h"
 #include "tests/gui/WindowTestSupport.h"
 
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QStringList kMelodyPath = {"2 Melodic Dictation", "1 Treble Clef", "01 C Major, Stepwise"};
