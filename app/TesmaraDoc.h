@@ -60,6 +60,9 @@ struct CCommandState {
     bool bEnabled = false;
     bool bChecked = false;
     std::string strText;  // the menu text to show
+    // Why a disabled command does nothing, for its tooltip and the status bar (empty when
+    // it is enabled or the reason needs no words).
+    std::string strWhyDisabled;
 };
 
 class CTesmaraDoc : public CScoreOwner {
@@ -160,6 +163,11 @@ class CTesmaraDoc : public CScoreOwner {
     CExerciseImporter* m_pImporter = nullptr;
 
   private:
+    // Whether a command is enabled and checked, before any reason is added.
+    CCommandState CommandStateOf(int id);
+    // The reason a disabled command does nothing, or "".
+    std::string WhyDisabled(int id);
+
     bool OpenExercise(const std::string& path, bool showWarnings = true);
     // Writes the answer to a state file, replacing the answer's earlier state file.
     bool WriteStateFile(const std::string& path);

@@ -92,6 +92,32 @@ bool CTesmaraDoc::NoteTargeted() {
 }
 
 CCommandState CTesmaraDoc::GetCommandState(int id) {
+    CCommandState s = CommandStateOf(id);
+    if (!s.bEnabled) s.strWhyDisabled = WhyDisabled(id);
+    return s;
+}
+
+std::string CTesmaraDoc::WhyDisabled(int id) {
+    if (id == ID_EVALUATE) {
+        if (m_bEvaluated)
+            return "This answer has been evaluated already. Open the exercise again to answer "
+                   "it anew.";
+        if (m_pExercise->GetMeasureCount() == 0) return "Open an exercise first.";
+        return "Nothing to evaluate yet: Evaluate becomes available once you have written "
+               "in your answer.";
+    }
+    if (!m_bEvaluated) return "";
+    // A command that an unevaluated answer would allow is blocked by the evaluation.
+    const int32_t evaluated = m_bEvaluated;
+    m_bEvaluated = 0;
+    const bool otherwise = CommandStateOf(id).bEnabled;
+    m_bEvaluated = evaluated;
+    if (!otherwise) return "";
+    return "This answer has been evaluated and cannot be changed any more. Open the exercise "
+           "again to answer it anew.";
+}
+
+CCommandState CTesmaraDoc::CommandStateOf(int id) {
     CCommandState s;
     s.strText = MenuText(id);
     CMusicDoc& answer = *m_pAnswer;

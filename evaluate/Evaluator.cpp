@@ -130,10 +130,12 @@ void CEvaluator::Evaluate(CMusicDoc* exercise, CMusicDoc* student) {
     CompareNotes();
     CompareAnalysis();
     ComputeScore();
+    if (exercise && student) m_LayerSwaps = FindLayerSwaps(*exercise, *student);
 }
 
 void CEvaluator::Reset() {
     m_Errors.clear();
+    m_LayerSwaps.clear();
     for (int32_t& n : m_nErrors) n = 0;
     m_RhythmPositions.clear();
     for (auto& side : m_nRememberedRoots)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "evaluate/ErrorMark.h"
+#include "evaluate/LayerSwaps.h"
 #include "notation/TrackList.h"
 
 class CArchive;
@@ -124,6 +125,8 @@ class CEvaluator {
     double m_dItems = 0;
     double m_dScore = 0;
     std::set<CRhythmPosition> m_RhythmPositions;
+    // Staffs whose notes the student wrote in the other layer (the grade is not changed).
+    std::vector<CLayerSwap> m_LayerSwaps;
     CMusicDoc* m_pExercise = nullptr;  // not owned
     CMusicDoc* m_pStudent = nullptr;   // not owned
 

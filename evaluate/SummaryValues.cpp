@@ -31,4 +31,5 @@ CSummaryValues::CSummaryValues(const CEvaluator& e) {
     m_Root = CountField(1034, 1042, e.m_bAnalysis != 0, e.m_nErrors[ErrorRoot]);
     m_Inversion = CountField(1035, 1043, e.m_bAnalysis != 0, e.m_nErrors[ErrorInversion]);
     m_Key = CountField(1036, 1044, e.m_bCheckKeys != 0, e.m_nErrors[ErrorKey]);
+    for (const CLayerSwap& swap : e.m_LayerSwaps) m_LayerLines.push_back(LayerSwapText(swap));
 }

@@ -2,6 +2,7 @@
 // the text of each value field and which labels and fields are disabled.
 #pragma once
 #include <string>
+#include <vector>
 
 class CEvaluator;
 
@@ -25,4 +26,6 @@ class CSummaryValues {
     CSummaryField m_Root;       // 1034 / 1042, enabled with analysis
     CSummaryField m_Inversion;  // 1035 / 1043, enabled with analysis
     CSummaryField m_Key;        // 1036 / 1044, enabled with key checking
+    // One line for each staff whose notes the student wrote in the other layer.
+    std::vector<std::string> m_LayerLines;
 };

@@ -73,9 +73,9 @@ void CColorSwatch::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // ---- dialog -------------------------------------------------------------------------
 
-CColorsDlg::CColorsDlg(const CColorSet& colors, QWidget* parent)
+CColorsDlg::CColorsDlg(const CColorSet& colors, QWidget* parent, const QString& title)
     : QDialog(parent), m_Colors(colors) {
-    setWindowTitle("Colors");
+    setWindowTitle(title);
     m_ChooseColor = [](QWidget* owner) -> std::optional<QColor> {
         const QColor c = QColorDialog::getColor(Qt::black, owner);
         if (!c.isValid()) return std::nullopt;

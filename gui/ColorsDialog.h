@@ -1,5 +1,6 @@
-// CColorsDlg: the "Colors" dialog over the ten colours of one colour set: a list of the
-// slots with "&Set Color" and "&Default Color", a swatch beside the name of every slot,
+// CColorsDlg: the "Notation Colors" and "Answer Colors" dialog over the ten colours of one colour
+// set: a list of the slots with "&Set Color" and "&Default Color", a swatch beside the name of
+// every slot,
 // "&All Default". It works on its own copy; the caller takes Colors() after OK.
 #pragma once
 #include <QColor>
@@ -14,7 +15,9 @@ class CColorSwatch;
 
 class CColorsDlg : public QDialog {
   public:
-    CColorsDlg(const CColorSet& colors, QWidget* parent = nullptr);
+    // title: "Notation Colors" or "Answer Colors", so the student sees which set he changes.
+    CColorsDlg(const CColorSet& colors, QWidget* parent = nullptr,
+               const QString& title = "Notation Colors");
 
     const CColorSet& Colors() const { return m_Colors; }
     // The slot the buttons act on.

@@ -83,6 +83,12 @@ void CCommandActions::Update(QAction* action) {
     const CCommandState s = m_State(id);
     // An action disabled by Qt also loses its keys, so the command's own rule decides.
     action->setEnabled(s.bEnabled);
+    // A disabled command says why, on its button and in the status bar while pointed at.
+    const QString why = QString::fromStdString(s.strWhyDisabled);
+    const QString tip = why.isEmpty() ? ToolTip(id) : ToolTip(id) + ": " + why;
+    const QString status = why.isEmpty() ? StatusTip(id) : why;
+    if (action->toolTip() != tip) action->setToolTip(tip);
+    if (action->statusTip() != status) action->setStatusTip(status);
     const bool checkable = s.bChecked || action->isCheckable();
     if (checkable) {
         action->setCheckable(true);

@@ -11,6 +11,7 @@
 
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "gui/DialogTitles.h"
 #include "gui/MainFrame.h"
 #include "gui/ProgramFolders.h"
 #include "gui/QtDialogs.h"
@@ -65,6 +66,9 @@ CStartOptions ParseCommandLine(const QStringList& arguments) {
 }
 
 CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(options)) {
+    // Every dialog is at least as wide as its title.
+    m_pTitleFitter = std::make_unique<CDialogTitleFitter>();
+    qApp->installEventFilter(m_pTitleFitter.get());
     // Messages of the start-up are collected and shown above the view afterwards.
     if (m_Options.bUsePrompts) {
         m_pPrompts = std::make_unique<CQtPrompts>();
@@ -135,6 +139,8 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     // The user's progress report, then the saved states and the output port.
     m_pApp->m_pProgressReport = std::make_unique<CProgressReport>(m_pApp->m_strDataFolder);
     m_pApp->UpdateStateFilesExist();
+    m_pFrame->RestoreBrowser(*m_pSettings);
+    m_pFrame->RefreshGrades();
     m_pPlayer->m_nOutputPort = CTesmaraApp::ReadOutputPort(*m_pSettings);
     if (m_pPrompts) m_Notices << m_pPrompts->EndCollecting();
     // The keyboard is listened to from the start, so held keys enter chords at once.
@@ -233,6 +239,7 @@ CDictationApp::~CDictationApp() {
     }
     if (m_pFrame) {
         m_pFrame->Playback().StopAll();
+        m_pFrame->SaveBrowser(*m_pSettings);
         m_pFrame->hide();
     }
     CSplashWnd::HideSplash();

@@ -20,6 +20,7 @@ class CTesmaraApp;
 class CTesmaraDoc;
 class CGlobalPlayer;
 class CSettingsStore;
+class CDialogTitleFitter;
 class CQtPrompts;
 class CQtDialogs;
 class CFallbackMidiSystem;
@@ -67,6 +68,7 @@ class CDictationApp {
 
     CStartOptions m_Options;
     std::unique_ptr<CSettingsStore> m_pOwnSettings;
+    std::unique_ptr<CDialogTitleFitter> m_pTitleFitter;
     CSettingsStore* m_pSettings = nullptr;
     std::unique_ptr<CQtPrompts> m_pPrompts;
     std::unique_ptr<CQtDialogs> m_pDialogs;

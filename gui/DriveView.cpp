@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTextStream>
+#include <algorithm>
 
 #include "app/ExerciseLibrary.h"
 #include "gui/Icons.h"
@@ -46,7 +48,8 @@ QTreeWidgetItem* InsertSorted(QTreeWidget* tree, QTreeWidgetItem* parent, const 
 CDriveView::CDriveView(const QString& dataFolder, QWidget* parent)
     : QTreeWidget(parent), m_DataFolder(dataFolder) {
     setHeaderHidden(true);
-    setColumnCount(1);
+    // The exercise's name, then its best grade in the progress report.
+    setColumnCount(2);
     setRootIsDecorated(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -55,7 +58,90 @@ CDriveView::CDriveView(const QString& dataFolder, QWidget* parent)
     // Long names scroll sideways instead of being cut short.
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     FillTree(QString(), nullptr);
+}
+
+namespace {
+// Every item below a parent (null: the whole tree), depth first.
+void ForEachItem(const QTreeWidget* tree, QTreeWidgetItem* parent,
+                 const std::function<void(QTreeWidgetItem*)>& visit) {
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* item = parent ? parent->child(i) : tree->topLevelItem(i);
+        visit(item);
+        ForEachItem(tree, item, visit);
+    }
+}
+
+int Depth(const QTreeWidgetItem* item) {
+    int depth = 0;
+    for (const QTreeWidgetItem* it = item->parent(); it; it = it->parent()) ++depth;
+    return depth;
+}
+}  // namespace
+
+void CDriveView::SetBestGrades(const QHash<QString, double>& best) {
+    QHash<QString, double> byPath;
+    for (auto it = best.begin(); it != best.end(); ++it)
+        byPath.insert(QDir::cleanPath(it.key()), it.value());
+    ForEachItem(this, nullptr, [&](QTreeWidgetItem* item) {
+        if (ImageOf(item) != kExercise) return;
+        const auto found = byPath.find(QDir::cleanPath(QDir(m_Root).filePath(GetItemPath(item))));
+        if (found == byPath.end()) {
+            item->setText(1, QString());
+            item->setToolTip(1, QString());
+            item->setToolTip(0, item->text(0));
+            return;
+        }
+        item->setText(1, QString::number(found.value(), 'f', 0) + "%");
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        const QString tip = QString("%1: best grade %2 %")
+                                .arg(item->text(0))
+                                .arg(QString::number(found.value(), 'f', 2));
+        item->setToolTip(0, tip);
+        item->setToolTip(1, tip);
+    });
+}
+
+QString CDriveView::GradeText(const QTreeWidgetItem* item) {
+    return item ? item->text(1) : QString();
+}
+
+QTreeWidgetItem* CDriveView::FindItem(const QString& relativePath) const {
+    QTreeWidgetItem* found = nullptr;
+    ForEachItem(this, nullptr, [&](QTreeWidgetItem* item) {
+        if (!found && GetItemPath(item) == relativePath) found = item;
+    });
+    return found;
+}
+
+QStringList CDriveView::OpenFolders() const {
+    QStringList open;
+    ForEachItem(this, nullptr, [&](QTreeWidgetItem* item) {
+        if (ImageOf(item) != kExercise && item->isExpanded()) open << GetItemPath(item);
+    });
+    return open;
+}
+
+void CDriveView::SetOpenFolders(const QStringList& folders) {
+    for (const QString& folder : folders)
+        if (QTreeWidgetItem* item = FindItem(folder))
+            if (ImageOf(item) != kExercise) item->setExpanded(true);
+}
+
+int CDriveView::ReadableWidth() const {
+    const QFontMetrics fm = fontMetrics();
+    int names = 0, grades = 0;
+    ForEachItem(this, nullptr, [&](QTreeWidgetItem* item) {
+        const int name = (Depth(item) + 1) * indentation() + iconSize().width() + 8 +
+                         fm.horizontalAdvance(item->text(0));
+        names = std::max(names, name);
+        grades = std::max(grades, fm.horizontalAdvance(item->text(1)));
+    });
+    if (grades == 0) grades = fm.horizontalAdvance("100%");
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return names + grades + 16 + scrollBar + 2 * frameWidth();
 }
 
 int CDriveView::ImageOf(const QTreeWidgetItem* item) {

@@ -2,6 +2,7 @@
 // by DefaultPath.txt beside the program: folders, exercise sets (folders whose name
 // ends in ".lvq") and exercises, each level in alphabetical order.
 #pragma once
+#include <QHash>
 #include <QTreeWidget>
 #include <functional>
 
@@ -25,6 +26,20 @@ class CDriveView : public QTreeWidget {
     bool OpenSelected();
     // The kind of an item.
     static int ImageOf(const QTreeWidgetItem* item);
+
+    // Shows each exercise's best grade (keyed by the exercise's full path) in the grade
+    // column; exercises without one show nothing there.
+    void SetBestGrades(const QHash<QString, double>& best);
+    // The grade column's text of an item ("" without a grade).
+    static QString GradeText(const QTreeWidgetItem* item);
+    // The item of a path relative to the root, or null.
+    QTreeWidgetItem* FindItem(const QString& relativePath) const;
+    // The open folders and sets, as paths relative to the root, and opening them again
+    // (paths that are no longer in the tree are passed over).
+    QStringList OpenFolders() const;
+    void SetOpenFolders(const QStringList& folders);
+    // The width that shows every name and grade of the tree, its folders open.
+    int ReadableWidth() const;
 
     QString m_Root;
     // Opens a file as if chosen in the open dialog (the window's routine).

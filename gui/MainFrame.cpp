@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "app/CommandTable.h"
+#include "app/SettingsStore.h"
 #include "app/TesmaraApp.h"
 #include "evaluate/SummaryValues.h"
 #include "gui/AboutDialog.h"
@@ -32,6 +33,8 @@
 #include "midi/GlobalPlayer.h"
 #include "notation/Measure.h"
 #include "notation/Staff.h"
+#include "progress/BestGrades.h"
+#include "progress/ProgressReport.h"
 
 namespace {
 // The browser's width: 140 units of a dialog font whose average character is 5 units wide,
@@ -40,6 +43,10 @@ int BrowserWidth(const QWidget* w) {
     return 140 * std::max(5, w->fontMetrics().averageCharWidth()) / 5;
 }
 constexpr int kIdleMs = 200;
+// How long the status bar says why a command did nothing.
+constexpr int kWhyMs = 8000;
+// The settings section of the exercise browser.
+constexpr const char* kBrowserSection = "Browser";
 }  // namespace
 
 CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player,
@@ -60,6 +67,7 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
     m_pView = new CTesmaraView(doc, app);
     m_pView->m_RunCommand = [this](int id) { RunCommand(id); };
     m_pView->m_CursorMoved = [this] { UpdateCommandUI(); };
+    m_pView->m_StatusText = [this](const QString& text) { statusBar()->showMessage(text, kWhyMs); };
 
     // Notices sit above the view, where they are seen without taking the keyboard.
     m_pNoticeBar = new QFrame;
@@ -104,7 +112,9 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
         setGeometry(s.left() + 24, s.top() + 18, std::max(640, s.width() - 48),
                     std::max(480, s.height() - 48));
     }
-    const int browser = BrowserWidth(m_pBrowser);
+    // Wide enough for the names and grades of the library, within 40 % of the window.
+    const int browser = std::clamp(m_pBrowser->ReadableWidth(), BrowserWidth(m_pBrowser),
+                                   std::max(BrowserWidth(m_pBrowser), width() * 2 / 5));
     m_pSplitter->setSizes({browser, std::max(200, width() - browser)});
 
     connect(&m_Idle, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
@@ -367,6 +377,10 @@ void CMainFrame::RunCommand(int id) {
     } else if (id == ID_HELP || id == ID_CONTEXT_HELP || id == ID_HELP_FINDER) {
         ShowHelp(this);
     } else {
+        // A command that cannot act says why, instead of silently doing nothing.
+        const CCommandState state = m_Doc.GetCommandState(id);
+        if (!state.bEnabled && !state.strWhyDisabled.empty())
+            statusBar()->showMessage(QString::fromStdString(state.strWhyDisabled), kWhyMs);
         m_Doc.OnCommand(id);
     }
     UpdateCommandUI();
@@ -469,6 +483,41 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
 
 void CMainFrame::UpdateAllViews() {
     m_pView->OnUpdate();
+    // An evaluation added or replaced a record, or the report window removed some.
+    const CProgressReport* report = m_App.m_pProgressReport.get();
+    const bool evaluated = m_Doc.m_bEvaluated != 0;
+    if (report && (report->m_Records.size() != m_nGradedRecords || evaluated != m_bGradedEvaluated))
+        RefreshGrades();
+}
+
+void CMainFrame::RefreshGrades() {
+    const CProgressReport* report = m_App.m_pProgressReport.get();
+    QHash<QString, double> best;
+    if (report)
+        for (const auto& [path, score] : BestGrades(report->m_Records))
+            best.insert(QString::fromStdString(path), score);
+    m_nGradedRecords = report ? report->m_Records.size() : SIZE_MAX;
+    m_bGradedEvaluated = m_Doc.m_bEvaluated != 0;
+    m_pBrowser->SetBestGrades(best);
+}
+
+void CMainFrame::RestoreBrowser(CSettingsStore& settings) {
+    const QString open =
+        QString::fromStdString(settings.GetProfileString(kBrowserSection, "OpenFolders", ""));
+    m_pBrowser->SetOpenFolders(open.split('\n', Qt::SkipEmptyParts));
+    const int kept = settings.GetProfileInt(kBrowserSection, "Width", 0);
+    if (kept > 0) {
+        const int w = std::clamp(kept, 40, std::max(40, width() - 200));
+        m_pSplitter->setSizes({w, std::max(200, width() - w)});
+    }
+}
+
+void CMainFrame::SaveBrowser(CSettingsStore& settings) const {
+    const QList<int> sizes = m_pSplitter->sizes();
+    if (!sizes.isEmpty() && sizes.front() > 0)
+        settings.WriteProfileInt(kBrowserSection, "Width", sizes.front());
+    settings.WriteProfileString(kBrowserSection, "OpenFolders",
+                                m_pBrowser->OpenFolders().join('\n').toStdString());
 }
 
 void CMainFrame::ShowSummary(const CSummaryValues& values) {

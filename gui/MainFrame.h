@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <cstdint>
 #include <map>
 
 #include "app/TesmaraDoc.h"
@@ -20,6 +21,7 @@ class CTesmaraApp;
 class CGlobalPlayer;
 class CTesmaraView;
 class CDriveView;
+class CSettingsStore;
 class CEvaluationSummary;
 class QLabel;
 class QSplitter;
@@ -64,6 +66,11 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
 
     CTesmaraView* View() const { return m_pView; }
     CDriveView* Browser() const { return m_pBrowser; }
+    // The browser's width and open folders, read from and written to the settings.
+    void RestoreBrowser(CSettingsStore& settings);
+    void SaveBrowser(CSettingsStore& settings) const;
+    // The browser's grade column shows the progress report's best grades again.
+    void RefreshGrades();
     CEvaluationSummary* Summary() const { return m_pSummary; }
     // The list of the last import's warnings while it is open (null otherwise).
     CImportWarningsDlg* ImportWarnings() const { return m_pImportWarnings; }
@@ -104,6 +111,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CTesmaraView* m_pView = nullptr;
     CDriveView* m_pBrowser = nullptr;
     QSplitter* m_pSplitter = nullptr;
+    size_t m_nGradedRecords = SIZE_MAX;  // report records when the grades were last shown
+    bool m_bGradedEvaluated = false;     // the document was evaluated then
     QWidget* m_pNoticeBar = nullptr;
     QLabel* m_pNoticeText = nullptr;
     QPointer<CEvaluationSummary> m_pSummary;

@@ -9,6 +9,8 @@
 namespace {
 // Above this many points only the line is drawn; the dots would cover it.
 constexpr size_t kMaxDots = 400;
+// Room between the plot's frame and the highest and lowest scores.
+constexpr double kPlotPad = 6;
 }  // namespace
 
 CProgressChartView::CProgressChartView(QWidget* parent)
@@ -40,6 +42,24 @@ QSize CProgressChartView::minimumSizeHint() const {
     return QSize(240, 8 * fontMetrics().height());
 }
 
+QRect CProgressChartView::PlotRect() const {
+    const QFontMetrics fm = fontMetrics();
+    const int left = fm.horizontalAdvance("-0000") + 12;
+    return QRect(left, fm.height() + 14, std::max(10, width() - left - 16),
+                 std::max(10, height() - 2 * fm.height() - 28));
+}
+
+int CProgressChartView::LabelRoom(int plotWidth) const {
+    return std::max(1, plotWidth / (fontMetrics().horizontalAdvance("Mmm 00, 0000") + 16));
+}
+
+QStringList CProgressChartView::DayLabels() const {
+    QStringList labels;
+    for (const CProgressChart::CTick& tick : m_pChart->DayTicks(LabelRoom(PlotRect().width())))
+        labels << QString::fromStdString(tick.strLabel);
+    return labels;
+}
+
 void CProgressChartView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Base));
@@ -50,20 +70,19 @@ void CProgressChartView::paintEvent(QPaintEvent*) {
 
     p.setPen(text);
     p.drawText(QRect(8, 4, width() - 16, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, Caption());
-    const int left = fm.horizontalAdvance("-0000") + 12;
-    const QRect plot(left, fm.height() + 14, std::max(10, width() - left - 16),
-                     std::max(10, height() - 2 * fm.height() - 28));
+    const QRect plot = PlotRect();
+    const int left = plot.left();
     p.setPen(QPen(text, 1));
     p.drawRect(plot.adjusted(0, 0, -1, -1));
     if (c.IsEmpty()) return;
 
-    const double tSpan = std::max<double>(1, static_cast<double>(c.m_tLast - c.m_tFirst));
+    // The points stand evenly apart in time order; the scores keep a few pixels from the
+    // frame so that a line at 0 or 100 % is not hidden by it.
+    const double pad = kPlotPad;
     const double sSpan = std::max(1.0, c.m_dTop - c.m_dBottom);
-    auto x = [&](std::time_t t) {
-        return plot.left() + (static_cast<double>(t - c.m_tFirst) / tSpan) * (plot.width() - 1);
-    };
+    auto x = [&](size_t i) { return plot.left() + pad + c.XOf(i) * (plot.width() - 1 - 2 * pad); };
     auto y = [&](double s) {
-        return plot.bottom() - ((s - c.m_dBottom) / sSpan) * (plot.height() - 1);
+        return plot.bottom() - pad - ((s - c.m_dBottom) / sSpan) * (plot.height() - 1 - 2 * pad);
     };
 
     // Score lines and labels.
@@ -76,10 +95,9 @@ void CProgressChartView::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(0, yy - fm.height() / 2.0, left - 6, fm.height()),
                    Qt::AlignRight | Qt::AlignVCenter, QString::number(s, 'f', 0));
     }
-    // Dates below, as many as fit.
-    const int labelWidth = fm.horizontalAdvance("Mmm 0000") + 16;
-    for (const CProgressChart::CTick& tick : c.TimeTicks(std::max(1, plot.width() / labelWidth))) {
-        const double xx = x(tick.tTime);
+    // The days of the evaluations below, as many as fit.
+    for (const CProgressChart::CTick& tick : c.DayTicks(LabelRoom(plot.width()))) {
+        const double xx = x(tick.nIndex);
         p.setPen(QPen(grid, 1, Qt::DotLine));
         p.drawLine(QPointF(xx, plot.top()), QPointF(xx, plot.bottom()));
         p.setPen(text);
@@ -89,10 +107,14 @@ void CProgressChartView::paintEvent(QPaintEvent*) {
         p.drawText(QPointF(lx, plot.bottom() + 4 + fm.ascent()), label);
     }
 
-    // The average, dashed.
+    // The average, dashed, is drawn over the scores (below) so that it stays seen when
+    // every score equals it.
     const QColor average(200, 90, 20);
-    p.setPen(QPen(average, 1.5, Qt::DashLine));
-    p.drawLine(QPointF(plot.left(), y(c.m_dAverage)), QPointF(plot.right(), y(c.m_dAverage)));
+    auto drawAverage = [&] {
+        p.setClipping(false);
+        p.setPen(QPen(average, 2, Qt::DashLine));
+        p.drawLine(QPointF(plot.left(), y(c.m_dAverage)), QPointF(plot.right(), y(c.m_dAverage)));
+    };
 
     // The scores in time order. Many more points than pixels are drawn as one vertical
     // stroke a pixel column, from its lowest to its highest score, joined in time order.
@@ -111,8 +133,9 @@ void CProgressChartView::paintEvent(QPaintEvent*) {
             if (high != low) p.drawLine(QPointF(column, y(low)), QPointF(column, y(high)));
             polyline << QPointF(column, y(last));
         };
-        for (const CProgressChart::CPoint& pt : c.m_Points) {
-            const int xx = static_cast<int>(x(pt.tTime));
+        for (size_t i = 0; i < c.m_Points.size(); ++i) {
+            const CProgressChart::CPoint& pt = c.m_Points[i];
+            const int xx = static_cast<int>(x(i));
             if (xx != column) {
                 flush();
                 column = xx;
@@ -124,13 +147,15 @@ void CProgressChartView::paintEvent(QPaintEvent*) {
         }
         flush();
         p.drawPolyline(polyline);
+        drawAverage();
         return;
     }
-    for (const CProgressChart::CPoint& pt : c.m_Points)
-        polyline << QPointF(x(pt.tTime), y(pt.dScore));
+    for (size_t i = 0; i < c.m_Points.size(); ++i)
+        polyline << QPointF(x(i), y(c.m_Points[i].dScore));
     p.drawPolyline(polyline);
     if (c.m_Points.size() <= kMaxDots) {
         p.setBrush(line);
         for (const QPointF& pt : polyline) p.drawEllipse(pt, 3, 3);
     }
+    drawAverage();
 }

@@ -1,5 +1,6 @@
 // CProgressChartView: the student's scores over time: one point per evaluation joined by a
-// line, a dashed line at the average, scores on the left, dates below.
+// line, evenly apart in time order, a dashed line at the average drawn over them, scores on
+// the left, the days of the evaluations below.
 #pragma once
 #include <QWidget>
 #include <memory>
@@ -15,6 +16,8 @@ class CProgressChartView : public QWidget {
     const CProgressChart& Chart() const { return *m_pChart; }
     // The caption above the chart, e.g. "Scores over time: 12 evaluations, average 82.50".
     QString Caption() const;
+    // The dates labelled below the chart at its present width, left to right.
+    QStringList DayLabels() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -23,5 +26,10 @@ class CProgressChartView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The plot's frame inside the widget.
+    QRect PlotRect() const;
+    // How many date labels fit below a plot of a width.
+    int LabelRoom(int plotWidth) const;
+
     std::unique_ptr<CProgressChart> m_pChart;
 };

@@ -44,7 +44,7 @@ bool CSettingsCommands::Run(int id) {
 }
 
 void CSettingsCommands::SetColors(bool source) {
-    CColorsDlg dlg(m_App.Colors(source), m_pWindow);
+    CColorsDlg dlg(m_App.Colors(source), m_pWindow, source ? "Answer Colors" : "Notation Colors");
     if (dlg.exec() != QDialog::Accepted) return;
     m_Doc.ApplyColors(dlg.Colors(), source);
 }

@@ -5,13 +5,78 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "evaluate/ErrorMark.h"
+#include "evaluate/MarkDescription.h"
 #include "evaluate/SummaryValues.h"
+#include "platform/QtCanvas.h"
+#include "render/MarkDrawing.h"
 
 namespace {
 constexpr const char* kFieldProperty = "lorvaneField";
+constexpr const char* kLayerProperty = "lorvaneLayerLine";
+constexpr const char* kLegendProperty = "lorvaneLegendLine";
+constexpr int kLegendIcon = 32;
+
+// What each mark looks like and what it marks.
+struct CLegendEntry {
+    int nKind;
+    const char* pszPicture;
+    const char* pszMeaning;
+};
+constexpr CLegendEntry kLegend[] = {
+    {ErrorPitch, "red arrow up, left of the note", "a note whose pitch differs or is missing"},
+    {ErrorRhythm, "blue arrow right, right of the note",
+     "a note or rest that starts or lasts differently, is missing or is extra"},
+    {ErrorRoot, "red IV, left of the symbol", "an analysis symbol with another root"},
+    {ErrorInversion, "blue bar and red strokes, right of the symbol",
+     "an analysis symbol with another inversion"},
+    {ErrorKey, "red natural sign, left of the symbol", "an analysis symbol in another key"},
+};
+
+// The picture of an error mark as the score draws it.
+QPixmap MarkPicture(int kind) {
+    QPixmap picture(kLegendIcon, kLegendIcon);
+    picture.fill(Qt::transparent);
+    int iconId = 0, offset = 0;
+    if (!ErrorMarkIcon(kind, &iconId, &offset)) return picture;
+    {
+        QPainter painter(&picture);
+        CQtCanvas canvas(painter);
+        canvas.DrawIcon(0, 0, iconId);
+    }
+    return picture;
+}
+
+// The legend of the marks: picture, name, what it looks like and what it marks.
+QGroupBox* MakeLegend() {
+    auto* box = new QGroupBox("Marks in the score");
+    auto* grid = new QGridLayout(box);
+    int row = 0;
+    for (const CLegendEntry& e : kLegend) {
+        auto* icon = new QLabel;
+        icon->setPixmap(MarkPicture(e.nKind));
+        const QString line = QString("%1 (%2): %3")
+                                 .arg(QString::fromStdString(MarkKindTitle(e.nKind)))
+                                 .arg(e.pszPicture)
+                                 .arg(e.pszMeaning);
+        auto* text = new QLabel(line);
+        text->setProperty(kLegendProperty, true);
+        text->setWordWrap(true);
+        grid->addWidget(icon, row, 0);
+        grid->addWidget(text, row, 1);
+        ++row;
+    }
+    auto* hint = new QLabel("Point at a mark in the score to see what the exercise has there.");
+    hint->setWordWrap(true);
+    grid->addWidget(hint, row, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    return box;
+}
 
 // One label and its value field; the field is found again by its control number.
 void AddRow(QGridLayout* grid, int row, const char* label, const CSummaryField& f) {
@@ -51,6 +116,15 @@ CEvaluationSummary::CEvaluationSummary(const CSummaryValues& v, QWidget* parent)
     auto* left = new QVBoxLayout;
     left->addLayout(totals);
     left->addWidget(kinds);
+    // A staff written in the other layer: said on a line of its own, the grade unchanged.
+    for (const std::string& text : v.m_LayerLines) {
+        auto* line = new QLabel(QString::fromStdString(text));
+        line->setProperty(kLayerProperty, true);
+        line->setWordWrap(true);
+        line->setStyleSheet("color: #a04000;");
+        left->addWidget(line);
+    }
+    left->addWidget(MakeLegend());
     auto* right = new QVBoxLayout;
     right->addWidget(close);
     right->addStretch();
@@ -63,6 +137,20 @@ QLabel* CEvaluationSummary::Field(int fieldId) const {
     for (QLabel* l : findChildren<QLabel*>())
         if (l->property(kFieldProperty).toInt() == fieldId) return l;
     return nullptr;
+}
+
+QStringList CEvaluationSummary::LayerLines() const {
+    QStringList lines;
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->property(kLayerProperty).toBool()) lines << l->text();
+    return lines;
+}
+
+QStringList CEvaluationSummary::LegendLines() const {
+    QStringList lines;
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->property(kLegendProperty).toBool()) lines << l->text();
+    return lines;
 }
 
 QString CEvaluationSummary::FieldText(int fieldId) const {

@@ -1,5 +1,6 @@
 // CEvaluationSummary: the modeless "Evaluation Summary" window: total errors, the
-// percentage and the errors of each kind (greyed and empty for kinds not evaluated).
+// percentage and the errors of each kind (greyed and empty for kinds not evaluated), a
+// line for every staff written in the other layer, and a legend of the error marks.
 #pragma once
 #include <QDialog>
 
@@ -13,6 +14,10 @@ class CEvaluationSummary : public QDialog {
     QString FieldText(int fieldId) const;
     // True when the label and field of a control number are enabled.
     bool FieldEnabled(int fieldId) const;
+    // The lines that name staffs written in the other layer, in order.
+    QStringList LayerLines() const;
+    // The legend's lines, one per kind of mark.
+    QStringList LegendLines() const;
 
   private:
     QLabel* Field(int fieldId) const;

@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "app/CommandTable.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "evaluate/MarkDescription.h"
 #include "gui/Accelerators.h"
 #include "platform/QtCanvas.h"
 #include "render/FramePainter.h"
@@ -24,6 +27,8 @@ namespace {
 constexpr int kPlayheadInterval = 30;
 // The caret: a solid block 8 wide and 7 high.
 constexpr int kCaretWidth = 8, kCaretHeight = 7;
+// How much of the highlight colour a selection lays over the notes (of 255).
+constexpr int kSelectionAlpha = 70;
 }  // namespace
 
 CTesmaraView::CTesmaraView(CTesmaraDoc& doc, CTesmaraApp& app, QWidget* parent)
@@ -112,6 +117,30 @@ void CTesmaraView::UpdateScrollRange() {
     verticalScrollBar()->setSingleStep(std::max(1, page.height() / 10));
 }
 
+QString CTesmaraView::MarkToolTipAt(QPoint window) const {
+    if (!m_Doc.m_bEvaluated || !m_Doc.m_pExercise) return {};
+    const int at = MarkAtPoint(m_PlacedMarks, ToScore(window));
+    if (at < 0) return {};
+    const size_t index = m_PlacedMarks[static_cast<size_t>(at)].nIndex;
+    const auto& errors = m_Doc.m_Evaluator.m_Errors;
+    if (index >= errors.size()) return {};
+    return QString::fromStdString(DescribeMark(errors[index], *m_Doc.m_pExercise));
+}
+
+bool CTesmaraView::viewportEvent(QEvent* event) {
+    // Tooltips come to the viewport, in its coordinates.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = MarkToolTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 void CTesmaraView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     // A new width wraps the measures anew.
@@ -189,7 +218,7 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
     {
         // The painter is scaled, not the picture: every zoom is drawn sharp.
         CQtCanvas canvas(painter, m_dZoom);
-        PaintFrame(canvas, answer, m_Doc.m_pExercise.get(), state);
+        m_PlacedMarks = PaintFrame(canvas, answer, m_Doc.m_pExercise.get(), state);
     }
     painter.resetTransform();
     painter.setClipping(false);
@@ -203,9 +232,21 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
         m_Ctl.m_rcSelect = answer.m_Cursor.m_rcSelect;
     m_Doc.SyncExerciseCursor();
     answer.m_Cursor.UpdateCaret();
+    if (!m_Ctl.m_rcSelect.IsEmpty() && hasFocus()) {
+        // A translucent highlight, in every system the selection reaches: the selected notes
+        // stay readable in their own colours.
+        QColor tint = palette().color(QPalette::Highlight);
+        tint.setAlpha(kSelectionAlpha);
+        QPen edge(palette().color(QPalette::Highlight), 1);
+        edge.setCosmetic(true);
+        for (const QRect& sel : WindowRects(m_Ctl.m_rcSelect)) {
+            painter.fillRect(sel, tint);
+            painter.setPen(edge);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(sel.adjusted(0, 0, -1, -1));
+        }
+    }
     painter.setCompositionMode(QPainter::CompositionMode_Difference);
-    if (!m_Ctl.m_rcSelect.IsEmpty() && hasFocus())
-        for (const QRect& rc : WindowRects(m_Ctl.m_rcSelect)) painter.fillRect(rc, Qt::white);
     if (IsCaretShown() && m_bBlinkOn)
         painter.fillRect(QRect(CaretPoint(), QSize(kCaretWidth, kCaretHeight) * m_dZoom),
                          Qt::white);
@@ -322,6 +363,15 @@ void CTesmaraView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CTesmaraView::keyPressEvent(QKeyEvent* event) {
     const int id = ViewKeyCommand(*event);
+    if (id == 0 && m_Doc.m_bEvaluated && !event->text().trimmed().isEmpty() && m_StatusText) {
+        // Typing into an evaluated answer changes nothing: say why, as entering a note would.
+        const std::string why = m_Doc.GetCommandState(ID_ADD_NOTE).strWhyDisabled;
+        if (!why.empty()) {
+            m_StatusText(QString::fromStdString(why));
+            event->accept();
+            return;
+        }
+    }
     if (id == 0 || !m_RunCommand) {
         QAbstractScrollArea::keyPressEvent(event);
         return;

@@ -6,8 +6,10 @@
 #include <QAbstractScrollArea>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "app/ViewController.h"
+#include "render/MarkDrawing.h"
 #include "render/SystemLayout.h"
 
 class CTesmaraDoc;
@@ -44,6 +46,10 @@ class CTesmaraView : public QAbstractScrollArea {
     // is selected).
     bool IsCaretShown() const;
     CViewController& Controller() { return m_Ctl; }
+    // Where the last paint put the error marks (score coordinates).
+    const std::vector<CPlacedMark>& PlacedMarks() const { return m_PlacedMarks; }
+    // The tooltip of the error mark under a window point, empty when there is none.
+    QString MarkToolTipAt(QPoint window) const;
 
     // The window's command routine, for the keys the view owns.
     std::function<void(int)> m_RunCommand;
@@ -51,12 +57,15 @@ class CTesmaraView : public QAbstractScrollArea {
     std::function<QMenu*()> m_ContextMenu;
     // Called after a click or a key changed the cursor (status panes).
     std::function<void()> m_CursorMoved;
+    // Shows a message in the window's status bar.
+    std::function<void(const QString&)> m_StatusText;
     // Called after every paint (start-up measurement, benchmarks).
     std::function<void()> m_Painted;
     // Paints done so far.
     int PaintCount() const { return m_nPaints; }
 
   protected:
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -87,6 +96,7 @@ class CTesmaraView : public QAbstractScrollArea {
     bool m_bScrollPending = false;  // scroll the caret into view after the next paint
     bool m_bLeftDown = false;       // the view saw the left button go down
     CRect m_rcDrawnDrag;            // the rubber band as last drawn
+    std::vector<CPlacedMark> m_PlacedMarks;
     int m_nPaints = 0;
     CSystemLayout m_Systems;  // the page: the answer's measures in systems
     double m_dZoom = 1.0;

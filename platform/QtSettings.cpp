@@ -28,6 +28,18 @@ bool CQtSettings::WriteProfileInt(const std::string& section, const std::string&
     return true;
 }
 
+std::string CQtSettings::GetProfileString(const std::string& section, const std::string& key,
+                                          const std::string& def) {
+    const QVariant v = m_Settings.value(KeyOf(section, key));
+    return v.isValid() ? v.toString().toStdString() : def;
+}
+
+bool CQtSettings::WriteProfileString(const std::string& section, const std::string& key,
+                                     const std::string& value) {
+    m_Settings.setValue(KeyOf(section, key), QString::fromStdString(value));
+    return true;
+}
+
 bool CQtSettings::Flush(std::string* why) {
     m_Settings.sync();
     if (m_Settings.status() == QSettings::NoError) return true;

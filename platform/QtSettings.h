@@ -11,6 +11,10 @@ class CQtSettings : public CSettingsStore {
     CQtSettings();
     int GetProfileInt(const std::string& section, const std::string& key, int def) override;
     bool WriteProfileInt(const std::string& section, const std::string& key, int value) override;
+    std::string GetProfileString(const std::string& section, const std::string& key,
+                                 const std::string& def) override;
+    bool WriteProfileString(const std::string& section, const std::string& key,
+                            const std::string& value) override;
     bool Flush(std::string* why = nullptr) override;
     // The file that holds the settings.
     QString FileName() const { return m_Settings.fileName(); }

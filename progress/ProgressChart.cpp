@@ -8,27 +8,12 @@
 #include "progress/ReportTexts.h"
 
 namespace {
-constexpr std::time_t kDay = 86400;
-
-// Local midnight of the day of t, moved by days (whole days, daylight saving kept right).
-std::time_t LocalDay(std::time_t t, int days) {
+// The local calendar day of a time, as one comparable number.
+long LocalDayKey(std::time_t t, int* year) {
     std::tm tm{};
-    if (!localtime_r(&t, &tm)) return t;
-    tm.tm_mday += days;
-    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
-// Local midnight of the first of the month of t, moved by months.
-std::time_t LocalMonth(std::time_t t, int months) {
-    std::tm tm{};
-    if (!localtime_r(&t, &tm)) return t;
-    tm.tm_mon += months;
-    tm.tm_mday = 1;
-    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
+    if (!localtime_r(&t, &tm)) return 0;
+    *year = tm.tm_year;
+    return (static_cast<long>(tm.tm_year) * 12 + tm.tm_mon) * 31 + tm.tm_mday;
 }
 }  // namespace
 
@@ -51,12 +36,6 @@ CProgressChart::CProgressChart(const std::vector<const CProgressNode*>& records)
     m_dAverage = sum / static_cast<double>(m_Points.size());
     m_tFirst = m_Points.front().tTime;
     m_tLast = m_Points.back().tTime;
-    if (m_tLast - m_tFirst < kDay) {
-        // A single day: the points stand in the middle of a day-wide axis.
-        const std::time_t mid = m_tFirst + (m_tLast - m_tFirst) / 2;
-        m_tFirst = mid - kDay / 2;
-        m_tLast = mid + kDay / 2;
-    }
     // Scores below 0 (more errors than items) and above 100 widen the axis in steps.
     const double span = high - low;
     m_dScoreStep = span <= 100   ? 10
@@ -74,31 +53,31 @@ std::vector<double> CProgressChart::ScoreTicks() const {
     return ticks;
 }
 
-std::vector<CProgressChart::CTick> CProgressChart::TimeTicks(int maxTicks) const {
+double CProgressChart::XOf(size_t index) const {
+    if (m_Points.size() < 2) return 0.5;
+    return static_cast<double>(index) / static_cast<double>(m_Points.size() - 1);
+}
+
+std::vector<CProgressChart::CTick> CProgressChart::DayTicks(int maxTicks) const {
     if (m_Points.empty() || maxTicks < 1) return {};
-    const double spanDays = static_cast<double>(m_tLast - m_tFirst) / kDay;
-    // The smallest step of days, months or years whose ticks fit.
-    struct CStep {
-        int nDays, nMonths;
-        const char* pszFormat;
-    };
-    static const CStep kSteps[] = {
-        {1, 0, "%b %d"}, {2, 0, "%b %d"}, {7, 0, "%b %d"}, {14, 0, "%b %d"}, {0, 1, "%b %Y"},
-        {0, 2, "%b %Y"}, {0, 3, "%b %Y"}, {0, 6, "%b %Y"}, {0, 12, "%Y"},    {0, 24, "%Y"},
-        {0, 60, "%Y"},   {0, 120, "%Y"},  {0, 600, "%Y"}};
-    for (const CStep& step : kSteps) {
-        const double days = step.nDays ? step.nDays : step.nMonths * 28.0;
-        if (spanDays / days > maxTicks + 1) continue;
-        std::vector<CTick> ticks;
-        std::time_t t = step.nDays ? LocalDay(m_tFirst, 0) : LocalMonth(m_tFirst, 0);
-        if (step.nMonths >= 12) {
-            // Year steps begin in January.
-            std::tm tm{};
-            if (localtime_r(&t, &tm)) t = LocalMonth(t, -tm.tm_mon);
-        }
-        for (; t <= m_tLast; t = step.nDays ? LocalDay(t, step.nDays) : LocalMonth(t, step.nMonths))
-            if (t >= m_tFirst) ticks.push_back({t, FormatReportTime(t, step.pszFormat)});
-        if (static_cast<int>(ticks.size()) <= maxTicks) return ticks;
+    // The first evaluation of every local day.
+    std::vector<size_t> firsts;
+    long previous = -1;
+    int firstYear = 0, lastYear = 0;
+    for (size_t i = 0; i < m_Points.size(); ++i) {
+        int year = 0;
+        const long day = LocalDayKey(m_Points[i].tTime, &year);
+        if (i == 0) firstYear = year;
+        lastYear = year;
+        if (day != previous) firsts.push_back(i);
+        previous = day;
     }
-    return {};
+    const char* format = firstYear == lastYear ? "%b %d" : "%b %d, %Y";
+    const size_t step = (firsts.size() + static_cast<size_t>(maxTicks) - 1) / maxTicks;
+    std::vector<CTick> ticks;
+    for (size_t k = 0; k < firsts.size(); k += step) {
+        const size_t i = firsts[k];
+        ticks.push_back({i, m_Points[i].tTime, FormatReportTime(m_Points[i].tTime, format)});
+    }
+    return ticks;
 }

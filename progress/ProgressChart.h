@@ -1,6 +1,7 @@
 // CProgressChart: what the chart of the progress report window shows: one point per
-// evaluation in time order, the average score, the ranges of both axes and the dates
-// labelled on the time axis. The window draws it; this class decides what is drawn.
+// evaluation in time order, evenly apart (evaluations of one day stay apart and in order),
+// the average score, the score axis, and the days labelled on the time axis. The window
+// draws it; this class decides what is drawn.
 #pragma once
 #include <ctime>
 #include <string>
@@ -15,16 +16,21 @@ class CProgressChart {
         double dScore;
     };
     struct CTick {
-        std::time_t tTime;
-        std::string strLabel;
+        size_t nIndex;         // the point the label stands under
+        std::time_t tTime;     // that evaluation's time
+        std::string strLabel;  // the local day it was made
     };
 
     // The chart of the given records (any order).
     explicit CProgressChart(const std::vector<const CProgressNode*>& records);
 
-    // Labelled dates for the time axis, at most maxTicks of them, on whole days, months
-    // or years in local time, all within the time range.
-    std::vector<CTick> TimeTicks(int maxTicks) const;
+    // Where point index stands along the time axis, from 0 (left) to 1 (right); a single
+    // point stands in the middle.
+    double XOf(size_t index) const;
+    // Labelled days for the time axis, at most maxTicks of them: each under the first
+    // evaluation of a local day, labelled with that day ("Mar 05"; with the year when the
+    // points span several years), evenly thinned when there are more days than room.
+    std::vector<CTick> DayTicks(int maxTicks) const;
     // Scores labelled on the vertical axis: every step from the bottom to the top.
     std::vector<double> ScoreTicks() const;
 
@@ -32,7 +38,7 @@ class CProgressChart {
 
     std::vector<CPoint> m_Points;           // in time order; equal times keep the records' order
     double m_dAverage = 0;                  // mean score (0 without points)
-    std::time_t m_tFirst = 0, m_tLast = 0;  // the time axis (a day wide at least)
+    std::time_t m_tFirst = 0, m_tLast = 0;  // the first and the last evaluation
     double m_dBottom = 0, m_dTop = 100;     // the score axis: 0 to 100, wider if needed
     double m_dScoreStep = 10;               // between labelled scores
 };

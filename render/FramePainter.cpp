@@ -71,8 +71,11 @@ void DrawLabel(CCanvas& dc, const CMusicDoc& score, int index, int x, const char
 }
 
 // One system of a wrapped page, drawn with the origin at its offset.
+// The error marks' places go to `placed` (the same for every system: marks are placed on the
+// whole line, and each system draws those in its stretch).
 void PaintSystem(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFrameState& state,
-                 const CSystemLayout& systems, const CSystem& sys) {
+                 const CSystemLayout& systems, const CSystem& sys,
+                 std::vector<CPlacedMark>* placed) {
     const int band = systems.BandHeight();
     const int pageLeft = sys.nLineLeft - sys.nHeader;
     // The clip box comes in line coordinates; the band is 0 to its height.
@@ -130,7 +133,7 @@ void PaintSystem(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFra
         CScoreDrawer ex(dc, *exercise);
         if (played == exercise) ex.SetPlayhead(state.nPlayTick, kPlayheadColor);
         ex.DrawScore(sys.nFirst, sys.nLast);
-        DrawErrorMarks(dc, answer, answer.m_nLayoutSlot, state.marks);
+        *placed = DrawErrorMarks(dc, answer, answer.m_nLayoutSlot, state.marks, exercise);
     }
     if (played) {
         const int at = MeasureAtTime(*played, state.nPlayTick);
@@ -140,7 +143,8 @@ void PaintSystem(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFra
     dc.ResetClip();
 }
 
-void PaintWrapped(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFrameState& state) {
+void PaintWrapped(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFrameState& state,
+                  std::vector<CPlacedMark>* placed) {
     const CSystemLayout& systems = *state.pSystems;
     const CPoint base = state.ptOrigin;
     for (const CSystem& sys : systems.Systems()) {
@@ -155,7 +159,7 @@ void PaintWrapped(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFr
                   layout::SatAdd(state.rcClip.top, -static_cast<long long>(sys.ptOffset.y)),
                   layout::SatAdd(state.rcClip.right, -static_cast<long long>(sys.ptOffset.x)),
                   layout::SatAdd(state.rcClip.bottom, -static_cast<long long>(sys.ptOffset.y))};
-        PaintSystem(dc, answer, exercise, local, systems, sys);
+        PaintSystem(dc, answer, exercise, local, systems, sys, placed);
     }
 }
 
@@ -169,14 +173,16 @@ int LabelColumnWidth(CTextMeasure& measure) {
     return w + 24;
 }
 
-void PaintFrame(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFrameState& state) {
+std::vector<CPlacedMark> PaintFrame(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise,
+                                    const CFrameState& state) {
+    std::vector<CPlacedMark> placed;
     const CRect& rc = state.rcClip;
     if (state.pSystems && state.pSystems->IsWrapped()) {
         const CPoint oldOrigin = dc.SetViewportOrg(state.ptOrigin);
         dc.FillRect(rc, state.crBackground);
-        PaintWrapped(dc, answer, exercise, state);
+        PaintWrapped(dc, answer, exercise, state, &placed);
         dc.SetViewportOrg(oldOrigin);
-        return;
+        return placed;
     }
     const CPoint oldOrigin = dc.SetViewportOrg(state.ptOrigin);
     dc.FillRect(rc, state.crBackground);
@@ -206,8 +212,9 @@ void PaintFrame(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFram
         CScoreDrawer ex(dc, *exercise);
         if (played == exercise) ex.SetPlayhead(state.nPlayTick, kPlayheadColor);
         ex.DrawScore(0, exercise->GetMeasureCount() - 1);
-        DrawErrorMarks(dc, answer, answer.m_nLayoutSlot, state.marks);
+        placed = DrawErrorMarks(dc, answer, answer.m_nLayoutSlot, state.marks, exercise);
     }
     if (played) DrawPlayhead(dc, PlayheadRect(*played, state.nPlayTick));
     dc.SetViewportOrg(oldOrigin);
+    return placed;
 }

@@ -40,5 +40,6 @@ int LabelColumnWidth(CTextMeasure& measure);
 // The first and last answer measure whose strip meets the clip box; all when none does.
 void VisibleMeasures(const CMusicDoc& answer, const CRect& clip, int* first, int* last);
 // Paints one frame onto an off-screen canvas whose client area is the clip box. The scores
-// are laid out first, measured with the canvas's fonts.
-void PaintFrame(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFrameState& state);
+// are laid out first, measured with the canvas's fonts. Returns where the error marks went.
+std::vector<CPlacedMark> PaintFrame(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise,
+                                    const CFrameState& state);

@@ -5,9 +5,13 @@
 
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
+#include "notation/Note.h"
+#include "notation/NoteTrack.h"
 #include "notation/Staff.h"
+#include "notation/TextBlock.h"
 #include "render/Glyphs.h"
 #include "render/ScoreLayout.h"
+#include "render/TextBlockBox.h"
 
 namespace {
 
@@ -69,48 +73,172 @@ bool ErrorMarkIcon(int kind, int* iconId, int* offset) {
     }
 }
 
-void DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot,
-                    const std::vector<CMarkRef>& marks) {
-    slot = std::clamp(slot, 0, CMeasure::kSlots - 1);
-    for (const CMarkRef& mark : marks) {
-        int iconId = 0, offset = 0;
-        if (!mark.pObject || !ErrorMarkIcon(mark.nKind, &iconId, &offset)) continue;
-        if (mark.nKind == 0 || mark.nKind == 1) {
-            const auto* note = dynamic_cast<const CNote*>(mark.pObject);
-            if (!note) continue;
-            const auto* track = dynamic_cast<const CNoteTrack*>(note->m_pOwner);
-            const auto* staff = track ? dynamic_cast<const CStaff*>(track->m_pOwner) : nullptr;
-            const auto* measure = staff ? dynamic_cast<const CMeasure*>(staff->m_pOwner) : nullptr;
-            const int si = IndexIn(measure, staff);
-            const auto* score =
-                measure ? dynamic_cast<const CMusicDoc*>(measure->m_pOwner) : nullptr;
-            const int mi = IndexIn(score, measure);
-            if (mi < 0 || si < 0 || mi >= student.GetMeasureCount()) continue;
-            const CMeasure* sm = student.GetMeasure(mi);
-            if (si >= sm->GetSize()) continue;
-            const CPoint loc = sm->m_nLoc[slot];
-            const int x = layout::SatAdd(layout::SatAdd(note->m_Loc.x, loc.x), offset);
-            const int y = layout::SatAdd(layout::SatAdd(note->m_Loc.y, loc.y),
-                                         sm->GetStaff(si)->m_nTop[slot]);
-            dc.DrawIcon(x, y - 8, iconId);
-        } else {
-            const auto* h = dynamic_cast<const CHarmony*>(mark.pObject);
-            if (!h) continue;
-            const auto* track = dynamic_cast<const CHarmonyTrack*>(h->m_pOwner);
-            const auto* measure = track ? dynamic_cast<const CMeasure*>(track->m_pOwner) : nullptr;
-            const auto* score =
-                measure ? dynamic_cast<const CMusicDoc*>(measure->m_pOwner) : nullptr;
-            const int mi = IndexIn(score, measure);
-            if (mi < 0 || mi >= student.GetMeasureCount()) continue;
-            const CMeasure* sm = student.GetMeasure(mi);
-            if (sm->GetSize() == 0) return;
-            const CPoint loc = sm->m_nLoc[slot];
-            const int x = layout::SatAdd(layout::SatAdd(h->m_Loc.x, loc.x), offset);
-            const int y =
-                layout::SatAdd(loc.y, layout::LastStaffTop(*sm, slot) + layout::kHarmonyLine);
-            dc.DrawIcon(x, y - 8, iconId);
+namespace {
+
+// The default top-left corner of a mark's icon, or false when the mark has no place.
+// *stop is set for a harmony mark whose measure has no staff.
+bool DefaultIconPoint(const CMusicDoc& student, int slot, const CMarkRef& mark, int* iconId,
+                      CPoint* at, bool* stop) {
+    int offset = 0;
+    if (!mark.pObject || !ErrorMarkIcon(mark.nKind, iconId, &offset)) return false;
+    if (mark.nKind == 0 || mark.nKind == 1) {
+        const auto* note = dynamic_cast<const CNote*>(mark.pObject);
+        if (!note) return false;
+        const auto* track = dynamic_cast<const CNoteTrack*>(note->m_pOwner);
+        const auto* staff = track ? dynamic_cast<const CStaff*>(track->m_pOwner) : nullptr;
+        const auto* measure = staff ? dynamic_cast<const CMeasure*>(staff->m_pOwner) : nullptr;
+        const int si = IndexIn(measure, staff);
+        const auto* score = measure ? dynamic_cast<const CMusicDoc*>(measure->m_pOwner) : nullptr;
+        const int mi = IndexIn(score, measure);
+        if (mi < 0 || si < 0 || mi >= student.GetMeasureCount()) return false;
+        const CMeasure* sm = student.GetMeasure(mi);
+        if (si >= sm->GetSize()) return false;
+        const CPoint loc = sm->m_nLoc[slot];
+        const int x = layout::SatAdd(layout::SatAdd(note->m_Loc.x, loc.x), offset);
+        const int y =
+            layout::SatAdd(layout::SatAdd(note->m_Loc.y, loc.y), sm->GetStaff(si)->m_nTop[slot]);
+        *at = CPoint{x, layout::SatAdd(y, -8)};
+        return true;
+    }
+    const auto* h = dynamic_cast<const CHarmony*>(mark.pObject);
+    if (!h) return false;
+    const auto* track = dynamic_cast<const CHarmonyTrack*>(h->m_pOwner);
+    const auto* measure = track ? dynamic_cast<const CMeasure*>(track->m_pOwner) : nullptr;
+    const auto* score = measure ? dynamic_cast<const CMusicDoc*>(measure->m_pOwner) : nullptr;
+    const int mi = IndexIn(score, measure);
+    if (mi < 0 || mi >= student.GetMeasureCount()) return false;
+    const CMeasure* sm = student.GetMeasure(mi);
+    if (sm->GetSize() == 0) {
+        *stop = true;
+        return false;
+    }
+    const CPoint loc = sm->m_nLoc[slot];
+    const int x = layout::SatAdd(layout::SatAdd(h->m_Loc.x, loc.x), offset);
+    const int y = layout::SatAdd(loc.y, layout::LastStaffTop(*sm, slot) + layout::kHarmonyLine);
+    *at = CPoint{x, layout::SatAdd(y, -8)};
+    return true;
+}
+
+CRect Moved(const CRect& rc, int dx, int dy) {
+    return CRect{layout::SatAdd(rc.left, dx), layout::SatAdd(rc.top, dy),
+                 layout::SatAdd(rc.right, dx), layout::SatAdd(rc.bottom, dy)};
+}
+
+bool Meets(const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// What a mark must not cover in one score: its noteheads and rests, the accidentals shown
+// before them, and its text blocks with their frames.
+void CollectObstacles(CTextMeasure& measure, const CMusicDoc& score, int slot,
+                      std::vector<CRect>& out) {
+    for (int i = 0; i < score.GetMeasureCount(); ++i) {
+        const CMeasure* m = score.GetMeasure(i);
+        const CPoint loc = m->m_nLoc[slot];
+        for (int s = 0; s < m->GetSize(); ++s) {
+            const CStaff* staff = m->GetStaff(s);
+            const int top = layout::SatAdd(loc.y, staff->m_nTop[slot]);
+            for (const CNoteTrack* layer : staff->Layers())
+                for (POSITION p = layer->GetHeadPosition(); p; p = p->pNext) {
+                    const auto* n = static_cast<const CNote*>(p->pObject);
+                    const int x = layout::SatAdd(loc.x, n->m_Loc.x);
+                    const int y = layout::SatAdd(top, n->m_Loc.y);
+                    if (n->IsRest()) {
+                        out.push_back(CRect{x, y - 12, x + 10, y + 12});
+                        continue;
+                    }
+                    out.push_back(CRect{x - 1, y - 5, x + 11, y + 5});
+                    if (n->m_bShowAcc) {
+                        const int ax = x - 10 - layout::ClampCoord(n->m_nAccOffset);
+                        out.push_back(CRect{ax - 4, y - 10, x - 1, y + 8});
+                    }
+                }
+        }
+        for (POSITION p = m->m_pTextTrack->GetHeadPosition(); p; p = p->pNext) {
+            const CRect box =
+                TextBlockBox(measure, *static_cast<const CTextBlock*>(p->pObject), *m);
+            out.push_back(
+                CRect{layout::SatAdd(loc.x, box.left - 3), layout::SatAdd(loc.y, box.top - 3),
+                      layout::SatAdd(loc.x, box.right + 3), layout::SatAdd(loc.y, box.bottom + 3)});
         }
     }
+}
+
+}  // namespace
+
+CRect ErrorTagBox(int iconId) {
+    switch (iconId) {
+        case icon::kErrorRhythm:
+        case icon::kErrorInversion:
+            return CRect{17, 4, 32, 30};
+        case icon::kMark2:
+            return CRect{9, 4, 24, 30};
+        default:
+            return CRect{1, 4, 16, 30};
+    }
+}
+
+std::vector<CPlacedMark> PlaceErrorMarks(CTextMeasure& measure, const CMusicDoc& student,
+                                         const CMusicDoc* exercise, int slot,
+                                         const std::vector<CMarkRef>& marks) {
+    slot = std::clamp(slot, 0, CMeasure::kSlots - 1);
+    std::vector<CPlacedMark> placed;
+    if (marks.empty()) return placed;
+    std::vector<CRect> obstacles;
+    CollectObstacles(measure, student, slot, obstacles);
+    if (exercise) CollectObstacles(measure, *exercise, SlotOf(*exercise), obstacles);
+    // Nearest places first: straight up or down, then a little aside as well.
+    std::vector<CPoint> moves{CPoint{0, 0}};
+    for (int step = 1; step <= 12; ++step)
+        for (int dy : {-8 * step, 8 * step})
+            for (int dx : {0, -8, 8}) moves.push_back(CPoint{dx, dy});
+    for (size_t i = 0; i < marks.size(); ++i) {
+        int iconId = 0;
+        CPoint at;
+        bool stop = false;
+        if (!DefaultIconPoint(student, slot, marks[i], &iconId, &at, &stop)) {
+            if (stop) break;
+            continue;
+        }
+        const CRect box{at.x, at.y, layout::SatAdd(at.x, 32), layout::SatAdd(at.y, 32)};
+        const CRect tag = Moved(ErrorTagBox(iconId), at.x, at.y);
+        CPoint chosen{0, 0};
+        for (const CPoint& move : moves) {
+            const CRect tried = Moved(tag, move.x, move.y);
+            bool free = true;
+            for (const CRect& o : obstacles)
+                if (Meets(tried, o)) {
+                    free = false;
+                    break;
+                }
+            for (size_t k = 0; free && k < placed.size(); ++k)
+                if (Meets(tried, placed[k].rcTag)) free = false;
+            if (free) {
+                chosen = move;
+                break;
+            }
+        }
+        placed.push_back(CPlacedMark{i, marks[i].nKind, iconId, Moved(box, chosen.x, chosen.y),
+                                     Moved(tag, chosen.x, chosen.y)});
+    }
+    return placed;
+}
+
+std::vector<CPlacedMark> DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot,
+                                        const std::vector<CMarkRef>& marks,
+                                        const CMusicDoc* exercise) {
+    std::vector<CPlacedMark> placed = PlaceErrorMarks(dc, student, exercise, slot, marks);
+    for (const CPlacedMark& p : placed) dc.DrawIcon(p.rcIcon.left, p.rcIcon.top, p.nIcon);
+    return placed;
+}
+
+int MarkAtPoint(const std::vector<CPlacedMark>& placed, CPoint point) {
+    for (size_t i = placed.size(); i-- > 0;) {
+        const CRect& r = placed[i].rcTag;
+        if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void DrawPivotMarks(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& answer, int first,

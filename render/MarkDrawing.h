@@ -17,11 +17,33 @@ struct CMarkRef {
     int nKind = 0;
 };
 
+// Where an error mark is drawn: its icon's box and the visible tag inside it, in score
+// coordinates, and the mark's index in the list it was placed from.
+struct CPlacedMark {
+    size_t nIndex = 0;
+    int nKind = 0;
+    int nIcon = 0;
+    CRect rcIcon;
+    CRect rcTag;
+};
+
 // Icon and horizontal offset of an error kind; false for an unknown kind.
 bool ErrorMarkIcon(int kind, int* icon, int* offset);
-// Draws the error icons on the student's score at the places of the marked objects.
-void DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot,
-                    const std::vector<CMarkRef>& marks);
+// The visible tag of an error icon, relative to the icon's top-left corner.
+CRect ErrorTagBox(int icon);
+// Places the error icons on the student's score at the places of the marked objects. A
+// mark whose tag would cover a notehead, an accidental or a text block of either score, or
+// a mark placed before it, moves up or down (and a little aside) to the nearest free place.
+// Placing stops at a harmony mark whose measure has no staff.
+std::vector<CPlacedMark> PlaceErrorMarks(CTextMeasure& measure, const CMusicDoc& student,
+                                         const CMusicDoc* exercise, int slot,
+                                         const std::vector<CMarkRef>& marks);
+// Draws the error icons where PlaceErrorMarks puts them; returns the places.
+std::vector<CPlacedMark> DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot,
+                                        const std::vector<CMarkRef>& marks,
+                                        const CMusicDoc* exercise = nullptr);
+// The index of the topmost placed mark whose tag holds a point, or -1.
+int MarkAtPoint(const std::vector<CPlacedMark>& placed, CPoint point);
 // Draws icon 185 under every exercise symbol whose text has a "p", for measures first..last.
 void DrawPivotMarks(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& answer, int first,
                     int last);

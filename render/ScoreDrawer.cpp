@@ -15,6 +15,7 @@
 #include "render/ScoreLayout.h"
 #include "render/ScoreLayoutPass.h"
 #include "render/SystemLayout.h"
+#include "render/TextBlockBox.h"
 
 namespace {
 
@@ -614,34 +615,21 @@ void CScoreDrawer::DrawMarks(const CMeasure& m) {
     m_dc.SelectFont(CFontSpec{kArialFace, FontHeight(8, dpi)});
     // Tempo marks and automatically placed text blocks share the line above the staff; a text
     // block at the time of a tempo mark stands on top of it, so neither covers the other.
-    std::vector<int> tempoTimes;
     for (POSITION p = m.m_pTempoTrack->GetHeadPosition(); p; p = p->pNext) {
         const auto* t = static_cast<const CTempo*>(p->pObject);
         m_dc.TextOut(t->m_Loc.x, t->m_Loc.y, "T: " + std::to_string(t->m_nTempo));
-        tempoTimes.push_back(t->m_nAbsTime);
     }
     const COLORREF textColor = m_Score.m_Colors[CColorSet::kText];
     m_dc.SetTextColor(textColor);
     m_dc.SelectFont(CFontSpec{kArialFace, FontHeight(10, dpi)});
     for (POSITION p = m.m_pTextTrack->GetHeadPosition(); p; p = p->pNext) {
         const auto* tb = static_cast<const CTextBlock*>(p->pObject);
-        const int x = layout::ClampCoord(tb->m_Loc.x);
         const CRect area{layout::ClampCoord(tb->m_Rect.left), layout::ClampCoord(tb->m_Rect.top),
                          layout::ClampCoord(tb->m_Rect.right),
                          layout::ClampCoord(tb->m_Rect.bottom)};
-        int y = layout::ClampCoord(tb->m_Loc.y) - (tb->m_bAutoLoc ? 36 : 0);
-        if (tb->m_bAutoLoc &&
-            std::find(tempoTimes.begin(), tempoTimes.end(), tb->m_nAbsTime) != tempoTimes.end()) {
-            const int below = tb->m_bAutoSize ? m_dc.GetTextExtent(tb->m_Text).cy : area.bottom;
-            y -= below + (tb->m_nEncl != 0 ? 2 : 0) + 2;
-        }
-        CRect rc;
-        if (tb->m_bAutoSize) {
-            const CSize ext = m_dc.GetTextExtent(tb->m_Text);
-            rc = CRect{x, y, x + ext.cx, y + ext.cy};
-        } else {
-            rc = CRect{area.left + x, area.top + y, area.right + x, area.bottom + y};
-        }
+        const CRect rc = TextBlockBox(m_dc, *tb, m);
+        const int x = tb->m_bAutoSize ? rc.left : rc.left - area.left;
+        const int y = tb->m_bAutoSize ? rc.top : rc.top - area.top;
         if (tb->m_nEncl != 0) {
             CRect box{rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2};
             const CPen oldPen = m_dc.SelectPen(CPen{EPenStyle::Solid, 1, textColor});

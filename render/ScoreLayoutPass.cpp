@@ -19,6 +19,7 @@
 #include "render/Glyphs.h"
 #include "render/NoteGroup.h"
 #include "render/ScoreLayout.h"
+#include "render/ShortMeasures.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void CScoreLayoutPass::LayOut(int first, int last) {
     const CFontSpec old = m_Measure.SelectFont(
         CFontSpec{m_Score.m_strMusicFont, FontHeight(size, m_Measure.LogPixelsY())});
     m_nGlyphOffset = GlyphOffset(m_Measure.GetTextMetrics());
+    FitPickup();
     for (int i = first; i <= last; ++i) LayOutMeasure(i);
     m_Measure.SelectFont(old);
 }
@@ -145,7 +147,7 @@ CStaffHeader CScoreLayoutPass::StaffHeader(CTextMeasure& measure, const CMusicDo
         const int lastX = header.nKeyX + (key.nCount - 1) * header.nKeyStep;
         margin = lastX + w + w + 2;
     }
-    header.bMeter = index == 0 || !score.GetMeasure(index - 1)->m_Meter.SameMeter(m.m_Meter, true);
+    header.bMeter = layout::ShowsMeter(score, index);
     if (header.bMeter) {
         header.nMeterLeft = margin;
         header.nMeterWidth = std::max(measure.GetTextExtent(m.m_Meter.UpperText()).cx,
@@ -156,10 +158,8 @@ CStaffHeader CScoreLayoutPass::StaffHeader(CTextMeasure& measure, const CMusicDo
     return header;
 }
 
-void CScoreLayoutPass::LayOutMeasure(int index) {
+int CScoreLayoutPass::HeaderMargin(int index) {
     CMeasure& m = *m_Score.GetMeasure(index);
-    if (m.m_rcBounds[m_nSlot].IsEmpty()) m.RecalcBounds(m_nSlot);
-    // Every staff's notes start at the same margin, after the widest header.
     int widest = 4;
     for (int s = 0; s < m.GetSize(); ++s) {
         LayOutStaff(*m.GetStaff(s), s, index);
@@ -167,6 +167,33 @@ void CScoreLayoutPass::LayOutMeasure(int index) {
     }
     const int d = widest + 8;
     for (int s = 0; s < m.GetSize(); ++s) m.GetStaff(s)->m_nLeftMargin = d;
+    return d;
+}
+
+void CScoreLayoutPass::FitPickup() {
+    if (m_Score.GetMeasureCount() < 2 || !layout::IsShortMeasure(m_Score, 0)) return;
+    const int need = layout::PickupWidth(m_Score, m_nSlot, HeaderMargin(0), HeaderMargin(1));
+    CMeasure& pickup = *m_Score.GetMeasure(0);
+    const int delta = need - pickup.m_nWidth[m_nSlot];
+    // A pickup only narrows: a width the exercise gives that is already small enough stays.
+    if (need <= 0 || delta >= 0) return;
+    const int row = pickup.m_nLoc[m_nSlot].y;
+    pickup.m_nWidth[m_nSlot] = need;
+    pickup.RecalcBounds(m_nSlot);
+    // The measures on the pickup's row move left with it; later rows start on their own.
+    for (int i = 1; i < m_Score.GetMeasureCount(); ++i) {
+        CMeasure& m = *m_Score.GetMeasure(i);
+        if (m.m_nLoc[m_nSlot].y != row) break;
+        m.m_nLoc[m_nSlot].x = layout::SatAdd(m.m_nLoc[m_nSlot].x, delta);
+        m.RecalcBounds(m_nSlot);
+    }
+}
+
+void CScoreLayoutPass::LayOutMeasure(int index) {
+    CMeasure& m = *m_Score.GetMeasure(index);
+    if (m.m_rcBounds[m_nSlot].IsEmpty()) m.RecalcBounds(m_nSlot);
+    // Every staff's notes start at the same margin, after the widest header.
+    const int d = HeaderMargin(index);
     for (int s = 0; s < m.GetSize(); ++s) LayOutNoteTracks(*m.GetStaff(s), m);
     LayOutMarks(m, d);
 }

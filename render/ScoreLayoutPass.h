@@ -55,6 +55,10 @@ class CScoreLayoutPass {
                                     int staffIndex);
 
   private:
+    // Lays out the staff headers of a measure; returns the measure's left margin.
+    int HeaderMargin(int index);
+    // Narrows a pickup to the room its length takes in the first full measure.
+    void FitPickup();
     void LayOutMeasure(int index);
     void LayOutStaff(CStaff& staff, int staffIndex, int index);
     void LayOutNoteTracks(CStaff& staff, CMeasure& m);

@@ -58,7 +58,7 @@ TEST_F(SettingsCommands, ColorsDialogOkStoresTheSetAndCancelKeepsIt) {
     // Cancel (Escape) after changing everything: both sets and the scores stay.
     WhenModal([](QWidget* w) {
         auto* dlg = static_cast<CColorsDlg*>(w);
-        EXPECT_EQ(dlg->windowTitle(), "Colors");
+        EXPECT_EQ(dlg->windowTitle(), "Answer Colors");
         EXPECT_EQ(dlg->Colors().m_cr[CColorSet::kTempo], RGB(1, 2, 3));  // the answer set
         Button(dlg, "&All Default")->click();
         Key(dlg, Qt::Key_Escape);
@@ -69,6 +69,7 @@ TEST_F(SettingsCommands, ColorsDialogOkStoresTheSetAndCancelKeepsIt) {
     // OK: "Layer 2: Active" gets the chosen colour; the chooser's Cancel keeps a slot.
     WhenModal([](QWidget* w) {
         auto* dlg = static_cast<CColorsDlg*>(w);
+        EXPECT_EQ(dlg->windowTitle(), "Notation Colors");
         EXPECT_EQ(dlg->SelectedSlot(), 0);
         dlg->m_ChooseColor = [](QWidget*) { return std::optional<QColor>(QColor(0, 0, 200)); };
         dlg->m_pList->setCurrentIndex(CColorSet::kNotes2);

@@ -287,8 +287,9 @@ TEST_F(WindowTest, SettingsAreWrittenAtExit) {
     EXPECT_EQ(m_App->App().m_Colors[CColorSet::kNotes1], 255u);
     m_App->App().m_nPitchSpeed = 1500;
     m_App.reset();
-    // Twenty colours, two tonic durations, the output port, the view's wrapping and zoom.
-    EXPECT_EQ(m_Settings.m_Values.size(), 25u);
+    // Twenty colours, two tonic durations, the output port, the view's wrapping and zoom,
+    // the browser's width.
+    EXPECT_EQ(m_Settings.m_Values.size(), 26u);
     EXPECT_EQ((m_Settings.m_Values[{"View", "WrapSystems"}]), 1);
     EXPECT_EQ((m_Settings.m_Values[{"View", "Zoom"}]), 100);
     EXPECT_EQ((m_Settings.m_Values[{"Tonic", "PitchSpeed"}]), 1500);

@@ -219,28 +219,91 @@ TEST_F(ReportLogic, ChartPointsAverageAndAxes) {
     EXPECT_EQ(chart.m_dTop, 100);
     EXPECT_EQ(chart.ScoreTicks().front(), -40);
     EXPECT_EQ(chart.ScoreTicks().back(), 100);
-    // Dates: whole days, weeks or months, within the axis, never more than asked for.
-    for (int most : {1, 3, 8, 40, 200}) {
-        const auto ticks = chart.TimeTicks(most);
+    // Days: one label under the first evaluation of each day, never more than asked for.
+    for (int most : {1, 2, 3, 40}) {
+        const auto ticks = chart.DayTicks(most);
         EXPECT_FALSE(ticks.empty()) << most;
         EXPECT_LE(static_cast<int>(ticks.size()), most);
-        for (const auto& t : ticks) {
-            EXPECT_GE(t.tTime, chart.m_tFirst);
-            EXPECT_LE(t.tTime, chart.m_tLast);
-        }
+        EXPECT_EQ(ticks.front().nIndex, 0u) << most;
     }
-    EXPECT_EQ(chart.TimeTicks(3).front().strLabel, "Feb 2024");
-    EXPECT_EQ(chart.TimeTicks(200).front().strLabel, "Jan 06");
+    const auto days = chart.DayTicks(40);
+    ASSERT_EQ(days.size(), 3u);
+    EXPECT_EQ(days[0].strLabel, "Jan 05");
+    EXPECT_EQ(days[1].strLabel, "Feb 01");
+    EXPECT_EQ(days[2].strLabel, "Mar 10");
+}
+
+// Evaluations close together, late in the evening and after midnight: each keeps its own
+// place in time order, and the axis names the days they were made, in a zone far from
+// UTC where a day in UTC is not the local day.
+TEST_F(ReportLogic, ChartKeepsOneDaysEvaluationsApartAndLabelsTheirOwnDays) {
+    for (const char* zone : {"Pacific/Kiritimati", "America/Los_Angeles", "Europe/Berlin"}) {
+        CTimeZoneScope inZone(zone);
+        m_Store.clear();
+        m_Records.clear();
+        Add("/lib/c.lvq", 70, Local(2024, 3, 6, 0, 10));
+        Add("/lib/a.lvq", 50, Local(2024, 3, 5, 23, 40));
+        Add("/lib/b.lvq", 60, Local(2024, 3, 5, 23, 41));
+        Add("/lib/d.lvq", 80, Local(2024, 3, 6, 0, 10));  // the same second as c: after it
+        const CProgressChart chart(m_Records);
+        ASSERT_EQ(chart.m_Points.size(), 4u) << zone;
+        const double scores[] = {50, 60, 70, 80};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(chart.m_Points[i].dScore, scores[i]) << zone << " " << i;
+            if (i > 0) {
+                EXPECT_GT(chart.XOf(i), chart.XOf(i - 1) + 0.2) << zone << " " << i;
+            }
+        }
+        const auto days = chart.DayTicks(10);
+        ASSERT_EQ(days.size(), 2u) << zone;
+        EXPECT_EQ(days[0].nIndex, 0u);
+        EXPECT_EQ(days[0].strLabel, "Mar 05") << zone;
+        EXPECT_EQ(days[1].nIndex, 2u);
+        EXPECT_EQ(days[1].strLabel, "Mar 06") << zone;
+    }
+}
+
+// Today's evaluations are labelled today, whatever the hour.
+TEST_F(ReportLogic, ChartLabelsTodaysEvaluationsWithToday) {
+    const std::time_t now = std::time(nullptr);
+    for (int hour : {0, 1, 12, 22, 23}) {
+        std::tm tm{};
+        ASSERT_TRUE(localtime_r(&now, &tm));
+        tm.tm_hour = hour;
+        tm.tm_min = 30;
+        tm.tm_sec = 0;
+        tm.tm_isdst = -1;
+        const std::time_t at = std::mktime(&tm);
+        m_Store.clear();
+        m_Records.clear();
+        Add("/lib/a.lvq", 90, at);
+        Add("/lib/b.lvq", 100, at + 60);
+        const CProgressChart chart(m_Records);
+        const auto days = chart.DayTicks(5);
+        ASSERT_EQ(days.size(), 1u) << hour;
+        EXPECT_EQ(days[0].strLabel, FormatReportTime(now, "%b %d")) << hour;
+    }
+}
+
+// Many days and little room: labels are thinned evenly and stay in time order.
+TEST_F(ReportLogic, ChartThinsDayLabelsToTheRoom) {
+    for (int d = 1; d <= 30; ++d) Add("/lib/a.lvq", d, Local(2024, 4, d, 9));
+    const CProgressChart chart(m_Records);
+    const auto ticks = chart.DayTicks(7);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_LE(ticks.size(), 7u);
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_GT(ticks[i].nIndex, ticks[i - 1].nIndex);
+    EXPECT_EQ(ticks.front().strLabel, "Apr 01");
 }
 
 TEST_F(ReportLogic, ChartOfNoneOneAndDamagedScores) {
     EXPECT_TRUE(CProgressChart({}).IsEmpty());
-    EXPECT_TRUE(CProgressChart({}).TimeTicks(5).empty());
+    EXPECT_TRUE(CProgressChart({}).DayTicks(5).empty());
     Add("/lib/a.lvq", 75, Local(2024, 5, 5, 10));
     Add("/lib/b.lvq", std::nan(""), Local(2024, 5, 6, 10));
     const CProgressChart one(m_Records);
     ASSERT_EQ(one.m_Points.size(), 1u);
     EXPECT_EQ(one.m_dAverage, 75);
-    EXPECT_GE(one.m_tLast - one.m_tFirst, 86400);  // a single point gets a day-wide axis
-    EXPECT_EQ(one.TimeTicks(5).size(), 1u);
+    EXPECT_EQ(one.XOf(0), 0.5);  // a single point stands in the middle
+    EXPECT_EQ(one.DayTicks(5).size(), 1u);
 }

@@ -133,8 +133,10 @@ TEST(MarksTest, ErrorMarksAtTheirKindsOffsets) {
     CRecordingCanvas dc;
     DrawAll(*exercise, dc);
     dc.Clear();
-    DrawErrorMarks(dc, *answer, 0,
-                   {{n, 0}, {n, 1}, {h, 2}, {h, 3}, {h, 4}, {h, 5}, {nullptr, 0}, {h, 9}});
+    // One mark at a time: marks at one place move apart (see MarkPlacementTest).
+    for (const CMarkRef& mark : std::vector<CMarkRef>{
+             {n, 0}, {n, 1}, {h, 2}, {h, 3}, {h, 4}, {h, 5}, {nullptr, 0}, {h, 9}})
+        DrawErrorMarks(dc, *answer, 0, {mark});
     auto icons = dc.Ops("icon");
     ASSERT_EQ(icons.size(), 6u);
     const int mx = 274;
