@@ -62,6 +62,7 @@ void CTesmaraApp::ReadSettings(CSettingsStore& store) {
     }
     m_nTonicLength = store.GetProfileInt("Tonic", "TonicLength", kDefaultTonicMs);
     m_nPitchSpeed = store.GetProfileInt("Tonic", "PitchSpeed", kDefaultTonicMs);
+    m_bPlayNotesWhileEntering = store.GetProfileInt("Entry", "PlayNotes", 1) != 0;
 }
 
 void CTesmaraApp::WriteSettings(CSettingsStore& store) const {
@@ -71,6 +72,7 @@ void CTesmaraApp::WriteSettings(CSettingsStore& store) const {
                                   static_cast<int>(Colors(source)[k.nSlot]));
     store.WriteProfileInt("Tonic", "TonicLength", m_nTonicLength);
     store.WriteProfileInt("Tonic", "PitchSpeed", m_nPitchSpeed);
+    store.WriteProfileInt("Entry", "PlayNotes", m_bPlayNotesWhileEntering ? 1 : 0);
 }
 
 void CTesmaraApp::SetColors(const CColorSet& colors, bool source) {

@@ -236,7 +236,8 @@ void CTesmaraView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CTesmaraView::keyPressEvent(QKeyEvent* event) {
-    const int id = ViewKeyCommand(*event);
+    int id = ViewKeyCommand(*event);
+    if (id == 0) id = NoteCommandOfKey(*event);
     if (id == 0 || !m_RunCommand) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
