@@ -130,6 +130,7 @@ TEST_F(EditTool, EvaluateRecordsTheResultInTheReport) {
     const std::string report = m_Folder.Path("student.lvr");
     const ToolRun r = Edit(
         "state 9000\n"
+        "8001\n8001\n8001\n8001\n8001\n8001\n8001\n"  // from the tonic line C5 to C4
         "6003\n8000\n6003\n8000\n6003\n8000\n6003\n8000\n6001\n"
         "9000\n"
         "state 9000\n"
