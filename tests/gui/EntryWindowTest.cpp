@@ -98,6 +98,6 @@ TEST_F(EntryWindow, HomeEndAndTheReasonAKeyDidNothing) {
     EXPECT_EQ(StatusText(), "This note is given by the exercise and cannot be changed.");
     EXPECT_EQ(Midi(0), (std::vector<int>{60, 62, 64, 60}));
     // The Playback menu's item is on and checked.
-    EXPECT_TRUE(Frame().Actions().Action(ID_PLAY_WHILE_ENTERING)->isChecked());
+    EXPECT_TRUE(Frame().CommandState(ID_PLAY_WHILE_ENTERING).bChecked);
 }
 }  // namespace

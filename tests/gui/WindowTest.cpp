@@ -286,7 +286,7 @@ TEST_F(WindowTest, SettingsAreWrittenAtExit) {
     EXPECT_EQ(m_App->App().m_Colors[CColorSet::kNotes1], 255u);
     m_App->App().m_nPitchSpeed = 1500;
     m_App.reset();
-    EXPECT_EQ(m_Settings.m_Values.size(), 23u);
+    EXPECT_EQ(m_Settings.m_Values.size(), 24u);
     EXPECT_EQ((m_Settings.m_Values[{"Tonic", "PitchSpeed"}]), 1500);
     EXPECT_EQ((m_Settings.m_Values[{"Colors", "Notes1"}]), 255);
 }
