@@ -105,6 +105,13 @@ const std::vector<CCommandInfo>& CommandTable() {
          "Cursor jumps to next measure during note entry\nJump Next Measure"},
         {ID_AUTO_ENTRY, "A&uto Entry\tCtrl+E",
          "Turns on or off MIDI automatic entry\nToggle Auto Entry"},
+        {ID_LETTER_C, "&C\tC", "Enters a C nearest the previous note\nNote C"},
+        {ID_LETTER_D, "&D\tD", "Enters a D nearest the previous note\nNote D"},
+        {ID_LETTER_E, "&E\tE", "Enters an E nearest the previous note\nNote E"},
+        {ID_LETTER_F, "&F\tF", "Enters an F nearest the previous note\nNote F"},
+        {ID_LETTER_G, "&G\tG", "Enters a G nearest the previous note\nNote G"},
+        {ID_LETTER_A, "&A\tA", "Enters an A nearest the previous note\nNote A"},
+        {ID_LETTER_B, "&B\tB", "Enters a B nearest the previous note\nNote B"},
         {ID_FLAT, "&Flat\tF7", "Flats the selected note(s)\nFlat Note"},
         {ID_SHARP, "&Sharp\tF8", "Sharps the selected note(s)\nSharp Note"},
         {ID_DOT_UP, "&Dot Up\tF9", "Dots the selected note(s)\nDot Note Up"},
@@ -115,6 +122,8 @@ const std::vector<CCommandInfo>& CommandTable() {
          "Moves the selected note(s) by one line or space\nNote Up"},
         {ID_MOVE_DOWN, "Move Do&wn\tCtrl+Shift+Down",
          "Moves the selected note(s) by one line of space\nNote Down"},
+        {ID_OCTAVE_UP, "O&ctave Up\tAlt+Up", "Moves the note an octave up\nOctave Up"},
+        {ID_OCTAVE_DOWN, "Octave Dow&n\tAlt+Down", "Moves the note an octave down\nOctave Down"},
         {ID_MOVE, "&Move...\tF11", "Moves the selected note(s)\nMove Note"},
         {ID_SET_VALUE, "Set &Value\tCtrl+U",
          "Changes the selected note(s) to the current value\nNote Value"},
@@ -144,6 +153,8 @@ const std::vector<CCommandInfo>& CommandTable() {
         {ID_TONIC_OPTIONS, "Tonic &Options...",
          "Shows dialog boxes to set speed for tonic triad and pitches\nTonic Options"},
         {ID_STOP, "&Stop\tSpc", "Stops any current playback\nStop"},
+        {ID_PLAY_WHILE_ENTERING, "Play &Notes While Entering",
+         "Sounds each note as it is entered or changed\nPlay Notes While Entering"},
         {ID_PLAY_YOUR_DOCUMENT, "Play &Your Document",
          "Plays your notated version\nPlay Your Document"},
         {ID_PLAY_YOUR_RANGE, "P&lay Your Document Range...",
@@ -163,6 +174,10 @@ const std::vector<CCommandInfo>& CommandTable() {
         {ID_CURSOR_NEXT_STAFF, "", ""},
         {ID_CURSOR_NEXT_MEASURE, "", ""},
         {ID_CURSOR_PREV_MEASURE, "", ""},
+        {ID_CURSOR_MEASURE_START, "", ""},
+        {ID_CURSOR_MEASURE_END, "", ""},
+        {ID_CURSOR_SCORE_START, "", ""},
+        {ID_CURSOR_SCORE_END, "", ""},
     };
     return kTable;
 }
@@ -199,4 +214,8 @@ int CommandOfTuplet(int tuplet) {
     if (tuplet == Tuplet::None) return ID_TUPLET_NONE;
     if (Tuplet::IsValid(tuplet)) return ID_TUPLET_2 + (tuplet - Tuplet::Min);
     return 0;
+}
+
+int LetterOfCommand(int id) {
+    return id >= ID_LETTER_FIRST && id <= ID_LETTER_LAST ? id - ID_LETTER_FIRST : -1;
 }

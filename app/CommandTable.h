@@ -103,6 +103,24 @@ enum ECommandId : int {
     ID_TUPLET_LAST = ID_TUPLET_7,
     ID_AUTO_ENTRY = 32861,
     ID_CLEAR_UNDO = 32864,
+    // Letter-name entry, C to B: LetterOfCommand gives the letter (0 C ... 6 B).
+    ID_LETTER_C = 33000,
+    ID_LETTER_D = 33001,
+    ID_LETTER_E = 33002,
+    ID_LETTER_F = 33003,
+    ID_LETTER_G = 33004,
+    ID_LETTER_A = 33005,
+    ID_LETTER_B = 33006,
+    ID_LETTER_FIRST = ID_LETTER_C,
+    ID_LETTER_LAST = ID_LETTER_B,
+    ID_OCTAVE_UP = 33007,
+    ID_OCTAVE_DOWN = 33008,
+    ID_PLAY_WHILE_ENTERING = 33009,
+    // Cursor keys: first and last note of the measure, start and end of the score.
+    ID_CURSOR_MEASURE_START = 33010,
+    ID_CURSOR_MEASURE_END = 33011,
+    ID_CURSOR_SCORE_START = 33012,
+    ID_CURSOR_SCORE_END = 33013,
     // The notation view's layout and zoom.
     ID_WRAP_SYSTEMS = 33100,
     ID_ZOOM_IN = 33101,
@@ -167,3 +185,8 @@ int CommandOfValue(int value);
 int TupletOfCommand(int id);
 // The tuplet command of a tuplet code, or 0 for a code without one.
 int CommandOfTuplet(int tuplet);
+// The letter (0 C, 1 D ... 6 B) a letter-entry command enters, or -1 for another id.
+int LetterOfCommand(int id);
+// The letter-entry commands in the order the menu lists them.
+inline constexpr std::array<int, 7> kLetterCommands = {
+    ID_LETTER_C, ID_LETTER_D, ID_LETTER_E, ID_LETTER_F, ID_LETTER_G, ID_LETTER_A, ID_LETTER_B};

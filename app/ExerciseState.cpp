@@ -177,6 +177,8 @@ bool CTesmaraDoc::LoadState(const std::string& path) {
     m_pAnswer = std::move(answer);
     m_pAnswer->m_Cursor.SetCursor(0, 0, 0);
     m_pExercise->m_Cursor.SetCursor(0, 0, 0);
+    m_LastEntry = {};
+    PlaceCursorAtStart();
     CopyColors();
     m_strExercisePath = exercisePath;
     SetPathName(exercisePath);

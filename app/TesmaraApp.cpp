@@ -63,6 +63,7 @@ void CTesmaraApp::ReadSettings(CSettingsStore& store) {
     m_nTonicLength = store.GetProfileInt("Tonic", "TonicLength", kDefaultTonicMs);
     m_nPitchSpeed = store.GetProfileInt("Tonic", "PitchSpeed", kDefaultTonicMs);
     m_View.Read(store);
+    m_bPlayNotesWhileEntering = store.GetProfileInt("Entry", "PlayNotes", 1) != 0;
 }
 
 void CTesmaraApp::WriteSettings(CSettingsStore& store) const {
@@ -73,6 +74,7 @@ void CTesmaraApp::WriteSettings(CSettingsStore& store) const {
     store.WriteProfileInt("Tonic", "TonicLength", m_nTonicLength);
     store.WriteProfileInt("Tonic", "PitchSpeed", m_nPitchSpeed);
     m_View.Write(store);
+    store.WriteProfileInt("Entry", "PlayNotes", m_bPlayNotesWhileEntering ? 1 : 0);
 }
 
 void CTesmaraApp::SetColors(const CColorSet& colors, bool source) {

@@ -23,10 +23,11 @@ class CTesmaraApp {
     void UpdateStateFilesExist();
     // The folder the student's states and report live in (worked out again on every call).
     std::string UserFolder() const;
-    // Reads the twenty "Colors", the two "Tonic" and the "View" keys (missing keys give the
-    // defaults).
+    // Reads the twenty "Colors", the two "Tonic" keys, "Entry"/"PlayNotes" and the "View"
+    // keys (missing keys give the defaults).
     void ReadSettings(CSettingsStore& store);
-    // Writes the twenty colours (plain ones first) and the two tonic durations.
+    // Writes the twenty colours (plain ones first), the two tonic durations and whether
+    // entered notes sound.
     void WriteSettings(CSettingsStore& store) const;
     // The "MIDISettings"/"OutputPort" key (default 1: the built-in synthesizer).
     static uint32_t ReadOutputPort(CSettingsStore& store);
@@ -48,6 +49,8 @@ class CTesmaraApp {
     // exercise shown after an evaluation), each as the Colors dialog edits it.
     CColorSet m_Colors;
     CColorSet m_SourceColors;
+    // "Play Notes While Entering": entered and re-pitched notes sound briefly.
+    bool m_bPlayNotesWhileEntering = true;
     int32_t m_nTonicLength = 2000;
     int32_t m_nPitchSpeed = 2000;
     // Wrapping and zoom of the notation view.

@@ -13,6 +13,7 @@
 #include "evaluate/ExerciseFile.h"
 #include "evaluate/SummaryValues.h"
 #include "import/ExerciseImporter.h"
+#include "midi/EntrySound.h"
 #include "notation/Dialogs.h"
 #include "notation/EditAction.h"
 #include "notation/FileIO.h"
@@ -43,9 +44,11 @@ CTesmaraDoc::CTesmaraDoc(CTesmaraApp* app, CGlobalPlayer* player) : m_pApp(app),
     m_pExercise = std::make_unique<CMusicDoc>(this, player);
     m_pAnswer = std::make_unique<CMusicDoc>(this, player);
     m_pAnswer->m_bAutoAddMeasure = 0;
+    if (player) m_pEntrySound = std::make_unique<CEntrySound>(*player);
 }
 
 CTesmaraDoc::~CTesmaraDoc() {
+    m_pEntrySound.reset();
     // The answer's marks point into both scores; drop them before the scores go.
     m_Evaluator.Reset();
     m_Placeholders.clear();
@@ -131,6 +134,8 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
     m_pExercise->m_Cursor.SetCursor(0, 0, 0);
     m_pAnswer->m_Cursor.SetCursor(0, 0, 0);
     m_pAnswer->m_bAutoAddMeasure = 0;
+    m_LastEntry = {};
+    PlaceCursorAtStart();
     m_bEvaluated = 0;
     m_bModified = false;
     m_strStateFile.clear();

@@ -18,6 +18,9 @@ class CGlobalPlayer;
 class CSummaryValues;
 class CExerciseImporter;
 class CTonicPitchPlayer;
+class CEntrySound;
+class CEditAction;
+class CNote;
 
 // What the document asks of the window that shows it (a headless host does nothing).
 class CDocumentHost {
@@ -136,6 +139,21 @@ class CTesmaraDoc : public CScoreOwner {
     void SetSelection(const CRect& rc);
     // Puts the exercise's cursor where the answer's is.
     void SyncExerciseCursor();
+    // Opening: the cursor's line goes to the first given note of its staff, else to the
+    // tonic of the staff's key nearest the middle line; the staff's layer is chosen.
+    void PlaceCursorAtStart();
+    // When the exercise's notes of the cursor's staff all lie in one layer, that layer
+    // becomes current (the cursor keeps its measure, staff and time).
+    void ChooseLayerForStaff();
+    // The cursor was moved (a click): a new staff gets its layer chosen.
+    void OnCursorMoved(int staffBefore);
+    // The note commands: with no note on the cursor's line, the line goes to the chord's
+    // note nearest to it.
+    void FindCommandNote();
+    // True when entered and re-pitched notes sound (the setting; off without an application).
+    bool PlaysWhileEntering() const;
+    // The short sound of entered notes (null without a player).
+    CEntrySound* EntrySound() { return m_pEntrySound.get(); }
 
     std::unique_ptr<CMusicDoc> m_pExercise;
     std::unique_ptr<CMusicDoc> m_pAnswer;
@@ -175,7 +193,20 @@ class CTesmaraDoc : public CScoreOwner {
     bool SaveStateForLeaving();
     // Deletes the answer's state file once its work has been evaluated.
     void DiscardStateFile();
-    bool RunAnswerAction(int actionId);
+    // Runs an action on the answer (a move by moveSteps without its dialog when not 0),
+    // then sounds what it entered or re-pitched and updates the views.
+    bool RunAnswerAction(int actionId, int moveSteps = 0, bool up = true);
+    void OnLetterCommand(int letter);
+    void OnOctaveCommand(bool up);
+    // The line a letter is placed nearest: the previous note of the layer, else the cursor's.
+    int LetterReference() const;
+    bool CanFindNote();
+    // The status bar's reason why a note command found nothing to act on.
+    void ExplainNothingToActOn(int id);
+    // Keeps where an entry record put its first note.
+    void RememberEntry(const CEditAction& record);
+    // The note the last entry put in the score, when it is still there.
+    CNote* LastEntryNote() const;
     void OnCursorCommand(int id);
     void OnUndoRedo(bool redo, bool multiple);
     void OnSaveState();
@@ -188,6 +219,12 @@ class CTesmaraDoc : public CScoreOwner {
     bool IsDocCommand(int id) const;
 
     CDocumentPlayback m_Playback{*this};
+    std::unique_ptr<CEntrySound> m_pEntrySound;
+    // Where the last entry put its (first) note, so that the octave commands still reach it
+    // once the cursor has gone on to the next measure; measure -1: none.
+    struct CEntryPlace {
+        int nMeasure = -1, nStaff = 0, nLayer = 0, nTime = 0, nPos = 0;
+    } m_LastEntry;
     bool m_bModified = false;
     std::string m_strPathName;
     std::string m_strTitle;

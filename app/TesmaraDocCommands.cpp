@@ -5,9 +5,11 @@
 #include "app/CommandTable.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "edit/ActionPitches.h"
 #include "edit/Clipboard.h"
 #include "edit/EditCommand.h"
 #include "evaluate/SummaryValues.h"
+#include "midi/EntrySound.h"
 #include "midi/GlobalPlayer.h"
 #include "notation/Dialogs.h"
 #include "notation/EditAction.h"
@@ -74,6 +76,37 @@ int ActionOf(int id) {
     }
 }
 
+// The cursor keys: the arrows and Home, End and their Ctrl forms.
+bool IsCursorCommand(int id) {
+    return InRange(id, ID_CURSOR_UP, ID_CURSOR_PREV_MEASURE) ||
+           InRange(id, ID_CURSOR_MEASURE_START, ID_CURSOR_SCORE_END);
+}
+
+// The commands that act on the note at the cursor (or the selected notes).
+bool IsNoteCommand(int id) {
+    switch (id) {
+        case ID_DELETE_NOTE:
+        case ID_SHARP:
+        case ID_FLAT:
+        case ID_DOT_UP:
+        case ID_DOT_DOWN:
+        case ID_TIE:
+        case ID_UNTIE:
+        case ID_MOVE:
+        case ID_MOVE_UP:
+        case ID_MOVE_DOWN:
+        case ID_SET_VALUE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The actions that change a note a given note refuses.
+bool IsNoteAction(int action) {
+    return action == kActDeleteNote || (action >= kActSharpNote && action <= kActMoveNote);
+}
+
 // The menu text of a command from the table.
 std::string MenuText(int id) {
     const CCommandInfo* info = FindCommand(id);
@@ -137,8 +170,13 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
         s.bChecked = cursor.m_nTuplet == TupletOfCommand(id);
         return s;
     }
-    if (InRange(id, ID_CURSOR_UP, ID_CURSOR_PREV_MEASURE)) {
+    if (IsCursorCommand(id)) {
         s.bEnabled = true;
+        return s;
+    }
+    if (LetterOfCommand(id) >= 0) {
+        // With Auto Entry a letter enters a note as Enter does; without, it moves the line.
+        s.bEnabled = editable && hasMeasure && (!m_bAutoEntry || (!selection && cursor.m_pTrack));
         return s;
     }
     switch (id) {
@@ -257,7 +295,15 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
         case ID_MOVE_UP:
         case ID_MOVE_DOWN:
         case ID_SET_VALUE:
-            s.bEnabled = editable && NoteTargeted();
+            s.bEnabled = editable && CanFindNote();
+            break;
+        case ID_OCTAVE_UP:
+        case ID_OCTAVE_DOWN:
+            s.bEnabled = editable && (CanFindNote() || (!selection && LastEntryNote()));
+            break;
+        case ID_PLAY_WHILE_ENTERING:
+            s.bEnabled = m_pApp != nullptr;
+            s.bChecked = PlaysWhileEntering();
             break;
         case ID_JUMP_NEXT_MEASURE:
             s.bEnabled = true;
@@ -310,13 +356,25 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
 }
 
 bool CTesmaraDoc::OnCommand(int id) {
-    if (!GetCommandState(id).bEnabled) return false;
+    if (!GetCommandState(id).bEnabled) {
+        ExplainNothingToActOn(id);
+        return false;
+    }
     CMusicDoc& answer = *m_pAnswer;
     CEditCursor& cursor = answer.m_Cursor;
-    if (InRange(id, ID_CURSOR_UP, ID_CURSOR_PREV_MEASURE)) {
+    if (IsCursorCommand(id)) {
         OnCursorCommand(id);
         return true;
     }
+    if (const int letter = LetterOfCommand(id); letter >= 0) {
+        OnLetterCommand(letter);
+        return true;
+    }
+    if (id == ID_OCTAVE_UP || id == ID_OCTAVE_DOWN) {
+        OnOctaveCommand(id == ID_OCTAVE_UP);
+        return true;
+    }
+    if (IsNoteCommand(id)) FindCommandNote();
     if (InRange(id, ID_VALUE_FIRST, ID_REST_LAST)) {
         OnValueCommand(id);
         return true;
@@ -395,6 +453,10 @@ bool CTesmaraDoc::OnCommand(int id) {
         case ID_AUTO_ENTRY:
             m_bAutoEntry = !m_bAutoEntry;
             return true;
+        case ID_PLAY_WHILE_ENTERING:
+            m_pApp->m_bPlayNotesWhileEntering = !m_pApp->m_bPlayNotesWhileEntering;
+            if (!m_pApp->m_bPlayNotesWhileEntering && m_pEntrySound) m_pEntrySound->Silence();
+            return true;
         case ID_CONTINUOUS_ANALYSIS:
             answer.m_bContinuousAnalysis = !answer.m_bContinuousAnalysis;
             return true;
@@ -413,9 +475,23 @@ bool CTesmaraDoc::OnCommand(int id) {
     }
 }
 
-bool CTesmaraDoc::RunAnswerAction(int actionId) {
+bool CTesmaraDoc::RunAnswerAction(int actionId, int moveSteps, bool up) {
     CEditCursor& cursor = m_pAnswer->m_Cursor;
-    const bool done = ExecuteCommand(cursor, actionId);
+    const void* topBefore = cursor.m_Undo.m_Undo.Peek();
+    const CNote* note = cursor.HasSelection() ? nullptr : cursor.m_pNote;
+    const bool givenNote = note && note->m_bLocked && IsNoteAction(actionId);
+    const bool done =
+        moveSteps != 0 ? ExecuteMoveBy(cursor, moveSteps, up) : ExecuteCommand(cursor, actionId);
+    const auto* record = static_cast<const CEditAction*>(cursor.m_Undo.m_Undo.Peek());
+    if (record && record != topBefore) {
+        RememberEntry(*record);
+        if (PlaysWhileEntering() && m_pEntrySound) {
+            const std::vector<int> keys = SoundingPitchesOf(*record);
+            if (!keys.empty()) m_pEntrySound->Sound(keys);
+        }
+    } else if (done && givenNote) {
+        Host().SetStatusText("This note is given by the exercise and cannot be changed.");
+    }
     SyncExerciseCursor();
     Host().UpdateAllViews();
     return done;
@@ -431,6 +507,7 @@ void CTesmaraDoc::OnCursorCommand(int id) {
     CEditCursor& a = m_pAnswer->m_Cursor;
     CEditCursor& e = m_pExercise->m_Cursor;
     const CStaff* staffBefore = a.m_pStaff;
+    const int staffIndexBefore = a.StaffIndex();
     switch (id) {
         case ID_CURSOR_UP:
             a.StepUp();
@@ -460,11 +537,28 @@ void CTesmaraDoc::OnCursorCommand(int id) {
             a.NextMeasure();
             e.NextMeasure();
             break;
-        default:
+        case ID_CURSOR_PREV_MEASURE:
             a.PreviousMeasure();
             e.PreviousMeasure();
             break;
+        case ID_CURSOR_MEASURE_START:
+            a.MeasureStart();
+            SyncExerciseCursor();
+            break;
+        case ID_CURSOR_MEASURE_END:
+            a.MeasureEnd();
+            SyncExerciseCursor();
+            break;
+        case ID_CURSOR_SCORE_START:
+            a.ScoreStart();
+            SyncExerciseCursor();
+            break;
+        default:
+            a.ScoreEnd();
+            SyncExerciseCursor();
+            break;
     }
+    if (a.m_pStaff && a.StaffIndex() != staffIndexBefore) ChooseLayerForStaff();
     // The active staff is drawn in its own colour: a new staff needs a full redraw.
     if (a.m_pStaff != staffBefore && m_pApp &&
         (m_pApp->m_Colors[CColorSet::kActiveStaff] != m_pApp->m_Colors[CColorSet::kLines] ||
@@ -525,8 +619,27 @@ std::string CTesmaraDoc::PaneText(int paneId) const {
         case ID_PANE_MEASURE:
             return "Measure: " + std::to_string(c.MeasureIndex() + 1);
         case ID_PANE_LAYER:
-            return "Layer: " + std::to_string(m_pAnswer->m_nCurrentLayer + 1) + " ";
+            return m_pAnswer->m_nCurrentLayer == 0 ? "Layer 1 (upper)" : "Layer 2 (lower)";
         default:
             return "";
     }
+}
+
+void CTesmaraDoc::ExplainNothingToActOn(int id) {
+    const bool octave = id == ID_OCTAVE_UP || id == ID_OCTAVE_DOWN;
+    if ((!IsNoteCommand(id) && !octave) || m_bEvaluated || !m_pAnswer->m_Cursor.m_pMeasure) return;
+    static const std::pair<int, const char*> kVerbs[] = {
+        {ID_DELETE_NOTE, "delete"}, {ID_SHARP, "sharpen"},   {ID_FLAT, "flatten"},
+        {ID_DOT_UP, "dot"},         {ID_DOT_DOWN, "undot"},  {ID_TIE, "tie"},
+        {ID_UNTIE, "untie"},        {ID_SET_VALUE, "change"}};
+    std::string verb = "move";
+    for (const auto& [command, text] : kVerbs)
+        if (command == id) verb = text;
+    const std::string layer = std::to_string(m_pAnswer->m_nCurrentLayer + 1);
+    if (m_pAnswer->m_Cursor.HasSelection())
+        Host().SetStatusText("No note to " + verb + ": the selection holds no note of layer " +
+                             layer + ".");
+    else
+        Host().SetStatusText("No note to " + verb + ": the cursor is on no note of layer " + layer +
+                             " (Left and Right go from note to note).");
 }

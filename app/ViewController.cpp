@@ -30,6 +30,14 @@ void CViewController::LButtonDown(CPoint point, bool ctrl, bool shift) {
     m_ptDrag = point;
     m_bCaptured = true;
     m_Doc.SetSelection(CRect{});
+    if (ctrl) {
+        // A Ctrl-drag moves the note under the mouse: the cursor goes onto it first.
+        const int staffBefore = cursor.StaffIndex();
+        LocateCursor(*m_Doc.m_pAnswer, point);
+        m_Doc.OnCursorMoved(staffBefore);
+        m_Doc.FindCommandNote();
+        m_Doc.SyncExerciseCursor();
+    }
 }
 
 void CViewController::MouseMove(CPoint point) {
@@ -59,7 +67,9 @@ void CViewController::LButtonUp(CPoint point) {
     if (answer.m_Cursor.HasSelection()) return;
     // A plain click: the cursor goes to the point.
     m_rcSelect.SetEmpty();
+    const int staffBefore = answer.m_Cursor.StaffIndex();
     LocateCursor(answer, point);
+    m_Doc.OnCursorMoved(staffBefore);
     m_Doc.SyncExerciseCursor();
     if (!m_Doc.m_bEvaluated && m_Doc.m_bShowPlaceholders) m_Doc.ClickPlaceholder(point);
 }

@@ -29,7 +29,7 @@ bool IsEntry(int id) {
 }
 
 // Fills the action's parameters (and payload) by its id; false ends the command.
-bool Prepare(CEditCursor& cursor, CEditAction& action) {
+bool Prepare(CEditCursor& cursor, CEditAction& action, const CMoveAmount* preset) {
     CMusicDoc* score = cursor.Score();
     switch (action.m_nAction) {
         case kActAddNote:
@@ -56,7 +56,8 @@ bool Prepare(CEditCursor& cursor, CEditAction& action) {
             action.m_nParam[0] = 1;
             return true;
         case kActMoveNote: {
-            std::optional<CMoveAmount> amount = Dialogs().MoveNotes();
+            std::optional<CMoveAmount> amount =
+                preset ? std::optional<CMoveAmount>(*preset) : Dialogs().MoveNotes();
             if (!amount) return false;
             action.m_nParam[0] = std::max(0, amount->nSteps);
             action.m_nParam[1] = amount->bUp ? 1 : 0;
@@ -121,7 +122,23 @@ void SetHeldKeys(CHeldKeys* keys) {
     g_pHeldKeys = keys;
 }
 
+namespace {
+bool Execute(CEditCursor& cursor, int actionId, const CMoveAmount* preset);
+}  // namespace
+
 bool ExecuteCommand(CEditCursor& cursor, int actionId) {
+    return Execute(cursor, actionId, nullptr);
+}
+
+bool ExecuteMoveBy(CEditCursor& cursor, int steps, bool up) {
+    CMoveAmount amount;
+    amount.nSteps = steps;
+    amount.bUp = up;
+    return Execute(cursor, kActMoveNote, &amount);
+}
+
+namespace {
+bool Execute(CEditCursor& cursor, int actionId, const CMoveAmount* preset) {
     CMusicDoc* score = cursor.Score();
     if (!score || !score->m_bAcceptInput) return false;
     // A score is never changed under its own playback.
@@ -131,7 +148,7 @@ bool ExecuteCommand(CEditCursor& cursor, int actionId) {
     std::unique_ptr<CEditAction> action;
     if (!TryAllocate([&] { action = std::make_unique<CEditAction>(actionId, &cursor); }))
         return false;
-    if (!Prepare(cursor, *action)) return false;
+    if (!Prepare(cursor, *action, preset)) return false;
 
     // The dot advance looks at the note the cursor was on before the action.
     const bool hadSelection = cursor.HasSelection();
@@ -187,3 +204,4 @@ bool ExecuteCommand(CEditCursor& cursor, int actionId) {
     }
     return true;
 }
+}  // namespace

@@ -26,3 +26,7 @@ void SetHeldKeys(CHeldKeys* keys);
 // Runs one edit action on the cursor's score (nothing when the score does not accept input).
 // Returns true when the action was carried out (prepared and executed), even without changes.
 bool ExecuteCommand(CEditCursor& cursor, int actionId);
+
+// Runs "Move note" by a number of steps, up or down, without asking for the amount (the
+// octave commands); the same path as ExecuteCommand otherwise.
+bool ExecuteMoveBy(CEditCursor& cursor, int steps, bool up);

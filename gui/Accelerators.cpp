@@ -15,7 +15,7 @@ QList<QKeySequence> WindowAccelerators(int id) {
         case ID_EDIT_UNDO:
             return {QKeySequence("Ctrl+Z")};
         case ID_EDIT_REDO:
-            return {QKeySequence("Ctrl+R")};
+            return {QKeySequence("Ctrl+R"), QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")};
         case ID_EDIT_CUT:
             return {QKeySequence("Ctrl+X")};
         case ID_EDIT_COPY:
@@ -65,6 +65,10 @@ QList<QKeySequence> WindowAccelerators(int id) {
             return {QKeySequence("Ctrl+Shift+Down")};
         case ID_MOVE:
             return {QKeySequence("F11")};
+        case ID_OCTAVE_UP:
+            return {QKeySequence("Alt+Up")};
+        case ID_OCTAVE_DOWN:
+            return {QKeySequence("Alt+Down")};
         case ID_SET_VALUE:
             return {QKeySequence("Ctrl+U")};
         case ID_ADD_ANALYSIS:
@@ -135,8 +139,20 @@ int ViewKeyCommand(const QKeyEvent& event) {
             return 0;
         case Qt::Key_Backspace:
             return mods == Qt::NoModifier ? ID_DELETE_NOTE : 0;
+        case Qt::Key_Home:
+            return mods == Qt::NoModifier ? ID_CURSOR_MEASURE_START
+                   : ctrl                 ? ID_CURSOR_SCORE_START
+                                          : 0;
+        case Qt::Key_End:
+            return mods == Qt::NoModifier ? ID_CURSOR_MEASURE_END : ctrl ? ID_CURSOR_SCORE_END : 0;
         default:
             break;
+    }
+    // The letter names enter notes; Shift, Ctrl and Alt with them are left to others.
+    if (mods == Qt::NoModifier && event.key() >= Qt::Key_A && event.key() <= Qt::Key_G) {
+        static const int kLetterCommand[] = {ID_LETTER_A, ID_LETTER_B, ID_LETTER_C, ID_LETTER_D,
+                                             ID_LETTER_E, ID_LETTER_F, ID_LETTER_G};
+        return kLetterCommand[event.key() - Qt::Key_A];
     }
     if (mods != Qt::NoModifier && mods != Qt::ShiftModifier) return 0;
     const int digit = DigitOf(event);
@@ -145,4 +161,15 @@ int ViewKeyCommand(const QKeyEvent& event) {
     const int value = digit == 9 ? NoteValue::HundredTwentyEighth : NoteValue::Breve + (8 - digit);
     const bool rest = mods == Qt::ShiftModifier;
     return CommandOfValue(rest ? NoteValue::Rest(value) : value);
+}
+
+int NoteCommandOfKey(const QKeyEvent& event) {
+    static const int kNoteCommands[] = {ID_FLAT, ID_SHARP,     ID_DOT_UP,    ID_DOT_DOWN,
+                                        ID_TIE,  ID_UNTIE,     ID_MOVE_UP,   ID_MOVE_DOWN,
+                                        ID_MOVE, ID_SET_VALUE, ID_OCTAVE_UP, ID_OCTAVE_DOWN};
+    const QKeySequence pressed(event.keyCombination());
+    for (int id : kNoteCommands)
+        for (const QKeySequence& key : WindowAccelerators(id))
+            if (key == pressed) return id;
+    return 0;
 }

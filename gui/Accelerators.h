@@ -11,3 +11,7 @@ class QKeyEvent;
 QList<QKeySequence> WindowAccelerators(int id);
 // The command id a key press in the notation view stands for, or 0.
 int ViewKeyCommand(const QKeyEvent& event);
+// The note command (flat, sharp, dots, ties, moves, octaves, value) whose window key this
+// press is, or 0: such a key reaches the view only while its command is disabled, and the
+// command then says why in the status bar.
+int NoteCommandOfKey(const QKeyEvent& event);

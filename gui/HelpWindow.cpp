@@ -26,9 +26,15 @@ Enter or Ctrl+O), listen to it, and write what you hear in the notation window.<
 <tr><td><b>Left</b>, <b>Right</b></td><td>previous or next note</td></tr>
 <tr><td><b>Ctrl+Left</b>, <b>Ctrl+Right</b></td><td>previous or next measure</td></tr>
 <tr><td><b>Ctrl+Up</b>, <b>Ctrl+Down</b></td><td>previous or next staff</td></tr>
+<tr><td><b>Home</b>, <b>End</b></td><td>first or last note of the measure</td></tr>
+<tr><td><b>Ctrl+Home</b>, <b>Ctrl+End</b></td><td>start or end of the score</td></tr>
 <tr><td><b>8 7 6 5 4 3 2 1 9</b></td><td>breve, whole, half, quarter, eighth, 16th, 32nd, 64th,
 128th: with Auto Entry on the note is entered at once</td></tr>
 <tr><td><b>Shift</b> + those keys</td><td>the same values as rests</td></tr>
+<tr><td><b>A B C D E F G</b></td><td>enter that note, of the current value, on the line or
+space nearest the previous note, with the key signature's accidental (Auto Entry off: only
+move the cursor there)</td></tr>
+<tr><td><b>Alt+Up</b>, <b>Alt+Down</b></td><td>move the note an octave up or down</td></tr>
 <tr><td><b>Enter</b></td><td>add a note of the current value at the cursor's pitch</td></tr>
 <tr><td><b>Ctrl+Enter</b>, <b>Shift+Enter</b></td><td>add a chord note, insert a note</td></tr>
 <tr><td><b>Backspace</b></td><td>delete the note</td></tr>
@@ -39,11 +45,14 @@ Enter or Ctrl+O), listen to it, and write what you hear in the notation window.<
 <tr><td><b>F5</b>, <b>F6</b></td><td>layer 1, layer 2</td></tr>
 <tr><td><b>Ctrl+2</b> ... <b>Ctrl+7</b>, <b>Ctrl+0</b></td><td>tuplets, no tuplet</td></tr>
 <tr><td><b>Ctrl+H</b></td><td>add a harmonic analysis symbol</td></tr>
-<tr><td><b>Ctrl+Z</b>, <b>Ctrl+R</b></td><td>undo, redo</td></tr>
+<tr><td><b>Ctrl+Z</b>; <b>Ctrl+R</b>, <b>Ctrl+Y</b>, <b>Ctrl+Shift+Z</b></td><td>undo; redo</td></tr>
 </table>
 <p>Click to place the cursor; drag, or Shift-click, to select; Ctrl-drag a note up or down
 to move it. A MIDI keyboard works too: hold the keys of a note or chord and press its
-value key.</p>
+value key. When the cursor's line holds no note, the note commands act on the nearest note of
+the cursor's chord. Each note you enter or change sounds briefly; <i>Playback, Play Notes
+While Entering</i> turns that off. The status bar shows the current layer: layer 1 is the
+upper voice (stems up), layer 2 the lower.</p>
 <h3>Seeing the score</h3>
 <table cellspacing="0">
 <tr><td><b>Ctrl+Plus</b>, <b>Ctrl+Minus</b></td><td>zoom in, zoom out (or Ctrl and the mouse

@@ -173,21 +173,39 @@ void CMainFrame::CreateMenus() {
     for (int id : kRestCommands) rests->addAction(m_Actions.Action(id));
     QMenu* tuplets = subMenu(note, "&Tuplet Value");
     for (int id : kTupletCommands) tuplets->addAction(m_Actions.Action(id));
+    QMenu* letters = subMenu(note, "Enter by &Letter");
+    for (int id : kLetterCommands) letters->addAction(m_Actions.Action(id));
     note->addSeparator();
     m_Actions.AddMenuItems(note, {ID_JUMP_NEXT_MEASURE, ID_AUTO_ENTRY, 0});
     QMenu* modify = subMenu(note, "&Modify Note");
-    m_Actions.AddMenuItems(modify, {ID_FLAT, ID_SHARP, ID_DOT_UP, ID_DOT_DOWN, ID_TIE, ID_UNTIE,
-                                    ID_MOVE_UP, ID_MOVE_DOWN, ID_MOVE, ID_SET_VALUE});
+    m_Actions.AddMenuItems(modify,
+                           {ID_FLAT, ID_SHARP, ID_DOT_UP, ID_DOT_DOWN, ID_TIE, ID_UNTIE, ID_MOVE_UP,
+                            ID_MOVE_DOWN, ID_OCTAVE_UP, ID_OCTAVE_DOWN, ID_MOVE, ID_SET_VALUE});
     note->addSeparator();
     m_Actions.AddMenuItems(
         note, {ID_ADD_ANALYSIS, ID_EDIT_ANALYSIS, ID_DELETE_ANALYSIS, ID_CONTINUOUS_ANALYSIS});
 
     QMenu* playback = addMenu("&Playback");
-    m_Actions.AddMenuItems(
-        playback, {ID_CLICK_TRACK_SETTINGS, ID_MIDI_SETTINGS, ID_DEFAULT_TEMPO, 0, ID_PLAY_DOCUMENT,
-                   ID_PLAY_RANGE, ID_PLAY_MEASURE, 0, ID_PLAY_TONIC_TRIAD, ID_PLAY_TONIC_PITCHES,
-                   ID_IDENTIFY_KEY, ID_TONIC_OPTIONS, 0, ID_STOP, 0, ID_PLAY_YOUR_DOCUMENT,
-                   ID_PLAY_YOUR_RANGE, ID_PLAY_YOUR_MEASURE});
+    m_Actions.AddMenuItems(playback, {ID_CLICK_TRACK_SETTINGS,
+                                      ID_MIDI_SETTINGS,
+                                      ID_DEFAULT_TEMPO,
+                                      0,
+                                      ID_PLAY_DOCUMENT,
+                                      ID_PLAY_RANGE,
+                                      ID_PLAY_MEASURE,
+                                      0,
+                                      ID_PLAY_TONIC_TRIAD,
+                                      ID_PLAY_TONIC_PITCHES,
+                                      ID_IDENTIFY_KEY,
+                                      ID_TONIC_OPTIONS,
+                                      0,
+                                      ID_STOP,
+                                      0,
+                                      ID_PLAY_YOUR_DOCUMENT,
+                                      ID_PLAY_YOUR_RANGE,
+                                      ID_PLAY_YOUR_MEASURE,
+                                      0,
+                                      ID_PLAY_WHILE_ENTERING});
 
     QMenu* help = addMenu("&Help");
     m_Actions.AddMenuItems(help, {ID_HELP_FINDER, 0, ID_APP_ABOUT});
@@ -266,7 +284,7 @@ void CMainFrame::CreateStatusBar() {
                                                  {ID_PANE_TIME, "Time:xxxxx"},
                                                  {ID_PANE_STAFF, "Staff:xxxxx"},
                                                  {ID_PANE_MEASURE, "Measure:xxxxx"},
-                                                 {ID_PANE_LAYER, "Layer:xxxx"}};
+                                                 {ID_PANE_LAYER, "Layer 2 (lower)x"}};
     for (const auto& [id, sample] : panes) {
         auto* label = new QLabel;
         label->setFrameShape(QFrame::StyledPanel);
@@ -297,8 +315,9 @@ void CMainFrame::CreateContextMenus() {
     QMenu* tuplets = m_pNoteMenu->addMenu("&Tuplet Value");
     for (int id : kTupletCommands) tuplets->addAction(m_Actions.ContextAction(id));
     QMenu* modify = m_pNoteMenu->addMenu("&Modify Note");
-    m_Actions.AddContextItems(modify, {ID_FLAT, ID_SHARP, ID_DOT_UP, ID_DOT_DOWN, ID_TIE, ID_UNTIE,
-                                       ID_MOVE_UP, ID_MOVE_DOWN, ID_MOVE, ID_SET_VALUE});
+    m_Actions.AddContextItems(
+        modify, {ID_FLAT, ID_SHARP, ID_DOT_UP, ID_DOT_DOWN, ID_TIE, ID_UNTIE, ID_MOVE_UP,
+                 ID_MOVE_DOWN, ID_OCTAVE_UP, ID_OCTAVE_DOWN, ID_MOVE, ID_SET_VALUE});
     m_pNoteMenu->addSeparator();
     m_Actions.AddContextItems(m_pNoteMenu, {ID_ADD_ANALYSIS, ID_EDIT_ANALYSIS, ID_DELETE_ANALYSIS,
                                             0, ID_LAYER_1, ID_LAYER_2});

@@ -362,7 +362,8 @@ void CTesmaraView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CTesmaraView::keyPressEvent(QKeyEvent* event) {
-    const int id = ViewKeyCommand(*event);
+    int id = ViewKeyCommand(*event);
+    if (id == 0) id = NoteCommandOfKey(*event);
     if (id == 0 && m_Doc.m_bEvaluated && !event->text().trimmed().isEmpty() && m_StatusText) {
         // Typing into an evaluated answer changes nothing: say why, as entering a note would.
         const std::string why = m_Doc.GetCommandState(ID_ADD_NOTE).strWhyDisabled;

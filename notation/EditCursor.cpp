@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "notation/Clef.h"
 #include "notation/Harmony.h"
@@ -234,6 +235,57 @@ void CEditCursor::PreviousMeasure() {
     POSITION pos = nullptr;
     const CNote* last = m_pTrack ? m_pTrack->LastChord(pos) : nullptr;
     if (last) SetCursor(index, staff, last->m_nAbsTime);
+}
+
+void CEditCursor::MeasureStart() {
+    if (!m_pMeasure) return;
+    SetCursor(MeasureIndex(), StaffIndex(), 0);
+}
+
+void CEditCursor::MeasureEnd() {
+    if (!m_pMeasure) return;
+    POSITION pos = nullptr;
+    const CNote* last = m_pTrack ? m_pTrack->LastChord(pos) : nullptr;
+    SetCursor(MeasureIndex(), StaffIndex(), last ? last->m_nAbsTime : 0);
+}
+
+void CEditCursor::ScoreStart() {
+    CMusicDoc* score = Score();
+    if (!score || score->GetMeasureCount() == 0) return;
+    SetCursor(0, StaffIn(score->GetMeasure(0), StaffIndex()), 0);
+}
+
+void CEditCursor::ScoreEnd() {
+    CMusicDoc* score = Score();
+    if (!score || score->GetMeasureCount() == 0) return;
+    const int last = score->GetMeasureCount() - 1;
+    SetCursor(last, StaffIn(score->GetMeasure(last), StaffIndex()), 0);
+    MeasureEnd();
+}
+
+CNote* CEditCursor::NearestChordNote() const {
+    if (!m_pTrack) return nullptr;
+    CNote* best = nullptr;
+    long long bestDistance = 0;
+    for (CNote* n : m_pTrack->ElementsAs<CNote>()) {
+        if (n->m_nAbsTime != m_nTime) continue;
+        const long long d = std::llabs(static_cast<long long>(n->m_nPos) - m_nPos);
+        const bool better =
+            !best || d < bestDistance || (d == bestDistance && best->m_bLocked && !n->m_bLocked) ||
+            (d == bestDistance && best->m_bLocked == n->m_bLocked && n->m_nPos < best->m_nPos);
+        if (better) {
+            best = n;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void CEditCursor::SetLine(int pos) {
+    m_nPos = static_cast<int16_t>(std::clamp(pos, INT16_MIN + 0, INT16_MAX + 0));
+    m_pNote = NoteAt(m_pTrack, m_nTime, m_nPos);
+    UpdateCaret();
+    m_bTargetsValid = false;
 }
 
 // ---- targets -------------------------------------------------------------------

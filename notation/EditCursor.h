@@ -44,6 +44,18 @@ class CEditCursor : public CNoteObject {
     // The following measure at time 0, or the preceding one on its last chord.
     void NextMeasure();
     void PreviousMeasure();
+    // The first and the last chord of the measure (time 0 when the track is empty), and the
+    // first chord of the score and the last chord of its last measure; the staff stays.
+    void MeasureStart();
+    void MeasureEnd();
+    void ScoreStart();
+    void ScoreEnd();
+    // The note of the chord at the cursor's time nearest to the cursor's line (an unlocked
+    // one before a locked one at the same distance, the upper one before the lower), or null
+    // when no chord starts there.
+    CNote* NearestChordNote() const;
+    // Moves the cursor's line to a position and finds the note there.
+    void SetLine(int pos);
     // Collects the targets of an action from the cursor or the selection (a no-op while
     // the targets are current).
     void CollectTargets(int command);

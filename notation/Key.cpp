@@ -63,3 +63,27 @@ int CKey::SignatureAccidental(int key, int pos) {
     }
     return 0;
 }
+
+int CKey::TonicLetter(int key, int mode) {
+    // Each sharp moves the major tonic a fifth up (four letters), each flat a fifth down.
+    int letter = 0;
+    if (KeySignature::IsSharp(key))
+        letter = (4 * (key - KeySignature::SharpOffset)) % 7;
+    else if (KeySignature::IsFlat(key))
+        letter = (3 * key) % 7;
+    // The minor tonic lies a sixth above the major one of the same signature.
+    if (mode == KeyMode::Minor) letter = (letter + 5) % 7;
+    return letter;
+}
+
+int CKey::LetterOfPosition(int pos) {
+    const int letter = (-pos) % 7;
+    return letter < 0 ? letter + 7 : letter;
+}
+
+int CKey::NearestPositionOfLetter(int letter, int near) {
+    // Steps up from the reference to the letter, 0 to 6; more than three go down instead.
+    int up = (((letter - LetterOfPosition(near)) % 7) + 7) % 7;
+    if (up > 3) up -= 7;
+    return near - up;
+}

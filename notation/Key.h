@@ -50,6 +50,13 @@ class CKey : public CNoteObject {
     static std::string KeyName(int key, int mode);
     // Accidental the signature gives a staff position: -1 flat, +1 sharp, 0 none.
     static int SignatureAccidental(int key, int pos);
+    // The letter of the key's tonic (0 C, 1 D ... 6 B) for a key code and mode; a code that
+    // does not occur gives C.
+    static int TonicLetter(int key, int mode);
+    // The letter (0 C ... 6 B) of a staff position (steps from middle C, positive downward).
+    static int LetterOfPosition(int pos);
+    // The position of a letter nearest to a position (at most three steps away).
+    static int NearestPositionOfLetter(int letter, int near);
 
     int32_t m_nKey = KeySignature::None;
     int32_t m_nMode = KeyMode::Major;

@@ -18,6 +18,33 @@
 #include "render/TextBlockBox.h"
 
 namespace {
+// Relative luminance of a colour (0 black ... 1 white).
+double Luminance(COLORREF c) {
+    auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) +
+           0.0722 * channel((c >> 16) & 0xFF);
+}
+
+double Contrast(COLORREF a, COLORREF b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The inactive layer's colour, darkened on a light background (lightened on a dark one)
+// until its notes stand out 3 : 1 from the background: set off from the current layer,
+// yet still readable. A colour with that contrast already is drawn as chosen.
+COLORREF Readable(COLORREF color, COLORREF background) {
+    const bool light = Luminance(background) >= 0.5;
+    COLORREF c = color & 0xFFFFFF;
+    for (int step = 0; step < 32 && Contrast(c, background) < 3.0; ++step) {
+        auto mix = [light](int v) { return light ? v * 7 / 8 : v + (255 - v + 7) / 8; };
+        c = RGB(mix(c & 0xFF), mix((c >> 8) & 0xFF), mix((c >> 16) & 0xFF));
+    }
+    return c;
+}
 
 constexpr COLORREF kLockedColor = RGB(255, 0, 0);
 constexpr COLORREF kShadeColor = RGB(176, 176, 176);
@@ -305,11 +332,13 @@ void CScoreDrawer::DrawNoteTracks(const CStaff& staff, const CMeasure& m) {
         if (track.IsEmpty()) continue;
         const int layer = li == 0 ? 0 : 1;
         const bool current = m_Score.m_nCurrentLayer == layer;
-        const COLORREF color = layer == 0
-                                   ? (current ? m_Score.m_Colors[CColorSet::kNotes1]
-                                              : m_Score.m_Colors[CColorSet::kInactiveNotes1])
-                                   : (current ? m_Score.m_Colors[CColorSet::kNotes2]
-                                              : m_Score.m_Colors[CColorSet::kInactiveNotes2]);
+        const COLORREF background = m_Score.m_Colors[CColorSet::kBackground];
+        const COLORREF color =
+            layer == 0
+                ? (current ? m_Score.m_Colors[CColorSet::kNotes1]
+                           : Readable(m_Score.m_Colors[CColorSet::kInactiveNotes1], background))
+                : (current ? m_Score.m_Colors[CColorSet::kNotes2]
+                           : Readable(m_Score.m_Colors[CColorSet::kInactiveNotes2], background));
         m_dc.SetTextColor(color);
         // The groups are shaped from the placed notes before any is drawn: ties reach into the
         // following group.

@@ -42,6 +42,9 @@ int Usage(std::FILE* out = stderr) {
         "Runs the script (standard input when absent), one action per line:\n"
         "  ID                          a command id in decimal (6003, 32771, 8001, 57643 ...);\n"
         "                              prints 'disabled ID' when the command is disabled\n"
+        "                              (33000 ... 33006 enter C D E F G A B by letter name,\n"
+        "                              33007/33008 an octave up/down, 33010 ... 33013 Home,\n"
+        "                              End, Ctrl+Home, Ctrl+End)\n"
         "  click X Y | shift-click X Y the view's mouse clicks, in answer-score coordinates;\n"
         "                              with --width PX, in the window's coordinates when its\n"
         "                              measures wrap into systems PX pixels wide (actual size)\n"
@@ -67,7 +70,8 @@ int Usage(std::FILE* out = stderr) {
         "Messages print as 'message: TEXT', questions as 'question: TEXT -> ANSWER', the status\n"
         "bar's texts as 'status bar: TEXT', an import's warnings as 'warning: TEXT' (line breaks\n"
         "inside a text as \\n), the keys a playback command sounded as 'played: KEY ...' (it\n"
-        "plays at once, on a silent recording output). Evaluate (9000) prints what 'lorvane\n"
+        "plays at once, on a silent recording output; so do entered notes once Play Notes While\n"
+        "Entering (33009), off here, is turned on). Evaluate (9000) prints what 'lorvane\n"
         "evaluate' prints and, with --report, records the result in that report. -o writes the\n"
         "answer as a state file.\n"
         "A MusicXML score (.musicxml, .xml, .mxl) opens as a new exercise, as in the window.\n");
@@ -392,6 +396,9 @@ int RunEdit(const CommandArgs& args) {
 
     CTesmaraApp app;
     app.UpdateStateFilesExist();
+    // Entered notes sound only when the script turns Play Notes While Entering on, so
+    // that a script's output stays what it was without it.
+    app.m_bPlayNotesWhileEntering = false;
     CScriptPlayback playback;
     CTesmaraDoc doc(&app, &playback.Player());
     CPrintingHost host(doc);

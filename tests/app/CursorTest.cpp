@@ -228,9 +228,9 @@ TEST_F(CursorMoves, StatusPanes) {
     EXPECT_EQ(Doc().PaneText(ID_PANE_TIME), "Time: 480");
     EXPECT_EQ(Doc().PaneText(ID_PANE_STAFF), "Staff: 2");
     EXPECT_EQ(Doc().PaneText(ID_PANE_MEASURE), "Measure: 3");
-    EXPECT_EQ(Doc().PaneText(ID_PANE_LAYER), "Layer: 1 ");
+    EXPECT_EQ(Doc().PaneText(ID_PANE_LAYER), "Layer 1 (upper)");
     ASSERT_TRUE(Run(ID_LAYER_2));
-    EXPECT_EQ(Doc().PaneText(ID_PANE_LAYER), "Layer: 2 ");
+    EXPECT_EQ(Doc().PaneText(ID_PANE_LAYER), "Layer 2 (lower)");
     EXPECT_EQ(Doc().PaneText(ID_PANE_TIME), "Time: 0");
     ASSERT_TRUE(Doc().OnNewDocument());
     for (int pane = ID_PANE_NOTE; pane <= ID_PANE_LAYER; ++pane)

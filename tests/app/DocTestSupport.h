@@ -45,8 +45,10 @@ class CTestHost : public CDocumentHost {
     void CloseSummary() override { m_bSummaryOpen = false; }
     bool IsSummaryOpen() const override { return m_bSummaryOpen; }
     void ShowUserPlayback(bool show) override { m_bUserPlayback = show; }
+    void SetStatusText(const std::string& text) override { m_StatusTexts.push_back(text); }
 
     int m_nRedraws = 0;
+    std::vector<std::string> m_StatusTexts;
     std::vector<CSummaryValues> m_Summaries;
     bool m_bSummaryOpen = false;
     bool m_bUserPlayback = false;

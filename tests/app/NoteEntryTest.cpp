@@ -197,6 +197,7 @@ TEST_F(NoteEntry, NotesThatDoNotFitAreRefusedWithTheirMessage) {
 
 TEST_F(NoteEntry, AddChordNoteTakesTheRhythmOfTheChord) {
     Open(kThreeMeasures);
+    Place(0, 0, 0, 0);                             // entry from the line of middle C
     EXPECT_FALSE(Enabled(ID_ADD_CHORD_NOTE));      // no notes yet
     ASSERT_TRUE(Run({ID_VALUE_HALF, ID_DOT_UP}));  // a dotted half C4 at 0
     Doc().m_bAutoEntry = 0;
@@ -218,6 +219,7 @@ TEST_F(NoteEntry, AddChordNoteTakesTheRhythmOfTheChord) {
 
 TEST_F(NoteEntry, ChordNoteOnAFullMeasureIsAcceptedAndKeepsTheCursor) {
     Open(kThreeMeasures);
+    Place(0, 0, 0, 0);  // entry from the line of middle C
     Answer().m_bJumpNextMeasure = 0;
     ASSERT_TRUE(Run({ID_VALUE_HALF, ID_VALUE_HALF}));
     Answer().m_bJumpNextMeasure = 1;
@@ -256,6 +258,7 @@ TEST_F(NoteEntry, InsertNoteMovesTheNotesFromTheCursorOn) {
 
 TEST_F(NoteEntry, InsertNoteNeedsNotesInTheTrackAndIgnoresHeldKeys) {
     Open(kThreeMeasures);
+    Place(0, 0, 0, 0);  // entry from the line of middle C
     EXPECT_FALSE(Enabled(ID_INSERT_NOTE));
     ASSERT_TRUE(Run(ID_VALUE_QUARTER));
     Doc().m_bAutoEntry = 0;
@@ -315,8 +318,10 @@ TEST_F(NoteEntry, DeletingTheOnlyChordsLeavesTheCursorAtZero) {
     Place(0, 0, 480, -2);
     ASSERT_TRUE(Run(ID_DELETE_NOTE));
     EXPECT_EQ(Where(), "1/1/0/-2");
+    Place(0, 0, 480, 0);
+    EXPECT_FALSE(Enabled(ID_DELETE_NOTE));  // no chord at 480
     Place(0, 0, 0, 0);
-    EXPECT_FALSE(Enabled(ID_DELETE_NOTE));  // nothing at C4
+    EXPECT_TRUE(Enabled(ID_DELETE_NOTE));  // nothing at C4, but the chord's D4 is found
 }
 
 TEST_F(NoteEntry, HeldKeysBecomeTheChord) {
@@ -398,18 +403,19 @@ TEST_F(NoteEntry, AHeldChordThatFillsTheMeasureAdvancesEvenWhenJoiningAChord) {
 
 TEST_F(NoteEntry, LayersAreFilledSeparately) {
     Open(kThreeMeasures);
+    Place(0, 0, 0, 0);  // entry from the line of middle C
     ASSERT_TRUE(Run({ID_VALUE_QUARTER, ID_VALUE_QUARTER}));
     ASSERT_TRUE(Run(ID_LAYER_2));
     EXPECT_TRUE(Checked(ID_LAYER_2));
     EXPECT_FALSE(Checked(ID_LAYER_1));
     EXPECT_EQ(Where(), "1/1/0/0");
-    EXPECT_EQ(Doc().PaneText(ID_PANE_LAYER), "Layer: 2 ");
+    EXPECT_EQ(Doc().PaneText(ID_PANE_LAYER), "Layer 2 (lower)");
     Cursor().m_nPos = 2;
     ASSERT_TRUE(Run(ID_VALUE_HALF));
     EXPECT_EQ(Notes(0, 0, 1), (NoteList{"0:A3:2"}));
     EXPECT_EQ(Notes(0, 0, 0), (NoteList{"0:C4:4", "480:C4:4"}));
     ASSERT_TRUE(Run(ID_LAYER_1));
-    EXPECT_EQ(Doc().PaneText(ID_PANE_LAYER), "Layer: 1 ");
+    EXPECT_EQ(Doc().PaneText(ID_PANE_LAYER), "Layer 1 (upper)");
     ASSERT_TRUE(Run(ID_VALUE_HALF));
     EXPECT_EQ(Notes(0, 0, 0).back(), "960:A3:2");
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <map>
+#include <vector>
 
 #include "app/CommandTable.h"
 #include "gui/Accelerators.h"
@@ -45,7 +47,18 @@ TEST(ViewKeys, EveryKeyOfTheViewHasItsCommand) {
         {Qt::Key_Exclam, Qt::ShiftModifier, 14, ID_REST_QUARTER},
         {Qt::Key_5, Qt::ControlModifier, 0, 0},  // Ctrl+5 is a tuplet, a window key
         {Qt::Key_0, Qt::NoModifier, 0, 0},
-        {Qt::Key_A, Qt::NoModifier, 0, 0},
+        // The letter names enter notes; with Shift, Ctrl or Alt they are no view keys.
+        {Qt::Key_A, Qt::NoModifier, 0, ID_LETTER_A},
+        {Qt::Key_C, Qt::NoModifier, 0, ID_LETTER_C},
+        {Qt::Key_G, Qt::NoModifier, 0, ID_LETTER_G},
+        {Qt::Key_H, Qt::NoModifier, 0, 0},
+        {Qt::Key_C, Qt::ShiftModifier, 0, 0},
+        {Qt::Key_F, Qt::ControlModifier, 0, 0},  // Evaluate, a window key
+        {Qt::Key_Home, Qt::NoModifier, 0, ID_CURSOR_MEASURE_START},
+        {Qt::Key_End, Qt::NoModifier, 0, ID_CURSOR_MEASURE_END},
+        {Qt::Key_Home, Qt::ControlModifier, 0, ID_CURSOR_SCORE_START},
+        {Qt::Key_End, Qt::ControlModifier, 0, ID_CURSOR_SCORE_END},
+        {Qt::Key_End, Qt::ShiftModifier, 0, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Command(c.key, c.mods, c.scan), c.id) << c.key;
 }
@@ -56,9 +69,34 @@ TEST(ViewKeys, WindowAcceleratorsCoverTheMenuKeys) {
     EXPECT_EQ(WindowAccelerators(ID_DOT_DOWN).value(0), QKeySequence("Shift+F9"));
     EXPECT_EQ(WindowAccelerators(ID_TUPLET_4).value(0), QKeySequence("Ctrl+4"));
     EXPECT_EQ(WindowAccelerators(ID_PLAY_MEASURE).value(0), QKeySequence("Ctrl+Space"));
+    // Redo has the keys of other programs too; the octave keys clash with no other key.
+    EXPECT_EQ(WindowAccelerators(ID_EDIT_REDO),
+              (QList<QKeySequence>{QKeySequence("Ctrl+R"), QKeySequence("Ctrl+Y"),
+                                   QKeySequence("Ctrl+Shift+Z")}));
+    EXPECT_EQ(WindowAccelerators(ID_OCTAVE_UP).value(0), QKeySequence("Alt+Up"));
+    EXPECT_EQ(WindowAccelerators(ID_OCTAVE_DOWN).value(0), QKeySequence("Alt+Down"));
     // Keys the view handles itself are no window accelerators.
     EXPECT_TRUE(WindowAccelerators(ID_ADD_NOTE).isEmpty());
     EXPECT_TRUE(WindowAccelerators(ID_VALUE_BREVE).isEmpty());
+}
+
+TEST(ViewKeys, NoTwoCommandsShareAKey) {
+    // Every key of the window and of the view, with the commands that use it.
+    std::map<QString, std::vector<int>> users;
+    for (const CCommandInfo& c : CommandTable()) {
+        for (const QKeySequence& key : WindowAccelerators(c.nId))
+            users[key.toString()].push_back(c.nId);
+    }
+    for (int key = Qt::Key_A; key <= Qt::Key_Z; ++key)
+        for (Qt::KeyboardModifiers mods :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            const int id = Command(key, mods);
+            if (id != 0)
+                users[QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key))).toString()]
+                    .push_back(id);
+        }
+    for (const auto& [key, ids] : users)
+        EXPECT_EQ(ids.size(), 1u) << key.toStdString() << " is used by " << ids.size();
 }
 
 }  // namespace

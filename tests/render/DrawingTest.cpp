@@ -215,7 +215,7 @@ TEST(DrawingTest, LockedNotesAreRedInEveryLayerState) {
     auto heads = dc.Glyphs(glyph::kBlack);
     ASSERT_EQ(heads.size(), 2u);
     EXPECT_EQ(heads[0]->crText, RGB(255, 0, 0));
-    EXPECT_EQ(heads[1]->crText, RGB(192, 192, 192));
+    EXPECT_EQ(heads[1]->crText, RGB(147, 147, 147));  // the inactive grey, made readable
     score->m_nCurrentLayer = 0;
     dc.Clear();
     DrawAll(*score, dc);
@@ -414,4 +414,30 @@ TEST(DrawingTest, TempoTextAndMidiMarks) {
     // The later insertion at the same time stands first: controller 99 gets the volume icon.
     EXPECT_EQ(icons[0]->args, (std::vector<int>{10, -24, 172}));
     EXPECT_EQ(icons[1]->args[2], 175);
+}
+
+TEST(DrawingTest, TheInactiveLayerStaysReadableOnItsBackground) {
+    struct Case {
+        const char* name;
+        COLORREF inactive, background, drawn;
+    };
+    const Case cases[] = {
+        {"the default pale grey on white is darkened", RGB(192, 192, 192), RGB(255, 255, 255),
+         RGB(147, 147, 147)},
+        {"a colour that stands out is kept", RGB(0, 0, 200), RGB(255, 255, 255), RGB(0, 0, 200)},
+        {"a dark grey on black is lightened", RGB(40, 40, 40), RGB(0, 0, 0), RGB(91, 91, 91)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto score = MakeScore(1);
+        AddTestNote(score->GetMeasure(0), 0, 1, NoteValue::Quarter, 0);  // layer 2
+        score->m_Colors[CColorSet::kInactiveNotes2] = c.inactive;
+        score->m_Colors[CColorSet::kBackground] = c.background;
+        score->m_nCurrentLayer = 0;
+        CRecordingCanvas dc;
+        DrawAll(*score, dc);
+        auto heads = dc.Glyphs(glyph::kBlack);
+        ASSERT_EQ(heads.size(), 1u);
+        EXPECT_EQ(heads[0]->crText, c.drawn);
+    }
 }

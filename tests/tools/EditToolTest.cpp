@@ -47,16 +47,16 @@ TEST_F(EditTool, EntryRefusalUndoAndTheStatusPanes) {
         "8007\nstatus\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out,
-              "Note: C\tTime: 480\tStaff: 1\tMeasure: 1\tLayer: 1\n"
+              "Note: C\tTime: 480\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n"
               "message: This note is too long to fit in this measure.\n"
-              "Note: C\tTime: 1440\tStaff: 1\tMeasure: 1\tLayer: 1\n"
+              "Note: C\tTime: 1440\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n"
               "57643 enabled unchecked Undo Add note\tCtrl+Z\n"
               "57643 enabled unchecked Undo Add note\tCtrl+Z\n"
               "57644 enabled unchecked Redo Add note\tCtrl+R\n"
               "disabled 32772\n"
-              "Note: A\tTime: 0\tStaff: 1\tMeasure: 1\tLayer: 1\n"
-              "Note: A\tTime: 0\tStaff: 1\tMeasure: 2\tLayer: 1\n"
-              "Note: A\tTime: 960\tStaff: 1\tMeasure: 1\tLayer: 1\n");
+              "Note: A\tTime: 0\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n"
+              "Note: A\tTime: 0\tStaff: 1\tMeasure: 2\tLayer 1 (upper)\n"
+              "Note: A\tTime: 960\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n");
 }
 
 TEST_F(EditTool, ClicksHeldKeysAndTheMoveDialogWriteTheAnswer) {
@@ -80,9 +80,9 @@ TEST_F(EditTool, ClicksHeldKeysAndTheMoveDialogWriteTheAnswer) {
         "-o " + Quote(out));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out,
-              "Note: F\tTime: 0\tStaff: 1\tMeasure: 1\tLayer: 1\n"
-              "Note: G\tTime: 0\tStaff: 1\tMeasure: 2\tLayer: 1\n"
-              "Note: D\tTime: 0\tStaff: 1\tMeasure: 2\tLayer: 1\n");
+              "Note: F\tTime: 0\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n"
+              "Note: G\tTime: 0\tStaff: 1\tMeasure: 2\tLayer 1 (upper)\n"
+              "Note: D\tTime: 0\tStaff: 1\tMeasure: 2\tLayer 1 (upper)\n");
     const ToolRun dump = RunTool("dump " + Quote(out));
     ASSERT_EQ(dump.status, 0) << dump.out;
     std::string midi;
@@ -92,10 +92,45 @@ TEST_F(EditTool, ClicksHeldKeysAndTheMoveDialogWriteTheAnswer) {
     EXPECT_EQ(midi, "77 60 64 67 47 ");
 }
 
+TEST_F(EditTool, AMelodyByLetterNamesWithOctavesAndTheNewCursorKeys) {
+    const std::string out = m_Folder.Path("letters.lvz");
+    const ToolRun r = Edit(
+        "status\n"               // the cursor starts on the tonic nearest the middle line: C5
+        "33002\n33000\n33004\n"  // E5 C5 G4, each nearest the note before
+        "33007\n"                // G4 an octave up
+        "33003\n"                // F5 fills the measure: on to measure 2
+        "33008\n"                // the F5 just entered goes down an octave
+        "status\n"
+        "33012\n33011\n"  // Ctrl+Home, End
+        "status\n"
+        "state 33009\n"
+        "33013\n"  // Ctrl+End: the empty last measure
+        "33009\n"  // entered notes sound from now on
+        "33001\n"  // D4, nearest the F4 of the measure before
+        "state 33009\n",
+        "-o " + Quote(out));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "Note: C\tTime: 0\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n"
+              "Note: F\tTime: 0\tStaff: 1\tMeasure: 2\tLayer 1 (upper)\n"
+              "Note: F\tTime: 1440\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n"
+              "33009 enabled unchecked Play &Notes While Entering\n"
+              "played: 62\n"
+              "33009 enabled checked Play &Notes While Entering\n");
+    const ToolRun dump = RunTool("dump " + Quote(out));
+    ASSERT_EQ(dump.status, 0) << dump.out;
+    std::string midi;
+    for (size_t at = dump.out.find("m_nMidiVal = "); at != std::string::npos;
+         at = dump.out.find("m_nMidiVal = ", at + 1))
+        midi += dump.out.substr(at + 13, dump.out.find('\n', at) - at - 13) + " ";
+    EXPECT_EQ(midi, "76 72 79 65 62 ");
+}
+
 TEST_F(EditTool, EvaluateRecordsTheResultInTheReport) {
     const std::string report = m_Folder.Path("student.lvr");
     const ToolRun r = Edit(
         "state 9000\n"
+        "8001\n8001\n8001\n8001\n8001\n8001\n8001\n"  // from the tonic line C5 to C4
         "6003\n8000\n6003\n8000\n6003\n8000\n6003\n8000\n6001\n"
         "9000\n"
         "state 9000\n"

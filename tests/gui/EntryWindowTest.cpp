@@ -1,0 +1,103 @@
+// Fluent entry in the window, with real key presses into the view: letters, octave keys,
+// the redo keys, Home and End, the reason a key did nothing, the layer pane and the sound
+// of what is entered.
+#include <QLabel>
+
+#include "notation/Measure.h"
+#include "notation/Staff.h"
+#include "tests/gui/WindowTestSupport.h"
+
+namespace {
+class EntryWindow : public CWindowTest {
+  protected:
+    void SetUp() override {
+        CWindowTest::SetUp();
+        m_Prompts.m_DefaultYesNo = EPromptAnswer::No;
+    }
+    // "C Major, Stepwise": C4 and D4 given at the start of measure 1.
+    void OpenMelody() {
+        OpenFromBrowser({"2 Melodic Dictation", "1 Treble Clef", "01 C Major, Stepwise"});
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(&View(), key, mods);
+        QApplication::processEvents();
+    }
+    // The MIDI values of layer 1 of staff 1 in a measure of the answer (from 0).
+    std::vector<int> Midi(int measure) {
+        std::vector<int> out;
+        const CMeasure* m = Doc().m_pAnswer->GetMeasure(measure);
+        for (const CNote* n : m->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>())
+            out.push_back(n->m_nMidiVal);
+        return out;
+    }
+    QString PaneText(int id) { return Frame().Pane(id)->text(); }
+    const CEditCursor& Cursor() { return Doc().m_pAnswer->m_Cursor; }
+};
+
+TEST_F(EntryWindow, AMelodyEnteredByLetterNamesWithOctaveAndRedoKeys) {
+    Start();
+    OpenMelody();
+    ASSERT_TRUE(View().hasFocus());
+    // The cursor starts on the first given note, C4.
+    EXPECT_EQ(Cursor().m_nPos, 0);
+    EXPECT_EQ(PaneText(ID_PANE_NOTE), "Note: C");
+    EXPECT_EQ(PaneText(ID_PANE_LAYER), "Layer 1 (upper)");
+
+    Key(Qt::Key_E);
+    Key(Qt::Key_C);  // measure 1 is full: on to measure 2
+    Key(Qt::Key_D);
+    EXPECT_EQ(Midi(0), (std::vector<int>{60, 62, 64, 60}));
+    EXPECT_EQ(Midi(1), (std::vector<int>{62}));
+    Key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(Midi(1), (std::vector<int>{74}));
+    Key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Midi(1), (std::vector<int>{62}));
+
+    // Ctrl+Z takes the octave back; Ctrl+Y and Ctrl+Shift+Z redo like Ctrl+R.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Midi(1), (std::vector<int>{74}));
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Midi(1), (std::vector<int>{62}));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Midi(1), (std::vector<int>{62}));
+
+    // The letters sounded on the program's output.
+    std::vector<int> heard;
+    for (const CRecordedMessage& m : m_pMidi->m_Recording.Messages())
+        if ((m.message & 0xF0) == 0x90 && ((m.message >> 16) & 0x7F) > 0)
+            heard.push_back((m.message >> 8) & 0x7F);
+    ASSERT_GE(heard.size(), 3u);
+    EXPECT_EQ(std::vector<int>(heard.begin(), heard.begin() + 3), (std::vector<int>{64, 60, 62}));
+}
+
+TEST_F(EntryWindow, HomeEndAndTheReasonAKeyDidNothing) {
+    Start();
+    OpenMelody();
+    Key(Qt::Key_E);
+    Key(Qt::Key_C);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(PaneText(ID_PANE_MEASURE), "Measure: 1");
+    EXPECT_EQ(PaneText(ID_PANE_TIME), "Time: 0");
+    Key(Qt::Key_End);
+    EXPECT_EQ(PaneText(ID_PANE_TIME), "Time: 1440");
+    Key(Qt::Key_Home);
+    EXPECT_EQ(PaneText(ID_PANE_TIME), "Time: 0");
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(PaneText(ID_PANE_MEASURE), "Measure: 8");
+
+    // Measure 8 is empty: F8 has nothing to sharpen and the status bar says why.
+    Key(Qt::Key_F8);
+    EXPECT_TRUE(StatusText().startsWith("No note to sharpen")) << StatusText().toStdString();
+    // A note off the cursor's line is found: the given D4 sharpened from the line of A4 is
+    // refused as a given note, with its reason.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Right);
+    for (int i = 0; i < 4; ++i) Key(Qt::Key_Up);
+    Key(Qt::Key_F8);
+    EXPECT_EQ(StatusText(), "This note is given by the exercise and cannot be changed.");
+    EXPECT_EQ(Midi(0), (std::vector<int>{60, 62, 64, 60}));
+    // The Playback menu's item is on and checked.
+    EXPECT_TRUE(Frame().CommandState(ID_PLAY_WHILE_ENTERING).bChecked);
+}
+}  // namespace
