@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "generate/CheckScore.h"
 #include "generate/CheckHarmony.h"
+#include "generate/CheckScore.h"
 #include "generate/RuleChecker.h"
 
 using CFaultList = std::vector<CRuleFault>;

@@ -16,6 +16,7 @@
 #include "generate/ChoraleLevels.h"
 #include "generate/ChoraleProgression.h"
 #include "generate/ChoraleVoicing.h"
+#include "generate/RuleChecker.h"
 #include "notation/TextBlock.h"
 #include "tests/generate/ChoraleRules.h"
 #include "tests/source/CompilerTestUtil.h"
@@ -80,6 +81,9 @@ TEST(ChoraleGenerator, EveryLevelKeepsTheRulesOverManySeeds) {
             EXPECT_EQ(score.GetMeasureCount(), ChoraleLevelPlan(level).measures);
             const std::vector<std::string> faults = chorale_rules::ChoraleFaults(score);
             EXPECT_TRUE(faults.empty()) << Joined(faults) << ex.source;
+            // The program's own rule checker, which teachers use, finds nothing either.
+            for (const CRuleFault& fault : CheckExercise(score))
+                ADD_FAILURE() << FaultText(fault) << "\n" << ex.source;
             // Notes and analysis are graded, in every voice.
             EXPECT_NE(options.m_bAnalysis, 0);
             EXPECT_NE(options.m_bPitch, 0);
