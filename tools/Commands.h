@@ -22,3 +22,4 @@ int RunPlay(const CommandArgs& args);
 int RunEdit(const CommandArgs& args);
 int RunImport(const CommandArgs& args);
 int RunGrade(const CommandArgs& args);
+int RunGenerate(const CommandArgs& args);

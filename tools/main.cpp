@@ -34,6 +34,8 @@ void PrintUsage(std::FILE* out) {
         "         [--option NAME=VALUE ...]  an exercise from a MusicXML score\n"
         "  grade EXERCISES_DIR ANSWERS_DIR [--csv OUT.csv] [--reports DIR]\n"
         "                                  evaluate the saved states of a class\n"
+        "  generate KIND --level N [--seed S] [--key K] [--clef C] [--measures M] [--count C]\n"
+        "         -o OUT.lvq|DIR           generated practice exercises\n"
         "Options:\n"
         "  -h, --help                      show this help and exit\n"
         "  --version                       show the version and exit\n"
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const CommandArgs&)> commands = {
         {"dump", RunDump},     {"evaluate", RunEvaluate}, {"compile", RunCompile},
         {"render", RunRender}, {"play", RunPlay},         {"edit", RunEdit},
-        {"import", RunImport}, {"grade", RunGrade}};
+        {"import", RunImport}, {"grade", RunGrade},       {"generate", RunGenerate}};
     auto it = commands.find(first);
     if (it == commands.end()) return Refuse("unknown command", argv[1]);
     InstallHarmonyParser();
