@@ -374,6 +374,9 @@ void CMainFrame::RunCommand(int id) {
         bar->setVisible(!bar->isVisible());
     } else if (id == ID_VIEW_STATUS_BAR) {
         statusBar()->setVisible(!statusBar()->isVisible());
+    } else if (id == ID_NEW_PRACTICE || id == ID_NEXT_PRACTICE) {
+        // Window commands: they make a file and open it, whatever the document holds.
+        m_Practice.Run(id);
     } else if (id == ID_HELP || id == ID_CONTEXT_HELP || id == ID_HELP_FINDER) {
         ShowHelp(this);
     } else {
