@@ -126,6 +126,9 @@ enum ECommandId : int {
     ID_ZOOM_IN = 33101,
     ID_ZOOM_OUT = 33102,
     ID_ZOOM_ACTUAL = 33103,
+    // Generated practice exercises.
+    ID_NEW_PRACTICE = 33300,
+    ID_NEXT_PRACTICE = 33301,
     ID_FILE_OPEN = 57601,
     // Opens a MusicXML score with a RomanText analysis laid on it as its harmony symbols.
     ID_OPEN_SCORE_ANALYSIS = 33400,

@@ -12,6 +12,8 @@ QList<QKeySequence> WindowAccelerators(int id) {
             return {QKeySequence("Ctrl+F")};
         case ID_FILE_OPEN:
             return {QKeySequence("Ctrl+O")};
+        case ID_NEXT_PRACTICE:
+            return {QKeySequence("Ctrl+Shift+N")};
         case ID_EDIT_UNDO:
             return {QKeySequence("Ctrl+Z")};
         case ID_EDIT_REDO:

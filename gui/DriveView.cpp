@@ -186,6 +186,20 @@ void CDriveView::FillTree(const QString& path, QTreeWidgetItem* parent) {
     --depth;
 }
 
+void CDriveView::ShowFolderItem(const QString& text, const QString& folder) {
+    // The item carries the folder's absolute path as its name, so the paths of the
+    // exercises below it are absolute and do not depend on the library's root.
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        if (topLevelItem(i)->data(0, kNameRole).toString() != folder) continue;
+        delete takeTopLevelItem(i);
+        break;
+    }
+    if (!QFileInfo(folder).isDir()) return;
+    QTreeWidgetItem* item = InsertSorted(this, nullptr, text, kFolder, folder);
+    FillTree(folder, item);
+    item->setExpanded(true);
+}
+
 QString CDriveView::GetItemPath(const QTreeWidgetItem* item) {
     QString path;
     bool first = true;

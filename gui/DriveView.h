@@ -18,6 +18,9 @@ class CDriveView : public QTreeWidget {
     QString ReadRoot();
     // Fills the tree below a parent from a folder (relative to the root; empty: the root).
     void FillTree(const QString& path, QTreeWidgetItem* parent);
+    // Shows a folder outside the library as a top-level item with the given text (again,
+    // with what it holds now, when it is shown already); nothing while it does not exist.
+    void ShowFolderItem(const QString& text, const QString& folder);
     // The path of an item relative to the root.
     static QString GetItemPath(const QTreeWidgetItem* item);
     // The full path of the selected exercise, empty when the selection is no exercise.

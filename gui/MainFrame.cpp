@@ -57,13 +57,24 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
       m_Actions(
           this, [this](int id) { return CommandState(id); }, [this](int id) { RunCommand(id); }),
       m_Playback(doc, app, player, this),
-      m_Settings(doc, app, player, this) {
+      m_Settings(doc, app, player, this),
+      m_Practice(app, this) {
     setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
     setAnimated(false);
 
     m_pBrowser = new CDriveView(dataFolder);
     m_pBrowser->m_OpenFile = [this](const QString& path) { OpenDocumentFile(path); };
+    // Practice exercises live outside the library, in the user's data folder; the browser
+    // shows their folder beside the library's and again after each new exercise.
+    m_Practice.m_OpenFile = [this](const std::string& path) {
+        return OpenDocumentFile(QString::fromStdString(path));
+    };
+    m_Practice.m_FolderChanged = [this] {
+        m_pBrowser->ShowFolderItem(kPracticeFolderName,
+                                   QString::fromStdString(m_Practice.Folder()));
+    };
+    m_Practice.m_FolderChanged();
     m_pView = new CTesmaraView(doc, app);
     m_pView->m_RunCommand = [this](int id) { RunCommand(id); };
     m_pView->m_CursorMoved = [this] { UpdateCommandUI(); };
@@ -147,7 +158,8 @@ void CMainFrame::CreateMenus() {
     QMenu* file = addMenu("&File");
     m_Actions.AddMenuItems(
         file, {ID_OPEN_SCORE_ANALYSIS, 0, ID_EVALUATE, ID_EVALUATION_OPTIONS, ID_SHOW_SUMMARY,
-               ID_SHOW_REPORT, 0, ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_APP_EXIT});
+               ID_SHOW_REPORT, 0, ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_NEW_PRACTICE,
+               ID_NEXT_PRACTICE, 0, ID_APP_EXIT});
 
     QMenu* edit = addMenu("&Edit");
     m_Actions.AddMenuItems(edit, {ID_EDIT_UNDO, ID_UNDO_MULTIPLE, ID_EDIT_REDO, ID_REDO_MULTIPLE,
@@ -381,6 +393,7 @@ CCommandState CMainFrame::CommandState(int id) {
         s.bEnabled = true;
         return s;
     }
+    if (m_Practice.State(id, s)) return s;
     s = m_Doc.GetCommandState(id);
     // Open with the focus in the browser opens its selection: only an exercise.
     if (id == ID_FILE_OPEN && m_pBrowser->hasFocus())
@@ -393,6 +406,9 @@ void CMainFrame::RunCommand(int id) {
         bar->setVisible(!bar->isVisible());
     } else if (id == ID_VIEW_STATUS_BAR) {
         statusBar()->setVisible(!statusBar()->isVisible());
+    } else if (id == ID_NEW_PRACTICE || id == ID_NEXT_PRACTICE) {
+        // Window commands: they make a file and open it, whatever the document holds.
+        m_Practice.Run(id);
     } else if (id == ID_HELP || id == ID_CONTEXT_HELP || id == ID_HELP_FINDER) {
         ShowHelp(this);
     } else {
@@ -425,7 +441,7 @@ bool CMainFrame::OnHostCommand(int id) {
             return true;
         }
         default:
-            return m_Settings.Run(id) || m_Playback.Run(id);
+            return m_Practice.Run(id) || m_Settings.Run(id) || m_Playback.Run(id);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "gui/CommandActions.h"
 #include "gui/ImportWarningsDialog.h"
 #include "gui/PlaybackCommands.h"
+#include "gui/PracticeCommands.h"
 #include "gui/SettingsCommands.h"
 #include "gui/SummaryWindow.h"
 
@@ -39,6 +40,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     void ShowSummary(const CSummaryValues& values) override;
     void CloseSummary() override;
     bool IsSummaryOpen() const override;
+    // The practice-exercise commands (the window tests answer their dialog).
+    CPracticeCommands& Practice() { return m_Practice; }
     bool OnHostCommand(int id) override;
     void RunPlayback(const std::function<void()>& play) override;
     std::function<void(int ms)> PlaybackWait() override;
@@ -108,6 +111,7 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CCommandActions m_Actions;
     CPlaybackCommands m_Playback;
     CSettingsCommands m_Settings;
+    CPracticeCommands m_Practice;
     CTesmaraView* m_pView = nullptr;
     CDriveView* m_pBrowser = nullptr;
     QSplitter* m_pSplitter = nullptr;

@@ -23,3 +23,4 @@ int RunEdit(const CommandArgs& args);
 int RunImport(const CommandArgs& args);
 int RunGrade(const CommandArgs& args);
 int RunCheck(const CommandArgs& args);
+int RunGenerate(const CommandArgs& args);

@@ -35,6 +35,8 @@ void PrintUsage(std::FILE* out) {
         "  grade EXERCISES_DIR ANSWERS_DIR [--csv OUT.csv] [--reports DIR]\n"
         "                                  evaluate the saved states of a class\n"
         "  check EXERCISE.lvq [...]        list the faults of the music rules in exercises\n"
+        "  generate KIND --level N [--seed S] [--key K] [--clef C] [--measures M] [--count C]\n"
+        "         -o OUT.lvq|DIR           generated practice exercises\n"
         "Options:\n"
         "  -h, --help                      show this help and exit\n"
         "  --version                       show the version and exit\n"
@@ -66,9 +68,10 @@ int main(int argc, char** argv) {
     }
     if (first.size() > 1 && first[0] == '-') return Refuse("unknown option", argv[1]);
     const std::map<std::string, int (*)(const CommandArgs&)> commands = {
-        {"dump", RunDump},     {"evaluate", RunEvaluate}, {"compile", RunCompile},
-        {"render", RunRender}, {"play", RunPlay},         {"edit", RunEdit},
-        {"import", RunImport}, {"grade", RunGrade},       {"check", RunCheck}};
+        {"dump", RunDump},        {"evaluate", RunEvaluate}, {"compile", RunCompile},
+        {"render", RunRender},    {"play", RunPlay},         {"edit", RunEdit},
+        {"import", RunImport},    {"grade", RunGrade},       {"check", RunCheck},
+        {"generate", RunGenerate}};
     auto it = commands.find(first);
     if (it == commands.end()) return Refuse("unknown command", argv[1]);
     InstallHarmonyParser();

@@ -1,0 +1,173 @@
+#include "generate/SpelledPitch.h"
+
+#include "notation/Clef.h"
+#include "notation/Key.h"
+
+namespace {
+
+// Semitones of the natural letters C D E F G A B above C.
+constexpr int kLetterSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
+// Semitones of each degree above the tonic.
+constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
+constexpr int kNaturalMinor[7] = {0, 2, 3, 5, 7, 8, 10};
+constexpr int kHarmonicMinor[7] = {0, 2, 3, 5, 7, 8, 11};
+// Letters of the major keys by sharps (positive) or flats: the tonic letter and alteration.
+constexpr int kNaturalMajorFifths[7] = {0, 2, 4, -1, 1, 3, 5};
+
+int FloorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int Mod(int a, int b) {
+    return a - b * FloorDiv(a, b);
+}
+
+int NaturalMidi(int step) {
+    return 12 * (FloorDiv(step, 7) + 1) + kLetterSemitones[Mod(step, 7)];
+}
+
+const int* ScaleSemitones(EScale scale) {
+    switch (scale) {
+        case EScale::Major:
+            return kMajor;
+        case EScale::NaturalMinor:
+            return kNaturalMinor;
+        case EScale::HarmonicMinor:
+            return kHarmonicMinor;
+    }
+    return kMajor;
+}
+
+}  // namespace
+
+int CSpelledPitch::Midi() const {
+    return NaturalMidi(step) + alter;
+}
+
+std::string CSpelledPitch::Text() const {
+    std::string text(1, "CDEFGAB"[Mod(step, 7)]);
+    switch (alter) {
+        case -2:
+            text += "bb";
+            break;
+        case -1:
+            text += "b";
+            break;
+        case 1:
+            text += "#";
+            break;
+        case 2:
+            text += "x";
+            break;
+        default:
+            break;
+    }
+    return text + std::to_string(FloorDiv(step, 7));
+}
+
+bool CInterval::IsConsonance() const {
+    if (IsAltered()) return false;
+    switch (Simple()) {
+        case 0:
+        case 4:
+            return quality == EIntervalQuality::Perfect;
+        case 2:
+        case 5:
+            return true;
+        default:
+            return false;
+    }
+}
+
+CInterval IntervalBetween(const CSpelledPitch& a, const CSpelledPitch& b) {
+    int steps = b.step - a.step;
+    int semis = b.Midi() - a.Midi();
+    if (steps < 0 || (steps == 0 && semis < 0)) {
+        steps = -steps;
+        semis = -semis;
+    }
+    CInterval iv;
+    iv.number = steps;
+    iv.semitones = semis < 0 ? -semis : semis;
+    // The size the interval would have between natural letters in a major scale from C,
+    // which is a perfect or major interval of the same number.
+    const int simple = steps % 7;
+    const int reference = kMajor[simple] + 12 * (steps / 7);
+    const int diff = semis - reference;
+    const bool perfectKind = simple == 0 || simple == 3 || simple == 4;
+    if (perfectKind) {
+        iv.quality = diff == 0  ? EIntervalQuality::Perfect
+                     : diff > 0 ? EIntervalQuality::Augmented
+                                : EIntervalQuality::Diminished;
+    } else {
+        iv.quality = diff == 0    ? EIntervalQuality::Major
+                     : diff == -1 ? EIntervalQuality::Minor
+                     : diff > 0   ? EIntervalQuality::Augmented
+                                  : EIntervalQuality::Diminished;
+    }
+    return iv;
+}
+
+CScaleKey CScaleKey::FromSignature(int signature, int mode) {
+    int fifths = 0;
+    if (KeySignature::IsFlat(signature))
+        fifths = -signature;
+    else if (KeySignature::IsSharp(signature))
+        fifths = signature - KeySignature::SharpOffset;
+    const bool minor = mode == KeyMode::Minor;
+    // The tonic of a minor key is that of the major key three fifths further sharp.
+    const int tonicFifths = minor ? fifths + 3 : fifths;
+    CScaleKey key;
+    key.scale = minor ? EScale::HarmonicMinor : EScale::Major;
+    for (int letter = 0; letter < 7; ++letter) {
+        const int diff = tonicFifths - kNaturalMajorFifths[letter];
+        if (diff % 7 != 0) continue;
+        key.tonicStep = 28 + letter;
+        key.tonicAlter = diff / 7;
+        break;
+    }
+    return key;
+}
+
+CSpelledPitch CScaleKey::Degree(int degree, int chroma) const {
+    CSpelledPitch p;
+    p.step = tonicStep + degree;
+    const int tonicMidi = NaturalMidi(tonicStep) + tonicAlter;
+    const int midi =
+        tonicMidi + 12 * FloorDiv(degree, 7) + ScaleSemitones(scale)[Mod(degree, 7)] + chroma;
+    p.alter = midi - NaturalMidi(p.step);
+    return p;
+}
+
+CScaleKey CScaleKey::WithTonicNear(int lowStep) const {
+    CScaleKey key = *this;
+    while (key.tonicStep < lowStep) key.tonicStep += 7;
+    while (key.tonicStep - 7 >= lowStep) key.tonicStep -= 7;
+    return key;
+}
+
+CScaleKey CScaleKey::OnDegree(int degree, EScale newScale) const {
+    const CSpelledPitch tonic = Degree(degree);
+    CScaleKey key;
+    key.tonicStep = tonic.step;
+    key.tonicAlter = tonic.alter;
+    key.scale = newScale;
+    return key;
+}
+
+int StaffMiddleStep(int clef) {
+    switch (clef) {
+        case Clef::Bass:
+            return 22;  // D3
+        case Clef::Alto:
+            return 28;  // C4
+        default:
+            return 34;  // B4
+    }
+}
+
+void StaffStepLimits(int clef, int& lowStep, int& highStep) {
+    // Four steps from the middle line to the outer lines, four more to the second ledger line.
+    const int middle = StaffMiddleStep(clef);
+    lowStep = middle - 8;
+    highStep = middle + 8;
+}

@@ -1,0 +1,88 @@
+// Practice exercises in the window: File › New Practice Exercise... makes and opens one in
+// the Practice folder of the user's data folder, the browser shows it, Ctrl+Shift+N makes
+// the next with the same settings and a new seed, and an evaluation records it in the
+// progress report like any exercise.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/PracticeExercises.h"
+#include "app/TesmaraApp.h"
+#include "notation/MusicDoc.h"
+#include "progress/ProgressReport.h"
+#include "tests/gui/WindowTestSupport.h"
+
+namespace {
+
+class PracticeWindowTest : public CWindowTest {
+  protected:
+    bool MenuEnabled(int id) {
+        for (QAction* top : Frame().menuBar()->actions())
+            if (QMenu* menu = top->menu()) emit menu->aboutToShow();
+        return Frame().Actions().Action(id)->isEnabled();
+    }
+};
+
+}  // namespace
+
+TEST_F(PracticeWindowTest, ANewExerciseOpensAndTheNextFollowsWithANewSeed) {
+    Start();
+    EXPECT_TRUE(MenuEnabled(ID_NEW_PRACTICE));
+    EXPECT_FALSE(MenuEnabled(ID_NEXT_PRACTICE));
+    // The dialog offers a random seed; the student writes his own.
+    uint64_t offered = 0;
+    Frame().Practice().m_AskSettings = [&offered](CGenerateSettings& s) {
+        offered = s.seed;
+        s.kind = EExerciseKind::Melody;
+        s.level = 3;
+        s.key = "G";
+        s.seed = 42;
+        return true;
+    };
+    Frame().RunCommand(ID_NEW_PRACTICE);
+    QApplication::processEvents();
+    const QString folder = QDir(UserFolder()).filePath("Practice");
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("melody-L3-G-major-s42.lvq")));
+    EXPECT_EQ(Frame().windowTitle(), "melody-L3-G-major-s42 - Lorvane Dictation");
+    EXPECT_EQ(Doc().m_pAnswer->GetMeasureCount(), 8);
+    QTreeWidgetItem* practice = Item({"Practice"});
+    ASSERT_NE(practice, nullptr);
+    ASSERT_EQ(practice->childCount(), 1);
+    EXPECT_EQ(practice->child(0)->text(0), "melody-L3-G-major-s42");
+    EXPECT_TRUE(MenuEnabled(ID_NEXT_PRACTICE));
+
+    // Its own key: the next exercise, same settings, the seed after 42.
+    QTest::keyClick(&View(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    const std::string next = "melody-L3-G-major-s" + std::to_string(CPracticeSession::NextSeed(42));
+    EXPECT_EQ(Frame().windowTitle().toStdString(), next + " - Lorvane Dictation");
+    practice = Item({"Practice"});
+    ASSERT_NE(practice, nullptr);
+    EXPECT_EQ(practice->childCount(), 2);
+
+    // The dialog opens again on the last settings with a new seed.
+    Frame().RunCommand(ID_NEW_PRACTICE);
+    QApplication::processEvents();
+    EXPECT_EQ(offered, CPracticeSession::NextSeed(CPracticeSession::NextSeed(42)));
+
+    // Answered and evaluated, it is recorded like any exercise, under its own path.
+    Type("5");
+    QTest::keyClick(&View(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    const CProgressReport& report = *m_App->App().m_pProgressReport;
+    ASSERT_EQ(report.m_Records.size(), 1u);
+    EXPECT_NE(report.m_Records[0]->m_Exercise.find("/Practice/melody-L3-G-major-s42"),
+              std::string::npos)
+        << report.m_Records[0]->m_Exercise;
+}
+
+TEST_F(PracticeWindowTest, ACancelledDialogMakesNothing) {
+    Start();
+    Frame().Practice().m_AskSettings = [](CGenerateSettings&) { return false; };
+    Frame().RunCommand(ID_NEW_PRACTICE);
+    QApplication::processEvents();
+    EXPECT_FALSE(QDir(QDir(UserFolder()).filePath("Practice")).exists());
+    EXPECT_EQ(Item({"Practice"}), nullptr);
+    EXPECT_FALSE(MenuEnabled(ID_NEXT_PRACTICE));
+}
