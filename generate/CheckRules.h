@@ -21,8 +21,12 @@ void CheckLastNoteLong(const CCheckScore& score, const CCheckVoice& voice, CFaul
 // The melody rules for one line in the exercise's key.
 void CheckMelody(const CCheckScore& score, const CCheckVoice& voice, CFaultList& faults);
 // Augmented and diminished melodic intervals of one voice (chromatic passing and neighbour
-// notes, and a diminished leap that turns back by step, are allowed).
-void CheckMelodicIntervals(const CCheckScore& score, const CCheckVoice& voice, CFaultList& faults);
+// notes, and a diminished leap that turns back by step, are allowed). With `inflection`, a
+// voice may also move by a chromatic semitone on the same letter wherever it goes next (F to
+// F sharp into a secondary dominant): in four-part writing that is how the altered note is
+// approached without a cross relation.
+void CheckMelodicIntervals(const CCheckScore& score, const CCheckVoice& voice, CFaultList& faults,
+                           bool inflection = false);
 // The two-part rules, the upper voice first.
 void CheckTwoPart(const CCheckScore& score, int upper, int lower, CFaultList& faults);
 // Parallel fifths and octaves (also by contrary motion) between two voices.

@@ -246,7 +246,7 @@ void CheckChorale(const CCheckScore& score, CFaultList& faults) {
     CheckRanges(score, faults);
     CheckSpacingAndCrossing(score, faults);
     for (int a = 0; a < 4; ++a) {
-        CheckMelodicIntervals(score, score.voices[a], faults);
+        CheckMelodicIntervals(score, score.voices[a], faults, /*inflection=*/true);
         for (int b = a + 1; b < 4; ++b) CheckParallels(score, a, b, faults);
     }
     CheckHiddenPerfects(score, faults);

@@ -67,7 +67,8 @@ CCheckKey FinalKey(const CCheckScore& score, const std::vector<const CCheckNote*
 
 }  // namespace
 
-void CheckMelodicIntervals(const CCheckScore& score, const CCheckVoice& voice, CFaultList& faults) {
+void CheckMelodicIntervals(const CCheckScore& score, const CCheckVoice& voice, CFaultList& faults,
+                           bool inflection) {
     const auto notes = voice.Attacks();
     for (size_t i = 0; i + 1 < notes.size(); ++i) {
         const CCheckNote& a = *notes[i];
@@ -76,6 +77,7 @@ void CheckMelodicIntervals(const CCheckScore& score, const CCheckVoice& voice, C
         const CInterval step = CInterval::Between(a.pitch, b.pitch);
         const char q = step.Quality();
         if (q != 'A' && q != 'd') continue;
+        if (inflection && q == 'A' && step.generic == 0) continue;  // F F#: an inflection
         const CCheckNote* next = i + 2 < notes.size() && !CCheckVoice::RestBetween(b, *notes[i + 2])
                                      ? notes[i + 2]
                                      : nullptr;

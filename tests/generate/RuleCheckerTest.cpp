@@ -199,6 +199,14 @@ TEST(RuleChecker, AllowsWhatTheRulesAllow) {
         "tenor:   D4:4 D4 B3 | C4 D4 E4 | D4:2 C4:4 | B3:2. |\n"
         "bass:    G3:4 F#3 G3 | C3 B2 C3 | D3:2 D3:4 | G2:2. |\n"
         "analysis: I:4 V6 I | IV I6 ii6 | V64:2 V7:4 | I:2. |\n",
+        // A chorale voice inflected by a chromatic semitone (the tenor's F to F sharp, into the
+        // dominant of the dominant): how four-part writing approaches an altered note.
+        "meter 4/4\nkey C major\nstaff 1 clef treble\nstaff 2 clef bass\nvoices all\n"
+        "soprano: C5:4 C5 D5 D5 | C5:1 |\n"
+        "alto:    G4:4 A4 A4 B4 | G4:1 |\n"
+        "tenor:   E4:4 F4 F#4 G4 | E4:1 |\n"
+        "bass:    C3:4 F3 D3 G2 | C3:1 |\n"
+        "analysis: I:4 IV V/V V | I:1 |\n",
     };
     for (const std::string& text : allowed) {
         const auto faults = CheckExercise(*Compile(text));

@@ -300,8 +300,8 @@ TEST_F(EditTool, WidthTakesClicksOnTheWrappedSystems) {
     const ToolRun wrapped = Edit(script, "--width 300");
     ASSERT_EQ(wrapped.status, 0) << wrapped.out;
     EXPECT_EQ(wrapped.out,
-              "Note: B\tTime: 0\tStaff: 1\tMeasure: 2\tLayer: 1\n"
-              "Note: B\tTime: 480\tStaff: 1\tMeasure: 2\tLayer: 1\n");
+              "Note: B\tTime: 0\tStaff: 1\tMeasure: 2\tLayer 1 (upper)\n"
+              "Note: B\tTime: 480\tStaff: 1\tMeasure: 2\tLayer 1 (upper)\n");
     // Without it the same point is on the single line, in the first measure's column.
     const ToolRun line = Edit(script);
     ASSERT_EQ(line.status, 0) << line.out;
