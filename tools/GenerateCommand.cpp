@@ -8,6 +8,7 @@
 
 #include "app/ExerciseLibrary.h"
 #include "generate/ExerciseGenerator.h"
+#include "generate/GenerateSettings.h"
 #include "notation/Clef.h"
 #include "notation/FileIO.h"
 #include "tools/Commands.h"
@@ -40,8 +41,8 @@ int Usage(std::FILE* out, const std::string& problem = {}) {
                  " [--clef treble|bass|alto]\n"
                  "                        [--measures M] [--count C] -o OUT.lvq|DIR\n"
                  "  KIND        rhythm, melody, two-part or chorale\n"
-                 "  --level N   1 to the kind's highest level (rhythm, melody, two-part 8;"
-                 " chorale 10)\n"
+                 "  --level N   from 1 to the kind's highest level: %d for rhythms, %d for\n"
+                 "              melodies, %d for two-part exercises, %d for chorales\n"
                  "  --seed S    the seed of the random choices (default: a new one); the same\n"
                  "              kind, level, settings and seed give the same exercise\n"
                  "  --key K     C, G, Bb, F# ... (major) or a, e, c# ... (minor); default any\n"
@@ -50,6 +51,8 @@ int Usage(std::FILE* out, const std::string& problem = {}) {
                  "  --count C   C exercises with seeds S, S+1, ... into the exercise set DIR\n"
                  "              (a folder whose name ends in .lvq; added when missing)\n"
                  "  --source    also write each exercise's source beside it (.lvs)\n",
+                 MaxLevel(EExerciseKind::Rhythm), MaxLevel(EExerciseKind::Melody),
+                 MaxLevel(EExerciseKind::TwoPart), MaxLevel(EExerciseKind::Chorale),
                  kMinGeneratedMeasures, kMaxGeneratedMeasures);
     return out == stdout ? 0 : 2;
 }
