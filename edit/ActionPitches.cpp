@@ -7,10 +7,6 @@
 #include "notation/NoteTrack.h"
 
 namespace {
-bool IsEntry(int id) {
-    return id == kActAddNote || id == kActAddNoteToChord || id == kActInsertNote;
-}
-
 bool ChangesPitch(int id) {
     return id == kActSharpNote || id == kActFlatNote || id == kActMoveNoteUp ||
            id == kActMoveNoteDown || id == kActMoveNote;
@@ -23,7 +19,7 @@ void AddKey(std::vector<int>& keys, const CNote& note) {
 
 std::vector<int> SoundingPitchesOf(const CEditAction& record) {
     std::vector<int> keys;
-    if (IsEntry(record.m_nAction)) {
+    if (IsNoteEntryAction(record.m_nAction)) {
         for (const CNoteObject* added : record.m_Added) {
             const auto* note = dynamic_cast<const CNote*>(added);
             if (!note) continue;

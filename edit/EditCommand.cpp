@@ -24,10 +24,6 @@ class CNoHeldKeys : public CHeldKeys {
 CNoHeldKeys g_NoHeldKeys;
 CHeldKeys* g_pHeldKeys = nullptr;
 
-bool IsEntry(int id) {
-    return id == kActAddNote || id == kActAddNoteToChord || id == kActInsertNote;
-}
-
 // Fills the action's parameters (and payload) by its id; false ends the command.
 bool Prepare(CEditCursor& cursor, CEditAction& action, const CMoveAmount* preset) {
     CMusicDoc* score = cursor.Score();
@@ -174,7 +170,7 @@ bool Execute(CEditCursor& cursor, int actionId, const CMoveAmount* preset) {
     } else {
         score->m_bChanged = 0;
         // A refused entry forgets the keys held for it.
-        if (IsEntry(actionId)) HeldKeys().Clear();
+        if (IsNoteEntryAction(actionId)) HeldKeys().Clear();
     }
 
     if (!action->m_Snapshots.empty()) {

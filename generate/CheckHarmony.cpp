@@ -4,13 +4,11 @@
 #include <string_view>
 
 #include "analysis/HarmonyParser.h"
+#include "generate/PitchMath.h"
 #include "notation/Harmony.h"
 #include "notation/Key.h"
 
 namespace {
-
-const int kMajorScale[7] = {0, 2, 4, 5, 7, 9, 11};
-const int kMinorScale[7] = {0, 2, 3, 5, 7, 8, 10};
 
 int Mod12(int v) {
     return ((v % 12) + 12) % 12;
@@ -199,7 +197,7 @@ CCheckKey CCheckKey::FromSignature(int signature, int mode) {
 
 int CCheckKey::DegreePitchClass(int degree) const {
     const int d = ((degree - 1) % 7 + 7) % 7;
-    return Mod12(tonic + (minor ? kMinorScale[d] : kMajorScale[d]));
+    return Mod12(tonic + (minor ? kNaturalMinorScale[d] : kMajorScale[d]));
 }
 
 std::string CCheckKey::Name() const {

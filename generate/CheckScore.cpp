@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "generate/PitchMath.h"
 #include "notation/Clef.h"
 #include "notation/Harmony.h"
 #include "notation/Measure.h"
@@ -14,17 +15,6 @@
 
 namespace {
 
-int FloorDiv(int a, int b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-int Mod(int a, int b) {
-    const int r = a % b;
-    return r < 0 ? r + b : r;
-}
-
-const int kLetterPitchClass[7] = {0, 2, 4, 5, 7, 9, 11};
-
 // The voice names of the four places: staff 1 holds soprano and alto, staff 2 tenor and bass.
 std::string PlaceName(int staff, int layer) {
     static const char* kNames[2][2] = {{"soprano", "alto"}, {"tenor", "bass"}};
@@ -34,15 +24,15 @@ std::string PlaceName(int staff, int layer) {
 
 }  // namespace
 
-int CSpelledPitch::Letter() const {
+int CCheckPitch::Letter() const {
     return Mod(step, 7);
 }
 
-int CSpelledPitch::PitchClass() const {
+int CCheckPitch::PitchClass() const {
     return Mod(midi, 12);
 }
 
-std::string CSpelledPitch::Name() const {
+std::string CCheckPitch::Name() const {
     std::string s(1, "CDEFGAB"[Letter()]);
     if (alter > 0) s += std::string(static_cast<size_t>(std::min(alter, 3)), '#');
     if (alter < 0) s += std::string(static_cast<size_t>(std::min(-alter, 3)), 'b');
@@ -50,11 +40,11 @@ std::string CSpelledPitch::Name() const {
     return s;
 }
 
-CInterval CInterval::Between(const CSpelledPitch& from, const CSpelledPitch& to) {
-    return CInterval{to.step - from.step, to.midi - from.midi};
+CCheckInterval CCheckInterval::Between(const CCheckPitch& from, const CCheckPitch& to) {
+    return CCheckInterval{to.step - from.step, to.midi - from.midi};
 }
 
-char CInterval::Quality() const {
+char CCheckInterval::Quality() const {
     int g = generic;
     int s = semitones;
     if (g < 0 || (g == 0 && s < 0)) {
@@ -76,7 +66,7 @@ char CInterval::Quality() const {
     return diff > 0 ? 'A' : 'd';
 }
 
-std::string CInterval::Name() const {
+std::string CCheckInterval::Name() const {
     static const char* kSizes[8] = {"unison", "second", "third",   "fourth",
                                     "fifth",  "sixth",  "seventh", "octave"};
     int g = std::abs(generic);

@@ -10,7 +10,7 @@ class CMusicDoc;
 
 // A pitch as it is written: diatonic steps above middle C, the alteration in semitones and
 // the MIDI value it sounds.
-struct CSpelledPitch {
+struct CCheckPitch {
     int step = 0;   // 0 = C4, 1 = D4, -1 = B3
     int alter = 0;  // -2 to +2
     int midi = 60;
@@ -19,16 +19,16 @@ struct CSpelledPitch {
     int PitchClass() const;
     // "C5", "F#3", "Bb4".
     std::string Name() const;
-    bool operator==(const CSpelledPitch& o) const { return step == o.step && midi == o.midi; }
+    bool operator==(const CCheckPitch& o) const { return step == o.step && midi == o.midi; }
 };
 
 // The interval from one written pitch to another.
-struct CInterval {
+struct CCheckInterval {
     int generic = 0;    // signed diatonic steps (0 unison, 1 second, -1 second down, 7 octave)
     int semitones = 0;  // signed
     // -2 doubly diminished or less ... 0 perfect or major, -1 minor or diminished (of a perfect
     // interval), +1 augmented; see Quality().
-    static CInterval Between(const CSpelledPitch& from, const CSpelledPitch& to);
+    static CCheckInterval Between(const CCheckPitch& from, const CCheckPitch& to);
     // 'P', 'M', 'm', 'A' or 'd' for the interval's size (direction ignored).
     char Quality() const;
     bool IsStep() const { return generic == 1 || generic == -1; }
@@ -39,7 +39,7 @@ struct CInterval {
 // One note or rest of a voice.
 struct CCheckNote {
     bool rest = false;
-    CSpelledPitch pitch;
+    CCheckPitch pitch;
     int measure = 0;      // index of the measure
     int time = 0;         // ticks into the measure
     long long start = 0;  // ticks from the start of the score

@@ -1,20 +1,12 @@
 #include "generate/ChoraleHarmony.h"
 
+#include "generate/PitchMath.h"
 #include "notation/Key.h"
 
 namespace {
 
-// Semitones of the natural letters above C.
-constexpr int kLetterSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
-// Semitones above the tonic of the major and natural minor scales.
-constexpr int kMajorScale[7] = {0, 2, 4, 5, 7, 9, 11};
-constexpr int kMinorScale[7] = {0, 2, 3, 5, 7, 8, 10};
 constexpr const char* kNumerals[7] = {"I", "II", "III", "IV", "V", "VI", "VII"};
 constexpr const char* kLetterNames = "CDEFGAB";
-
-int Mod(int a, int m) {
-    return ((a % m) + m) % m;
-}
 
 // The alteration between -6 and 5 that a letter needs to sound a pitch class.
 int AlterFor(int letter, int semitone) {
@@ -92,7 +84,7 @@ ChoraleKey RelatedKey(const ChoraleKey& key, int fifths, bool minor) {
 
 SpelledPc ScaleDegree(const ChoraleKey& key, int degree) {
     const int d = Mod(degree, 7);
-    const int semis = key.minor ? kMinorScale[d] : kMajorScale[d];
+    const int semis = key.minor ? kNaturalMinorScale[d] : kMajorScale[d];
     return TransposePc(key.tonic, d, semis);
 }
 

@@ -67,12 +67,12 @@ void CheckHiddenPerfects(const CCheckScore& score, CFaultList& faults) {
             const CCheckNote& b1 = *s.notes[kBass];
             const int ds = s1.pitch.midi - s0.pitch.midi;
             const int db = b1.pitch.midi - b0.pitch.midi;
-            const CInterval now = CInterval::Between(b1.pitch, s1.pitch);
-            const CInterval before = CInterval::Between(b0.pitch, s0.pitch);
+            const CCheckInterval now = CCheckInterval::Between(b1.pitch, s1.pitch);
+            const CCheckInterval before = CCheckInterval::Between(b0.pitch, s0.pitch);
             const int simple = std::abs(now.generic) % 7;
             const bool perfect = now.Quality() == 'P' && (simple == 0 || simple == 4);
             const bool same = before.Quality() == 'P' && std::abs(before.generic) % 7 == simple;
-            const bool leap = std::abs(CInterval::Between(s0.pitch, s1.pitch).generic) > 1;
+            const bool leap = std::abs(CCheckInterval::Between(s0.pitch, s1.pitch).generic) > 1;
             if (perfect && !same && ds != 0 && db != 0 && (ds > 0) == (db > 0) && leap)
                 faults.push_back(
                     MakeFault(score, simple == 4 ? "hidden-fifths" : "hidden-octaves", s.measure,
@@ -134,7 +134,7 @@ void CheckTendencyTones(const CCheckScore& score, const std::vector<CPlacedSymbo
                     "the leading tone " + from->pitch.Name() + " does not rise to the tonic (" +
                         from->pitch.Name() + "\u2192" + to->pitch.Name() + ")"));
             if (chord.seventh && pc == chord.tones[3]) {
-                const CInterval move = CInterval::Between(from->pitch, to->pitch);
+                const CCheckInterval move = CCheckInterval::Between(from->pitch, to->pitch);
                 if (move.generic != -1)
                     faults.push_back(MakeFault(
                         score, "seventh-resolution", to->measure, to->time, score.voices[v].name,

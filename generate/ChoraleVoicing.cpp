@@ -4,9 +4,10 @@
 #include <climits>
 #include <cstdlib>
 
+#include "generate/PitchMath.h"
+
 namespace {
 
-constexpr int kLetterSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr int kForbidden = -1;
 
 // Sizes of the major or perfect diatonic intervals from a unison to an octave, and of the

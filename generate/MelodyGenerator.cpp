@@ -41,7 +41,7 @@ struct MelodyLevel {
     const char* says;
 };
 
-constexpr MelodyLevel kLevels[8] = {
+constexpr MelodyLevel kMelodyLevels[8] = {
     {1, true, false, Basic, false, 0, 0, 4, 1, false, false, false, false, 80, 0, Teach::Nothing,
      "steps on the first five degrees"},
     {2, true, false, Basic | Eighths, false, -3, 0, 7, 1, false, false, false, false, 80, 0,
@@ -122,15 +122,15 @@ bool Place(const MelodyLevel& level, int clef, const CScaleKey& key, CGenerateRa
 }  // namespace
 
 bool MelodyLevelTakesMajor(int level) {
-    return kLevels[level - 1].major;
+    return kMelodyLevels[level - 1].major;
 }
 bool MelodyLevelTakesMinor(int level) {
-    return kLevels[level - 1].minor;
+    return kMelodyLevels[level - 1].minor;
 }
 
 bool GenerateMelodySource(const CGenerateSettings& settings, CGenerateRandom& random,
                           CGeneratedSource& out, std::string& error) {
-    const MelodyLevel& level = kLevels[settings.level - 1];
+    const MelodyLevel& level = kMelodyLevels[settings.level - 1];
     const int measures = settings.measures > 0 ? settings.measures : 8;
     if (level.modulate && measures < 4) {
         error = "A modulating melody needs at least 4 measures.";

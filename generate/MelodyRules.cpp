@@ -74,14 +74,15 @@ void CheckMelodicIntervals(const CCheckScore& score, const CCheckVoice& voice, C
         const CCheckNote& a = *notes[i];
         const CCheckNote& b = *notes[i + 1];
         if (CCheckVoice::RestBetween(a, b)) continue;  // a new phrase: no melodic interval
-        const CInterval step = CInterval::Between(a.pitch, b.pitch);
+        const CCheckInterval step = CCheckInterval::Between(a.pitch, b.pitch);
         const char q = step.Quality();
         if (q != 'A' && q != 'd') continue;
         if (inflection && q == 'A' && step.generic == 0) continue;  // F F#: an inflection
         const CCheckNote* next = i + 2 < notes.size() && !CCheckVoice::RestBetween(b, *notes[i + 2])
                                      ? notes[i + 2]
                                      : nullptr;
-        const CInterval after = next ? CInterval::Between(b.pitch, next->pitch) : CInterval{};
+        const CCheckInterval after =
+            next ? CCheckInterval::Between(b.pitch, next->pitch) : CCheckInterval{};
         if (q == 'A' && step.generic == 0 && next && after.IsStep() &&
             (after.semitones > 0) == (step.semitones > 0))
             continue;  // a chromatic passing note: F F# G
@@ -103,7 +104,7 @@ void CheckMelody(const CCheckScore& score, const CCheckVoice& voice, CFaultList&
         if (n->pitch.midi < low->pitch.midi) low = n;
         if (n->pitch.midi > high->pitch.midi) high = n;
     }
-    const CInterval span = CInterval::Between(low->pitch, high->pitch);
+    const CCheckInterval span = CCheckInterval::Between(low->pitch, high->pitch);
     if (span.generic > 9 || span.semitones > 16) {
         const CCheckNote* later = low->start > high->start ? low : high;
         faults.push_back(MakeFault(score, "melody-range", later->measure, later->time, voice.name,
@@ -122,12 +123,12 @@ void CheckMelody(const CCheckScore& score, const CCheckVoice& voice, CFaultList&
     // Across a rest a new phrase begins: the notes either side do not make a leap.
     for (size_t i = 0; i + 1 < notes.size(); ++i) {
         if (CCheckVoice::RestBetween(*notes[i], *notes[i + 1])) continue;
-        const CInterval leap = CInterval::Between(notes[i]->pitch, notes[i + 1]->pitch);
+        const CCheckInterval leap = CCheckInterval::Between(notes[i]->pitch, notes[i + 1]->pitch);
         if (std::abs(leap.generic) <= 3) continue;
         size_t j = i + 2;
         while (j < notes.size() && notes[j]->pitch == notes[i + 1]->pitch) ++j;
         if (j >= notes.size() || CCheckVoice::RestBetween(*notes[j - 1], *notes[j])) continue;
-        const CInterval after = CInterval::Between(notes[i + 1]->pitch, notes[j]->pitch);
+        const CCheckInterval after = CCheckInterval::Between(notes[i + 1]->pitch, notes[j]->pitch);
         if (!after.IsStep() || (after.generic > 0) == (leap.generic > 0))
             faults.push_back(MakeFault(
                 score, "leap-recovery", notes[i + 1]->measure, notes[i + 1]->time, voice.name,
@@ -154,7 +155,7 @@ void CheckMelody(const CCheckScore& score, const CCheckVoice& voice, CFaultList&
     } else {
         size_t j = notes.size() - 1;
         while (j > 0 && notes[j - 1]->pitch == last.pitch) --j;
-        if (j > 0 && !CInterval::Between(notes[j - 1]->pitch, last.pitch).IsStep())
+        if (j > 0 && !CCheckInterval::Between(notes[j - 1]->pitch, last.pitch).IsStep())
             faults.push_back(MakeFault(score, "melody-end", last.measure, last.time, voice.name,
                                        "the final tonic is approached by a leap (" +
                                            Move(*notes[j - 1], last) + "), not by step"));

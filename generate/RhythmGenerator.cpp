@@ -27,7 +27,7 @@ constexpr unsigned kL6 = kL5 | Syncopation;
 constexpr unsigned kL7 = kL6 | Triplets;
 constexpr unsigned kL8 = kL6;
 
-constexpr RhythmLevel kLevels[8] = {
+constexpr RhythmLevel kRhythmLevels[8] = {
     {kL1, 0, false, 80, 0, "quarters and halves"},
     {kL2, Eighths, false, 80, 0, "quarters, halves and eighths"},
     {kL3, Dotted, false, 84, 1, "dotted values"},
@@ -42,7 +42,7 @@ constexpr RhythmLevel kLevels[8] = {
 
 bool GenerateRhythmSource(const CGenerateSettings& settings, CGenerateRandom& random,
                           CGeneratedSource& out, std::string& error) {
-    const RhythmLevel& level = kLevels[settings.level - 1];
+    const RhythmLevel& level = kRhythmLevels[settings.level - 1];
     CRhythmRequest request;
     request.measures = settings.measures > 0 ? settings.measures : 8;
     request.features = level.features;

@@ -1,25 +1,13 @@
 #include "generate/SpelledPitch.h"
 
+#include "generate/PitchMath.h"
 #include "notation/Clef.h"
 #include "notation/Key.h"
 
 namespace {
 
-// Semitones of the natural letters C D E F G A B above C.
-constexpr int kLetterSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
-// Semitones of each degree above the tonic.
-constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
-constexpr int kNaturalMinor[7] = {0, 2, 3, 5, 7, 8, 10};
-constexpr int kHarmonicMinor[7] = {0, 2, 3, 5, 7, 8, 11};
 // Letters of the major keys by sharps (positive) or flats: the tonic letter and alteration.
 constexpr int kNaturalMajorFifths[7] = {0, 2, 4, -1, 1, 3, 5};
-
-int FloorDiv(int a, int b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-int Mod(int a, int b) {
-    return a - b * FloorDiv(a, b);
-}
 
 int NaturalMidi(int step) {
     return 12 * (FloorDiv(step, 7) + 1) + kLetterSemitones[Mod(step, 7)];
@@ -28,13 +16,13 @@ int NaturalMidi(int step) {
 const int* ScaleSemitones(EScale scale) {
     switch (scale) {
         case EScale::Major:
-            return kMajor;
+            return kMajorScale;
         case EScale::NaturalMinor:
-            return kNaturalMinor;
+            return kNaturalMinorScale;
         case EScale::HarmonicMinor:
-            return kHarmonicMinor;
+            return kHarmonicMinorScale;
     }
-    return kMajor;
+    return kMajorScale;
 }
 
 }  // namespace
@@ -91,7 +79,7 @@ CInterval IntervalBetween(const CSpelledPitch& a, const CSpelledPitch& b) {
     // The size the interval would have between natural letters in a major scale from C,
     // which is a perfect or major interval of the same number.
     const int simple = steps % 7;
-    const int reference = kMajor[simple] + 12 * (steps / 7);
+    const int reference = kMajorScale[simple] + 12 * (steps / 7);
     const int diff = semis - reference;
     const bool perfectKind = simple == 0 || simple == 3 || simple == 4;
     if (perfectKind) {

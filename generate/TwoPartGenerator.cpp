@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "generate/PitchMath.h"
 #include "generate/RhythmPatterns.h"
 #include "generate/VoiceSearch.h"
 #include "notation/Key.h"
@@ -27,7 +28,7 @@ struct TwoPartLevel {
     const char* says;
 };
 
-constexpr TwoPartLevel kLevels[8] = {
+constexpr TwoPartLevel kTwoPartLevels[8] = {
     {1, true, false, Species::First, BassMotion::Halves, 3, 72, 0, "note against note"},
     {3, true, false, Species::First, BassMotion::Quarters, 5, 76, 0, "note against note"},
     {3, false, true, Species::First, BassMotion::Halves, 5, 72, 0,
@@ -101,10 +102,6 @@ struct Layout {
     int upperLow = 28, upperHigh = 40;
     int maxSpacing = 28;
 };
-
-int Sign(int a) {
-    return a > 0 ? 1 : a < 0 ? -1 : 0;
-}
 
 // Where the voices may lie: the tonic's step, the lowest bass degree, the upper part's final
 // degree (an octave or two above the bass's) and its lowest degree above that final.
@@ -231,15 +228,15 @@ struct VerticalRules {
 }  // namespace
 
 bool TwoPartLevelTakesMajor(int level) {
-    return kLevels[level - 1].major;
+    return kTwoPartLevels[level - 1].major;
 }
 bool TwoPartLevelTakesMinor(int level) {
-    return kLevels[level - 1].minor;
+    return kTwoPartLevels[level - 1].minor;
 }
 
 bool GenerateTwoPartSource(const CGenerateSettings& settings, CGenerateRandom& random,
                            CGeneratedSource& out, std::string& error) {
-    const TwoPartLevel& level = kLevels[settings.level - 1];
+    const TwoPartLevel& level = kTwoPartLevels[settings.level - 1];
     const int measures = settings.measures > 0 ? settings.measures : 8;
     int signature = KeySignature::None, mode = KeyMode::Major;
     if (!settings.key.empty()) {

@@ -14,7 +14,7 @@ std::string Pair(const CCheckNote& upper, const CCheckNote& lower) {
 
 // 0 for a unison or octave, 5 for a fifth (compound or not) that is perfect; -1 otherwise.
 int PerfectKind(const CCheckNote& upper, const CCheckNote& lower) {
-    const CInterval i = CInterval::Between(lower.pitch, upper.pitch);
+    const CCheckInterval i = CCheckInterval::Between(lower.pitch, upper.pitch);
     if (i.Quality() != 'P') return -1;
     const int simple = std::abs(i.generic) % 7;
     if (simple == 0) return 0;
@@ -23,7 +23,7 @@ int PerfectKind(const CCheckNote& upper, const CCheckNote& lower) {
 }
 
 bool IsConsonant(const CCheckNote& upper, const CCheckNote& lower) {
-    const CInterval i = CInterval::Between(lower.pitch, upper.pitch);
+    const CCheckInterval i = CCheckInterval::Between(lower.pitch, upper.pitch);
     const int simple = std::abs(i.generic) % 7;
     const char q = i.Quality();
     if (simple == 0 || simple == 4) return q == 'P';
@@ -106,8 +106,8 @@ void CheckTwoPart(const CCheckScore& score, int upper, int lower, CFaultList& fa
         if ((firstSpecies || (together && onBeat)) && !IsConsonant(un, ln))
             faults.push_back(MakeFault(score, "dissonance", s.measure, s.time, voices,
                                        "dissonant " +
-                                           CInterval::Between(ln.pitch, un.pitch).Name() + " (" +
-                                           Pair(un, ln) + ")"));
+                                           CCheckInterval::Between(ln.pitch, un.pitch).Name() +
+                                           " (" + Pair(un, ln) + ")"));
         if (k == 0) continue;
         // A perfect consonance is reached by contrary or oblique motion; in freer writing
         // similar motion into one is a fault only with a leap in the upper voice.
@@ -116,7 +116,7 @@ void CheckTwoPart(const CCheckScore& score, int upper, int lower, CFaultList& fa
         const int du = un.pitch.midi - u0.pitch.midi;
         const int dl = ln.pitch.midi - l0.pitch.midi;
         const int kind = PerfectKind(un, ln);
-        const bool upperLeaps = std::abs(CInterval::Between(u0.pitch, un.pitch).generic) > 1;
+        const bool upperLeaps = std::abs(CCheckInterval::Between(u0.pitch, un.pitch).generic) > 1;
         if (kind >= 0 && du != 0 && dl != 0 && (du > 0) == (dl > 0) &&
             PerfectKind(u0, l0) != kind && (firstSpecies || upperLeaps))
             faults.push_back(MakeFault(score, "perfect-approach", s.measure, s.time, voices,
@@ -134,7 +134,7 @@ void CheckTwoPart(const CCheckScore& score, int upper, int lower, CFaultList& fa
             faults.push_back(MakeFault(
                 score, "perfect-begin", first.measure, first.time, voices,
                 "begins on a " +
-                    CInterval::Between(first.notes[lower]->pitch, first.notes[upper]->pitch)
+                    CCheckInterval::Between(first.notes[lower]->pitch, first.notes[upper]->pitch)
                         .Name() +
                     " (" + Pair(*first.notes[upper], *first.notes[lower]) +
                     "), not a perfect consonance"));
@@ -142,7 +142,8 @@ void CheckTwoPart(const CCheckScore& score, int upper, int lower, CFaultList& fa
             faults.push_back(MakeFault(
                 score, "perfect-end", last.measure, last.time, voices,
                 "ends on a " +
-                    CInterval::Between(last.notes[lower]->pitch, last.notes[upper]->pitch).Name() +
+                    CCheckInterval::Between(last.notes[lower]->pitch, last.notes[upper]->pitch)
+                        .Name() +
                     " (" + Pair(*last.notes[upper], *last.notes[lower]) +
                     "), not a perfect consonance"));
     }

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "generate/PitchMath.h"
+
 namespace {
 
 int Mod7(int a) {
     return ((a % 7) + 7) % 7;
-}
-int Sign(int a) {
-    return a > 0 ? 1 : a < 0 ? -1 : 0;
 }
 
 CVoiceChoice MakeChoice(const CVoiceRules& rules, int zone, int degree, int chroma) {

@@ -41,6 +41,10 @@ enum EActionId : int {
 
 // The name of an action id from the string table, or empty when it has none.
 std::string ActionName(int id);
+// True for the actions that enter a note: add, add to chord, insert.
+inline bool IsNoteEntryAction(int id) {
+    return id == kActAddNote || id == kActAddNoteToChord || id == kActInsertNote;
+}
 
 class CEditAction : public CNoteObject {
   public:

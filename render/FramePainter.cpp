@@ -14,7 +14,7 @@
 
 void VisibleMeasures(const CMusicDoc& answer, const CRect& clip, int* first, int* last) {
     const int count = answer.GetMeasureCount();
-    const int slot = std::clamp(answer.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
+    const int slot = layout::LayoutSlot(answer);
     *first = -1;
     *last = -1;
     for (int i = 0; i < count; ++i) {
@@ -39,10 +39,6 @@ namespace {
 const CFontSpec kLabelFont{kArialFace, FontHeight(10), 700};
 const CFontSpec kNumberFont{kTimesFace, FontHeight(10)};
 
-int Slot(const CMusicDoc& score) {
-    return std::clamp(score.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
-}
-
 // The score the playhead runs over on the page: the played one where it is shown. The
 // exercise played before an evaluation shows its place on the answer, its notes unseen.
 const CMusicDoc* PlayheadScore(const CMusicDoc& answer, const CMusicDoc* exercise,
@@ -65,7 +61,8 @@ void DrawLabel(CCanvas& dc, const CMusicDoc& score, int index, int x, const char
     if (index < 0 || index >= score.GetMeasureCount()) return;
     const CMeasure* m = score.GetMeasure(index);
     if (m->GetSize() == 0) return;
-    const int y = layout::SatAdd(m->m_nLoc[Slot(score)].y, m->GetStaff(0)->m_nTop[Slot(score)]);
+    const int y = layout::SatAdd(m->m_nLoc[layout::LayoutSlot(score)].y,
+                                 m->GetStaff(0)->m_nTop[layout::LayoutSlot(score)]);
     dc.SetTextColor(score.m_Colors[CColorSet::kText]);
     dc.TextOut(x, layout::SatAdd(y, 10), text);
 }
@@ -88,8 +85,9 @@ void PaintSystem(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFra
     if (showExercise) {
         if (state.crSourceBackground != state.crBackground && sys.nLast >= sys.nFirst) {
             const CMeasure* m0 = answer.GetMeasure(sys.nFirst);
-            const int top = layout::SatAdd(m0->m_nLoc[Slot(answer)].y,
-                                           layout::LastStaffTop(*m0, Slot(answer)) + 100);
+            const int top =
+                layout::SatAdd(m0->m_nLoc[layout::LayoutSlot(answer)].y,
+                               layout::LastStaffTop(*m0, layout::LayoutSlot(answer)) + 100);
             dc.FillRect(CRect{lineClipLeft, top, lineClipRight, lineTop + band},
                         state.crSourceBackground);
         }
@@ -101,7 +99,7 @@ void PaintSystem(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFra
     if (sys.nLast >= sys.nFirst) {
         const CMeasure* m0 = answer.GetMeasure(sys.nFirst);
         dc.SetTextColor(answer.m_Colors[CColorSet::kText]);
-        dc.TextOut(pageLeft + 2, layout::SatAdd(m0->m_nLoc[Slot(answer)].y, -18),
+        dc.TextOut(pageLeft + 2, layout::SatAdd(m0->m_nLoc[layout::LayoutSlot(answer)].y, -18),
                    std::to_string(sys.nFirst + 1));
     }
     if (showExercise) {
@@ -202,7 +200,7 @@ std::vector<CPlacedMark> PaintFrame(CCanvas& dc, CMusicDoc& answer, CMusicDoc* e
     }
     if (state.bEvaluated && !state.bExerciseHidden && exercise) {
         if (state.crSourceBackground != state.crBackground && answer.GetMeasureCount() > 0) {
-            const int slot = std::clamp(answer.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
+            const int slot = layout::LayoutSlot(answer);
             const CMeasure* m0 = answer.GetMeasure(0);
             const int top = layout::SatAdd(layout::SatAdd(rc.top, m0->m_nLoc[slot].y),
                                            layout::LastStaffTop(*m0, slot) + 100);

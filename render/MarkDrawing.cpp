@@ -15,10 +15,6 @@
 
 namespace {
 
-int SlotOf(const CMusicDoc& score) {
-    return std::clamp(score.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
-}
-
 // Index of an object within its owner's array, or -1 when the owner does not hold it.
 template <typename T>
 int IndexIn(const CTrackArray* owner, const T* child) {
@@ -186,7 +182,7 @@ std::vector<CPlacedMark> PlaceErrorMarks(CTextMeasure& measure, const CMusicDoc&
     if (marks.empty()) return placed;
     std::vector<CRect> obstacles;
     CollectObstacles(measure, student, slot, obstacles);
-    if (exercise) CollectObstacles(measure, *exercise, SlotOf(*exercise), obstacles);
+    if (exercise) CollectObstacles(measure, *exercise, layout::LayoutSlot(*exercise), obstacles);
     // Nearest places first: straight up or down, then a little aside as well.
     std::vector<CPoint> moves{CPoint{0, 0}};
     for (int step = 1; step <= 12; ++step)
@@ -243,7 +239,7 @@ int MarkAtPoint(const std::vector<CPlacedMark>& placed, CPoint point) {
 
 void DrawPivotMarks(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& answer, int first,
                     int last) {
-    const int slot = SlotOf(exercise);
+    const int slot = layout::LayoutSlot(exercise);
     first = std::max(first, 0);
     last = std::min(last, exercise.GetMeasureCount() - 1);
     for (int i = first; i <= last; ++i) {
@@ -268,7 +264,7 @@ CPoint PlaceholderLoc(const CHarmony& symbol, const CMeasure& measure, const CMe
 }
 
 void DrawPlaceholders(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& answer) {
-    const int slot = SlotOf(exercise);
+    const int slot = layout::LayoutSlot(exercise);
     for (int i = 0; i < exercise.GetMeasureCount(); ++i) {
         const CMeasure* m = exercise.GetMeasure(i);
         const CMeasure* twin = i < answer.GetMeasureCount() ? answer.GetMeasure(i) : nullptr;

@@ -59,10 +59,6 @@ constexpr int kFlatSteps[7][7] = {
     {4, 1, 5, 2, 6, 3, 7}, {2, -1, 3, 0, 4, 1, 5}, {0, 4, 1, 5, 2, 6, 3}, {5, 2, 6, 3, 7, 4, 8},
     {3, 0, 4, 1, 5, 2, 6}, {1, 5, 2, 6, 3, 7, 4},  {6, 3, 7, 4, 8, 5, 9}};
 
-std::string Char(unsigned char c) {
-    return std::string(1, static_cast<char>(c));
-}
-
 int RoundHalfUp(double v) {
     const double t = std::trunc(v);
     const double r = (v - t >= 0.5) ? t + 1 : t;
@@ -98,7 +94,7 @@ CPoint Add(CPoint a, CPoint b) {
 }  // namespace
 
 CScoreDrawer::CScoreDrawer(CCanvas& dc, const CMusicDoc& score) : m_dc(dc), m_Score(score) {
-    m_nSlot = std::clamp(score.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
+    m_nSlot = layout::LayoutSlot(score);
     m_bMusicFont = score.m_strMusicFont == kMusicFace;
 }
 
@@ -163,12 +159,13 @@ void CScoreDrawer::DrawSystemHeader(int index, int width) {
         m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kLines]);
         if (h.nClef >= 0)
             if (const unsigned char g = glyph::ForClef(h.nClef, m_bMusicFont))
-                m_dc.TextOut(h.nClefX, t - m_nGlyphOffset + ClefGlyphDrop(h.nClef), Char(g));
+                m_dc.TextOut(h.nClefX, t - m_nGlyphOffset + ClefGlyphDrop(h.nClef),
+                             layout::GlyphText(g));
         for (int i = 0; i < h.nKeyCount && i < 7; ++i) {
             const int row = std::clamp(h.nKeyRow, 0, 6);
             const int step = h.bSharps ? kSharpSteps[row][i] : kFlatSteps[row][i];
             m_dc.TextOut(h.nKeyX + i * h.nKeyStep, t - m_nGlyphOffset + 4 * step,
-                         Char(h.nKeyGlyph));
+                         layout::GlyphText(h.nKeyGlyph));
         }
     }
     m_dc.SetTextColor(oldText);
@@ -240,7 +237,7 @@ void CScoreDrawer::DrawClefs(const CStaff& staff) {
         const unsigned char g = glyph::ForClef(clef->m_nClef, m_bMusicFont);
         if (!g) continue;
         m_dc.TextOut(layout::ClampCoord(clef->m_Loc.x) + 4,
-                     t - m_nGlyphOffset + ClefGlyphDrop(clef->m_nClef), Char(g));
+                     t - m_nGlyphOffset + ClefGlyphDrop(clef->m_nClef), layout::GlyphText(g));
     }
 }
 
@@ -251,7 +248,7 @@ void CScoreDrawer::DrawKey(const CStaff& staff, int staffIndex, int index,
     for (int i = 0; i < key.nCount; ++i) {
         const int h = key.bSharps ? kSharpSteps[key.nRow][i] : kFlatSteps[key.nRow][i];
         m_dc.TextOut(header.nKeyX + i * header.nKeyStep, t - m_nGlyphOffset + 4 * h,
-                     Char(key.nGlyph));
+                     layout::GlyphText(key.nGlyph));
     }
 }
 
@@ -384,17 +381,17 @@ void CScoreDrawer::DrawNote(const CNote& note, const CStaff& staff, int middle, 
     // The whole rest hangs from the fourth line: one step above the half rest that shares its
     // glyph.
     const int restLift = note.m_nValue == NoteValue::Rest(NoteValue::Whole) ? 4 : 0;
-    m_dc.TextOut(x, y - m_nGlyphOffset - restLift, Char(head));
+    m_dc.TextOut(x, y - m_nGlyphOffset - restLift, layout::GlyphText(head));
     const int dots = std::min<int>(note.m_nDot, 3);
     for (int i = 0; i < dots; ++i)
         m_dc.TextOut(note.m_ptDot.x + 4 * i + 2, note.m_ptDot.y - m_nGlyphOffset + 1,
-                     Char(glyph::kDot));
+                     layout::GlyphText(glyph::kDot));
     if (note.m_nValue < NoteValue::RestOffset) {
         if (note.m_bShowAcc) {
             if (const unsigned char g = glyph::ForAccidental(note.m_nAcc)) {
                 const int ax =
                     x - (note.m_nAcc == Accidental::DoubleFlat ? 14 : 9) - note.m_nAccOffset;
-                m_dc.TextOut(ax, y - m_nGlyphOffset, Char(g));
+                m_dc.TextOut(ax, y - m_nGlyphOffset, layout::GlyphText(g));
             }
         }
         DrawLedgers(note, middle, staff);
@@ -507,18 +504,18 @@ void CScoreDrawer::DrawFlags(int x, int stemEndY, int value, bool up) {
     const int y = stemEndY - m_nGlyphOffset;
     if (up) {
         if (n == 1) {
-            m_dc.TextOut(x, y + 8, Char(glyph::kFlagUp));
+            m_dc.TextOut(x, y + 8, layout::GlyphText(glyph::kFlagUp));
             return;
         }
-        m_dc.TextOut(x - 1, y, Char(glyph::kFirstFlagUp));
-        for (int k = 1; k < n; ++k) m_dc.TextOut(x, y + 8 * k, Char(glyph::kFlagUp));
+        m_dc.TextOut(x - 1, y, layout::GlyphText(glyph::kFirstFlagUp));
+        for (int k = 1; k < n; ++k) m_dc.TextOut(x, y + 8 * k, layout::GlyphText(glyph::kFlagUp));
     } else {
         if (n == 1) {
-            m_dc.TextOut(x, y - 8, Char(glyph::kFlagDown));
+            m_dc.TextOut(x, y - 8, layout::GlyphText(glyph::kFlagDown));
             return;
         }
-        m_dc.TextOut(x - 1, y, Char(glyph::kFirstFlagDown));
-        for (int k = 1; k < n; ++k) m_dc.TextOut(x, y - 8 * k, Char(glyph::kFlagDown));
+        m_dc.TextOut(x - 1, y, layout::GlyphText(glyph::kFirstFlagDown));
+        for (int k = 1; k < n; ++k) m_dc.TextOut(x, y - 8 * k, layout::GlyphText(glyph::kFlagDown));
     }
 }
 

@@ -25,6 +25,10 @@ int SatAdd(long long a, long long b) {
     return Clamp32(a + b);
 }
 
+int LayoutSlot(const CMusicDoc& score) {
+    return std::clamp(score.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
+}
+
 CRect MeasureBounds(const CMeasure& measure, int slot) {
     const CPoint loc = measure.m_nLoc[slot];
     long long bottom = static_cast<long long>(loc.y) + 1;

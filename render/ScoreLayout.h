@@ -1,6 +1,8 @@
 // Score layout: measure rectangles, extent, vertical positions by clef,
 // horizontal positions from time, and the placement of the exercise after an evaluation.
 #pragma once
+#include <string>
+
 #include "notation/Geometry.h"
 
 class CMusicDoc;
@@ -26,6 +28,14 @@ inline constexpr int kCoordLimit = 1 << 20;
 int ClampCoord(long long v);
 // a + b, saturated to the 32-bit range.
 int SatAdd(long long a, long long b);
+
+// The score's layout slot (which of each measure's stored positions is in use), clamped to
+// the slots a measure has, so a damaged value cannot index past them.
+int LayoutSlot(const CMusicDoc& score);
+// One glyph of the music font as the text a canvas draws or measures.
+inline std::string GlyphText(unsigned char glyph) {
+    return std::string(1, static_cast<char>(glyph));
+}
 
 // Bounding rectangle of a measure in a slot as the layout defines it.
 CRect MeasureBounds(const CMeasure& measure, int slot);

@@ -56,19 +56,11 @@ int ClefCode(const CStaff& staff) {
     return c ? c->m_nClef : 0;
 }
 
-std::string Char(unsigned char c) {
-    return std::string(1, static_cast<char>(c));
-}
-
-int Slot(const CMusicDoc& score) {
-    return std::clamp(score.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
-}
-
 }  // namespace
 
 CScoreLayoutPass::CScoreLayoutPass(CTextMeasure& measure, CMusicDoc& score, bool recompute)
     : m_Measure(measure), m_Score(score), m_bRecompute(recompute) {
-    m_nSlot = Slot(score);
+    m_nSlot = layout::LayoutSlot(score);
     m_bMusicFont = score.m_strMusicFont == kMusicFace;
 }
 
@@ -137,11 +129,11 @@ CStaffHeader CScoreLayoutPass::StaffHeader(CTextMeasure& measure, const CMusicDo
     if (head) {
         const auto* clef = static_cast<const CClef*>(head->pObject);
         const unsigned char g = glyph::ForClef(clef->m_nClef, score.m_strMusicFont == kMusicFace);
-        if (clef->m_bShown && g) margin += measure.GetTextExtent(Char(g)).cx + 4;
+        if (clef->m_bShown && g) margin += measure.GetTextExtent(layout::GlyphText(g)).cx + 4;
     }
     const CKeySignature key = KeySignature(score, index, staffIndex);
     if (key.nCount > 0) {
-        const int w = measure.GetTextExtent(Char(key.nGlyph)).cx;
+        const int w = measure.GetTextExtent(layout::GlyphText(key.nGlyph)).cx;
         header.nKeyX = margin + 2;
         header.nKeyStep = w + 2;
         const int lastX = header.nKeyX + (key.nCount - 1) * header.nKeyStep;

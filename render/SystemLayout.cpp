@@ -17,14 +17,6 @@ namespace {
 // Room below the last staff for the two lines of analysis symbols.
 constexpr int kAnalysisRoom = 64;
 
-int Slot(const CMusicDoc& score) {
-    return std::clamp(score.m_nLayoutSlot, 0, CMeasure::kSlots - 1);
-}
-
-std::string Char(unsigned char c) {
-    return std::string(1, static_cast<char>(c));
-}
-
 }  // namespace
 
 CPoint LineExtent(const CMusicDoc& answer, const CMusicDoc* exercise, bool evaluated) {
@@ -51,7 +43,7 @@ void CSystemLayout::SingleLine(const CMusicDoc& score, int bandHeight) {
     m_bWrapped = false;
     m_nLabelWidth = 0;
     m_nBand = std::max(1, bandHeight);
-    const int slot = Slot(score);
+    const int slot = layout::LayoutSlot(score);
     const int count = score.GetMeasureCount();
     CSystem sys;
     sys.nFirst = 0;
@@ -93,7 +85,7 @@ CSystemStaffHeader CSystemLayout::StaffHeader(CTextMeasure& measure, const CMusi
         if (g) {
             header.nClef = clef;
             header.nClefX = margin;
-            margin += measure.GetTextExtent(Char(g)).cx + 4;
+            margin += measure.GetTextExtent(layout::GlyphText(g)).cx + 4;
         }
     }
     // The key signature, unless the measure shows one itself (a change of key).
@@ -101,7 +93,7 @@ CSystemStaffHeader CSystemLayout::StaffHeader(CTextMeasure& measure, const CMusi
         const CKeySignature key =
             CScoreLayoutPass::FullKey(staff.m_Key.m_nKey, clef >= 0 ? clef : Clef::Treble);
         if (key.nCount > 0) {
-            const int w = measure.GetTextExtent(Char(key.nGlyph)).cx;
+            const int w = measure.GetTextExtent(layout::GlyphText(key.nGlyph)).cx;
             header.nKeyCount = key.nCount;
             header.bSharps = key.bSharps;
             header.nKeyGlyph = key.nGlyph;
@@ -134,7 +126,7 @@ void CSystemLayout::Wrap(CTextMeasure& measure, const CMusicDoc& score, int widt
     m_bWrapped = true;
     m_nBand = std::max(1, bandHeight);
     m_nLabelWidth = std::max(0, labelWidth);
-    const int slot = Slot(score);
+    const int slot = layout::LayoutSlot(score);
     const int count = score.GetMeasureCount();
     const int pageLeft = kPageLeft + m_nLabelWidth;
     const long long limit = static_cast<long long>(width) - kRightRoom;

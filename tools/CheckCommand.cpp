@@ -13,7 +13,7 @@ namespace {
 
 // The usage: on standard error after a wrong use (exit 2), on standard output when asked for
 // with --help (exit 0).
-int Usage(std::FILE* out = stderr) {
+int CheckUsage(std::FILE* out = stderr) {
     std::fprintf(out,
                  "usage: lorvane check EXERCISE.lvq|SOURCE.lvs [...] [--quiet]\n"
                  "Lists every fault of the melody, two-part and chorale rules found in each\n"
@@ -26,14 +26,10 @@ int Usage(std::FILE* out = stderr) {
     return out == stderr ? 2 : 0;
 }
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // Reads an exercise file, or compiles an exercise source; false with the message printed.
 bool ReadExercise(const std::string& path, CMusicDoc& score) {
     std::vector<uint8_t> bytes;
-    if (EndsWith(path, ".lvs")) {
+    if (path.ends_with(".lvs")) {
         CompileResult result = CExerciseCompiler::CompileFile(path);
         if (!result.ok || result.answer || !result.score) {
             std::fprintf(stderr, "lorvane check: %s: ", path.c_str());
@@ -61,7 +57,7 @@ bool ReadExercise(const std::string& path, CMusicDoc& score) {
 }  // namespace
 
 int RunCheck(const CommandArgs& args) {
-    if (AsksForHelp(args)) return Usage(stdout);
+    if (AsksForHelp(args)) return CheckUsage(stdout);
     std::vector<std::string> paths;
     bool quiet = false;
     for (const std::string& a : args) {
@@ -69,12 +65,12 @@ int RunCheck(const CommandArgs& args) {
             quiet = true;
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "lorvane check: unknown option '%s'\n", a.c_str());
-            return Usage();
+            return CheckUsage();
         } else {
             paths.push_back(a);
         }
     }
-    if (paths.empty()) return Usage();
+    if (paths.empty()) return CheckUsage();
     // Every file is read before any is checked, so a bad path gives exit 2 and no listing.
     std::vector<std::unique_ptr<CMusicDoc>> scores;
     for (const std::string& path : paths) {

@@ -9,14 +9,14 @@
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for
 // with --help (exit 0).
-int Usage(std::FILE* out = stderr) {
+int CompileUsage(std::FILE* out = stderr) {
     std::fprintf(out, "usage: lorvane compile SOURCE [-o OUT] [--exercise-path PATH]\n");
     return out == stderr ? 1 : 0;
 }
 }  // namespace
 
 int RunCompile(const CommandArgs& args) {
-    if (AsksForHelp(args)) return Usage(stdout);
+    if (AsksForHelp(args)) return CompileUsage(stdout);
     std::string source, out, exercisePath;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o" && i + 1 < args.size()) {
@@ -30,7 +30,7 @@ int RunCompile(const CommandArgs& args) {
             break;
         }
     }
-    if (source.empty()) return Usage();
+    if (source.empty()) return CompileUsage();
     // --exercise-path overrides the exercise path an answer's state file records.
     CompileResult r = CExerciseCompiler::CompileFile(source, exercisePath);
     if (r.unreadable) {

@@ -14,10 +14,6 @@
 #include "tools/ToolSupport.h"
 
 namespace {
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 void Print(const std::vector<std::string>& lines) {
     for (const std::string& l : lines) std::printf("%s\n", l.c_str());
 }
@@ -44,22 +40,22 @@ int DumpReport(const std::string& path, const std::vector<uint8_t>& bytes) {
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for
 // with --help (exit 0).
-int Usage(std::FILE* out = stderr) {
+int DumpUsage(std::FILE* out = stderr) {
     std::fprintf(out, "usage: lorvane dump FILE\n");
     return out == stderr ? 1 : 0;
 }
 }  // namespace
 
 int RunDump(const CommandArgs& args) {
-    if (AsksForHelp(args)) return Usage(stdout);
-    if (args.size() != 1) return Usage();
+    if (AsksForHelp(args)) return DumpUsage(stdout);
+    if (args.size() != 1) return DumpUsage();
     const std::string& path = args[0];
     std::vector<uint8_t> bytes;
     std::string error, detail;
     if (!ReadWholeFile(path, bytes, &error)) return ReportUnreadable(error, "");
 
-    if (EndsWith(path, ".lvr")) return DumpReport(path, bytes);
-    if (EndsWith(path, ".lvz")) {
+    if (path.ends_with(".lvr")) return DumpReport(path, bytes);
+    if (path.ends_with(".lvz")) {
         std::string exercise;
         CMusicDoc answer;
         if (!ReadStateBytes(bytes, exercise, answer, &error, &detail))

@@ -34,7 +34,7 @@
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for
 // with --help (exit 0).
-int Usage(std::FILE* out = stderr) {
+int EditSessionUsage(std::FILE* out = stderr) {
     std::fprintf(
         out,
         "usage: lorvane edit FILE.lvq|FILE.lvz [--script SCRIPT] [--report FILE.lvr] [-o OUT.lvz]\n"
@@ -336,7 +336,7 @@ std::string StatusLine(const CTesmaraDoc& doc) {
 }  // namespace
 
 int RunEdit(const CommandArgs& args) {
-    if (AsksForHelp(args)) return Usage(stdout);
+    if (AsksForHelp(args)) return EditSessionUsage(stdout);
     std::string file, scriptPath, reportPath, outPath, widthText;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -346,20 +346,20 @@ int RunEdit(const CommandArgs& args) {
             return true;
         };
         if (a == "--script") {
-            if (!value(scriptPath)) return Usage();
+            if (!value(scriptPath)) return EditSessionUsage();
         } else if (a == "--report") {
-            if (!value(reportPath)) return Usage();
+            if (!value(reportPath)) return EditSessionUsage();
         } else if (a == "-o") {
-            if (!value(outPath)) return Usage();
+            if (!value(outPath)) return EditSessionUsage();
         } else if (a == "--width") {
-            if (!value(widthText)) return Usage();
+            if (!value(widthText)) return EditSessionUsage();
         } else if (file.empty() && !a.empty() && a[0] != '-') {
             file = a;
         } else {
-            return Usage();
+            return EditSessionUsage();
         }
     }
-    if (file.empty()) return Usage();
+    if (file.empty()) return EditSessionUsage();
     int wrapWidth = 0;
     if (!widthText.empty()) {
         char* end = nullptr;

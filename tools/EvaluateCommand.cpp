@@ -21,7 +21,7 @@
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for
 // with --help (exit 0).
-int Usage(std::FILE* out = stderr) {
+int EvaluateUsage(std::FILE* out = stderr) {
     std::fprintf(out, "usage: lorvane evaluate EXERCISE.lvq ANSWER.lvz [--report FILE.lvr]\n");
     return out == stderr ? 1 : 0;
 }
@@ -36,12 +36,12 @@ std::string FullPath(const std::string& path) {
 }  // namespace
 
 int RunEvaluate(const CommandArgs& args) {
-    if (AsksForHelp(args)) return Usage(stdout);
+    if (AsksForHelp(args)) return EvaluateUsage(stdout);
     std::string exercisePath, answerPath, reportPath;
     bool haveReport = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--report") {
-            if (i + 1 >= args.size() || haveReport) return Usage();
+            if (i + 1 >= args.size() || haveReport) return EvaluateUsage();
             reportPath = args[++i];
             haveReport = true;
         } else if (exercisePath.empty()) {
@@ -49,10 +49,10 @@ int RunEvaluate(const CommandArgs& args) {
         } else if (answerPath.empty()) {
             answerPath = args[i];
         } else {
-            return Usage();
+            return EvaluateUsage();
         }
     }
-    if (exercisePath.empty() || answerPath.empty()) return Usage();
+    if (exercisePath.empty() || answerPath.empty()) return EvaluateUsage();
     if (haveReport && WritesOverInput("evaluate", reportPath, {exercisePath, answerPath})) return 1;
 
     CGradedState graded;

@@ -34,7 +34,7 @@ constexpr int kMaxCount = 10000;
 
 // The usage: on standard output when asked for (exit 0); after a wrong use, with what was
 // wrong, on standard error (exit 2, nothing written).
-int Usage(std::FILE* out, const std::string& problem = {}) {
+int GenerateUsage(std::FILE* out, const std::string& problem = {}) {
     if (!problem.empty()) std::fprintf(out, "lorvane generate: %s\n", problem.c_str());
     std::fprintf(out,
                  "usage: lorvane generate KIND --level N [--seed S] [--key K]"
@@ -77,14 +77,10 @@ bool ReadSeed(const std::string& text, uint64_t& seed) {
     return true;
 }
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 }  // namespace
 
 int RunGenerate(const CommandArgs& args) {
-    if (AsksForHelp(args)) return Usage(stdout);
+    if (AsksForHelp(args)) return GenerateUsage(stdout);
     CGenerateSettings settings;
     std::string kindText, out;
     bool haveLevel = false, haveSeed = false, haveCount = false, writeSource = false;
@@ -95,14 +91,16 @@ int RunGenerate(const CommandArgs& args) {
         long long n = 0;
         if (a == "--level" || a == "--seed" || a == "--key" || a == "--clef" || a == "--measures" ||
             a == "--count" || a == "-o") {
-            if (!hasValue) return Usage(stderr, a + " needs a value");
+            if (!hasValue) return GenerateUsage(stderr, a + " needs a value");
             const std::string& v = args[++i];
             if (a == "--level") {
-                if (!ReadNumber(v, 1, 1000, n)) return Usage(stderr, "bad level '" + v + "'");
+                if (!ReadNumber(v, 1, 1000, n))
+                    return GenerateUsage(stderr, "bad level '" + v + "'");
                 settings.level = static_cast<int>(n);
                 haveLevel = true;
             } else if (a == "--seed") {
-                if (!ReadSeed(v, settings.seed)) return Usage(stderr, "bad seed '" + v + "'");
+                if (!ReadSeed(v, settings.seed))
+                    return GenerateUsage(stderr, "bad seed '" + v + "'");
                 haveSeed = true;
             } else if (a == "--key") {
                 settings.key = v == "any" ? std::string() : v;
@@ -114,14 +112,14 @@ int RunGenerate(const CommandArgs& args) {
                 else if (v == "alto")
                     settings.clef = Clef::Alto;
                 else
-                    return Usage(stderr, "unknown clef '" + v + "'");
+                    return GenerateUsage(stderr, "unknown clef '" + v + "'");
             } else if (a == "--measures") {
                 if (!ReadNumber(v, 1, 1000, n))
-                    return Usage(stderr, "bad number of measures '" + v + "'");
+                    return GenerateUsage(stderr, "bad number of measures '" + v + "'");
                 settings.measures = static_cast<int>(n);
             } else if (a == "--count") {
                 if (!ReadNumber(v, 1, kMaxCount, n))
-                    return Usage(stderr, "the count is 1 to " + std::to_string(kMaxCount));
+                    return GenerateUsage(stderr, "the count is 1 to " + std::to_string(kMaxCount));
                 count = n;
                 haveCount = true;
             } else {
@@ -132,16 +130,16 @@ int RunGenerate(const CommandArgs& args) {
         } else if (kindText.empty() && !a.empty() && a[0] != '-') {
             kindText = a;
         } else {
-            return Usage(stderr, "unexpected argument '" + a + "'");
+            return GenerateUsage(stderr, "unexpected argument '" + a + "'");
         }
     }
-    if (kindText.empty()) return Usage(stderr, "no kind given");
+    if (kindText.empty()) return GenerateUsage(stderr, "no kind given");
     if (!KindFromName(kindText, settings.kind))
-        return Usage(stderr, "unknown kind '" + kindText + "'");
-    if (!haveLevel) return Usage(stderr, "no --level given");
-    if (out.empty()) return Usage(stderr, "no output given (-o)");
+        return GenerateUsage(stderr, "unknown kind '" + kindText + "'");
+    if (!haveLevel) return GenerateUsage(stderr, "no --level given");
+    if (out.empty()) return GenerateUsage(stderr, "no output given (-o)");
     std::string problem;
-    if (!CheckGenerateSettings(settings, problem)) return Usage(stderr, problem);
+    if (!CheckGenerateSettings(settings, problem)) return GenerateUsage(stderr, problem);
     if (!haveSeed) {
         std::random_device device;
         settings.seed = (static_cast<uint64_t>(device()) << 32) ^ device();
@@ -173,7 +171,7 @@ int RunGenerate(const CommandArgs& args) {
     // A set is a folder whose name ends in ".lvq".
     std::string folder = out;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (!EndsWith(folder, kExerciseExtension)) folder += kExerciseExtension;
+    if (!folder.ends_with(kExerciseExtension)) folder += kExerciseExtension;
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder, ec)) {
         std::fprintf(stderr, "lorvane generate: cannot make the folder %s\n", folder.c_str());

@@ -16,7 +16,7 @@
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for
 // with --help (exit 0).
-int Usage(std::FILE* out = stderr) {
+int GradeUsage(std::FILE* out = stderr) {
     std::fprintf(
         out,
         "usage: lorvane grade EXERCISES_DIR ANSWERS_DIR [--csv OUT.csv] [--reports DIR]\n"
@@ -35,7 +35,7 @@ int Usage(std::FILE* out = stderr) {
 }  // namespace
 
 int RunGrade(const CommandArgs& args) {
-    if (AsksForHelp(args)) return Usage(stdout);
+    if (AsksForHelp(args)) return GradeUsage(stdout);
     std::string exercises, answers, csv, reports;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -49,10 +49,10 @@ int RunGrade(const CommandArgs& args) {
         } else if (!a.empty() && a[0] != '-' && answers.empty()) {
             answers = a;
         } else {
-            return Usage();
+            return GradeUsage();
         }
     }
-    if (exercises.empty() || answers.empty()) return Usage();
+    if (exercises.empty() || answers.empty()) return GradeUsage();
     std::error_code ec;
     for (const std::string& dir : {exercises, answers})
         if (!std::filesystem::is_directory(dir, ec)) {

@@ -18,7 +18,7 @@
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for
 // with --help (exit 0).
-int Usage(std::FILE* out = stderr) {
+int ImportUsage(std::FILE* out = stderr) {
     std::fprintf(
         out,
         "usage: lorvane import SCORE.musicxml|SCORE.mxl [-o EXERCISE.lvq | --source OUT.lvs]\n"
@@ -55,7 +55,7 @@ int Usage(std::FILE* out = stderr) {
 }  // namespace
 
 int RunImport(const CommandArgs& args) {
-    if (AsksForHelp(args)) return Usage(stdout);
+    if (AsksForHelp(args)) return ImportUsage(stdout);
     std::string score, out, source, optionsFrom, analysis;
     bool check = false;
     std::vector<std::string> options;
@@ -83,10 +83,10 @@ int RunImport(const CommandArgs& args) {
         } else if (score.empty() && !a.empty() && a[0] != '-') {
             score = a;
         } else {
-            return Usage();
+            return ImportUsage();
         }
     }
-    if (score.empty()) return Usage();
+    if (score.empty()) return ImportUsage();
     // A folder of scores is imported as a whole; an exercise set (a folder named NAME.lvq)
     // is no score and is refused as any folder given for a file is.
     std::string named = score;
@@ -95,7 +95,7 @@ int RunImport(const CommandArgs& args) {
         std::filesystem::is_directory(score) && std::filesystem::path(named).extension() != ".lvq";
     if ((folder && (!source.empty() || !analysis.empty())) ||
         (check && (!out.empty() || !source.empty())))
-        return Usage();
+        return ImportUsage();
     // The file written: the exercise, its source, or the score's name with ".lvq".
     const std::string target =
         !source.empty() ? source

@@ -23,7 +23,7 @@
 namespace {
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for
 // with --help (exit 0).
-int Usage(std::FILE* out = stderr) {
+int PlayUsage(std::FILE* out = stderr) {
     std::fprintf(
         out,
         "usage: lorvane play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click]"
@@ -43,7 +43,7 @@ bool ParseInt(const std::string& s, int& v) {
 }  // namespace
 
 int RunPlay(const CommandArgs& args) {
-    if (AsksForHelp(args)) return Usage(stdout);
+    if (AsksForHelp(args)) return PlayUsage(stdout);
     std::string exercise, answer, out;
     int first = 1, last = -1, countoff = 0;
     bool click = false, events = false;
@@ -57,11 +57,12 @@ int RunPlay(const CommandArgs& args) {
             size_t dash = r.find('-');
             if (dash == std::string::npos || !ParseInt(r.substr(0, dash), first) ||
                 !ParseInt(r.substr(dash + 1), last) || first < 1 || last < first)
-                return Usage();
+                return PlayUsage();
         } else if (a == "--click") {
             click = true;
         } else if (a == "--countoff" && more) {
-            if (!ParseInt(args[++i], countoff) || countoff < 0 || countoff > 255) return Usage();
+            if (!ParseInt(args[++i], countoff) || countoff < 0 || countoff > 255)
+                return PlayUsage();
         } else if (a == "--events") {
             events = true;
         } else if (a == "-o" && more) {
@@ -69,10 +70,10 @@ int RunPlay(const CommandArgs& args) {
         } else if (!a.empty() && a[0] != '-' && exercise.empty()) {
             exercise = a;
         } else {
-            return Usage();
+            return PlayUsage();
         }
     }
-    if (exercise.empty() || (out.empty() && !events)) return Usage();
+    if (exercise.empty() || (out.empty() && !events)) return PlayUsage();
     if (WritesOverInput("play", out, {exercise, answer})) return 1;
 
     CManualClock clock;

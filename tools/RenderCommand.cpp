@@ -35,7 +35,7 @@ constexpr int kMaxPixels = 16000;
 
 // The usage: on standard error after a wrong use (exit 1), on standard output when asked for
 // with --help (exit 0).
-int Usage(std::FILE* out = stderr) {
+int RenderUsage(std::FILE* out = stderr) {
     std::fprintf(
         out,
         "usage: lorvane render FILE.lvq [--answer ANSWER.lvz] [--evaluated] [--scale N] "
@@ -58,23 +58,23 @@ std::unique_ptr<QGuiApplication> MakeApplication() {
 }  // namespace
 
 int RunRender(const CommandArgs& args) {
-    if (AsksForHelp(args)) return Usage(stdout);
+    if (AsksForHelp(args)) return RenderUsage(stdout);
     std::string exercisePath, answerPath, outPath;
     bool evaluated = false;
     double scale = 1.0;
     int wrapWidth = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--answer") {
-            if (i + 1 >= args.size() || !answerPath.empty()) return Usage();
+            if (i + 1 >= args.size() || !answerPath.empty()) return RenderUsage();
             answerPath = args[++i];
         } else if (args[i] == "--evaluated") {
             evaluated = true;
         } else if (args[i] == "--scale") {
-            if (i + 1 >= args.size()) return Usage();
+            if (i + 1 >= args.size()) return RenderUsage();
             scale = std::atof(args[++i].c_str());
-            if (!(scale >= 0.25 && scale <= 8)) return Usage();
+            if (!(scale >= 0.25 && scale <= 8)) return RenderUsage();
         } else if (args[i] == "--width") {
-            if (i + 1 >= args.size()) return Usage();
+            if (i + 1 >= args.size()) return RenderUsage();
             const std::string& v = args[++i];
             char* end = nullptr;
             const long w = std::strtol(v.c_str(), &end, 10);
@@ -85,15 +85,15 @@ int RunRender(const CommandArgs& args) {
             }
             wrapWidth = static_cast<int>(w);
         } else if (args[i] == "-o") {
-            if (i + 1 >= args.size() || !outPath.empty()) return Usage();
+            if (i + 1 >= args.size() || !outPath.empty()) return RenderUsage();
             outPath = args[++i];
         } else if (exercisePath.empty() && (args[i].empty() || args[i][0] != '-')) {
             exercisePath = args[i];
         } else {
-            return Usage();
+            return RenderUsage();
         }
     }
-    if (exercisePath.empty() || outPath.empty()) return Usage();
+    if (exercisePath.empty() || outPath.empty()) return RenderUsage();
     if (WritesOverInput("render", outPath, {exercisePath, answerPath})) return 1;
 
     CMusicDoc exercise;

@@ -54,9 +54,9 @@ class CTestHost : public CDocumentHost {
     bool m_bUserPlayback = false;
 };
 
-// The name a student reads for a note: letter, accidental and octave from its staff position
+// A note's name in plain ASCII: letter, accidental and octave from its staff position
 // and accidental code ("F#4", "Bb3", "r" for a rest).
-inline std::string PitchName(const CNote& n) {
+inline std::string AsciiPitchName(const CNote& n) {
     if (n.IsRest()) return "r";
     const int steps = -n.m_nPos;
     int octave = steps >= 0 ? steps / 7 : -((-steps + 6) / 7);
@@ -91,7 +91,7 @@ inline std::string Describe(const CNote& n) {
     const int code = n.IsRest() ? n.m_nValue - 10 : n.m_nValue;
     const int duration = code <= 1 ? 0 : 1 << (code - 2);
     std::string s =
-        std::to_string(n.m_nAbsTime) + ":" + PitchName(n) + ":" + std::to_string(duration);
+        std::to_string(n.m_nAbsTime) + ":" + AsciiPitchName(n) + ":" + std::to_string(duration);
     s += std::string(n.m_nDot, '.');
     if (n.m_nTie) s += "~" + std::to_string(n.m_nTie);
     if (n.m_bLocked) s += "!";

@@ -12,7 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-const char* kMelody = kTwoMeasureMelody;
 
 const char* kEvaluateQuestion = "Do you wish to evaluate this exercise?";
 
@@ -70,7 +69,7 @@ TEST_F(LeaveAnswer, TheQuestionHasYesNoAndCancel) {
         {"No keeps the answer in a state and leaves", EPromptAnswer::No, true, 0, 1},
         {"Cancel (Escape) stays as it was", EPromptAnswer::Cancel, false, 0, 0},
     };
-    const std::string path = Compile(kMelody, "Melody");
+    const std::string path = Compile(kTwoMeasureMelody, "Melody");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Doc().OnOpenDocument(path));
@@ -113,7 +112,7 @@ TEST_F(LeaveAnswer, TheQuestionHasYesNoAndCancel) {
 }
 
 TEST_F(LeaveAnswer, AStateThatCannotBeWrittenKeepsTheAnswerOpen) {
-    const std::string path = Compile(kMelody, "Melody");
+    const std::string path = Compile(kTwoMeasureMelody, "Melody");
     ASSERT_TRUE(Doc().OnOpenDocument(path));
     Enter({{4, 0}});
     std::ofstream(m_strFolder + "/plain") << "x";
@@ -127,7 +126,7 @@ TEST_F(LeaveAnswer, AStateThatCannotBeWrittenKeepsTheAnswerOpen) {
 }
 
 TEST_F(LeaveAnswer, NoThenAFileThatCannotBeOpenedLeavesTheAnswerToWorkOn) {
-    const std::string path = Compile(kMelody, "Melody");
+    const std::string path = Compile(kTwoMeasureMelody, "Melody");
     ASSERT_TRUE(Doc().OnOpenDocument(path));
     Enter({{4, 0}});
     const std::string damaged = m_strFolder + "/damaged.lvq";
@@ -153,7 +152,7 @@ TEST_F(LeaveAnswer, NoThenAFileThatCannotBeOpenedLeavesTheAnswerToWorkOn) {
 }
 
 TEST_F(LeaveAnswer, RestoringOverAnUnfinishedAnswerKeepsItAsAState) {
-    const std::string melody = Compile(kMelody, "Melody");
+    const std::string melody = Compile(kTwoMeasureMelody, "Melody");
     ASSERT_TRUE(Doc().OnOpenDocument(melody));
     Enter({{4, 0}});
     const std::string melodyAnswer = ModelDump(Answer());
@@ -182,7 +181,7 @@ TEST_F(LeaveAnswer, RestoringOverAnUnfinishedAnswerKeepsItAsAState) {
 }
 
 TEST_F(LeaveAnswer, ARestoredStateStaysUntilItsAnswerIsEvaluatedOrSavedAgain) {
-    const std::string melody = Compile(kMelody, "Melody");
+    const std::string melody = Compile(kTwoMeasureMelody, "Melody");
     ASSERT_TRUE(Doc().OnOpenDocument(melody));
     Enter({{4, 0}});
     m_Prompts.m_Answers = {EPromptAnswer::Yes};
@@ -229,7 +228,7 @@ TEST_F(LeaveAnswer, ARestoredStateStaysUntilItsAnswerIsEvaluatedOrSavedAgain) {
 }
 
 TEST_F(LeaveAnswer, TwoSavesWithinOneSecondKeepBothWorks) {
-    const std::string melody = Compile(kMelody, "Melody");
+    const std::string melody = Compile(kTwoMeasureMelody, "Melody");
     std::vector<std::string> answers;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(Doc().OnOpenDocument(melody));
@@ -248,7 +247,7 @@ TEST_F(LeaveAnswer, TwoSavesWithinOneSecondKeepBothWorks) {
 }
 
 TEST_F(LeaveAnswer, AStateOpenedFromElsewhereIsNeverDeleted) {
-    const std::string melody = Compile(kMelody, "Melody");
+    const std::string melody = Compile(kTwoMeasureMelody, "Melody");
     ASSERT_TRUE(Doc().OnOpenDocument(melody));
     Enter({{4, 0}});
     const std::string outside = m_strFolder + "/handed-in.lvz";

@@ -12,7 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-const char* kMelody = kTwoMeasureMelody;
 
 std::vector<uint8_t> Slurp(const std::string& path) {
     std::vector<uint8_t> bytes;
@@ -70,7 +69,7 @@ class OpenFiles : public CDocTest {
 };
 
 TEST_F(OpenFiles, ADamagedFileIsNamedWithTheReadersReason) {
-    const std::string melody = Compile(kMelody, "Melody");
+    const std::string melody = Compile(kTwoMeasureMelody, "Melody");
     const std::vector<uint8_t> good = Slurp(melody);
     ASSERT_TRUE(Doc().OnOpenDocument(melody));
     Enter({{4, 0}});
@@ -111,7 +110,7 @@ TEST_F(OpenFiles, ADamagedFileIsNamedWithTheReadersReason) {
 }
 
 TEST_F(OpenFiles, AnExerciseWithoutMeasuresIsRefusedAndNothingIsRecorded) {
-    const std::string melody = Compile(kMelody, "Melody");
+    const std::string melody = Compile(kTwoMeasureMelody, "Melody");
     // An exercise file of zero bytes of the right size, and one of the compiler's form.
     const std::string zeros = m_strFolder + "/z.lvq";
     Spill(zeros, std::vector<uint8_t>(124, 0));
@@ -155,7 +154,7 @@ TEST_F(OpenFiles, AnExerciseWithoutMeasuresIsRefusedAndNothingIsRecorded) {
 
 TEST_F(OpenFiles, AScoreOpensThroughTheImporterAsANewExercise) {
     CFakeImporter importer;
-    importer.m_Bytes = Slurp(Compile(kMelody, "Melody"));
+    importer.m_Bytes = Slurp(Compile(kTwoMeasureMelody, "Melody"));
     importer.m_Warnings = {"measure 1: grace notes are left out",
                            "measure 2: the repeat is drawn but played once"};
     Doc().m_pImporter = &importer;

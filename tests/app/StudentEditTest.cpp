@@ -9,7 +9,7 @@
 namespace {
 using Texts = std::vector<std::string>;
 
-const char* kMelody = "2 Melodic Dictation/1 Treble Clef.lvq/01 C Major, Stepwise.lvs";
+const char* kStepwiseExercise = "2 Melodic Dictation/1 Treble Clef.lvq/01 C Major, Stepwise.lvs";
 const char* kSopranoAlto =
     "3 Two-Part Dictation/2 One Staff, Two Layers.lvq/01 Soprano and Alto in F.lvs";
 
@@ -34,7 +34,7 @@ class StudentEdit : public CDocTest {
 
     // "C Major, Stepwise" open, its first measures entered after the two given notes.
     void EnterMelodyToMeasure3() {
-        ASSERT_TRUE(Doc().OnOpenDocument(CompileLibrary(kMelody, "C Major, Stepwise")));
+        ASSERT_TRUE(Doc().OnOpenDocument(CompileLibrary(kStepwiseExercise, "C Major, Stepwise")));
         Place(0, 0, 960, -2);
         Enter({{4, -2}, {4, 0}, {4, -1}, {4, -2}, {2, -3}, {4, -2}, {4, -3}, {4, -4}, {4, -2}});
         ASSERT_EQ(Notes(2), (Texts{"0:E4:4", "480:F4:4", "960:G4:4", "1440:E4:4"}));
@@ -85,7 +85,7 @@ TEST_F(StudentEdit, PasteCarriesWhatDoesNotFitIntoTheNextMeasures) {
 }
 
 TEST_F(StudentEdit, InsertNoteNeverMovesAGivenNote) {
-    ASSERT_TRUE(Doc().OnOpenDocument(CompileLibrary(kMelody, "C Major, Stepwise")));
+    ASSERT_TRUE(Doc().OnOpenDocument(CompileLibrary(kStepwiseExercise, "C Major, Stepwise")));
     // Before either given note (the C at 0, the D at 480) the insertion is refused.
     for (int time : {0, 480}) {
         SCOPED_TRACE(time);

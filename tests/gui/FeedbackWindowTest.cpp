@@ -23,8 +23,6 @@
 
 namespace {
 
-const QStringList kMelodyPath = {"2 Melodic Dictation", "1 Treble Clef", "01 C Major, Stepwise"};
-
 bool Meets(const CRect& a, const CRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -68,7 +66,7 @@ class FeedbackWindowTest : public CWindowTest {
 
 TEST_F(FeedbackWindowTest, MarksStandBesideTheNotesAndTheirTooltipsExplainThem) {
     Start();
-    OpenFromBrowser(kMelodyPath);
+    OpenFromBrowser(kStepwisePath);
     // Nothing written yet: Evaluate says why it is off, on its button and when tried.
     Frame().UpdateCommandUI();
     EXPECT_TRUE(ToolTipOfEvaluate().contains("Nothing to evaluate yet"))
@@ -128,7 +126,7 @@ TEST_F(FeedbackWindowTest, MarksStandBesideTheNotesAndTheirTooltipsExplainThem) 
 
 TEST_F(FeedbackWindowTest, TheSummarySaysWhenTheNotesAreInTheOtherLayer) {
     Start();
-    OpenFromBrowser(kMelodyPath);
+    OpenFromBrowser(kStepwisePath);
     Frame().RunCommand(ID_LAYER_2);
     AnswerWronglyAndEvaluate();
     ASSERT_NE(Frame().Summary(), nullptr);
@@ -143,7 +141,7 @@ TEST_F(FeedbackWindowTest, TheSummarySaysWhenTheNotesAreInTheOtherLayer) {
 
 TEST_F(FeedbackWindowTest, TheBrowserShowsBestGradesAndKeepsItsWidthAndOpenFolders) {
     Start();
-    QTreeWidgetItem* melody = Item(kMelodyPath);
+    QTreeWidgetItem* melody = Item(kStepwisePath);
     ASSERT_NE(melody, nullptr);
     EXPECT_EQ(CDriveView::GradeText(melody), "");
     // Readable at the default width: the names of an open set show whole.
@@ -158,12 +156,12 @@ TEST_F(FeedbackWindowTest, TheBrowserShowsBestGradesAndKeepsItsWidthAndOpenFolde
             << item->text(0).toStdString();
     }
 
-    OpenFromBrowser(kMelodyPath);
+    OpenFromBrowser(kStepwisePath);
     AnswerWronglyAndEvaluate();
     const CProgressReport& report = *m_App->App().m_pProgressReport;
     ASSERT_EQ(report.m_Records.size(), 1u);
     const QString first = QString::number(report.m_Records[0]->m_dScore, 'f', 0) + "%";
-    melody = Item(kMelodyPath);
+    melody = Item(kStepwisePath);
     EXPECT_EQ(CDriveView::GradeText(melody), first);
     EXPECT_EQ(CDriveView::GradeText(melody->parent()->child(1)), "");
     EXPECT_TRUE(melody->toolTip(1).contains("best grade")) << melody->toolTip(1).toStdString();
@@ -191,7 +189,7 @@ TEST_F(FeedbackWindowTest, TheBrowserShowsBestGradesAndKeepsItsWidthAndOpenFolde
             << top->text(0).toStdString();
     }
     // The grade of the report the program reads again.
-    EXPECT_EQ(CDriveView::GradeText(Item(kMelodyPath)), first);
+    EXPECT_EQ(CDriveView::GradeText(Item(kStepwisePath)), first);
 }
 
 }  // namespace

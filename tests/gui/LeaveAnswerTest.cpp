@@ -14,7 +14,6 @@
 
 namespace {
 
-const QStringList kMelody = {"2 Melodic Dictation", "1 Treble Clef", "01 C Major, Stepwise"};
 const QStringList kOther = {"2 Melodic Dictation", "1 Treble Clef",
                             "02 G Major, Leaps in the Tonic Triad"};
 const char* kEvaluateQuestion = "Do you wish to evaluate this exercise?";
@@ -55,7 +54,7 @@ TEST_F(LeaveAnswerWindow, EachWayOfLeavingAsksWithCancelAndNoKeepsTheAnswer) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         Start();
-        OpenFromBrowser(kMelody);
+        OpenFromBrowser(kStepwisePath);
         Type("UU5DD5");
         const int notes = AnswerNotes();
 
@@ -94,7 +93,7 @@ TEST_F(LeaveAnswerWindow, EachWayOfLeavingAsksWithCancelAndNoKeepsTheAnswer) {
 
 TEST_F(LeaveAnswerWindow, YesEvaluatesAndStays) {
     Start();
-    OpenFromBrowser(kMelody);
+    OpenFromBrowser(kStepwisePath);
     Type("UU5DD5");
     m_Prompts.m_Answers = {EPromptAnswer::Yes};
     LeaveByBrowser();
@@ -112,7 +111,7 @@ TEST_F(LeaveAnswerWindow, YesEvaluatesAndStays) {
 
 TEST_F(LeaveAnswerWindow, RestoringOverAnUnfinishedAnswerKeepsBothWorks) {
     Start();
-    OpenFromBrowser(kMelody);
+    OpenFromBrowser(kStepwisePath);
     Type("UU5DD5");
     m_Prompts.m_Answers = {EPromptAnswer::Yes};
     Frame().RunCommand(ID_SAVE_STATE);

@@ -13,7 +13,6 @@
 
 namespace {
 
-const QStringList kMelody = {"2 Melodic Dictation", "1 Treble Clef", "01 C Major, Stepwise"};
 const char* kMelodyTitle = "01 C Major, Stepwise - Lorvane Dictation";
 
 class OpenScoreWindow : public CWindowTest {
@@ -34,7 +33,7 @@ class OpenScoreWindow : public CWindowTest {
 
 TEST_F(OpenScoreWindow, AScoreWithWarningsOpensAsANewExerciseAndListsThemOnce) {
     Start();
-    OpenFromBrowser(kMelody);
+    OpenFromBrowser(kStepwisePath);
     Type("UU5");  // a changed answer: the student is asked first
     m_Prompts.m_Answers = {EPromptAnswer::No};
     ASSERT_TRUE(Frame().OpenDocumentFile(TestData("musicxml/repeats-grace.musicxml")));
@@ -96,7 +95,7 @@ TEST_F(OpenScoreWindow, FilesThatCannotBeUsedAreReportedAndTheOpenExerciseStays)
         {zeros, "This exercise has no measures.\n" + zeros.toStdString()},
     };
     Start();
-    OpenFromBrowser(kMelody);
+    OpenFromBrowser(kStepwisePath);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         TakeTexts();

@@ -29,10 +29,6 @@
 
 namespace {
 
-// The keys that write "C Major, Stepwise" after its two given notes (as the window tests
-// type it): every measure then holds notes.
-const char kMelody[] = "UU5DD5 U5U5U6 D5U5U5DD5 U6DD6 U5U5U5U5 D6D5D5 U5D5D6 D7";
-
 class ViewLayoutTest : public CWindowTest {
   protected:
     void SetUp() override {
@@ -171,7 +167,7 @@ TEST_F(ViewLayoutTest, MeasuresPerSystemFollowTheViewsWidth) {
 TEST_F(ViewLayoutTest, ClickingANoteInTheSecondSystemPutsTheCursorOnIt) {
     Start();
     OpenMelody();
-    Type(kMelody);
+    Type(kStepwiseKeys);
     SetViewWidth(600);
     ASSERT_GE(View().Page().Systems().size(), 3u);
     ExpectClickFindsNoteOfSystem(1);
@@ -186,7 +182,7 @@ TEST_F(ViewLayoutTest, ClickingANoteInTheSecondSystemPutsTheCursorOnIt) {
 TEST_F(ViewLayoutTest, ZoomedToTwiceTheSizeClicksStillFindTheirNotes) {
     Start();
     OpenMelody();
-    Type(kMelody);
+    Type(kStepwiseKeys);
     SetViewWidth(900);
     // Zoom In step by step, once with Ctrl and the wheel.
     QWheelEvent wheel(QPointF(50, 50), View().mapToGlobal(QPointF(50, 50)), QPoint(),

@@ -47,10 +47,6 @@ void PrintTo(const QString& text, std::ostream* os) {
 
 namespace {
 
-// The keys that write "C Major, Stepwise" after its two given notes: the cursor's line
-// with Up and Down, the note with its value key (5 quarter, 6 half, 7 whole).
-const char kMelody[] = "UU5DD5 U5U5U6 D5U5U5DD5 U6DD6 U5U5U5U5 D6D5D5 U5D5D6 D7";
-
 class WindowTest : public CWindowTest {
   protected:
     void SetUp() override {
@@ -104,7 +100,7 @@ TEST_F(WindowTest, TheMelodyTypedWithKeysIsEvaluatedAndRecorded) {
     QTest::keyClick(&View(), Qt::Key_F8);
     EXPECT_TRUE(Frame().Actions().Action(ID_EDIT_UNDO)->text().startsWith("Undo "));
     QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
-    Type(kMelody + 3);
+    Type(kStepwiseKeys + 3);
     EXPECT_EQ(PaneText(ID_PANE_MEASURE), "Measure: 8");
     EXPECT_TRUE(MenuEnabled(ID_EVALUATE));
 

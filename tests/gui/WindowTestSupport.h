@@ -27,6 +27,14 @@
 #include "platform/MusicFont.h"
 #include "platform/RecordingPort.h"
 
+// "C Major, Stepwise" in the bundled library's browser.
+inline const QStringList kStepwisePath = {"2 Melodic Dictation", "1 Treble Clef",
+                                          "01 C Major, Stepwise"};
+// The keys that write "C Major, Stepwise" after its two given notes: the cursor's line with
+// Up and Down, the note with its value key (5 quarter, 6 half, 7 whole). Every measure then
+// holds notes.
+inline constexpr char kStepwiseKeys[] = "UU5DD5 U5U5U6 D5U5U5DD5 U6DD6 U5U5U5U5 D6D5D5 U5D5D6 D7";
+
 class CWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { CMusicFont::Load(); }

@@ -14,14 +14,6 @@
 #include "tests/import/ImportTestUtil.h"
 
 namespace {
-std::string DataFile(const std::string& name) {
-    return MusicXmlDataFile(name);
-}
-
-Imported Import(const std::string& name) {
-    return ImportDataFile(name);
-}
-
 // Expected layers: (measure, staff, layer) and the chords written in the notation program.
 struct Layer {
     int measure, staff, layer;
@@ -47,7 +39,7 @@ std::vector<std::string> Symbols(const CMusicDoc& score) {
 TEST(RealScores, PianoTwoStavesTwoVoicesChordsTiesKeyAndMeterChanges) {
     for (const char* file : {"piano.musicxml", "musescore2/piano.musicxml"}) {
         SCOPED_TRACE(file);
-        Imported r = Import(file);
+        Imported r = ImportDataFile(file);
         ASSERT_TRUE(r.compiled.ok);
         const CMusicDoc& s = *r.compiled.score;
         ASSERT_EQ(s.GetMeasureCount(), 5);
@@ -84,7 +76,7 @@ TEST(RealScores, ChoraleFourVoicesWithRomanNumeralsAndTheSameAsLyrics) {
     for (const char* name :
          {"chorale.musicxml", "chorale-lyrics.musicxml", "musescore2/chorale-lyrics.musicxml"}) {
         SCOPED_TRACE(name);
-        Imported r = Import(name);
+        Imported r = ImportDataFile(name);
         ASSERT_TRUE(r.compiled.ok);
         const CMusicDoc& s = *r.compiled.score;
         ExpectLayers(s, {{1, 0, 0, "C5:4 D5:4 B4:2"},
@@ -105,7 +97,7 @@ TEST(RealScores, ChoraleFourVoicesWithRomanNumeralsAndTheSameAsLyrics) {
 TEST(RealScores, PickupMeasureTripletsAndDupletInMinor) {
     for (const char* file : {"melody-pickup.musicxml", "musescore2/melody-pickup.musicxml"}) {
         SCOPED_TRACE(file);
-        Imported r = Import(file);
+        Imported r = ImportDataFile(file);
         ASSERT_TRUE(r.compiled.ok);
         const CMusicDoc& s = *r.compiled.score;
         ASSERT_EQ(s.GetMeasureCount(), 6);
@@ -129,7 +121,7 @@ TEST(RealScores, PickupMeasureTripletsAndDupletInMinor) {
 TEST(RealScores, IrregularMeterQuintupletAndAClefChangeInsideAMeasure) {
     for (const char* file : {"irregular.musicxml", "musescore2/irregular.musicxml"}) {
         SCOPED_TRACE(file);
-        Imported r = Import(file);
+        Imported r = ImportDataFile(file);
         ASSERT_TRUE(r.compiled.ok);
         const CMusicDoc& s = *r.compiled.score;
         const CMeter& meter = s.GetMeasure(0)->m_Meter;
@@ -152,7 +144,7 @@ TEST(RealScores, IrregularMeterQuintupletAndAClefChangeInsideAMeasure) {
 }
 
 TEST(RealScores, CompressedFileWithAltoAndTenorClefsAndDoubleAccidentals) {
-    Imported r = Import("clefs.mxl");
+    Imported r = ImportDataFile("clefs.mxl");
     ASSERT_TRUE(r.compiled.ok);
     const CMusicDoc& s = *r.compiled.score;
     EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_ClefTrack.FirstClef()->m_nClef, Clef::Alto);
@@ -167,7 +159,7 @@ TEST(RealScores, CompressedFileWithAltoAndTenorClefsAndDoubleAccidentals) {
 }
 
 TEST(RealScores, RepeatsEndingsAndGraceNotesAreWarnedWithTheirMeasures) {
-    Imported r = Import("repeats-grace.musicxml");
+    Imported r = ImportDataFile("repeats-grace.musicxml");
     ASSERT_TRUE(r.compiled.ok);
     const CMusicDoc& s = *r.compiled.score;
     EXPECT_EQ(s.GetMeasure(0)->m_Barline.m_nBarline, 5);
@@ -182,7 +174,7 @@ TEST(RealScores, RepeatsEndingsAndGraceNotesAreWarnedWithTheirMeasures) {
 }
 
 TEST(RealScores, ThirdVoiceOnAStaffIsRefusedNamingTheMeasure) {
-    ImportResult r = CMusicXmlImporter::ImportFile(DataFile("three-voices.musicxml"));
+    ImportResult r = CMusicXmlImporter::ImportFile(MusicXmlDataFile("three-voices.musicxml"));
     EXPECT_FALSE(r.ok);
     ASSERT_FALSE(r.errors.empty());
     EXPECT_NE(r.errors[0].message.find("measure 1: staff 1 has a third voice"), std::string::npos)
@@ -198,7 +190,7 @@ TEST(RealScores, SourceRoundTripAndPerfectAnswer) {
           "musescore2/chorale-lyrics.musicxml", "musescore2/melody-pickup.musicxml",
           "musescore2/irregular.musicxml"}) {
         SCOPED_TRACE(name);
-        Imported r = Import(name);
+        Imported r = ImportDataFile(name);
         ASSERT_TRUE(r.compiled.ok);
         const std::string dir = testing::TempDir();
         const std::string text = CSourceWriter::Write(r.import.source, "test");

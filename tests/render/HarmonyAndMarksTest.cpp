@@ -10,15 +10,6 @@
 
 namespace {
 
-CHarmony* AddSymbol(CMeasure* m, int time, const std::string& text) {
-    InstallHarmonyParser();
-    auto* h = new CHarmony(text);
-    h->m_pOwner = m->m_pHarmonyTrack.get();
-    h->m_nAbsTime = time;
-    m->m_pHarmonyTrack->InsertByTime(h);
-    return h;
-}
-
 // Top of a numeral text record; the symbol font is 18 high with leading 2 on the recording canvas.
 int TopOf(const CRecordingCanvas& dc, const std::string& text, int measureX) {
     for (const auto* r : dc.Texts(text))

@@ -9,14 +9,6 @@
 #include "tests/render/RenderFixture.h"
 
 namespace {
-void AddSymbol(CMeasure* m, int time, const std::string& text) {
-    InstallHarmonyParser();
-    auto* h = new CHarmony(text);
-    h->m_pOwner = m->m_pHarmonyTrack.get();
-    h->m_nAbsTime = time;
-    m->m_pHarmonyTrack->InsertByTime(h);
-}
-
 // A text block standing the given height above the first measure.
 void AddTextAbove(CMeasure* m, int height) {
     auto* tb = new CTextBlock();

@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "analysis/HarmonyParser.h"
 #include "notation/Clef.h"
+#include "notation/Harmony.h"
+#include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "render/RecordingCanvas.h"
 #include "render/ScoreDrawer.h"
@@ -19,6 +22,16 @@ inline std::unique_ptr<CMusicDoc> MakeScore(int measures, int staffs = 1) {
     for (int i = 0; i < measures; ++i) AddTestMeasure(*score, staffs);
     score->RecalcLayout();
     return score;
+}
+
+// A harmony symbol at a time of a measure, read by the harmony parser as the editor would.
+inline CHarmony* AddSymbol(CMeasure* m, int time, const std::string& text) {
+    InstallHarmonyParser();
+    auto* h = new CHarmony(text);
+    h->m_pOwner = m->m_pHarmonyTrack.get();
+    h->m_nAbsTime = time;
+    m->m_pHarmonyTrack->InsertByTime(h);
+    return h;
 }
 
 inline void SetClef(CMeasure* m, int staff, int clef) {

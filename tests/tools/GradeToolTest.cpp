@@ -15,10 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Compiles the class's exercises and answers into `dir`: exercises/NAME.lvq and
 // answers/STUDENT/NAME DATE.lvz, each answer naming its exercise by a path of the
@@ -55,8 +51,8 @@ TEST(GradeTool, AClassGradedIntoTheExpectedTableAndReports) {
                         " --csv " + Quote(dir.Path("class.csv")) + " --reports " +
                         Quote(dir.Path("reports")));
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(Read(dir.Path("class.csv")),
-              Read(std::string(LORVANE_TEST_DATA) + "/class/expected.csv"));
+    EXPECT_EQ(ReadFileBytes(dir.Path("class.csv")),
+              ReadFileBytes(std::string(LORVANE_TEST_DATA) + "/class/expected.csv"));
     EXPECT_NE(r.out.find("bob: Melody: 93.75% (pitch 1, rhythm 0, root -, inversion -, key -)\n"),
               std::string::npos)
         << r.out;
@@ -152,7 +148,7 @@ TEST(GradeTool, StatesFindTheirExerciseByThePathBelowTheExercisesFolder) {
               std::string::npos)
         << out;
     // The table carries the warning in the answer's message column.
-    const std::string csv = Read(dir.Path("class.csv"));
+    const std::string csv = ReadFileBytes(dir.Path("class.csv"));
     EXPECT_NE(csv.find(",dave/Melody 031504 110000AM.lvz,\"graded against "), std::string::npos)
         << csv;
 }
@@ -207,7 +203,7 @@ TEST(GradeTool, AStudentsFolderThatCannotBeReadIsReportedAndCounted) {
     EXPECT_NE(out.find("1 answer, 1 graded, 0 not graded, 2 folders not read; mean 93.75%"),
               std::string::npos)
         << out;
-    EXPECT_NE(Read(dir.Path("class.csv"))
+    EXPECT_NE(ReadFileBytes(dir.Path("class.csv"))
                   .find("dave,,,,,,,,,,dave,the folder could not be read (Permission denied)\n"),
               std::string::npos);
 }
@@ -227,7 +223,7 @@ TEST(GradeTool, NamesAreTextInTheTableAndHarmlessOnTheTerminal) {
     EXPECT_NE(out.find("e\\x1b[2Jvil\\nline: Melody: 93.75%"), std::string::npos) << out;
     EXPECT_NE(out.find("\nok: Melody: 93.75%"), std::string::npos) << out;
 
-    const std::string csv = Read(dir.Path("class.csv"));
+    const std::string csv = ReadFileBytes(dir.Path("class.csv"));
     for (const char* row :
          {"\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\",Melody,93.75,", "\"'+1\",Melody,93.75,",
           "\"'-2\",Melody,93.75,", "\"'@SUM(A1)\",Melody,93.75,", "\nok,Melody,93.75,",

@@ -12,11 +12,6 @@ std::string Data(const std::string& path) {
     return std::string(LORVANE_TEST_DATA) + "/" + path;
 }
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The files below a folder, relative, one per line in name order.
 std::string Listing(const std::string& dir) {
     std::vector<std::string> names;
@@ -31,13 +26,14 @@ std::string Listing(const std::string& dir) {
 // A folder of scores: two with analyses (one beside as NAME.rntxt, one as analysis.txt in a
 // piece folder of its own), one without, and one the importer refuses.
 void MakeCorpus(const CToolFolder& dir) {
-    const std::string chorale = Read(Data("romantext/pickup-chorale.musicxml"));
+    const std::string chorale = ReadFileBytes(Data("romantext/pickup-chorale.musicxml"));
     dir.Write("in/a chorale.musicxml", chorale);
-    dir.Write("in/a chorale.rntxt", Read(Data("romantext/pickup-chorale.rntxt")));
-    dir.Write("in/b broken.musicxml", Read(Data("musicxml/three-voices.musicxml")));
-    dir.Write("in/c plain.musicxml", Read(Data("musicxml/chorale.musicxml")));
-    dir.Write("in/pieces/007/score.musicxml", Read(Data("romantext/split-measure.musicxml")));
-    dir.Write("in/pieces/007/analysis.txt", Read(Data("romantext/split-measure.rntxt")));
+    dir.Write("in/a chorale.rntxt", ReadFileBytes(Data("romantext/pickup-chorale.rntxt")));
+    dir.Write("in/b broken.musicxml", ReadFileBytes(Data("musicxml/three-voices.musicxml")));
+    dir.Write("in/c plain.musicxml", ReadFileBytes(Data("musicxml/chorale.musicxml")));
+    dir.Write("in/pieces/007/score.musicxml",
+              ReadFileBytes(Data("romantext/split-measure.musicxml")));
+    dir.Write("in/pieces/007/analysis.txt", ReadFileBytes(Data("romantext/split-measure.rntxt")));
     dir.Write("in/notes.txt", "not a score");
 }
 }  // namespace
@@ -73,7 +69,7 @@ TEST(ImportFolderTool, ABadScoreAmongGoodOnesIsRefusedAndTheOthersImported) {
 
     // A folder where nothing imports ends with 1.
     CToolFolder bad;
-    bad.Write("x.musicxml", Read(Data("musicxml/three-voices.musicxml")));
+    bad.Write("x.musicxml", ReadFileBytes(Data("musicxml/three-voices.musicxml")));
     r = RunTool("import " + Quote(bad.Path("")) + " -o " + Quote(bad.Path("out.lvq")));
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("0 imported, 0 warned (imported with warnings), 1 refused"),
@@ -112,7 +108,7 @@ TEST(ImportFolderTool, AnalysisOfOneScoreAndItsRefusals) {
                         " --source " + Quote(dir.Path("c.lvs")));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("pickup-chorale.rntxt:11:"), std::string::npos) << r.out;
-    const std::string source = Read(dir.Path("c.lvs"));
+    const std::string source = ReadFileBytes(dir.Path("c.lvs"));
     EXPECT_NE(source.find("G:V"), std::string::npos) << source;
     EXPECT_NE(source.find("ipD:IV"), std::string::npos) << source;
     // A missing analysis refuses the import: nothing is written.

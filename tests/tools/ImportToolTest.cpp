@@ -5,40 +5,29 @@
 #include "tests/support/ToolRun.h"
 #include "tests/tools/ToolTestUtil.h"
 
-namespace {
-std::string Score(const std::string& name) {
-    return std::string(LORVANE_TEST_DATA) + "/musicxml/" + name;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-}  // namespace
-
 TEST(ImportTool, SourceCompilesToTheSameExerciseAndOptionsAreSet) {
     CToolFolder dir;
-    ToolRun r = RunTool("import " + Quote(Score("chorale.musicxml")) + " -o " +
+    ToolRun r = RunTool("import " + Quote(MusicXmlScore("chorale.musicxml")) + " -o " +
                         Quote(dir.Path("direct.lvq")) +
                         " --option rhythm-level=2 --option ignore-enharmonic=yes");
     ASSERT_EQ(r.status, 0) << r.out;
-    r = RunTool("import " + Quote(Score("chorale.musicxml")) + " --source " +
+    r = RunTool("import " + Quote(MusicXmlScore("chorale.musicxml")) + " --source " +
                 Quote(dir.Path("chorale.lvs")) +
                 " --option rhythm-level=2 --option ignore-enharmonic=yes");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(Read(dir.Path("chorale.lvs")).find("analysis: I:4 IV:4 V:4 I:4 |"),
+    EXPECT_NE(ReadFileBytes(dir.Path("chorale.lvs")).find("analysis: I:4 IV:4 V:4 I:4 |"),
               std::string::npos);
     r = RunTool("compile " + Quote(dir.Path("chorale.lvs")) + " -o " +
                 Quote(dir.Path("compiled.lvq")));
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(Read(dir.Path("compiled.lvq")), Read(dir.Path("direct.lvq")));
+    EXPECT_EQ(ReadFileBytes(dir.Path("compiled.lvq")), ReadFileBytes(dir.Path("direct.lvq")));
     ToolRun dump = RunTool("dump " + Quote(dir.Path("direct.lvq")));
     EXPECT_NE(dump.out.find("m_nRhythmLevel = 2"), std::string::npos);
     EXPECT_NE(dump.out.find("m_bIgnoreEnharmonic = 1"), std::string::npos);
     EXPECT_NE(dump.out.find("m_bAllVoices = 1"), std::string::npos);
     // --options takes every option of an exercise.
-    r = RunTool("import " + Quote(Score("piano.musicxml")) + " -o " + Quote(dir.Path("piano.lvq")) +
-                " --options " + Quote(dir.Path("direct.lvq")));
+    r = RunTool("import " + Quote(MusicXmlScore("piano.musicxml")) + " -o " +
+                Quote(dir.Path("piano.lvq")) + " --options " + Quote(dir.Path("direct.lvq")));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(RunTool("dump " + Quote(dir.Path("piano.lvq"))).out.find("m_nRhythmLevel = 2"),
               std::string::npos);
@@ -52,13 +41,13 @@ TEST(ImportTool, RefusalsWriteNothingAndLeaveOldFilesAlone) {
         int status;
         const char* message;
     } cases[] = {
-        {Quote(Score("three-voices.musicxml")), 1, "measure 1: staff 1 has a third voice"},
-        {Quote(Score("hostile/bomb.mxl")), 2, "unpacks to"},
-        {Quote(Score("hostile/truncated.mxl")), 2, "cannot read the compressed score"},
+        {Quote(MusicXmlScore("three-voices.musicxml")), 1, "measure 1: staff 1 has a third voice"},
+        {Quote(MusicXmlScore("hostile/bomb.mxl")), 2, "unpacks to"},
+        {Quote(MusicXmlScore("hostile/truncated.mxl")), 2, "cannot read the compressed score"},
         {Quote(dir.Write("broken.musicxml", "<score-partwise><part")), 2, "not well-formed XML"},
         {Quote(dir.Path("missing.musicxml")), 2, "Cannot find this file"},
-        {Quote(Score("piano.musicxml")) + " --option nonsense=1", 1, "--option nonsense=1"},
-        {Quote(Score("piano.musicxml")) + " --option rhythm-level=7", 1,
+        {Quote(MusicXmlScore("piano.musicxml")) + " --option nonsense=1", 1, "--option nonsense=1"},
+        {Quote(MusicXmlScore("piano.musicxml")) + " --option rhythm-level=7", 1,
          "the rhythm level is 0, 1 or 2"},
     };
     for (const Case& c : cases) {
@@ -66,7 +55,7 @@ TEST(ImportTool, RefusalsWriteNothingAndLeaveOldFilesAlone) {
         ToolRun r = RunTool("import " + c.args + " -o " + Quote(out));
         EXPECT_EQ(r.status, c.status) << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-        EXPECT_EQ(Read(out), "an older file");
+        EXPECT_EQ(ReadFileBytes(out), "an older file");
     }
     EXPECT_EQ(RunTool("import").status, 1);
 }

@@ -15,6 +15,17 @@ inline const char* const kToolMelody =
     "option analysis no\n"
     "soprano: C4:4 D4 E4 F4 | G4:1 |.\n";
 
+// The whole content of a file, empty when it cannot be read.
+inline std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A MusicXML file of the test data (a path below tests/data/musicxml/).
+inline std::string MusicXmlScore(const std::string& name) {
+    return std::string(LORVANE_TEST_DATA) + "/musicxml/" + name;
+}
+
 // A folder of its own for one test, removed at the end.
 class CToolFolder {
   public:

@@ -1,0 +1,25 @@
+// Arithmetic on steps and semitones that the generators and the rule checker share: the
+// semitones of the natural letters and of the scales above their tonic, and a division and
+// remainder that round toward minus infinity, so that steps and semitones below middle C fall
+// into the right octave.
+#pragma once
+
+// Semitones of the natural letters C D E F G A B above C.
+inline constexpr int kLetterSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
+// Semitones of each degree above the tonic.
+inline constexpr int kMajorScale[7] = {0, 2, 4, 5, 7, 9, 11};
+inline constexpr int kNaturalMinorScale[7] = {0, 2, 3, 5, 7, 8, 10};
+inline constexpr int kHarmonicMinorScale[7] = {0, 2, 3, 5, 7, 8, 11};
+
+// a / b rounded down (b > 0).
+constexpr int FloorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+// a modulo b, from 0 to b - 1 (b > 0).
+constexpr int Mod(int a, int b) {
+    return a - b * FloorDiv(a, b);
+}
+// -1, 0 or 1.
+constexpr int Sign(int a) {
+    return a > 0 ? 1 : a < 0 ? -1 : 0;
+}
