@@ -2,13 +2,9 @@
 // (folders named like an exercise, which the browser shows as one set of exercises) and saved
 // states (".lvz" files). The browser and the class grader both decide by these rules.
 #pragma once
-#include <cstddef>
 #include <string>
 
-// The extension of exercises and sets, and of saved states; both are four characters.
-inline constexpr char kExerciseExtension[] = ".lvq";
-inline constexpr char kStateExtension[] = ".lvz";
-inline constexpr size_t kLibraryExtensionLength = 4;
+#include "evaluate/FileExtensions.h"
 
 // What an entry of the library is.
 enum class ELibraryEntry {

@@ -32,10 +32,11 @@ std::string CTesmaraDoc::MakeStateFileName() const {
     const std::string base = StampedStateName(m_strTitle, std::time(nullptr));
     // Two saves within one second would share a name: another work's state is never
     // written over, this answer's own one is.
-    std::string path = (fs::path(folder) / (base + ".lvz")).string();
+    std::string path = (fs::path(folder) / (base + kStateExtension)).string();
     std::error_code ec;
     for (int n = 2; fs::exists(path, ec) && !SameFile(path, m_strStateFile) && n < 1000; ++n)
-        path = (fs::path(folder) / (base + " (" + std::to_string(n) + ").lvz")).string();
+        path =
+            (fs::path(folder) / (base + " (" + std::to_string(n) + ")" + kStateExtension)).string();
     return path;
 }
 

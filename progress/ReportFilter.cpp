@@ -2,9 +2,9 @@
 #include "progress/ReportFilter.h"
 
 #include <algorithm>
-#include <string_view>
 #include <unordered_set>
 
+#include "evaluate/FileExtensions.h"
 #include "progress/ProgressNode.h"
 #include "progress/ReportTexts.h"
 
@@ -65,9 +65,7 @@ std::optional<std::string> ReportFolderKey(const std::string& path,
     const size_t prefix = LibraryPrefixLength(path, defaultPath);
     const size_t from = prefix ? std::min(prefix - 1, sep) : 0;
     std::string key = path.substr(from, sep - from);
-    constexpr std::string_view kSet = ".lvq";
-    if (key.size() >= kSet.size() && key.compare(key.size() - kSet.size(), kSet.size(), kSet) == 0)
-        key.resize(key.size() - kSet.size());
+    if (key.ends_with(kExerciseExtension)) key.resize(key.size() - kLibraryExtensionLength);
     return key;
 }
 

@@ -19,6 +19,7 @@
 #include "generate/RuleChecker.h"
 #include "notation/TextBlock.h"
 #include "tests/generate/ChoraleRules.h"
+#include "tests/generate/PerfectAnswer.h"
 #include "tests/source/CompilerTestUtil.h"
 
 using chorale_rules::Joined;
@@ -33,34 +34,6 @@ CGenerateSettings Chorale(int level, uint64_t seed, const std::string& key = {},
     s.key = key;
     s.measures = measures;
     return s;
-}
-
-// The exercise's own notes and analysis as a student's answer, graded as the program grades.
-void ExpectPerfectAnswerScoresFull(const CGeneratedExercise& ex) {
-    CTempFolder folder;
-    folder.Write("ex.lvs", ex.source);
-    std::string answer = "answer \"ex.lvs\"\n";
-    size_t at = 0;
-    while (at < ex.source.size()) {
-        const size_t end = ex.source.find('\n', at);
-        const std::string line = ex.source.substr(at, end - at);
-        for (const char* voice : {"soprano:", "alto:", "tenor:", "bass:", "analysis:"})
-            if (line.rfind(voice, 0) == 0) answer += line + "\n";
-        at = end == std::string::npos ? ex.source.size() : end + 1;
-    }
-    CompileResult r = CExerciseCompiler::CompileText(answer, folder.Path("answer.lvs"));
-    ASSERT_TRUE(r.ok) << ErrorList(r);
-    CMusicDoc exercise, student;
-    CEvaluator evaluator;
-    std::string path, error;
-    ASSERT_TRUE(ReadExerciseBytes(ex.bytes, exercise, evaluator, &error)) << error;
-    ASSERT_TRUE(ReadStateBytes(r.bytes, path, student, &error)) << error;
-    exercise.RecalcLayoutAll();
-    student.RecalcLayoutAll();
-    evaluator.Evaluate(&exercise, &student);
-    EXPECT_GT(evaluator.m_dItems, 0);
-    EXPECT_EQ(evaluator.TotalErrors(), 0);
-    EXPECT_DOUBLE_EQ(evaluator.m_dScore, 100.0);
 }
 
 }  // namespace

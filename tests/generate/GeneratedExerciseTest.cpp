@@ -19,6 +19,7 @@
 #include "notation/Key.h"
 #include "source/ExerciseCompiler.h"
 #include "tests/generate/GeneratedScore.h"
+#include "tests/generate/PerfectAnswer.h"
 
 namespace fs = std::filesystem;
 
@@ -355,41 +356,14 @@ TEST(GeneratedExercises, TheSameSettingsGiveTheSameBytesAndOtherSeedsOtherExerci
 }
 
 TEST(GeneratedExercises, APerfectAnswerScoresOneHundred) {
-    const fs::path dir = fs::temp_directory_path() / ("lorvane-gen-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     for (EExerciseKind kind :
          {EExerciseKind::Rhythm, EExerciseKind::Melody, EExerciseKind::TwoPart})
         for (int level = 1; level <= 8; ++level)
             for (uint64_t seed : {3u, 11u}) {
                 const CGeneratedExercise ex = Generate(kind, level, seed);
                 SCOPED_TRACE(ex.name);
-                const fs::path file = dir / (ex.name + ".lvq");
-                std::ofstream(file, std::ios::binary)
-                    .write(reinterpret_cast<const char*>(ex.bytes.data()),
-                           static_cast<std::streamsize>(ex.bytes.size()));
-                // The answer writes every voice line of the exercise: its own notes.
-                std::string answer = "answer \"" + file.filename().string() + "\"\n";
-                std::istringstream lines(ex.source);
-                for (std::string line; std::getline(lines, line);)
-                    if (line.rfind("soprano:", 0) == 0 || line.rfind("alto:", 0) == 0 ||
-                        line.rfind("bass:", 0) == 0)
-                        answer += line + "\n";
-                CompileResult r =
-                    CExerciseCompiler::CompileText(answer, (dir / "answer.lvs").string());
-                ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front().Text());
-                CMusicDoc exercise, student;
-                CEvaluator evaluator;
-                std::string path, error;
-                ASSERT_TRUE(ReadExerciseBytes(ex.bytes, exercise, evaluator, &error)) << error;
-                ASSERT_TRUE(ReadStateBytes(r.bytes, path, student, &error)) << error;
-                exercise.RecalcLayoutAll();
-                student.RecalcLayoutAll();
-                evaluator.Evaluate(&exercise, &student);
-                EXPECT_GT(evaluator.m_dItems, 0);
-                EXPECT_EQ(evaluator.TotalErrors(), 0);
-                EXPECT_DOUBLE_EQ(evaluator.m_dScore, 100.0);
+                ExpectPerfectAnswerScoresFull(ex);
             }
-    fs::remove_all(dir);
 }
 
 TEST(GeneratedExercises, SettingsTheKindDoesNotTakeAreRefusedWithAMessage) {
