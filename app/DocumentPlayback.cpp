@@ -19,9 +19,7 @@
 #include "notation/Prompts.h"
 #include "notation/Staff.h"
 
-namespace {
-constexpr int kDefaultTonicMs = 2000;  // the tonic durations without an application
-}  // namespace
+namespace {}  // namespace
 
 bool CDocumentPlayback::Handles(int id) {
     switch (id) {

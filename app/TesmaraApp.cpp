@@ -29,7 +29,6 @@ const CColorKey kColorKeys[] = {
     {"Background", CColorSet::kBackground},
 };
 constexpr COLORREF kColorBits = 0xFFFFFF;
-constexpr int kDefaultTonicMs = 2000;
 }  // namespace
 
 CTesmaraApp::CTesmaraApp() = default;

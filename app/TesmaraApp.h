@@ -12,6 +12,10 @@
 class CProgressReport;
 class CSettingsStore;
 
+// How long the tonic triad sounds, and the speed of its notes one after another, when nothing
+// else is set (milliseconds).
+inline constexpr int kDefaultTonicMs = 2000;
+
 class CTesmaraApp {
   public:
     CTesmaraApp();
@@ -51,8 +55,8 @@ class CTesmaraApp {
     CColorSet m_SourceColors;
     // "Play Notes While Entering": entered and re-pitched notes sound briefly.
     bool m_bPlayNotesWhileEntering = true;
-    int32_t m_nTonicLength = 2000;
-    int32_t m_nPitchSpeed = 2000;
+    int32_t m_nTonicLength = kDefaultTonicMs;
+    int32_t m_nPitchSpeed = kDefaultTonicMs;
     // Wrapping and zoom of the notation view.
     CViewOptions m_View;
 };

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "analysis/HarmonyParser.h"
-#include "generate/PitchMath.h"
 #include "notation/Harmony.h"
 #include "notation/Key.h"
+#include "notation/PitchMath.h"
 
 namespace {
 

@@ -10,6 +10,11 @@
 
 using CFaultList = std::vector<CRuleFault>;
 
+// Two voices' notes as a fault names them: "G4/C3", the upper one first.
+inline std::string NotePair(const CCheckNote& upper, const CCheckNote& lower) {
+    return upper.pitch.Name() + "/" + lower.pitch.Name();
+}
+
 // A fault at a place of the score.
 CRuleFault MakeFault(const CCheckScore& score, const char* rule, int measure, int time,
                      const std::string& voices, const std::string& message);

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <map>
 
-#include "generate/PitchMath.h"
 #include "notation/Clef.h"
 #include "notation/Harmony.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Note.h"
 #include "notation/NoteTrack.h"
+#include "notation/PitchMath.h"
 #include "notation/Staff.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "generate/ChoraleHarmony.h"
 
-#include "generate/PitchMath.h"
 #include "notation/Key.h"
+#include "notation/PitchMath.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ int AlterFor(int letter, int semitone) {
     return alter;
 }
 
-std::string Lower(std::string s) {
+std::string LowerNumeral(std::string s) {
     for (char& c : s) c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
@@ -26,7 +26,7 @@ std::string QualityNumeral(int degree, const std::vector<SpelledPc>& tones) {
     const int third = Mod(PcSemitone(tones[1]) - PcSemitone(tones[0]), 12);
     const int fifth = Mod(PcSemitone(tones[2]) - PcSemitone(tones[0]), 12);
     std::string text = kNumerals[degree];
-    if (third == 3) text = Lower(text);
+    if (third == 3) text = LowerNumeral(text);
     if (fifth == 6) text += "o";
     return text;
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "generate/CheckRules.h"
+#include "notation/PitchMath.h"
 
 namespace {
 
@@ -13,16 +14,6 @@ constexpr int kSoprano = 0;
 constexpr int kAlto = 1;
 constexpr int kTenor = 2;
 constexpr int kBass = 3;
-
-const char* PitchClassName(int pc) {
-    static const char* kNames[12] = {"C",  "C#", "D",  "Eb", "E",  "F",
-                                     "F#", "G",  "Ab", "A",  "Bb", "B"};
-    return kNames[((pc % 12) + 12) % 12];
-}
-
-std::string Pair(const CCheckNote& upper, const CCheckNote& lower) {
-    return upper.pitch.Name() + "/" + lower.pitch.Name();
-}
 
 void CheckRanges(const CCheckScore& score, CFaultList& faults) {
     // Soprano C4-G5, alto G3-D5, tenor C3-G4, bass E2-C4.
@@ -46,11 +37,11 @@ void CheckSpacingAndCrossing(const CCheckScore& score, CFaultList& faults) {
             const std::string voices = VoicePair(score.voices[v], score.voices[v + 1]);
             if (upper->pitch.midi < lower->pitch.midi)
                 faults.push_back(MakeFault(score, "voice-crossing", s.measure, s.time, voices,
-                                           "voices cross (" + Pair(*upper, *lower) + ")"));
+                                           "voices cross (" + NotePair(*upper, *lower) + ")"));
             else if (v < kTenor && upper->pitch.midi - lower->pitch.midi > 12)
                 faults.push_back(
                     MakeFault(score, "spacing", s.measure, s.time, voices,
-                              "more than an octave apart (" + Pair(*upper, *lower) + ")"));
+                              "more than an octave apart (" + NotePair(*upper, *lower) + ")"));
         }
     }
 }
@@ -78,7 +69,7 @@ void CheckHiddenPerfects(const CCheckScore& score, CFaultList& faults) {
                     MakeFault(score, simple == 4 ? "hidden-fifths" : "hidden-octaves", s.measure,
                               s.time, VoicePair(score.voices[kSoprano], score.voices[kBass]),
                               std::string(simple == 4 ? "hidden fifths" : "hidden octaves") + " (" +
-                                  Pair(s0, b0) + " \u2192 " + Pair(s1, b1) + ")"));
+                                  NotePair(s0, b0) + " \u2192 " + NotePair(s1, b1) + ")"));
         }
         prev = &s;
     }

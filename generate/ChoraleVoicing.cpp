@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "generate/PitchMath.h"
+#include "notation/PitchMath.h"
 
 namespace {
 

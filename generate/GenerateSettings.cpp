@@ -4,12 +4,9 @@
 #include <cctype>
 
 #include "notation/Key.h"
+#include "notation/PitchMath.h"
 
 namespace {
-
-// Sharps (positive) or flats (negative) of the major keys on each letter without accidental,
-// C D E F G A B.
-constexpr int kNaturalMajorFifths[7] = {0, 2, 4, -1, 1, 3, 5};
 
 int LetterIndex(char c) {
     switch (std::tolower(static_cast<unsigned char>(c))) {

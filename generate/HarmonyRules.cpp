@@ -3,14 +3,9 @@
 #include <set>
 
 #include "generate/CheckRules.h"
+#include "notation/PitchMath.h"
 
 namespace {
-
-const char* PitchClassName(int pc) {
-    static const char* kNames[12] = {"C",  "C#", "D",  "Eb", "E",  "F",
-                                     "F#", "G",  "Ab", "A",  "Bb", "B"};
-    return kNames[((pc % 12) + 12) % 12];
-}
 
 // Why a set of tones does not match the notes; empty when it does.
 std::string Compare(const std::vector<int>& tones, int bass, bool seventh,

@@ -7,6 +7,7 @@
 #include "generate/VoiceSearch.h"
 #include "notation/Clef.h"
 #include "notation/Key.h"
+#include "notation/PitchMath.h"
 
 namespace {
 
@@ -60,10 +61,6 @@ constexpr MelodyLevel kMelodyLevels[8] = {
      Teach::Modulation, "it modulates and returns home"},
 };
 
-int Mod7(int a) {
-    return ((a % 7) + 7) % 7;
-}
-
 // Whether the finished voice shows what its level teaches.
 bool ShowsTeaching(Teach teach, const CVoiceRules& rules, const std::vector<CVoiceChoice>& v) {
     int widest = 0;
@@ -71,7 +68,7 @@ bool ShowsTeaching(Teach teach, const CVoiceRules& rules, const std::vector<CVoi
     for (size_t i = 0; i < v.size(); ++i) {
         if (i > 0) widest = std::max(widest, std::abs(v[i].degree - v[i - 1].degree));
         chromatic = chromatic || v[i].chroma != 0;
-        leading = leading || (Mod7(v[i].degree) == 6 && v[i].chroma == 0);
+        leading = leading || (Mod(v[i].degree, 7) == 6 && v[i].chroma == 0);
     }
     switch (teach) {
         case Teach::TriadLeap:
@@ -95,8 +92,8 @@ struct Placement {
 };
 
 // Places the tonic and the range on the staff: inside two ledger lines, near the middle.
-bool Place(const MelodyLevel& level, int clef, const CScaleKey& key, CGenerateRandom& random,
-           Placement& out) {
+bool PlaceOnStaff(const MelodyLevel& level, int clef, const CScaleKey& key, CGenerateRandom& random,
+                  Placement& out) {
     int lowStep = 0, highStep = 0;
     StaffStepLimits(clef, lowStep, highStep);
     const int middle = StaffMiddleStep(clef);
@@ -176,7 +173,7 @@ bool GenerateMelodySource(const CGenerateSettings& settings, CGenerateRandom& ra
     }
 
     Placement place;
-    if (!Place(level, clef, home, random, place)) {
+    if (!PlaceOnStaff(level, clef, home, random, place)) {
         error = "The range of this level does not fit on the staff in this key and clef.";
         return false;
     }

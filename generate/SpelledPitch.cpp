@@ -1,13 +1,10 @@
 #include "generate/SpelledPitch.h"
 
-#include "generate/PitchMath.h"
 #include "notation/Clef.h"
 #include "notation/Key.h"
+#include "notation/PitchMath.h"
 
 namespace {
-
-// Letters of the major keys by sharps (positive) or flats: the tonic letter and alteration.
-constexpr int kNaturalMajorFifths[7] = {0, 2, 4, -1, 1, 3, 5};
 
 int NaturalMidi(int step) {
     return 12 * (FloorDiv(step, 7) + 1) + kLetterSemitones[Mod(step, 7)];

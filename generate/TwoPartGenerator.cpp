@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "generate/PitchMath.h"
 #include "generate/RhythmPatterns.h"
 #include "generate/VoiceSearch.h"
 #include "notation/Key.h"
+#include "notation/PitchMath.h"
 
 namespace {
 

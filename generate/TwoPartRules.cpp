@@ -8,10 +8,6 @@
 
 namespace {
 
-std::string Pair(const CCheckNote& upper, const CCheckNote& lower) {
-    return upper.pitch.Name() + "/" + lower.pitch.Name();
-}
-
 // 0 for a unison or octave, 5 for a fifth (compound or not) that is perfect; -1 otherwise.
 int PerfectKind(const CCheckNote& upper, const CCheckNote& lower) {
     const CCheckInterval i = CCheckInterval::Between(lower.pitch, upper.pitch);
@@ -56,9 +52,10 @@ void CheckParallels(const CCheckScore& score, int upper, int lower, CFaultList& 
         const bool contrary = (u1.pitch.midi > u0.pitch.midi) != (l1.pitch.midi > l0.pitch.midi);
         std::string what = after == 5 ? "parallel fifths" : "parallel octaves";
         if (contrary) what += " by contrary motion";
-        faults.push_back(MakeFault(score, after == 5 ? "parallel-fifths" : "parallel-octaves",
-                                   shared[k]->measure, shared[k]->time, voices,
-                                   what + " (" + Pair(u0, l0) + " \u2192 " + Pair(u1, l1) + ")"));
+        faults.push_back(
+            MakeFault(score, after == 5 ? "parallel-fifths" : "parallel-octaves",
+                      shared[k]->measure, shared[k]->time, voices,
+                      what + " (" + NotePair(u0, l0) + " \u2192 " + NotePair(u1, l1) + ")"));
     }
 }
 
@@ -107,7 +104,7 @@ void CheckTwoPart(const CCheckScore& score, int upper, int lower, CFaultList& fa
             faults.push_back(MakeFault(score, "dissonance", s.measure, s.time, voices,
                                        "dissonant " +
                                            CCheckInterval::Between(ln.pitch, un.pitch).Name() +
-                                           " (" + Pair(un, ln) + ")"));
+                                           " (" + NotePair(un, ln) + ")"));
         if (k == 0) continue;
         // A perfect consonance is reached by contrary or oblique motion; in freer writing
         // similar motion into one is a fault only with a leap in the upper voice.
@@ -121,8 +118,8 @@ void CheckTwoPart(const CCheckScore& score, int upper, int lower, CFaultList& fa
             PerfectKind(u0, l0) != kind && (firstSpecies || upperLeaps))
             faults.push_back(MakeFault(score, "perfect-approach", s.measure, s.time, voices,
                                        std::string(kind == 5 ? "fifth" : "octave") +
-                                           " approached by similar motion (" + Pair(u0, l0) +
-                                           " \u2192 " + Pair(un, ln) + ")"));
+                                           " approached by similar motion (" + NotePair(u0, l0) +
+                                           " \u2192 " + NotePair(un, ln) + ")"));
     }
     CheckParallels(score, upper, lower, faults);
     // Note against note begins and ends on a perfect consonance; freer two-part writing may
@@ -136,7 +133,7 @@ void CheckTwoPart(const CCheckScore& score, int upper, int lower, CFaultList& fa
                 "begins on a " +
                     CCheckInterval::Between(first.notes[lower]->pitch, first.notes[upper]->pitch)
                         .Name() +
-                    " (" + Pair(*first.notes[upper], *first.notes[lower]) +
+                    " (" + NotePair(*first.notes[upper], *first.notes[lower]) +
                     "), not a perfect consonance"));
         if (PerfectKind(*last.notes[upper], *last.notes[lower]) < 0)
             faults.push_back(MakeFault(
@@ -144,7 +141,7 @@ void CheckTwoPart(const CCheckScore& score, int upper, int lower, CFaultList& fa
                 "ends on a " +
                     CCheckInterval::Between(last.notes[lower]->pitch, last.notes[upper]->pitch)
                         .Name() +
-                    " (" + Pair(*last.notes[upper], *last.notes[lower]) +
+                    " (" + NotePair(*last.notes[upper], *last.notes[lower]) +
                     "), not a perfect consonance"));
     }
 }

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "generate/PitchMath.h"
+#include "notation/PitchMath.h"
 
 namespace {
-
-int Mod7(int a) {
-    return ((a % 7) + 7) % 7;
-}
 
 CVoiceChoice MakeChoice(const CVoiceRules& rules, int zone, int degree, int chroma) {
     CVoiceChoice c;
@@ -21,7 +17,7 @@ CVoiceChoice MakeChoice(const CVoiceRules& rules, int zone, int degree, int chro
 
 // The degree within its zone's key: 0 its tonic, 6 its leading tone.
 int ZoneDegree(const CVoiceRules& rules, int zone, int degree) {
-    return Mod7(degree - rules.zoneTonic[zone]);
+    return Mod(degree - rules.zoneTonic[zone], 7);
 }
 
 bool LeapNoteAllowed(const CVoiceRules& rules, int zone, int degree) {
@@ -163,7 +159,7 @@ int MoveWeight(const CVoiceRules& rules, const CVoiceChoice* prev, const CVoiceC
 }  // namespace
 
 bool InZoneTriad(const CVoiceRules& rules, int zone, int degree, int root) {
-    const int d = Mod7(degree - rules.zoneTonic[zone] - root);
+    const int d = Mod(degree - rules.zoneTonic[zone] - root, 7);
     return d == 0 || d == 2 || d == 4;
 }
 

@@ -8,14 +8,11 @@
 
 #include "import/MusicXmlReader.h"
 #include "notation/Note.h"
+#include "notation/PitchMath.h"
 
 namespace {
 // Places on the line of fifths of the letters C, D, E, F, G, A, B (C is 0, G 1, F -1).
 constexpr int kLetterFifths[7] = {0, 2, 4, -1, 1, 3, 5};
-
-int Mod(int a, int b) {
-    return ((a % b) + b) % b;
-}
 
 // A note's spelling on the line of fifths (F# is 6, Bb -2).
 int FifthsOf(const XmlNote& n) {

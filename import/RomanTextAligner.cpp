@@ -6,8 +6,9 @@
 #include <fstream>
 #include <set>
 
+#include "notation/Note.h"
+
 namespace {
-constexpr int kWholeNote = 1920;
 constexpr int kSymbolGrid = 15;            // symbols stand on a 128th-note grid
 constexpr long long kExactPerTick = 5040;  // the unit of SourceChord::exact
 

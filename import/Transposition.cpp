@@ -4,20 +4,7 @@
 #include <cstdlib>
 
 #include "notation/Note.h"
-
-namespace {
-// Semitones above C of the natural notes C, D, E, F, G, A, B.
-constexpr int kNatural[7] = {0, 2, 4, 5, 7, 9, 11};
-// Their places on the line of fifths (C is 0, G 1, F -1).
-constexpr int kFifths[7] = {0, 2, 4, -1, 1, 3, 5};
-
-int FloorDiv(int a, int b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-int Mod(int a, int b) {
-    return ((a % b) + b) % b;
-}
-}  // namespace
+#include "notation/PitchMath.h"
 
 CTransposition::CTransposition(int diatonic, int chromatic, int octaveChange)
     : m_nDiatonic(diatonic + 7 * octaveChange), m_nChromatic(chromatic + 12 * octaveChange) {}
@@ -42,8 +29,8 @@ bool CTransposition::Sounding(int& pos, int& alter) const {
 int CTransposition::SoundingFifths(int fifths) const {
     // Where C goes: its letter and alteration give the key's move on the line of fifths.
     const int letter = Mod(m_nDiatonic, 7);
-    const int natural = kNatural[letter] + 12 * FloorDiv(m_nDiatonic, 7);
-    const int shift = kFifths[letter] + 7 * (m_nChromatic - natural);
+    const int natural = kLetterSemitones[letter] + 12 * FloorDiv(m_nDiatonic, 7);
+    const int shift = kNaturalMajorFifths[letter] + 7 * (m_nChromatic - natural);
     int sounding = fifths + shift;
     while (sounding > 7) sounding -= 12;
     while (sounding < -7) sounding += 12;
@@ -61,7 +48,7 @@ std::string CTransposition::Describe() const {
     std::string quality;
     // Perfect intervals: unison, fourth, fifth; the others major or minor.
     const bool perfect = simple == 0 || simple == 3 || simple == 4;
-    const int base = kNatural[simple];
+    const int base = kLetterSemitones[simple];
     if (perfect)
         quality = simpleSemis == base       ? "perfect "
                   : simpleSemis == base + 1 ? "augmented "

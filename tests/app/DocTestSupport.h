@@ -54,6 +54,9 @@ class CTestHost : public CDocumentHost {
     bool m_bUserPlayback = false;
 };
 
+// The question the document asks before it leaves an answer that was not evaluated.
+inline constexpr const char* kEvaluateQuestion = "Do you wish to evaluate this exercise?";
+
 // A note's name in plain ASCII: letter, accidental and octave from its staff position
 // and accidental code ("F#4", "Bb3", "r" for a rest).
 inline std::string AsciiPitchName(const CNote& n) {

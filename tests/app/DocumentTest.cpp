@@ -22,7 +22,6 @@ const char* kMelody =
     "option analysis no\n"
     "soprano: C4:4 D4 E4 F4 | G4:1 |.\n";
 
-const char* kEvaluateQuestion = "Do you wish to evaluate this exercise?";
 const char* kSaveQuestion =
     "Saving the state of an exercise allows you to continue\n"
     "working on that exercise at another time.\n\n"

@@ -13,8 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* kEvaluateQuestion = "Do you wish to evaluate this exercise?";
-
 // A window that also remembers the status bar's texts.
 class CStatusHost : public CTestHost {
   public:

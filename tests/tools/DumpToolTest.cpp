@@ -5,15 +5,10 @@
 #include <string>
 
 #include "tests/support/ToolRun.h"
-
-namespace {
-std::string Data(const std::string& name) {
-    return std::string(LORVANE_TEST_DATA) + "/" + name;
-}
-}  // namespace
+#include "tests/tools/ToolTestUtil.h"
 
 TEST(DumpTool, ShowsObjectsIndentedAndTheOptions) {
-    ToolRun r = RunTool("dump " + Data("score-corpus/seed-rich.lvq"));
+    ToolRun r = RunTool("dump " + TestData("score-corpus/seed-rich.lvq"));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("CMusicDoc\n  m_nDefaultTempo = 72\n  measures = 2\n  CMeasure\n"),
               std::string::npos);
@@ -26,7 +21,7 @@ TEST(DumpTool, ShowsObjectsIndentedAndTheOptions) {
 }
 
 TEST(DumpTool, StateFilesNameTheirExercise) {
-    ToolRun r = RunTool("dump " + Data("score-corpus/seed-state.lvz"));
+    ToolRun r = RunTool("dump " + TestData("score-corpus/seed-state.lvz"));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.rfind("exercise = \"/tmp/x.lvq\"\nCMusicDoc\n", 0), 0u);
     EXPECT_EQ(r.out.find("options"), std::string::npos);

@@ -8,9 +8,6 @@
 #include "tests/tools/ToolTestUtil.h"
 
 namespace {
-std::string Data(const std::string& path) {
-    return std::string(LORVANE_TEST_DATA) + "/" + path;
-}
 
 // The files below a folder, relative, one per line in name order.
 std::string Listing(const std::string& dir) {
@@ -26,14 +23,15 @@ std::string Listing(const std::string& dir) {
 // A folder of scores: two with analyses (one beside as NAME.rntxt, one as analysis.txt in a
 // piece folder of its own), one without, and one the importer refuses.
 void MakeCorpus(const CToolFolder& dir) {
-    const std::string chorale = ReadFileBytes(Data("romantext/pickup-chorale.musicxml"));
+    const std::string chorale = ReadFileBytes(TestData("romantext/pickup-chorale.musicxml"));
     dir.Write("in/a chorale.musicxml", chorale);
-    dir.Write("in/a chorale.rntxt", ReadFileBytes(Data("romantext/pickup-chorale.rntxt")));
-    dir.Write("in/b broken.musicxml", ReadFileBytes(Data("musicxml/three-voices.musicxml")));
-    dir.Write("in/c plain.musicxml", ReadFileBytes(Data("musicxml/chorale.musicxml")));
+    dir.Write("in/a chorale.rntxt", ReadFileBytes(TestData("romantext/pickup-chorale.rntxt")));
+    dir.Write("in/b broken.musicxml", ReadFileBytes(TestData("musicxml/three-voices.musicxml")));
+    dir.Write("in/c plain.musicxml", ReadFileBytes(TestData("musicxml/chorale.musicxml")));
     dir.Write("in/pieces/007/score.musicxml",
-              ReadFileBytes(Data("romantext/split-measure.musicxml")));
-    dir.Write("in/pieces/007/analysis.txt", ReadFileBytes(Data("romantext/split-measure.rntxt")));
+              ReadFileBytes(TestData("romantext/split-measure.musicxml")));
+    dir.Write("in/pieces/007/analysis.txt",
+              ReadFileBytes(TestData("romantext/split-measure.rntxt")));
     dir.Write("in/notes.txt", "not a score");
 }
 }  // namespace
@@ -69,7 +67,7 @@ TEST(ImportFolderTool, ABadScoreAmongGoodOnesIsRefusedAndTheOthersImported) {
 
     // A folder where nothing imports ends with 1.
     CToolFolder bad;
-    bad.Write("x.musicxml", ReadFileBytes(Data("musicxml/three-voices.musicxml")));
+    bad.Write("x.musicxml", ReadFileBytes(TestData("musicxml/three-voices.musicxml")));
     r = RunTool("import " + Quote(bad.Path("")) + " -o " + Quote(bad.Path("out.lvq")));
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("0 imported, 0 warned (imported with warnings), 1 refused"),
@@ -103,8 +101,8 @@ TEST(ImportFolderTool, CheckWritesNothing) {
 
 TEST(ImportFolderTool, AnalysisOfOneScoreAndItsRefusals) {
     CToolFolder dir;
-    ToolRun r = RunTool("import " + Quote(Data("romantext/pickup-chorale.musicxml")) +
-                        " --analysis " + Quote(Data("romantext/pickup-chorale.rntxt")) +
+    ToolRun r = RunTool("import " + Quote(TestData("romantext/pickup-chorale.musicxml")) +
+                        " --analysis " + Quote(TestData("romantext/pickup-chorale.rntxt")) +
                         " --source " + Quote(dir.Path("c.lvs")));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("pickup-chorale.rntxt:11:"), std::string::npos) << r.out;
@@ -112,7 +110,7 @@ TEST(ImportFolderTool, AnalysisOfOneScoreAndItsRefusals) {
     EXPECT_NE(source.find("G:V"), std::string::npos) << source;
     EXPECT_NE(source.find("ipD:IV"), std::string::npos) << source;
     // A missing analysis refuses the import: nothing is written.
-    r = RunTool("import " + Quote(Data("romantext/pickup-chorale.musicxml")) + " --analysis " +
+    r = RunTool("import " + Quote(TestData("romantext/pickup-chorale.musicxml")) + " --analysis " +
                 Quote(dir.Path("none.rntxt")) + " -o " + Quote(dir.Path("x.lvq")));
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("cannot find this analysis file"), std::string::npos) << r.out;

@@ -21,6 +21,11 @@ inline std::string ReadFileBytes(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A file of the test data (a path below tests/data/).
+inline std::string TestData(const std::string& path) {
+    return std::string(LORVANE_TEST_DATA) + "/" + path;
+}
+
 // A MusicXML file of the test data (a path below tests/data/musicxml/).
 inline std::string MusicXmlScore(const std::string& name) {
     return std::string(LORVANE_TEST_DATA) + "/musicxml/" + name;
