@@ -21,8 +21,11 @@ if command -v ccache >/dev/null 2>&1; then
     launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
     export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 fi
+# The sanitized tests run a process per test executable rather than per test: starting a
+# sanitized program is slow, and each still runs every test.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVANE_SANITIZE=ON \
-    -DLORVANE_BENCH=OFF -DCMAKE_UNITY_BUILD=ON $build_options $launcher >/dev/null
+    -DLORVANE_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DLORVANE_TEST_WHOLE_EXECUTABLES=ON \
+    $build_options $launcher >/dev/null
 ninja -C build-asan -j"$(nproc)"
 cd build-asan
 ctest --output-on-failure -j"$(nproc)"
