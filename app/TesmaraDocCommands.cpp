@@ -284,19 +284,6 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
         case ID_INSERT_NOTE:
             s.bEnabled = editable && !selection && trackHasNotes;
             break;
-        case ID_DELETE_NOTE:
-        case ID_SHARP:
-        case ID_FLAT:
-        case ID_DOT_UP:
-        case ID_DOT_DOWN:
-        case ID_TIE:
-        case ID_UNTIE:
-        case ID_MOVE:
-        case ID_MOVE_UP:
-        case ID_MOVE_DOWN:
-        case ID_SET_VALUE:
-            s.bEnabled = editable && CanFindNote();
-            break;
         case ID_OCTAVE_UP:
         case ID_OCTAVE_DOWN:
             s.bEnabled = editable && (CanFindNote() || (!selection && LastEntryNote()));
@@ -350,6 +337,8 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
             s.bEnabled = !IsPlaying();
             break;
         default:
+            // The commands that act on the note at the cursor: enabled where one is found.
+            if (IsNoteCommand(id)) s.bEnabled = editable && CanFindNote();
             break;
     }
     return s;

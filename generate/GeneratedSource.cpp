@@ -31,6 +31,20 @@ void PickKey(CGenerateRandom& random, int maxAccidentals, int mode, int& signatu
     (void)mode;
 }
 
+void ChooseKey(const CGenerateSettings& settings, bool major, bool minor, int maxAccidentals,
+               CGenerateRandom& random, int& signature, int& mode) {
+    signature = KeySignature::None;
+    mode = KeyMode::Major;
+    if (!settings.key.empty()) {
+        ParseGenerateKey(settings.key, signature, mode);
+        return;
+    }
+    mode = major && minor ? (random.Chance(50) ? KeyMode::Minor : KeyMode::Major)
+           : minor        ? KeyMode::Minor
+                          : KeyMode::Major;
+    PickKey(random, maxAccidentals, mode, signature);
+}
+
 std::string KeyTitle(int signature, int mode) {
     std::string text = KeyStatementText(signature, mode);
     text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));

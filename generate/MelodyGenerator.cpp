@@ -135,14 +135,7 @@ bool GenerateMelodySource(const CGenerateSettings& settings, CGenerateRandom& ra
     }
     const int clef = settings.clef >= 0 ? settings.clef : Clef::Treble;
     int signature = KeySignature::None, mode = KeyMode::Major;
-    if (!settings.key.empty()) {
-        ParseGenerateKey(settings.key, signature, mode);
-    } else {
-        mode = level.major && level.minor ? (random.Chance(50) ? KeyMode::Minor : KeyMode::Major)
-               : level.minor              ? KeyMode::Minor
-                                          : KeyMode::Major;
-        PickKey(random, level.maxAccidentals, mode, signature);
-    }
+    ChooseKey(settings, level.major, level.minor, level.maxAccidentals, random, signature, mode);
     const CScaleKey home = CScaleKey::FromSignature(signature, mode);
     const bool compound = level.compound && random.Chance(30);
     CMeterPlan meter =

@@ -239,14 +239,7 @@ bool GenerateTwoPartSource(const CGenerateSettings& settings, CGenerateRandom& r
     const TwoPartLevel& level = kTwoPartLevels[settings.level - 1];
     const int measures = settings.measures > 0 ? settings.measures : 8;
     int signature = KeySignature::None, mode = KeyMode::Major;
-    if (!settings.key.empty()) {
-        ParseGenerateKey(settings.key, signature, mode);
-    } else {
-        mode = level.major && level.minor ? (random.Chance(50) ? KeyMode::Minor : KeyMode::Major)
-               : level.minor              ? KeyMode::Minor
-                                          : KeyMode::Major;
-        PickKey(random, level.maxAccidentals, mode, signature);
-    }
+    ChooseKey(settings, level.major, level.minor, level.maxAccidentals, random, signature, mode);
     const CScaleKey key = CScaleKey::FromSignature(signature, mode);
 
     // The meter and the two rhythms.
