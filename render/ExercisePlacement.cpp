@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "notation/Clef.h"
 #include "notation/Harmony.h"
 #include "notation/Measure.h"
 #include "notation/MidiEvent.h"
@@ -15,6 +16,7 @@
 #include "notation/Staff.h"
 #include "notation/Tempo.h"
 #include "notation/TextBlock.h"
+#include "render/Glyphs.h"
 #include "render/HarmonyDrawer.h"
 #include "render/NoteGroup.h"
 #include "render/ScoreLayout.h"
@@ -25,12 +27,11 @@ namespace {
 
 // Room kept between the answer's lowest drawing and the exercise's highest.
 constexpr int kGap = 16;
-// What the drawing puts around the laid-out points: icons, the deepest beam or flag stack,
-// the lowest clef glyph point, one line of analysis.
+// What the drawing puts around the laid-out points: icons, the deepest beam stack, the room
+// a line of analysis takes beyond its numerals.
 constexpr int kIconSize = 32;
 constexpr int kBeamReach = 40;
-constexpr int kLowestGlyphDrop = 36;
-constexpr int kAnalysisLine = 18;
+constexpr int kAnalysisLine = 4;
 
 class CReach {
   public:
@@ -49,6 +50,24 @@ class CReach {
     long long m_nBottom = LLONG_MIN;
 };
 
+// The header of a staff whose top line stands at y = top: its shown clefs, the key and the
+// time signature, each glyph placed by the layout.
+void AddHeader(CReach& reach, const CStaff& staff, long long top, int glyphOffset,
+               int musicHeight) {
+    const long long base = top - glyphOffset;
+    for (POSITION p = staff.m_ClefTrack.GetHeadPosition(); p; p = p->pNext) {
+        const auto* clef = static_cast<const CClef*>(p->pObject);
+        if (clef->m_bShown) reach.Text(base + glyph::ClefDrop(clef->m_nClef), musicHeight);
+    }
+    const CStaffHeader& h = staff.m_Header;
+    for (int i = 0; i < h.nKeyCount && i < 7; ++i)
+        reach.Text(base + 4LL * glyph::KeyStep(h.bKeySharps, h.nKeyRow, i), musicHeight);
+    if (h.bMeter) {
+        reach.Text(base + 8, musicHeight);
+        reach.Text(base + 24, musicHeight);
+    }
+}
+
 // Notes, stems, flags and beams of a staff whose top line stands at y = top.
 void AddNotes(CReach& reach, const CStaff& staff, const CMeasure& m, long long top, int glyphOffset,
               int musicHeight) {
@@ -65,16 +84,30 @@ void AddNotes(CReach& reach, const CStaff& staff, const CMeasure& m, long long t
                     const long long y = top + n->m_Loc.y;
                     // The whole rest hangs one step higher than its glyph's point.
                     reach.Add(y - glyphOffset - 4 - musicHeight, y - glyphOffset + musicHeight);
-                    reach.Text(top + n->m_ptDot.y - glyphOffset + 1, musicHeight);
+                    if (n->m_nDot > 0)
+                        reach.Text(top + n->m_ptDot.y - glyphOffset + 1, musicHeight);
                 }
-            if (g.FirstNote()->IsRest() && g.IsSingleChord()) continue;
-            // Stems end on the beam (or by the stem length); flags and beams stack beyond.
+            if (g.IsSingleChord()) {
+                const CNote* first = g.FirstNote();
+                const int value = g.ChordValue(0);
+                if (first->IsRest() || value < 3) continue;
+                // The stem, and the flags stacked from its end.
+                const long long end = top + g.StemEndY();
+                reach.Add(top + g.StemNote(0)->m_Loc.y, end);
+                const int flags = value - 4;
+                if (flags >= 1)
+                    reach.Add(end - glyphOffset - 8LL * flags - musicHeight,
+                              end - glyphOffset + 8LL * flags + musicHeight);
+                continue;
+            }
+            // Stems end on the beam; the beams of shorter values and tuplet brackets stack
+            // beyond it, a lone short chord may carry flags there.
             for (size_t c = 0; c < g.m_Chords.size(); ++c) {
                 const long long end =
-                    g.IsSingleChord() ? g.StemEndY() : static_cast<long long>(std::clamp(
-                                                           g.BeamY(g.StemX(c)), -1e9, 1e9));
-                reach.Add(top + end - glyphOffset - musicHeight - kBeamReach,
-                          top + end - glyphOffset + musicHeight + kBeamReach);
+                    top + static_cast<long long>(std::clamp(g.BeamY(g.StemX(c)), -1e9, 1e9));
+                reach.Add(top + g.StemNote(c)->m_Loc.y, end);
+                reach.Add(end - glyphOffset - musicHeight - kBeamReach,
+                          end - glyphOffset + musicHeight + kBeamReach);
             }
         }
     }
@@ -89,9 +122,10 @@ void AddMarks(CReach& reach, CTextMeasure& measure, const CMeasure& m, int slot,
                    std::abs(FontHeight(8, dpi)));
     const long long textHeight = std::abs(FontHeight(10, dpi));
     for (POSITION p = m.m_pTextTrack->GetHeadPosition(); p; p = p->pNext) {
+        // The text from the top of its box, and the frame around the box.
         const CRect box = TextBlockBox(measure, *static_cast<const CTextBlock*>(p->pObject), m);
-        reach.Add(y + box.top - textHeight - 4, y + std::max<long long>(box.bottom, box.top) + 4);
         reach.Text(y + box.top, textHeight);
+        reach.Add(y + box.top - 2, y + std::max<long long>(box.bottom, box.top) + 2);
     }
     for (POSITION p = m.m_pMidiTrack->GetHeadPosition(); p; p = p->pNext) {
         const long long at = y + static_cast<const CMidiEvent*>(p->pObject)->m_Loc.y;
@@ -107,9 +141,10 @@ void AddMarks(CReach& reach, CTextMeasure& measure, const CMeasure& m, int slot,
             *nextLevel ^= 1;
         }
     const long long line = y + layout::LastStaffTop(m, slot) + layout::kHarmonyLine;
+    // Numerals by the height of their font on both sides of the line, figures and keys
+    // within that; the second line one numeral lower.
     const long long symbol = std::abs(FontHeight(14, dpi));
-    reach.Add(line - 2 * symbol - kAnalysisLine,
-              line + (second ? 3 : 2) * symbol + kAnalysisLine);
+    reach.Add(line - symbol - kAnalysisLine, line + symbol + kAnalysisLine + (second ? symbol : 0));
 }
 
 }  // namespace
@@ -118,8 +153,8 @@ CRect LaidOutReach(CTextMeasure& measure, const CMusicDoc& score) {
     if (score.GetMeasureCount() == 0) return CRect{};
     const int slot = layout::LayoutSlot(score);
     const int size = std::clamp(score.m_nMusicFontSize, 1, 400);
-    const CFontSpec old = measure.SelectFont(
-        CFontSpec{score.m_strMusicFont, FontHeight(size, measure.LogPixelsY())});
+    const CFontSpec old =
+        measure.SelectFont(CFontSpec{score.m_strMusicFont, FontHeight(size, measure.LogPixelsY())});
     const int glyphOffset = GlyphOffset(measure.GetTextMetrics());
     const int musicHeight = std::abs(FontHeight(size, measure.LogPixelsY()));
     measure.SelectFont(old);
@@ -133,18 +168,15 @@ CRect LaidOutReach(CTextMeasure& measure, const CMusicDoc& score) {
         for (int s = 0; s < m.GetSize(); ++s) {
             const CStaff& staff = *m.GetStaff(s);
             const long long top = y + staff.m_nTop[slot];
-            // Lines, clefs, key and time signatures.
             reach.Add(top, top + 32);
-            reach.Add(top - glyphOffset - musicHeight,
-                      top - glyphOffset + kLowestGlyphDrop + musicHeight);
+            AddHeader(reach, staff, top, glyphOffset, musicHeight);
             AddNotes(reach, staff, m, top, glyphOffset, musicHeight);
         }
         AddMarks(reach, measure, m, slot, y, level, &level);
     }
     if (reach.Empty()) return CRect{};
     return CRect{layout::ClampCoord(score.GetMeasure(0)->m_nLoc[slot].x),
-                 layout::ClampCoord(reach.Top()),
-                 layout::ClampCoord(layout::GetExtent(score).x),
+                 layout::ClampCoord(reach.Top()), layout::ClampCoord(layout::GetExtent(score).x),
                  layout::ClampCoord(reach.Bottom())};
 }
 

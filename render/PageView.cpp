@@ -30,8 +30,8 @@ void CPageView::Build(const CPageContent& content, const CPageOptions& options) 
         CScoreLayoutPass(m_Measure, *content.pExercise, m_Options.bRecompute).LayOutAll();
     const int band = LineExtent(answer, m_pExercise, m_bEvaluated).y;
     if (m_Options.bWrap) {
-        const int width = static_cast<int>(std::min(
-            static_cast<double>(layout::kCoordLimit), std::max(0.0, m_Options.nWidth / Zoom())));
+        const int width = static_cast<int>(std::min(static_cast<double>(layout::kCoordLimit),
+                                                    std::max(0.0, m_Options.nWidth / Zoom())));
         m_Layout.Wrap(m_Measure, answer, width, band,
                       m_bShowsExercise ? LabelColumnWidth(m_Measure) : 0);
     } else {

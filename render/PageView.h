@@ -18,9 +18,9 @@ class CMusicDoc;
 
 // How the view shows the page.
 struct CPageOptions {
-    bool bWrap = true;      // measures wrapped into systems (else one line)
-    double dZoom = 1.0;     // device pixels per page unit
-    int nWidth = 0;         // the view's width in device pixels: systems fit width / zoom
+    bool bWrap = true;       // measures wrapped into systems (else one line)
+    double dZoom = 1.0;      // device pixels per page unit
+    int nWidth = 0;          // the view's width in device pixels: systems fit width / zoom
     bool bRecompute = true;  // every note placed anew (else stored positions are kept)
 };
 

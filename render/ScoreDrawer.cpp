@@ -50,37 +50,11 @@ constexpr COLORREF kShadeColor = RGB(176, 176, 176);
 // Ledger segments farther than this from the staff cannot be seen; they are skipped.
 constexpr int kLedgerReach = 4096;
 
-// Key signature rows: treble, soprano, mezzo, alto, tenor, baritone (C and F), bass.
-constexpr int kSharpSteps[7][7] = {
-    {0, 3, -1, 2, 5, 1, 4}, {4, 7, 3, 6, 2, 5, 1}, {2, 5, 1, 4, 0, 3, -1}, {1, 4, 0, 3, 6, 2, 5},
-    {6, 2, 5, 1, 4, 0, 3},  {4, 7, 3, 6, 9, 5, 8}, {2, 5, 1, 4, 7, 3, 6}};
-constexpr int kFlatSteps[7][7] = {
-    {4, 1, 5, 2, 6, 3, 7}, {2, -1, 3, 0, 4, 1, 5}, {0, 4, 1, 5, 2, 6, 3}, {5, 2, 6, 3, 7, 4, 8},
-    {3, 0, 4, 1, 5, 2, 6}, {1, 5, 2, 6, 3, 7, 4},  {6, 3, 7, 4, 8, 5, 9}};
-
 int RoundHalfUp(double v) {
     const double t = std::trunc(v);
     const double r = (v - t >= 0.5) ? t + 1 : t;
     return static_cast<int>(
         std::clamp(r, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
-}
-
-// How far below the staff's top line a clef glyph's reference point stands.
-int ClefGlyphDrop(int clef) {
-    switch (clef) {
-        case Clef::Treble:
-        case Clef::MezzoSoprano:
-            return 24;
-        case Clef::Soprano:
-            return 32;
-        case Clef::Tenor:
-        case Clef::Bass:
-            return 8;
-        case Clef::BaritoneC:
-            return 0;
-        default:
-            return 16;
-    }
 }
 
 CPoint Add(CPoint a, CPoint b) {
@@ -160,11 +134,11 @@ void CScoreDrawer::DrawSystemHeader(int index, int width,
         m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kLines]);
         if (h.nClef >= 0)
             if (const unsigned char g = glyph::ForClef(h.nClef, m_bMusicFont))
-                m_dc.TextOut(h.nClefX, t - m_nGlyphOffset + ClefGlyphDrop(h.nClef),
+                m_dc.TextOut(h.nClefX, t - m_nGlyphOffset + glyph::ClefDrop(h.nClef),
                              layout::GlyphText(g));
         for (int i = 0; i < h.nKeyCount && i < 7; ++i) {
             const int row = std::clamp(h.nKeyRow, 0, 6);
-            const int step = h.bSharps ? kSharpSteps[row][i] : kFlatSteps[row][i];
+            const int step = glyph::KeyStep(h.bSharps, row, i);
             m_dc.TextOut(h.nKeyX + i * h.nKeyStep, t - m_nGlyphOffset + 4 * step,
                          layout::GlyphText(h.nKeyGlyph));
         }
@@ -239,7 +213,7 @@ void CScoreDrawer::DrawClefs(const CStaff& staff) {
         const unsigned char g = glyph::ForClef(clef->m_nClef, m_bMusicFont);
         if (!g) continue;
         m_dc.TextOut(layout::ClampCoord(clef->m_Loc.x) + 4,
-                     t - m_nGlyphOffset + ClefGlyphDrop(clef->m_nClef), layout::GlyphText(g));
+                     t - m_nGlyphOffset + glyph::ClefDrop(clef->m_nClef), layout::GlyphText(g));
     }
 }
 
@@ -247,7 +221,7 @@ void CScoreDrawer::DrawKey(const CStaff& staff, const CStaffHeader& header) {
     const int t = layout::ClampCoord(staff.m_nTop[m_nSlot]);
     const int row = std::clamp(header.nKeyRow, 0, 6);
     for (int i = 0; i < header.nKeyCount && i < 7; ++i) {
-        const int h = header.bKeySharps ? kSharpSteps[row][i] : kFlatSteps[row][i];
+        const int h = glyph::KeyStep(header.bKeySharps, row, i);
         m_dc.TextOut(header.nKeyX + i * header.nKeyStep, t - m_nGlyphOffset + 4 * h,
                      layout::GlyphText(header.nKeyGlyph));
     }

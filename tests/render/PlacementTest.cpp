@@ -125,6 +125,16 @@ TEST(PlacementTest, TheLaidOutReachHoldsEverythingTheDrawingTouches) {
              m->m_pTempoTrack->InsertByTime(t);
              AddTextAbove(s.GetMeasure(0), 60);
          }},
+        {"seven sharps, a bass clef, dotted and flagged thirty-seconds far out", 2,
+         [](CMusicDoc& s) {
+             for (int i = 0; i < 2; ++i)
+                 for (int st = 0; st < 2; ++st) s.GetMeasure(i)->GetStaff(st)->m_Key.m_nKey = 17;
+             SetClef(s.GetMeasure(0), 1, Clef::Bass);
+             SetClef(s.GetMeasure(1), 1, Clef::Bass);
+             AddTestNote(s.GetMeasure(0), 0, 0, NoteValue::ThirtySecond, -22, 1);
+             AddTestNote(s.GetMeasure(0), 1, 0, NoteValue::ThirtySecond, 20, 2);
+             AddTestNote(s.GetMeasure(1), 1, 0, NoteValue::Rest(NoteValue::Whole), 4);
+         }},
         {"analysis on two lines below two staffs", 2,
          [](CMusicDoc& s) {
              AddSymbol(s.GetMeasure(0), 0, "C:viPG:ii");
