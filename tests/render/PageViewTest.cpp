@@ -119,8 +119,8 @@ TEST(PageViewTest, AClickAtTheCentreOfEveryDrawnNoteheadFindsThatNote) {
                                  static_cast<int>(std::floor(wy / c.zoom))};
             LocateCursor(*score, page.ToLine(clicked));
             EXPECT_EQ(score->m_Cursor.m_pNote, it->second)
-                << "the head at " << drawn.x << "," << drawn.y << " clicked at " << clicked.x
-                << "," << clicked.y;
+                << "the head at " << drawn.x << "," << drawn.y << " clicked at " << clicked.x << ","
+                << clicked.y;
         }
         EXPECT_EQ(heads, count);
     }
