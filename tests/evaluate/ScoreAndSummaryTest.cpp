@@ -225,7 +225,9 @@ TEST(Evaluate, MissingScores) {
     CEvaluator ev;
     ev.Evaluate(r.exercise.Doc(), nullptr);
     EXPECT_GT(ev.m_dItems, 0);
-    EXPECT_EQ(ev.m_nErrors[ErrorPitch] + ev.m_nErrors[ErrorRhythm], 0);  // Soprano not found
+    // No answer is an empty one: each of the soprano's five notes is missing.
+    EXPECT_EQ(ev.m_nErrors[ErrorPitch], 5);
+    EXPECT_EQ(ev.m_nErrors[ErrorRhythm], 5);
     EXPECT_EQ(ev.m_nErrors[ErrorRoot], 4);
     ev.Evaluate(nullptr, r.answer.Doc());
     EXPECT_EQ(ev.m_dItems, 0);
@@ -233,4 +235,56 @@ TEST(Evaluate, MissingScores) {
     EXPECT_EQ(ev.m_dScore, 0);
 }
 
+}  // namespace
+
+namespace {
+// The summary's count of the notes the student had to write, beside the percentage that counts
+// given notes as items too: an exercise of eight quarters, the first two given.
+TEST(Summary, CountsTheNotesTheStudentHadToWrite) {
+    struct Case {
+        const char* name;
+        int wrong;   // notes of the answer one step off, from the third on
+        bool extra;  // an eighth note more, where the exercise has no note
+        int notesGiven;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"all right", 0, false, 2, "6 of 6 notes you had to write are right; 2 were given"},
+        {"four wrong", 4, false, 2, "2 of 6 notes you had to write are right; 2 were given"},
+        {"an extra note", 0, true, 2,
+         "6 of 6 notes you had to write are right; 2 were given; 1 more stands where the "
+         "exercise has no note"},
+        {"nothing given", 1, false, 0, "7 of 8 notes you had to write are right"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestScore exercise(2), answer(2);
+        for (int m = 0; m < 2; ++m)
+            for (int i = 0; i < 4; ++i) {
+                const int index = m * 4 + i;
+                const bool given = index < c.notesGiven;
+                exercise.Layer(m, 0, 0).N(NoteValue::Quarter, 60 + index, Tie::None, 0, given);
+                const bool wrong = index >= 2 && index < 2 + c.wrong;
+                if (c.extra && index == 7) {
+                    answer.Layer(m, 0, 0).N(NoteValue::Eighth, 67).N(NoteValue::Eighth, 69);
+                    continue;
+                }
+                answer.Layer(m, 0, 0).N(NoteValue::Quarter, 60 + index + (wrong ? 1 : 0), Tie::None,
+                                        0, given);
+            }
+        exercise.Layout();
+        answer.Layout();
+        CEvaluator ev = NotesEvaluator(0);
+        ev.Evaluate(exercise.Doc(), answer.Doc());
+        EXPECT_EQ(CSummaryValues(ev).m_WrittenLine, c.line);
+        // The percentage is the evaluation's: given notes are items, extra notes are marks.
+        EXPECT_DOUBLE_EQ(ev.m_dScore, (16.0 - c.wrong - (c.extra ? 1 : 0)) / 16 * 100);
+    }
+    CEvaluator none = NotesEvaluator(0);
+    EXPECT_EQ(WrittenNotesText(none), "");
+    none.m_nNotesToWrite = none.m_nNotesRight = none.m_nNotesGiven = none.m_nExtraNotes = 1;
+    EXPECT_EQ(WrittenNotesText(none),
+              "1 of 1 note you had to write is right; 1 was given; 1 more stands where the "
+              "exercise has no note");
+}
 }  // namespace

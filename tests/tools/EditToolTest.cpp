@@ -148,6 +148,7 @@ TEST_F(EditTool, EvaluateRecordsTheResultInTheReport) {
               "Key: -\n"
               "Items: 10\n"
               "%: 100.00\n"
+              "5 of 5 notes you had to write are right\n"
               "9000 disabled unchecked &Evaluate...\tCtrl+F\n"
               "disabled 6003\n"
               "32778 enabled unchecked Play &Your Document\n");
