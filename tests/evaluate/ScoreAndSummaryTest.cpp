@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
+#include "evaluate/ReducedOptions.h"
 #include "evaluate/SummaryValues.h"
 #include "tests/evaluate/EvalScore.h"
 
@@ -286,5 +288,76 @@ TEST(Summary, CountsTheNotesTheStudentHadToWrite) {
     EXPECT_EQ(WrittenNotesText(none),
               "1 of 1 note you had to write is right; 1 was given; 1 more stands where the "
               "exercise has no note");
+}
+}  // namespace
+
+namespace {
+// Options the student narrows in the sheet grade less than the exercise's own: the grade says
+// what was left out, and a record carries it at the end of its options text.
+TEST(ReducedOptions, TheGradeSaysWhatTheStudentLeftOut) {
+    struct Case {
+        const char* name;
+        std::function<void(CEvaluator&)> exercise, student;
+        const char* label;
+    };
+    auto none = [](CEvaluator&) {};
+    const Case cases[] = {
+        {"unchanged", none, none, ""},
+        {"pitch off", none, [](CEvaluator& e) { e.m_bPitch = 0; }, "rhythm and analysis only"},
+        {"pitch and analysis off", none, [](CEvaluator& e) { e.m_bPitch = e.m_bAnalysis = 0; },
+         "rhythm only"},
+        {"nothing left", none, [](CEvaluator& e) { e.m_bPitch = e.m_bRhythm = e.m_bAnalysis = 0; },
+         "nothing graded"},
+        {"an easier rhythm level", [](CEvaluator& e) { e.m_nRhythmLevel = 2; },
+         [](CEvaluator& e) { e.m_nRhythmLevel = 1; }, "easier rhythm"},
+        {"a stricter rhythm level", none, [](CEvaluator& e) { e.m_nRhythmLevel = 2; }, ""},
+        {"spelling ignored", none, [](CEvaluator& e) { e.m_bIgnoreEnharmonic = 1; },
+         "spelling ignored"},
+        {"a voice unticked", none, [](CEvaluator& e) { e.m_bVoices[3] = 0; }, "fewer voices"},
+        {"all voices to some", [](CEvaluator& e) { e.m_bAllVoices = 1; },
+         [](CEvaluator& e) { e.m_bAllVoices = 0; }, "fewer voices"},
+        {"some voices to all", none, [](CEvaluator& e) { e.m_bAllVoices = 1; }, ""},
+        {"keys no longer checked", [](CEvaluator& e) { e.m_bCheckKeys = 1; },
+         [](CEvaluator& e) { e.m_bCheckKeys = 0; }, "easier analysis"},
+        // What the exercise does not grade, the student cannot leave out.
+        {"analysis the exercise leaves out", [](CEvaluator& e) { e.m_bAnalysis = 0; },
+         [](CEvaluator& e) { e.m_bCheckKeys = 0; }, ""},
+        {"several", none,
+         [](CEvaluator& e) {
+             e.m_bPitch = 0;
+             e.m_bVoices[0] = 0;
+         },
+         "rhythm and analysis only, fewer voices"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEvaluator file;
+        c.exercise(file);
+        // Read as an exercise file carries them, then changed as the sheet changes them.
+        CEvaluator ev;
+        int32_t values[CEvaluator::kOptionCount];
+        for (int i = 0; i < CEvaluator::kOptionCount; ++i) values[i] = *file.OptionSlot(i);
+        ev.SetExerciseOptions(values);
+        c.student(ev);
+        MixedRun r;
+        ev.Evaluate(r.exercise.Doc(), r.answer.Doc());
+        EXPECT_EQ(ev.m_ReducedLabel, c.label);
+        const std::string record = RecordOptionsText(ev);
+        EXPECT_EQ(ReducedLabelOf(record), c.label);
+        EXPECT_EQ(CSummaryValues(ev).m_ReducedLine,
+                  *c.label ? "Graded with reduced options: " + std::string(c.label) + "." : "");
+        if (*c.label)
+            EXPECT_EQ(record, ev.m_OptionsText + " (reduced options: " + c.label + ")");
+        else
+            EXPECT_EQ(record, ev.m_OptionsText);  // as every record was written before
+    }
+}
+
+TEST(ReducedOptions, OlderAndOddOptionsTextsAreFullGrades) {
+    for (const char* text :
+         {"", "pitch, rhythm, analysis, sop, bass", "rhythm, all", "(reduced options: )",
+          "rhythm (reduced options: rhythm only", "reduced options: rhythm only)"})
+        EXPECT_EQ(ReducedLabelOf(text), "") << text;
+    EXPECT_EQ(ReducedLabelOf("rhythm, sop (reduced options: rhythm only)"), "rhythm only");
 }
 }  // namespace
