@@ -14,6 +14,7 @@
 #include "render/Glyphs.h"
 #include "render/HitTest.h"
 #include "render/PageView.h"
+#include "render/ScoreLayout.h"
 #include "tests/render/RenderFixture.h"
 
 namespace {
