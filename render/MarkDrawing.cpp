@@ -18,11 +18,16 @@
 
 namespace {
 
-// Index of an object within its owner's array, or -1 when the owner does not hold it.
+// Index of an object within its owner's array, or -1 when the owner does not hold it. The
+// index the child keeps (m_nNum) is tried first: marking every measure stays linear.
 template <typename T>
 int IndexIn(const CTrackArray* owner, const T* child) {
-    if (!owner) return -1;
+    if (!owner || !child) return -1;
     const auto& v = owner->Children();
+    const long long kept = child->m_nNum;
+    if (kept >= 0 && kept < static_cast<long long>(v.size()) &&
+        v[static_cast<size_t>(kept)] == child)
+        return static_cast<int>(kept);
     for (size_t i = 0; i < v.size(); ++i)
         if (v[i] == child) return static_cast<int>(i);
     return -1;
