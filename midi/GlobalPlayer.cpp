@@ -153,10 +153,19 @@ void CGlobalPlayer::SendShort(uint32_t message) {
     m_nSenders.fetch_sub(1, std::memory_order_acq_rel);
 }
 
+void CGlobalPlayer::SendLive(uint32_t message) {
+    m_nSenders.fetch_add(1, std::memory_order_acq_rel);
+    if (CMidiOutPort* port = m_hMidiOut.load(std::memory_order_acquire))
+        port->SendNow(message, m_pTimer ? m_pTimer->NowMs() : 0.0);
+    m_nSenders.fetch_sub(1, std::memory_order_acq_rel);
+}
+
 void CGlobalPlayer::SendProgramChange() {
     if (!IsOutputOpen()) return;
-    SendTapped(CPlaybackTap::Start, 0,
-               MidiMessage(0xC0 + (m_nOutputChannel & 0x0F), m_nProgram & 0x7F, 0));
+    // At once: a note sounded live right after it must already have the program.
+    const uint32_t change = MidiMessage(0xC0 + (m_nOutputChannel & 0x0F), m_nProgram & 0x7F, 0);
+    if (m_pTap) m_pTap->OnSend(CPlaybackTap::Start, 0, change);
+    SendLive(change);
 }
 
 void CGlobalPlayer::SendTapped(CPlaybackTap::Phase phase, uint32_t tick, uint32_t message) {
@@ -322,16 +331,20 @@ void CGlobalPlayer::OnInput(uint32_t message) {
     bool release = (status == 0x90 + in && velocity == 0) || status == 0x80 + in;
     if (press || release) {
         std::lock_guard<std::mutex> lock(m_HeldKeysLock);
-        if (press)
-            m_HeldKeys.push_back(key);
-        else
+        // A key pressed again without its release (a lost note off) is held once.
+        if (press) {
+            if (std::find(m_HeldKeys.begin(), m_HeldKeys.end(), key) == m_HeldKeys.end())
+                m_HeldKeys.push_back(key);
+        } else
             m_HeldKeys.erase(std::remove(m_HeldKeys.begin(), m_HeldKeys.end(), key),
                              m_HeldKeys.end());
     }
-    if (m_bThru.load(std::memory_order_relaxed)) {
+    // Channel messages go through on the output channel; system messages (clock, active
+    // sensing, sysex) are the keyboard's own business and stay here.
+    if (m_bThru.load(std::memory_order_relaxed) && status >= 0x80 && status < 0xF0) {
         uint32_t out = m_nOutputChannel.load(std::memory_order_relaxed);
-        uint32_t moved = (status - in + out) & 0xFF;
-        SendShort((message & 0xFFFFFF00u) | moved);
+        uint32_t moved = (status & 0xF0) | (((status & 0x0F) - in + out) & 0x0F);
+        SendLive((message & 0x00FFFF00u) | moved);
     }
 }
 

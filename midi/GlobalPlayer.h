@@ -75,6 +75,8 @@ class CGlobalPlayer {
 
     // Sends a short message on the output when it is open (any thread).
     void SendShort(uint32_t message);
+    // Sends a short message that sounds at once, not on a playback's schedule (any thread).
+    void SendLive(uint32_t message);
     // Lets go of an open output, also one that thru keeps open, so that the next opening
     // takes the device now chosen; 0 after showing why it could not be closed.
     int DropOutput();

@@ -36,6 +36,9 @@ class CMidiOutPort {
     virtual ~CMidiOutPort() = default;
     // Sends a short message (status in the low byte) stamped with the timer clock's time in ms.
     virtual void Send(uint32_t message, double timeMs) = 0;
+    // Sends a message that must sound at once (a key pressed, a note played through): a
+    // device that delays what Send stamps, to keep a playback's timing, plays it now.
+    virtual void SendNow(uint32_t message, double timeMs) { Send(message, timeMs); }
     // Silences every note on every channel.
     virtual CMidiResult Reset() = 0;
     // Closes the device; the port is not used afterwards.

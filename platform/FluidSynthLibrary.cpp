@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -13,6 +14,10 @@ CFluidSynthLibrary g_Library;
 std::string g_strWhy;
 
 void Load() {
+    // Debian's FluidSynth is built with OpenMP, whose worker threads spin on every core
+    // between blocks: the program renders on one thread (synth.cpu-cores is 1), so OpenMP
+    // gets one too unless the user asked otherwise. It reads this as the library loads.
+    setenv("OMP_NUM_THREADS", "1", 0);
     // The name the linker would have recorded (the library's soname), found at build time.
     void* handle = dlopen(LORVANE_FLUIDSYNTH_SONAME, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

@@ -32,6 +32,9 @@
     X(fluid_synth_pitch_bend)              \
     X(fluid_synth_all_notes_off)           \
     X(fluid_synth_write_s16)               \
+    X(fluid_synth_process)                 \
+    X(fluid_synth_get_active_voice_count)  \
+    X(new_fluid_audio_driver2)             \
     X(new_fluid_audio_driver)              \
     X(delete_fluid_audio_driver)           \
     X(new_fluid_sequencer2)                \

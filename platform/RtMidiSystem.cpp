@@ -77,6 +77,7 @@ class CSharedOutPort : public CMidiOutPort {
   public:
     explicit CSharedOutPort(CMidiOutPort* port) : m_pPort(port) {}
     void Send(uint32_t message, double timeMs) override { m_pPort->Send(message, timeMs); }
+    void SendNow(uint32_t message, double timeMs) override { m_pPort->SendNow(message, timeMs); }
     CMidiResult Reset() override { return m_pPort->Reset(); }
     CMidiResult Close() override { return {}; }
     CMidiResult Revive() override { return m_pPort->Revive(); }
