@@ -275,6 +275,49 @@ void CGlobalPlayer::MakeCountoff(const CMeter& meter) {
     m_bCountoffPlaying = 1;
 }
 
+namespace {
+template <class Caps>
+int FindDevice(const std::vector<Caps>& devices, const std::string& name) {
+    for (size_t i = 0; i < devices.size(); ++i)
+        if (devices[i].szPname == name) return static_cast<int>(i);
+    return -1;
+}
+}  // namespace
+
+bool CGlobalPlayer::RefreshDevices() {
+    if (!m_pMidi) return false;
+    if (m_strOutputName.empty() && m_nOutputPort < m_OutputDevices.size())
+        m_strOutputName = m_OutputDevices[m_nOutputPort].szPname;
+    if (m_strInputName.empty() && m_nInputPort < m_InputDevices.size())
+        m_strInputName = m_InputDevices[m_nInputPort].szPname;
+    if (!m_pMidi->Refresh()) return false;
+    SetMidiOutDevices();
+    SetMidiInDevices();
+    // An open output keeps its port; the next opening takes the chosen one where it is.
+    if (int out = FindDevice(m_OutputDevices, m_strOutputName); out >= 0)
+        m_nOutputPort = static_cast<uint32_t>(out);
+    const int in = FindDevice(m_InputDevices, m_strInputName);
+    if (in < 0) {
+        if (!m_bInputGone && m_bInputOpen) {
+            m_bInputGone = true;
+            CloseInput();
+            ClearHeldKeys();  // their releases will not come
+            if (m_OnDevices) m_OnDevices(m_strInputName, false);
+        }
+        return true;
+    }
+    const bool moved = static_cast<uint32_t>(in) != m_nInputPort;
+    m_nInputPort = static_cast<uint32_t>(in);
+    if (m_bInputOpen && (moved || m_bInputGone || !m_hMidiIn)) {
+        CloseInput();
+        m_bInputOK = 1;
+        m_bInputOK = OpenInput();
+        if (m_bInputGone && m_OnDevices && m_hMidiIn) m_OnDevices(m_strInputName, true);
+        m_bInputGone = !m_hMidiIn;
+    }
+    return true;
+}
+
 int CGlobalPlayer::OpenInput() {
     if (!m_bInputOK) return 0;
     if (m_hMidiIn) return 1;

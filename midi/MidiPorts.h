@@ -17,7 +17,7 @@ struct CMidiResult {
 struct MIDIOUTCAPS {
     uint16_t wMid = 0, wPid = 0;
     uint32_t vDriverVersion = 0;
-    std::string szPname;  // at most 31 characters
+    std::string szPname;  // the system's name of the port
     uint16_t wTechnology = 0, wVoices = 0, wNotes = 0, wChannelMask = 0;
     uint32_t dwSupport = 0;
 };
@@ -26,7 +26,7 @@ struct MIDIOUTCAPS {
 struct MIDIINCAPS {
     uint16_t wMid = 0, wPid = 0;
     uint32_t vDriverVersion = 0;
-    std::string szPname;  // at most 31 characters
+    std::string szPname;  // the system's name of the port
     uint32_t dwSupport = 0;
 };
 
@@ -86,6 +86,9 @@ class CMidiSystem {
     // Opens input device i with a callback (not started yet).
     virtual CMidiResult OpenInput(unsigned i, CMidiInProc proc, void* context,
                                   std::unique_ptr<CMidiInPort>& port) = 0;
+    // Looks again for the ports (a keyboard plugged in, a JACK server started or stopped);
+    // true when the lists changed. Indexes may move: callers find their ports by name.
+    virtual bool Refresh() { return false; }
 };
 
 // The text every invalid device index gives.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "midi/MidiPorts.h"
+#include "platform/FluidSynthLibrary.h"
 
 // The General MIDI soundfont to use: $LORVANE_SOUNDFONT when set, else the largest
 // ".sf2"/".sf3" in the standard Debian places; empty when there is none.
@@ -56,6 +57,10 @@ class CFluidSynthPort : public CMidiOutPort {
     void Render(int frames, float* left, float* right);
     // True while the synthesizer is idle (benchmarks, tests).
     bool IsIdle() const { return m_bIdle.load(std::memory_order_acquire); }
+    // Voices sounding now, their release included (tests).
+    int ActiveVoices() const {
+        return m_pSynth ? Fluid().fluid_synth_get_active_voice_count(m_pSynth) : 0;
+    }
     // The sample rate of the synthesizer.
     double SampleRate() const { return m_dRate; }
 
