@@ -171,6 +171,9 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
 
     m_pFrame->RestoreBrowser(*m_pSettings);
     m_pPlayer->m_nOutputPort = CTesmaraApp::ReadOutputPort(*m_pSettings);
+    m_pPlayer->m_strOutputName =
+        m_pSettings->GetProfileString("MIDISettings", "OutputPortName", "");
+    m_pPlayer->m_strInputName = m_pSettings->GetProfileString("MIDISettings", "InputPortName", "");
     if (m_pPrompts) m_Notices << m_pPrompts->EndCollecting();
 
     // The file of the command line: a file that cannot be read is reported, and the
@@ -227,7 +230,10 @@ void CDictationApp::FinishStart() {
     if (m_pPrompts) m_Notices << m_pPrompts->EndCollecting();
     // The keyboard is listened to from here on, so held keys enter chords.
     if (m_pPrompts) m_pPrompts->BeginCollecting();
+    // The JACK server's ports join the lists, and the chosen ports are found by name.
+    m_pPlayer->RefreshDevices();
     m_pPlayer->ResumeInput();
+    WatchDevices();
     if (m_pPrompts)
         for (QString why : m_pPrompts->EndCollecting()) {
             while (why.endsWith('.') || why.endsWith(' ')) why.chop(1);
@@ -239,6 +245,24 @@ void CDictationApp::FinishStart() {
     CheckOutput();
     m_pFrame->ShowNotices(m_Notices);
     m_pFrame->UpdateCommandUI();
+}
+
+void CDictationApp::WatchDevices() {
+    // A keyboard plugged in or a JACK server started is found within two seconds.
+    m_pPlayer->m_OnDevices = [this](const std::string& port, bool present) {
+        const QString gone = QString(
+                                 "The MIDI keyboard \"%1\" is gone: notes can still be "
+                                 "entered with the mouse and the keys.")
+                                 .arg(QString::fromStdString(port));
+        m_Notices.removeAll(gone);
+        if (!present) m_Notices << gone;
+        m_pFrame->ShowNotices(m_Notices);
+    };
+    auto* timer = new QTimer(m_pFrame.get());
+    QObject::connect(timer, &QTimer::timeout, m_pFrame.get(), [this] {
+        if (!m_pPlayer->m_bPlaying.load()) m_pPlayer->RefreshDevices();
+    });
+    timer->start(1000);
 }
 
 void CDictationApp::CheckOutput() {
@@ -311,6 +335,8 @@ CDictationApp::~CDictationApp() {
     m_pApp->m_pProgressReport.reset();
     m_pApp->WriteSettings(*m_pSettings);
     CTesmaraApp::WriteOutputPort(*m_pSettings, m_pPlayer->m_nOutputPort);
+    m_pSettings->WriteProfileString("MIDISettings", "OutputPortName", m_pPlayer->m_strOutputName);
+    m_pSettings->WriteProfileString("MIDISettings", "InputPortName", m_pPlayer->m_strInputName);
     std::string why;
     if (!m_pSettings->Flush(&why)) std::fprintf(stderr, "lorvane-dictation: %s\n", why.c_str());
     m_pFrame.reset();

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <cstring>
+#include <thread>
 
 #include "platform/FluidSynthPort.h"
 #include "platform/JackLibrary.h"
@@ -37,7 +37,8 @@ std::shared_ptr<CJackClient> CJackClient::Connect(std::string* why) {
     self->m_strName = name && *name ? name : kClientName;
     self->m_dRate = Jack().jack_get_sample_rate(client);
     self->m_nPeriod = static_cast<int>(Jack().jack_get_buffer_size(client));
-    self->m_pIn = Jack().jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    self->m_pIn =
+        Jack().jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     self->m_pOut =
         Jack().jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     if (!self->m_pIn || !self->m_pOut) {
@@ -76,10 +77,10 @@ void CJackClient::Process(jack_nframes_t frames) {
     // same cycle it came in.
     ReadInput(frames);
     WriteOutput(frames);
-    auto* left = static_cast<float*>(m_pLeft ? Jack().jack_port_get_buffer(m_pLeft, frames)
-                                             : nullptr);
-    auto* right = static_cast<float*>(m_pRight ? Jack().jack_port_get_buffer(m_pRight, frames)
-                                               : nullptr);
+    auto* left =
+        static_cast<float*>(m_pLeft ? Jack().jack_port_get_buffer(m_pLeft, frames) : nullptr);
+    auto* right =
+        static_cast<float*>(m_pRight ? Jack().jack_port_get_buffer(m_pRight, frames) : nullptr);
     if (left && right) {
         std::lock_guard<std::mutex> lock(m_SynthLock);
         if (m_pSynth) {

@@ -21,7 +21,7 @@ void LoadJack() {
     if (!handle) {
         const char* error = dlerror();
         g_strJackWhy = std::string("The JACK library ") + kJackSoname + " could not be loaded" +
-                   (error ? std::string(": ") + error : ".");
+                       (error ? std::string(": ") + error : ".");
         return;
     }
     CJackLibrary library;
@@ -32,8 +32,8 @@ void LoadJack() {
     LORVANE_JACK_FUNCTIONS(LORVANE_JACK_RESOLVE)
 #undef LORVANE_JACK_RESOLVE
     if (!missing.empty()) {
-        g_strJackWhy = std::string("The JACK library ") + kJackSoname + " lacks the function " +
-                   missing + ".";
+        g_strJackWhy =
+            std::string("The JACK library ") + kJackSoname + " lacks the function " + missing + ".";
         dlclose(handle);
         return;
     }

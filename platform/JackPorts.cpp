@@ -44,8 +44,7 @@ CMidiResult CJackOutPort::Revive() {
 }
 
 CMidiResult CJackInPort::Open(std::shared_ptr<CJackClient> client, const std::string& source,
-                              CMidiInProc proc, void* context,
-                              std::unique_ptr<CMidiInPort>& port) {
+                              CMidiInProc proc, void* context, std::unique_ptr<CMidiInPort>& port) {
     if (!client || !client->Alive()) return CMidiResult::Error(kServerStopped);
     if (CMidiResult r = client->RouteIn(source); !r.Ok()) return r;
     port.reset(new CJackInPort(std::move(client), proc, context));

@@ -2,7 +2,6 @@
 #include "platform/RtMidiSystem.h"
 
 #include <rtmidi/RtMidi.h>
-
 #include <unistd.h>
 
 #include <atomic>
@@ -195,8 +194,7 @@ bool CRtMidiSystem::Refresh() {
     const auto outs = m_OutNames, ins = m_InNames, jackOuts = m_JackOuts, jackIns = m_JackIns;
     ListAlsa();
     ListJack();
-    return outs != m_OutNames || ins != m_InNames || jackOuts != m_JackOuts ||
-           jackIns != m_JackIns;
+    return outs != m_OutNames || ins != m_InNames || jackOuts != m_JackOuts || jackIns != m_JackIns;
 }
 
 std::shared_ptr<CJackClient> CRtMidiSystem::Jack() {

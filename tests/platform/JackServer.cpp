@@ -1,13 +1,12 @@
 // The test's JACK server and keyboard client.
 #include "tests/platform/JackServer.h"
 
+#include <fcntl.h>
 #include <jack/midiport.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <cmath>
@@ -39,15 +38,15 @@ CJackServer::CJackServer() {
     setenv("JACK_DEFAULT_SERVER", m_strName.c_str(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     const std::string rate = std::to_string(kRate), period = std::to_string(kPeriod);
-    const char* argv[] = {"jackd", "-n", m_strName.c_str(), "-d", "dummy", "-r", rate.c_str(),
-                          "-p", period.c_str(), nullptr};
+    const char* argv[] = {"jackd",      "-n", m_strName.c_str(), "-d",   "dummy", "-r",
+                          rate.c_str(), "-p", period.c_str(),    nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int r = posix_spawn(&pid, "/usr/bin/jackd", &actions, nullptr,
-                              const_cast<char**>(argv), environ);
+    const int r =
+        posix_spawn(&pid, "/usr/bin/jackd", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (r != 0) {
         m_strWhy = "jackd could not be started";
@@ -125,7 +124,8 @@ int CJackTester::OnProcess(jack_nframes_t frames, void* data) {
         for (size_t b = 0; b < ev.size && b < 3; ++b) message |= uint32_t(ev.buffer[b]) << (8 * b);
         self->m_Heard.push_back({start + ev.time, message});
     }
-    const auto* ears = static_cast<const float*>(Jack().jack_port_get_buffer(self->m_pEars, frames));
+    const auto* ears =
+        static_cast<const float*>(Jack().jack_port_get_buffer(self->m_pEars, frames));
     if (self->m_nFirstSound.load() == 0)
         for (jack_nframes_t f = 0; f < frames; ++f)
             if (std::fabs(ears[f]) > CJackTester::kSilence) {
