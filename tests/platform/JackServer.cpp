@@ -87,9 +87,9 @@ void CJackServer::Kill() {
     m_nPid = -1;
 }
 
-CJackTester::CJackTester() {
+CJackTester::CJackTester(const char* name) {
     jack_status_t status{};
-    m_pClient = Jack().jack_client_open("tester", JackNoStartServer, &status);
+    m_pClient = Jack().jack_client_open(name, JackNoStartServer, &status);
     if (!m_pClient) return;
     m_pKeys =
         Jack().jack_port_register(m_pClient, "keys", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);

@@ -3,7 +3,6 @@
 // listens to what comes out: MIDI with the frame it arrived at, and the first non-silent
 // frame of an audio input.
 #pragma once
-#include <gtest/gtest.h>
 #include <jack/jack.h>
 
 #include <atomic>
@@ -37,9 +36,10 @@ struct CHeardMidi {
 
 class CJackTester {
   public:
-    // A client "tester" with a MIDI output "keys", a MIDI input "heard" and an audio input
-    // "ears".
-    CJackTester();
+    // A client ("tester" unless named) with a MIDI output "keys", a MIDI input "heard" and
+    // an audio input "ears". Keys and ears on two clients keep the graph free of a loop
+    // (which JACK would break with a period's delay).
+    explicit CJackTester(const char* name = "tester");
     ~CJackTester();
     bool Ok() const { return m_pClient != nullptr; }
     // Queues raw bytes as one MIDI event for the next cycle.
