@@ -8,8 +8,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const char *const
-    kHelp = R"(
+const char* const kHelp = R"(
 <style>td { padding: 1px 14px 1px 0px; }</style>
 <h2>Lorvane Dictation</h2>
 <p>Open an exercise from the browser on the left (double click, or select it and press
@@ -59,7 +58,7 @@ upper voice (stems up), layer 2 the lower.</p>
 seconds) and choose it under <i>Playback, MIDI Settings, Input</i>. Keyboards on the ALSA
 sequencer are listed by their own names; with a JACK server running (jackd, or PipeWire's
 JACK interface) the program also has the ports <i>Lorvane Dictation:in</i> and
-<i>Lorvane Dictation:out</i>, and the other JACK ports are listed with "(JACK)" after their
+<i>Lorvane Dictation:out</i>, and the other JACK ports are listed with <i>(JACK)</i> after their
                 names.Choose one there,
     or connect the keyboard to<i> Lorvane Dictation : in</ i> in your JACK patchbay.The choice is
                                                           kept by name,
