@@ -58,32 +58,31 @@ upper voice (stems up), layer 2 the lower.</p>
 seconds) and choose it under <i>Playback, MIDI Settings, Input</i>. Keyboards on the ALSA
 sequencer are listed by their own names; with a JACK server running (jackd, or PipeWire's
 JACK interface) the program also has the ports <i>Lorvane Dictation:in</i> and
-<i>Lorvane Dictation:out</i>, and the other JACK ports are listed with <i>(JACK)</i> after their
-                names.Choose one there,
-    or connect the keyboard to<i> Lorvane Dictation : in</ i> in your JACK patchbay.The choice is
-                                                          kept by name,
-    so a keyboard plugged in later is used again.With<i> MIDI thru</ i> on,
-    what you play sounds through the chosen output at once.When a JACK server runs,
-    the built - in synthesizer plays through it.</ p>
-                <p> "No MIDI input" above the score means the chosen input could not be opened(
-                    no keyboard, no ALSA sequencer and no JACK server)
-    : notes can still be entered with the mouse and
-        the keys.A keyboard that is unplugged is let go with a message,
-    and used again when it returns.</ p><h3> Seeing the score</ h3><table cellspacing = "0"><tr><td>
-        <b> Ctrl +
-        Plus</ b>,
-    <b> Ctrl + Minus</ b></ td><td> zoom in,
-    zoom out(or Ctrl and the mouse wheel)</ td></ tr><tr><td><b> Ctrl + Alt + 0 < / b > </ td>
-        <td> actual size</ td></ tr></ table><p> The measures wrap into lines that fit the window,
-    each with its clef, key and measure number;
-<i> View, Wrap Systems</ i> shows them on one line instead.While the music plays,
-    a coloured bar and coloured notes show where it is.</ p><h3> Evaluation</ h3><p><b> Ctrl +
-        F</ b> evaluates your answer : the summary shows your errors and score,
-    the exercise is drawn beneath your answer with a mark at every error,
-    and the result goes into your progress report.<i>File,
-    Save Exercise State</ i> keeps an unfinished answer for later.</ p>) ";
-    QPointer<QDialog>
-        g_pHelp;
+<i>Lorvane Dictation:out</i>, and the other JACK ports are listed by their names, marked
+<i>JACK</i>. Choose one there, or connect the keyboard to <i>Lorvane Dictation:in</i> in
+your JACK patchbay. The choice is kept by name, so a keyboard plugged in later is used
+again. With <i>MIDI thru</i> on, what you play sounds through the chosen output at once.
+When a JACK server runs, the built-in synthesizer plays through it.</p>
+<p>"No MIDI input" above the score means the chosen input could not be opened (no keyboard,
+no ALSA sequencer and no JACK server): notes can still be entered with the mouse and the
+keys. A keyboard that is unplugged is let go with a message, and used again when it
+returns.</p>
+<h3>Seeing the score</h3>
+<table cellspacing="0">
+<tr><td><b>Ctrl+Plus</b>, <b>Ctrl+Minus</b></td><td>zoom in, zoom out (or Ctrl and the mouse
+wheel)</td></tr>
+<tr><td><b>Ctrl+Alt+0</b></td><td>actual size</td></tr>
+</table>
+<p>The measures wrap into lines that fit the window, each with its clef, key and measure
+number; <i>View, Wrap Systems</i> shows them on one line instead. While the music plays, a
+coloured bar and coloured notes show where it is.</p>
+<h3>Evaluation</h3>
+<p><b>Ctrl+F</b> evaluates your answer: the summary shows your errors and score, the
+exercise is drawn beneath your answer with a mark at every error, and the result goes
+into your progress report. <i>File, Save Exercise State</i> keeps an unfinished answer for
+later.</p>
+)";
+QPointer<QDialog> g_pHelp;
 }  // namespace
 
 void ShowHelp(QWidget* parent) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 #include "platform/FluidSynthPort.h"
@@ -177,8 +178,20 @@ void CRtMidiSystem::ListAlsa() {
 }
 
 void CRtMidiSystem::ListJack() {
-    if (m_pJack && !m_pJack->Alive()) m_pJack.reset();  // ports opened on it keep it
-    if (!m_pJack) m_pJack = CJackClient::Connect();
+    // A server that stopped (or hangs: no cycle for a second) is let go; ports opened on it
+    // keep the client until they close.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_pJack && m_pJack->Cycles() != m_nJackCycles) {
+        m_nJackCycles = m_pJack->Cycles();
+        m_JackCycleSeen = now;
+    }
+    if (m_pJack && (!m_pJack->Alive() || now - m_JackCycleSeen > std::chrono::seconds(1)))
+        m_pJack.reset();
+    if (!m_pJack) {
+        m_pJack = CJackClient::Connect();
+        m_nJackCycles = 0;
+        m_JackCycleSeen = now;
+    }
     m_bJackTried = true;
     m_JackOuts.clear();
     m_JackIns.clear();
@@ -261,7 +274,7 @@ CMidiResult CRtMidiSystem::OpenOutput(unsigned i, std::unique_ptr<CMidiOutPort>&
         port = std::make_unique<CSharedOutPort>(m_pSynth.get());
         return {};
     }
-    if (i - 2 >= m_OutNames.size()) {
+    if (i >= 2 && i - 2 >= m_OutNames.size()) {
         const size_t j = i - 2 - m_OutNames.size();
         // The program's own port stands alone; another client's input is connected to it.
         return CJackOutPort::Open(m_pJack, j == 0 ? std::string() : m_JackOuts[j], port);

@@ -6,6 +6,8 @@
 // Where ALSA's sequencer is missing its entries stay and fail to open with its text.
 // The built-in synthesizer plays through JACK when a server runs as it is opened.
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +57,8 @@ class CRtMidiSystem : public CMidiSystem {
     std::string m_strOutError, m_strInError;
     std::shared_ptr<CJackClient> m_pJack;
     bool m_bJackTried = false;
+    uint64_t m_nJackCycles = 0;                             // the server's cycles when last seen
+    std::chrono::steady_clock::time_point m_JackCycleSeen;  // when they last moved
     std::vector<std::string> m_JackOuts;  // after the ALSA outputs: own port, then others'
     std::vector<std::string> m_JackIns;   // after the ALSA inputs: own port, then others'
 };

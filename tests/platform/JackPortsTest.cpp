@@ -31,8 +31,8 @@ class JackPorts : public ::testing::Test {
         tester = std::make_unique<CJackTester>();
         ASSERT_TRUE(tester->Ok());
         midi = std::make_unique<CRtMidiSystem>();
-        ASSERT_TRUE(midi->Refresh());
-        ASSERT_NE(midi->Jack(), nullptr);
+        // A busy server may refuse a client for a moment; the window looks again each second.
+        ASSERT_TRUE(CJackTester::WaitFor([&] { return midi->Refresh() && midi->Jack(); }, 5000));
         player = std::make_unique<CGlobalPlayer>(midi.get(), &timer);
     }
     void TearDown() override {
@@ -209,7 +209,17 @@ TEST_F(JackPorts, AServerThatDiesInAPlaybackEndsItCalmly) {
     tester.reset();
     server->Kill();
     ASSERT_TRUE(CJackTester::WaitFor([&] { return !play.IsPlaying(); }, 10000));
-    // The next play tells why there is no sound instead of hanging.
-    EXPECT_FALSE(midi->Refresh() && midi->Jack() != nullptr);
-    EXPECT_EQ(midi->Jack(), nullptr);
+    // The server is let go within the two seconds of the window's looking.
+    EXPECT_TRUE(CJackTester::WaitFor(
+        [&] {
+            player->RefreshDevices();
+            return midi->Jack() == nullptr;
+        },
+        2500));
+    for (const MIDIOUTCAPS& caps : player->m_OutputDevices)
+        EXPECT_EQ(caps.szPname.find("(JACK)"), std::string::npos) << caps.szPname;
+    // The next play does not hang on the port of the server that went: it plays silently.
+    player->m_nOutputPort = 0;
+    play.PlayScore(0, -1);
+    play.Stop();
 }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -40,28 +41,40 @@ CJackServer::CJackServer() {
     const std::string rate = std::to_string(kRate), period = std::to_string(kPeriod);
     const char* argv[] = {"jackd",      "-n", m_strName.c_str(), "-d",   "dummy", "-r",
                           rate.c_str(), "-p", period.c_str(),    nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int r =
-        posix_spawn(&pid, "/usr/bin/jackd", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (r != 0) {
-        m_strWhy = "jackd could not be started";
-        return;
-    }
-    m_nPid = pid;
-    // Ready once a client can connect.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        jack_status_t status{};
-        if (jack_client_t* c = Jack().jack_client_open("probe", JackNoStartServer, &status)) {
-            Jack().jack_client_close(c);
+    // Servers starting at the same moment (tests run in parallel) race for JACK's shared
+    // registry, and the loser exits at once: it is started again after a pause.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int r = posix_spawn(&pid, "/usr/bin/jackd", &actions, nullptr,
+                                  const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (r != 0) {
+            m_strWhy = "jackd could not be started";
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_nPid = pid;
+        // Ready once a client can connect.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (waitpid(m_nPid, &status, WNOHANG) == m_nPid) {
+                m_nPid = -1;
+                break;
+            }
+            jack_status_t jackStatus{};
+            if (jack_client_t* c =
+                    Jack().jack_client_open("probe", JackNoStartServer, &jackStatus)) {
+                Jack().jack_client_close(c);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (m_nPid > 0) break;  // it runs but takes no client
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 + 150 * attempt + getpid() % 97));
     }
     m_strWhy = "jackd did not come up";
     Kill();
@@ -89,8 +102,15 @@ void CJackServer::Kill() {
 
 CJackTester::CJackTester(const char* name) {
     jack_status_t status{};
-    m_pClient = Jack().jack_client_open(name, JackNoStartServer, &status);
-    if (!m_pClient) return;
+    // A busy server may refuse a client for a moment after it came up.
+    for (int attempt = 0; attempt < 50 && !m_pClient; ++attempt) {
+        m_pClient = Jack().jack_client_open(name, JackNoStartServer, &status);
+        if (!m_pClient) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!m_pClient) {
+        std::fprintf(stderr, "jack_client_open(%s) failed: status 0x%x\n", name, unsigned(status));
+        return;
+    }
     m_pKeys =
         Jack().jack_port_register(m_pClient, "keys", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     m_pHeard =
