@@ -156,6 +156,7 @@ CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
     Fluid().fluid_settings_getint(p->m_pSettings, "audio.periods", &periods);
     // Two periods of the audio buffer plus a margin cover the render thread's jitter.
     p->m_dLatencyMs = 2.0 * periodSize * 1000.0 / p->m_dRate + 3.0;
+    if (p->m_bCallbackDriver) p->m_Pauser = std::thread([raw = p.get()] { raw->RunPauser(); });
     port = std::move(p);
     return {};
 }
@@ -206,6 +207,41 @@ void CFluidSynthPort::Render(int frames, float* left, float* right) {
     float* fx[4] = {left, right, left, right};
     float* out[2] = {left, right};
     Fluid().fluid_synth_process(m_pSynth, frames, 4, fx, 2, out);
+}
+
+void CFluidSynthPort::RunPauser() {
+    std::unique_lock<std::mutex> wait(m_PauserLock);
+    while (!m_bQuitPauser) {
+        m_PauserWake.wait_for(wait, std::chrono::milliseconds(250));
+        if (m_bQuitPauser) break;
+        const int64_t quiet = SteadyNs() - m_nLastMessageNs.load(std::memory_order_acquire);
+        if (!m_bIdle.load(std::memory_order_acquire) ||
+            quiet < int64_t{kIdleMs + kPauseMs} * 1000000)
+            continue;
+        std::lock_guard<std::mutex> lock(m_Lock);
+        // A message that came meanwhile woke it: the stream stays.
+        if (m_bPaused || !m_pDriver || !m_bIdle.load(std::memory_order_acquire)) continue;
+        Fluid().delete_fluid_audio_driver(m_pDriver);
+        m_pDriver = nullptr;
+        m_bPaused = true;
+    }
+}
+
+void CFluidSynthPort::StopPauser() {
+    {
+        std::lock_guard<std::mutex> lock(m_PauserLock);
+        m_bQuitPauser = true;
+    }
+    m_PauserWake.notify_all();
+    if (m_Pauser.joinable()) m_Pauser.join();
+}
+
+CMidiResult CFluidSynthPort::ResumeLocked() {
+    if (!m_bPaused) return {};
+    m_bPaused = false;
+    Wake();
+    m_bWasIdle.store(true, std::memory_order_release);  // the sequencer's clock stood still
+    return OpenDriver();
 }
 
 void CFluidSynthPort::Wake() {
@@ -275,6 +311,10 @@ CMidiResult CFluidSynthPort::Revive() {
     if (!m_pSynth || !m_pSettings) return {};
     // A hosted synthesizer's stream belongs to its host.
     if (m_bHosted) return {};
+    // A stream closed for the silence opens for the playback that asks.
+    if (m_bPaused) {
+        if (CMidiResult r = ResumeLocked(); r.Ok()) return r;
+    }
     // A driver that could not be opened again the last time is tried once more.
     if (m_pDriver && OutputRuns()) return {};
     const std::string stopped = FluidLastError();
@@ -295,6 +335,7 @@ CMidiResult CFluidSynthPort::Revive() {
 }
 
 CFluidSynthPort::~CFluidSynthPort() {
+    StopPauser();
     Release();
 }
 
@@ -315,6 +356,7 @@ void CFluidSynthPort::SendNow(uint32_t message, double) {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_pSynth) return;
     Wake();
+    ResumeLocked();
     ApplyShortMessage(m_pSynth, message);
 }
 
@@ -322,6 +364,7 @@ void CFluidSynthPort::Send(uint32_t message, double timeMs) {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_pSequencer) return;
     Wake();
+    ResumeLocked();
     // The sequencer's clock stood still while the synthesizer was idle.
     if (m_bWasIdle.exchange(false, std::memory_order_acq_rel)) m_bSynced = false;
     double seqNow = Fluid().fluid_sequencer_get_tick(m_pSequencer);
@@ -380,6 +423,7 @@ CMidiResult CFluidSynthPort::Reset() {
 }
 
 CMidiResult CFluidSynthPort::Close() {
+    StopPauser();
     std::lock_guard<std::mutex> lock(m_Lock);
     Release();
     return {};

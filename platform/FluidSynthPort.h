@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "midi/MidiPorts.h"
 #include "platform/FluidSynthLibrary.h"
@@ -32,6 +34,9 @@ class CFluidSynthPort : public CMidiOutPort {
     // it stops rendering (its output then carries silence without any work); the next
     // message wakes it for the very next audio block.
     static constexpr int kIdleMs = 3000;
+    // How long it stays idle before its own audio stream is closed (the sound server then
+    // has nothing to mix either); the next message opens it again.
+    static constexpr int kPauseMs = 1000;
 
     // Opens the synthesizer with its soundfont and an audio output that FluidSynth finds.
     static CMidiResult Open(std::unique_ptr<CMidiOutPort>& port);
@@ -55,6 +60,11 @@ class CFluidSynthPort : public CMidiOutPort {
     // Renders frames of sound into two channels (the audio thread); writes silence without
     // rendering while the synthesizer is idle.
     void Render(int frames, float* left, float* right);
+    // True while its own audio stream is closed for the silence (benchmarks, tests).
+    bool IsPaused() {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_bPaused;
+    }
     // True while the synthesizer is idle (benchmarks, tests).
     bool IsIdle() const { return m_bIdle.load(std::memory_order_acquire); }
     // Voices sounding now, their release included (tests).
@@ -80,6 +90,11 @@ class CFluidSynthPort : public CMidiOutPort {
     void Wake();
     // Whether it may stop rendering now (audio thread).
     bool MayIdle(int64_t nowNs);
+    // Closes the audio stream after kPauseMs of idleness (its own thread).
+    void RunPauser();
+    void StopPauser();
+    // Opens the audio stream closed for the silence again (lock held).
+    CMidiResult ResumeLocked();
 
     std::mutex m_Lock;
     fluid_settings_t* m_pSettings = nullptr;
@@ -99,6 +114,11 @@ class CFluidSynthPort : public CMidiOutPort {
     std::atomic<int64_t> m_nLastRenderNs{0};              // steady clock of the last block
     std::atomic<bool> m_bIdle{false};
     std::atomic<bool> m_bWasIdle{false};  // idle since the sequencer was last synced
+    bool m_bPaused = false;               // the stream is closed for the silence (m_Lock)
+    std::mutex m_PauserLock;
+    std::condition_variable m_PauserWake;
+    bool m_bQuitPauser = false;
+    std::thread m_Pauser;
     // The driver without a callback: the sequencer's tick and when it last moved.
     unsigned m_nSeenTick = 0;
     std::chrono::steady_clock::time_point m_SeenTickAt;
