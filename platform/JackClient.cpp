@@ -58,13 +58,17 @@ std::shared_ptr<CJackClient> CJackClient::Connect(std::string* why) {
 
 CJackClient::~CJackClient() {
     if (!m_pClient) return;
-    // After the server went away the client is only freed.
+    // A client whose server went away is left as it is: libjack has torn its side down
+    // already, and closing it then crashes inside the library.
+    if (m_bShutdown.load(std::memory_order_acquire)) return;
     if (m_bAlive.exchange(false, std::memory_order_acq_rel)) Jack().jack_deactivate(m_pClient);
     Jack().jack_client_close(m_pClient);
 }
 
 void CJackClient::OnShutdown(jack_status_t, const char*, void* data) {
-    static_cast<CJackClient*>(data)->m_bAlive.store(false, std::memory_order_release);
+    auto* self = static_cast<CJackClient*>(data);
+    self->m_bShutdown.store(true, std::memory_order_release);
+    self->m_bAlive.store(false, std::memory_order_release);
 }
 
 int CJackClient::OnProcess(jack_nframes_t frames, void* data) {

@@ -82,6 +82,7 @@ class CJackClient {
     double m_dRate = 48000;
     int m_nPeriod = 0;
     std::atomic<bool> m_bAlive{false};
+    std::atomic<bool> m_bShutdown{false};  // the server told it went away
     std::atomic<uint64_t> m_nCycles{0};
 
     // Messages for "out": a ring written under m_QueueLock, read by the process thread.

@@ -203,11 +203,25 @@ TEST_F(JackPorts, AServerThatDiesInAPlaybackEndsItCalmly) {
         for (int i = 0; i < 4; ++i) AddTestNote(measure, 0, 0, NoteValue::Quarter, 0);
     }
     score->RecalcLayout();
+    // The built-in synthesizer plays through JACK too.
+    std::unique_ptr<CMidiOutPort> synth;
+    ASSERT_TRUE(midi->OpenOutput(1, synth).Ok());
+    ASSERT_TRUE(dynamic_cast<CJackSynthPort*>(midi->SynthPort())->ThroughJack());
     CScorePlay& play = CScorePlay::Of(*score, player.get());
     play.PlayScore(0, -1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     tester.reset();
     server->Kill();
+    // The synthesizer turns to the other sound outputs, or says why it cannot.
+    CJackTester::WaitFor([&] { return !midi->Jack(); }, 2500);
+    const CMidiResult revived = synth->Revive();
+    if (revived.Ok())
+        EXPECT_FALSE(dynamic_cast<CJackSynthPort*>(midi->SynthPort())->ThroughJack());
+    else
+        EXPECT_NE(revived.strText.find("JACK server stopped"), std::string::npos)
+            << revived.strText;
+    synth->SendNow(MidiMessage(0x90, 60, 100), 0);  // no crash on either
+    synth->Close();
     ASSERT_TRUE(CJackTester::WaitFor([&] { return !play.IsPlaying(); }, 10000));
     // The server is let go within the two seconds of the window's looking.
     EXPECT_TRUE(CJackTester::WaitFor(
