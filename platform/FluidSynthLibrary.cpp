@@ -51,6 +51,16 @@ const CFluidSynthLibrary* CFluidSynthLibrary::Get(std::string* why) {
     return nullptr;
 }
 
+void CFluidSynthLibrary::OneRenderThread() {
+    thread_local bool done = false;
+    if (done) return;
+    done = true;
+    // OpenMP (libgomp) may have read its settings at the program's start, before the
+    // variable above was set: its own call sets the count for this thread.
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
 bool CFluidSynthLibrary::Loaded() {
     return g_bLoaded.load(std::memory_order_acquire);
 }

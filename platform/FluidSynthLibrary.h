@@ -67,6 +67,10 @@ struct CFluidSynthLibrary {
     static const CFluidSynthLibrary* Get(std::string* why = nullptr);
     // Whether the library has been loaded in this process (for tests and benchmarks).
     static bool Loaded();
+    // Limits OpenMP to one thread for parallel work started from the calling thread, once
+    // per thread: the library's OpenMP workers would otherwise spin on every core between
+    // blocks. Called by each thread that loads a soundfont or renders, before it does.
+    static void OneRenderThread();
 };
 
 // The loaded library, for code that runs only once CFluidSynthLibrary::Get() has succeeded.

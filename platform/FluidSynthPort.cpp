@@ -72,6 +72,7 @@ CMidiResult LoadSoundfont(fluid_synth_t* synth, const std::string& path) {
     if (!fs::is_regular_file(path, ec))
         return CMidiResult::Error("The soundfont \"" + path + "\" was not found.");
     CaptureFluidLog();
+    CFluidSynthLibrary::OneRenderThread();  // the samples load in OpenMP's parallel tasks
     if (Fluid().fluid_synth_sfload(synth, path.c_str(), 1) == FLUID_FAILED) {
         std::string why = FluidLastError();
         return CMidiResult::Error("The soundfont \"" + path + "\" could not be loaded" +
@@ -191,6 +192,7 @@ bool CFluidSynthPort::MayIdle(int64_t nowNs) {
 }
 
 void CFluidSynthPort::Render(int frames, float* left, float* right) {
+    CFluidSynthLibrary::OneRenderThread();
     const int64_t now = SteadyNs();
     m_nLastRenderNs.store(now, std::memory_order_release);
     if (MayIdle(now)) {
