@@ -1,4 +1,4 @@
-#include "generate/CheckScore.h"
+#include "rules/CheckScore.h"
 
 #include <algorithm>
 #include <cstdlib>
