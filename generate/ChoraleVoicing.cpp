@@ -95,7 +95,7 @@ int StaticCost(const ChoraleVoicing& v, int sopranoTarget) {
 // The line the soprano is drawn towards, phrase by phrase: it starts in the middle of the
 // range, rises to a high point somewhat past the phrase's middle and falls to its cadence,
 // so that the melody has a shape rather than circling one note.
-std::vector<int> SopranoLine(const std::vector<ChoraleChord>& chords, CChoraleRandom& random) {
+std::vector<int> SopranoLine(const std::vector<ChoraleChord>& chords, CGenerateRandom& random) {
     std::vector<int> line(chords.size(), 70);
     size_t start = 0;
     while (start < chords.size()) {
@@ -253,7 +253,7 @@ std::string ChoraleNoteText(const ChoraleNote& note) {
 }
 
 bool VoiceChorale(const std::vector<ChoraleChord>& chords, const ChoraleRanges& ranges,
-                  CChoraleRandom& random, std::vector<ChoraleVoicing>& voicings,
+                  CGenerateRandom& random, std::vector<ChoraleVoicing>& voicings,
                   std::string& error) {
     voicings.clear();
     const size_t n = chords.size();

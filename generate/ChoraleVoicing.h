@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "generate/ChoraleHarmony.h"
-#include "generate/ChoraleRandom.h"
+#include "generate/GenerateRandom.h"
 
 // Voices in the order the search and its results use.
 enum EChoraleVoice { Soprano = 0, Alto = 1, Tenor = 2, Bass = 3 };
@@ -38,5 +38,5 @@ std::string ChoraleNoteText(const ChoraleNote& note);
 // varies the choice among equally smooth voicings. False, with a message naming the chord
 // where the search ran dry, when no voicing keeps every rule.
 bool VoiceChorale(const std::vector<ChoraleChord>& chords, const ChoraleRanges& ranges,
-                  CChoraleRandom& random, std::vector<ChoraleVoicing>& voicings,
+                  CGenerateRandom& random, std::vector<ChoraleVoicing>& voicings,
                   std::string& error);

@@ -118,11 +118,9 @@ bool PlaceOnStaff(const MelodyLevel& level, int clef, const CScaleKey& key, CGen
 
 }  // namespace
 
-bool MelodyLevelTakesMajor(int level) {
-    return kMelodyLevels[level - 1].major;
-}
-bool MelodyLevelTakesMinor(int level) {
-    return kMelodyLevels[level - 1].minor;
+CLevelKeys MelodyLevelKeys(int level) {
+    const auto& plan = kMelodyLevels[level - 1];
+    return {plan.major, plan.minor, plan.maxAccidentals};
 }
 
 bool GenerateMelodySource(const CGenerateSettings& settings, CGenerateRandom& random,
@@ -135,7 +133,7 @@ bool GenerateMelodySource(const CGenerateSettings& settings, CGenerateRandom& ra
     }
     const int clef = settings.clef >= 0 ? settings.clef : Clef::Treble;
     int signature = KeySignature::None, mode = KeyMode::Major;
-    ChooseKey(settings, level.major, level.minor, level.maxAccidentals, random, signature, mode);
+    ChooseKey(settings, MelodyLevelKeys(settings.level), random, signature, mode);
     const CScaleKey home = CScaleKey::FromSignature(signature, mode);
     const bool compound = level.compound && random.Chance(30);
     CMeterPlan meter =

@@ -24,6 +24,7 @@ class CPracticeDlg : public QDialog {
     QLineEdit* m_pSeed;
 
   private:
-    // Levels and clefs follow the kind: only melodies choose their clef.
+    EExerciseKind Kind() const;
+    // Levels, clefs and keys follow the kind's row of the table of kinds.
     void KindChanged();
 };

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "rules/CheckRules.h"
 #include "notation/Note.h"
+#include "rules/CheckRules.h"
 
 namespace {
 
