@@ -18,15 +18,15 @@ constexpr int kAttempts = 40;
 int Fifths(const ChoraleKey& key) {
     // Sharps (positive) or flats (negative) of the key's signature.
     ChoraleKey major = key.minor ? RelatedKey(key, 0, false) : key;
-    SpelledPc pc = {0, 0};
+    CSpelledPc pc = {0, 0};
     for (int f = 0; f <= 7; ++f) {
         if (pc == major.tonic) return f;
-        pc = TransposePc(pc, 4, 7);
+        pc = pc.Transposed(4, 7);
     }
     pc = {0, 0};
     for (int f = 0; f <= 7; ++f) {
         if (pc == major.tonic) return -f;
-        pc = TransposePc(pc, -4, -7);
+        pc = pc.Transposed(-4, -7);
     }
     return 99;
 }

@@ -6,7 +6,7 @@
 
 #include "generate/GenerateRandom.h"
 #include "generate/GenerateSettings.h"
-#include "generate/SpelledPitch.h"
+#include "generate/ScaleKey.h"
 
 struct CSourceHeader {
     std::string comment;  // the first comment line
