@@ -68,8 +68,7 @@ bool CAnswerBuilder::CheckSource() {
 
 bool CAnswerBuilder::LoadExercise() {
     fs::path exPath = fs::path(m_Src.m_strExercise);
-    if (exPath.is_relative() && !m_Src.m_strDir.empty())
-        exPath = fs::path(m_Src.m_strDir) / exPath;
+    if (exPath.is_relative() && !m_Src.m_strDir.empty()) exPath = fs::path(m_Src.m_strDir) / exPath;
     const std::string exFile = exPath.lexically_normal().string();
     m_Result.inputs.push_back(exFile);
     if (EndsWithNoCase(exFile, ".lvq")) {
@@ -91,7 +90,8 @@ bool CAnswerBuilder::LoadExercise() {
         CompileResult ex = m_CompileExercise(std::string(bytes.begin(), bytes.end()), exFile);
         m_Result.inputs.insert(m_Result.inputs.end(), ex.inputs.begin(), ex.inputs.end());
         if (!ex.ok || ex.answer) {
-            if (ex.answer) m_Notes.Error(m_Src.m_AnswerAt, exFile + " is an answer, not an exercise");
+            if (ex.answer)
+                m_Notes.Error(m_Src.m_AnswerAt, exFile + " is an answer, not an exercise");
             for (SourceError& e : ex.errors) m_Result.errors.push_back(e);
             if (ex.errors.empty() && !ex.answer)
                 m_Notes.Error(m_Src.m_AnswerAt, "the exercise does not compile");
@@ -142,8 +142,7 @@ CNote* CAnswerBuilder::FindGiven(const std::vector<CNote*>& given,
         if (std::find(matched.begin(), matched.end(), g) != matched.end()) continue;
         if (g->m_nAbsTime == c.time && g->m_nValue == value && g->m_nDot == c.dots &&
             g->m_nTuplet == c.tuplet &&
-            (n.rest ||
-             (g->m_nPos == n.pos && g->m_nMidiVal == CNote::NaturalPitch(n.pos) + n.acc)))
+            (n.rest || (g->m_nPos == n.pos && g->m_nMidiVal == CNote::NaturalPitch(n.pos) + n.acc)))
             return g;
     }
     return nullptr;
@@ -183,8 +182,8 @@ void CAnswerBuilder::AddMeasure(CMusicDoc& answer, int m, const SourceVoice& v) 
                                             " in " + CNoteBuilder::Where(m, v));
                 continue;
             }
-            CNote* note =
-                m_Notes.AddNote(track, c, n, st->m_Key.m_nKey, st->m_ClefTrack.FirstClef()->m_nClef);
+            CNote* note = m_Notes.AddNote(track, c, n, st->m_Key.m_nKey,
+                                          st->m_ClefTrack.FirstClef()->m_nClef);
             added.push_back({note, c.time});
         }
     }

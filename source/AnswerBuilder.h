@@ -18,8 +18,8 @@ class CNote;
 class CAnswerBuilder {
   public:
     // Compiles the source of the exercise an answer names (one level deeper).
-    using CompileExerciseFn = std::function<CompileResult(const std::string& text,
-                                                          const std::string& file)>;
+    using CompileExerciseFn =
+        std::function<CompileResult(const std::string& text, const std::string& file)>;
     // The exercise, its options, its stored path and the files read go into `result`, the
     // errors into result.errors; `depth` counts the answers compiled on the way to this one.
     CAnswerBuilder(CExerciseSource& src, CompileResult& result, int depth,
