@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "evaluate/Evaluator.h"
 #include "notation/Note.h"
 
 namespace {
@@ -181,7 +182,7 @@ void CRomanTextAligner::Align(const RomanTextAnalysis& analysis, const std::stri
     src.m_nAnalysisMeasures = src.m_Symbols.empty() ? 0 : src.m_Symbols.back().measure + 1;
     // Analysis is evaluated when the exercise has symbols.
     if (src.m_Symbols.empty())
-        src.m_Options[1] = {{}, 0};
+        src.m_Options[EvalOption::Analysis] = {{}, 0};
     else
         src.m_Options.erase(1);
     if (src.m_Symbols.empty())

@@ -89,7 +89,7 @@ CompileResult CExerciseCompiler::CompileExercise(CExerciseSource& src) {
         return result;
     }
     for (const auto& [index, value] : src.m_Options)
-        *result.options.OptionSlot(index) = value.second;
+        if (int32_t* slot = result.options.OptionSlot(index)) *slot = value.second;
     result.bytes = WriteExerciseBytes(*result.score, result.options);
     result.ok = true;
     return result;
