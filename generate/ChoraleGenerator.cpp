@@ -141,7 +141,10 @@ std::string SourceText(const CGenerateSettings& settings, const ChoraleLevel& le
 
 CLevelKeys ChoraleLevelKeys(int level) {
     const ChoraleLevel& plan = ChoraleLevelPlan(level);
-    return {true, plan.minorKeys, plan.maxAccidentals};
+    // The level that brings minor keys is written in them; later levels take both.
+    const bool bringsMinor =
+        plan.minorKeys && (level == 1 || !ChoraleLevelPlan(level - 1).minorKeys);
+    return {!bringsMinor, plan.minorKeys, plan.maxAccidentals};
 }
 
 bool GenerateChoraleSource(const CGenerateSettings& settings, CGenerateRandom& random,
