@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/PracticeExercises.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
 #include "gui/DialogTitles.h"
@@ -138,6 +139,7 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
 
     // The user's progress report, then the saved states and the output port.
     m_pApp->m_pProgressReport = std::make_unique<CProgressReport>(m_pApp->m_strDataFolder);
+    m_pApp->m_pProgressReport->m_PracticePath = PracticeFolder(m_pApp->UserFolder());
     m_pApp->UpdateStateFilesExist();
     m_pFrame->RestoreBrowser(*m_pSettings);
     m_pFrame->RefreshGrades();

@@ -110,7 +110,8 @@ void SourceKey(const std::string& source, int& tonic, bool& minor) {
 }
 
 bool HasDegree(const ReadVoice& v, int tonic, int semitones) {
-    return Has(v, [&](const ReadNote& n) { return PitchClassOfSemitones(n.Midi() - tonic) == semitones; });
+    return Has(
+        v, [&](const ReadNote& n) { return PitchClassOfSemitones(n.Midi() - tonic) == semitones; });
 }
 
 std::string MelodyPromise(int level, const ReadScore& score, const std::string& source) {
@@ -183,8 +184,7 @@ std::string TwoPartPromise(int level, const ReadScore& score, const std::string&
         case 6:
             return up.notes.size() > low.notes.size() ? "" : "a free part over a slower bass";
         case 7:
-            return up.notes.size() > low.notes.size() && HasNoteOf(low, 480) &&
-                           HasNoteOf(low, 960)
+            return up.notes.size() > low.notes.size() && HasNoteOf(low, 480) && HasNoteOf(low, 960)
                        ? ""
                        : "a bass in quarters and halves";
         default:
@@ -202,9 +202,8 @@ std::string ChoralePromise(int level, const std::string& source) {
         return key.find("minor") != std::string::npos ? "" : "a minor key";
     }
     static const std::map<int, std::vector<std::string>> kNew = {
-        {2, {"I6", "IV6", "V6"}}, {3, {"ii"}},         {4, {"vi"}},   {5, {"I64", "i64"}},
-        {6, {"V7", "V65", "V43", "V42"}}, {7, {"viio6"}},
-        {9, {"/"}},               {10, {"P"}}};
+        {2, {"I6", "IV6", "V6"}},         {3, {"ii"}},    {4, {"vi"}}, {5, {"I64", "i64"}},
+        {6, {"V7", "V65", "V43", "V42"}}, {7, {"viio6"}}, {9, {"/"}},  {10, {"P"}}};
     const auto it = kNew.find(level);
     if (it == kNew.end()) return "";
     for (const std::string& chord : it->second)
@@ -254,9 +253,9 @@ TEST(LevelPromises, EveryExerciseHasWhatItsLevelPromises) {
                 std::string seeds;
                 for (size_t i = 0; i < broken.size() && i < 8; ++i)
                     seeds += " " + std::to_string(broken[i]);
-                ADD_FAILURE() << kind.name << " level " << level << ": " << broken.size()
-                              << " of " << kPromiseSeeds << " seeds lack " << promise
-                              << " (seeds" << seeds << ")";
+                ADD_FAILURE() << kind.name << " level " << level << ": " << broken.size() << " of "
+                              << kPromiseSeeds << " seeds lack " << promise << " (seeds" << seeds
+                              << ")";
             }
         }
 }
