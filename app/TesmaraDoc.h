@@ -191,8 +191,11 @@ class CTesmaraDoc : public CScoreOwner {
 
     // What both opens do: a state file, an exercise, or a score (with its analysis).
     bool OpenFile(const std::string& path, const std::string& analysis);
-    // Reads an exercise, or imports a score (with the analysis, when one is named).
+    // Reads an exercise, or imports a score (with the analysis, when one is named). With
+    // `stateAnswer`, the answer of the state file at `statePath` that will replace the fresh
+    // one: an answer that does not fit the exercise is refused before anything changes.
     bool OpenExercise(const std::string& path, bool showWarnings = true,
+                      const CMusicDoc* stateAnswer = nullptr, const std::string& statePath = {},
                       const std::string& analysis = {});
     // Writes the answer to a state file, replacing the answer's earlier state file.
     bool WriteStateFile(const std::string& path);

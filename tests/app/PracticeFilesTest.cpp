@@ -2,7 +2,6 @@
 // title; the same exercise made again is the file already there, and the gap a deleted file
 // leaves is not filled.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -56,7 +55,8 @@ TEST_F(PracticeFiles, AreNamedByKindLevelAndKeyAndNumbered) {
     EXPECT_EQ(Name(path), "Rhythm, level 4 (1).lvq");
 
     // The same exercise again is the first file, unchanged; another seed is a third.
-    const auto written = fs::last_write_time(fs::path(m_Folder) / "Melody, level 1, C major (1).lvq");
+    const auto written =
+        fs::last_write_time(fs::path(m_Folder) / "Melody, level 1, C major (1).lvq");
     ASSERT_TRUE(session.Make(Melody(1, 5, "C"), m_Folder, path, error)) << error;
     EXPECT_EQ(Name(path), "Melody, level 1, C major (1).lvq");
     EXPECT_EQ(fs::last_write_time(path), written);
