@@ -49,9 +49,12 @@ std::string PracticeFilePath(const std::string& folder, const std::string& title
         if (digits.empty() || digits.size() > 9 ||
             digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        // The same exercise made again is the file already there.
+        // The same exercise made again is the file already there (only a file of its size
+        // is read).
+        std::error_code sizeError;
         std::vector<uint8_t> held;
-        if (ReadWholeFile(it->path().string(), held, nullptr) && held == bytes)
+        if (fs::file_size(it->path(), sizeError) == bytes.size() && !sizeError &&
+            ReadWholeFile(it->path().string(), held, nullptr) && held == bytes)
             return it->path().string();
         highest = std::max(highest, std::stoi(digits));
     }
