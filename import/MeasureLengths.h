@@ -12,6 +12,8 @@
 class CMeasureLengths {
   public:
     explicit CMeasureLengths(const XmlScore& score);
+    // Measures the notes again (after notes were moved).
+    void Recount();
 
     // Units from the start of measure m to the end of its last visible note or rest (0 for
     // a measure without any).
@@ -31,11 +33,17 @@ class CMeasureLengths {
         SecondHalf,        // the rest of a measure that a section's boundary divided
         Complement,        // a section's end that completes the short measure opening it
         PickupComplement,  // a section's end that completes the score's pickup
+        Upbeat,            // opens a section (after its boundary or at a new meter) before
+                           // full measures: an upbeat
+        SectionEnd,        // ends a section (before its boundary or a new meter): a bar of
+                           // its own length
     };
     // Measure m (not the first or last) whose meter lasts `meterUnits`.
     Short ShortKind(int m, long long meterUnits, long long firstMeterUnits) const;
 
   private:
+    // True when a time signature is written at measure m (after the first).
+    bool MeterAt(int m) const;
     // True when two lengths agree to a 128th note.
     static bool Near(long long a, long long b);
 

@@ -64,7 +64,12 @@ struct XmlClef {
 // One measure across all parts.
 struct XmlMeasure {
     SourcePos at;
-    std::string number;  // as written, for messages
+    std::string number;  // as written
+    std::string text;    // the number shown, when the score gives it apart (<measure text>)
+    // The number a reader of the printed score knows it by ("12"); empty for a measure the
+    // score does not count (the rest of a measure divided at a repeat, numbered "X1").
+    std::string printed;
+    std::string label;  // for messages: "measure 12", "the measure after measure 12"
     bool implicit = false;
     std::optional<SourceMeter> meter;  // a time signature given here
     SourcePos meterAt;

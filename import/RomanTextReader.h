@@ -21,9 +21,14 @@ struct RomanTextChord {
     int beatWhole = 1;  // the beat, from 1
     int beatNum = 0;    // and the fraction of a beat after it: beatNum / beatDen
     int beatDen = 1;
-    std::string beatText;   // as written ("b2.5"), for messages
-    std::string written;    // the chord as the analysis writes it, key and pivot included
-    std::string symbol;     // the harmony symbol (program code page)
+    std::string beatText;  // as written ("b2.5"), for messages
+    std::string written;   // the chord as the analysis writes it, key and pivot included
+    std::string symbol;    // the harmony symbol (program code page)
+    // Keys in the syntax ("e:", "Bb:"): the key the chord's first reading stands in, and the
+    // key in force after it (a pivot's new key); empty before any key is named. `ownKey`:
+    // the symbol names its key itself.
+    std::string keyIn, keyAfter;
+    bool ownKey = false;
     bool hasMeter = false;  // a "Time Signature:" line came before it
     RomanTextMeter meter;   // the last one, when there was one
 };
