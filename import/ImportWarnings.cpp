@@ -21,10 +21,14 @@ CImportWarnings::Kind CImportWarnings::KindOf(const SourceError& warning,
 
 std::string CImportWarnings::KindName(Kind kind) {
     switch (kind) {
-        case Kind::Analysis: return "on the analysis";
-        case Kind::Measures: return "on measures";
-        case Kind::LeftOut: return "on what is left out";
-        case Kind::Changed: return "on what is changed";
+        case Kind::Analysis:
+            return "on the analysis";
+        case Kind::Measures:
+            return "on measures";
+        case Kind::LeftOut:
+            return "on what is left out";
+        case Kind::Changed:
+            return "on what is changed";
     }
     return {};
 }
@@ -45,8 +49,8 @@ std::string CImportWarnings::Summary(const ImportResult& result) {
     bool first = true;
     for (size_t k = 0; k < counts.size(); ++k) {
         if (!counts[k]) continue;
-        text += (first ? " " : ", ") + std::to_string(counts[k]) + " " +
-                KindName(static_cast<Kind>(k));
+        text +=
+            (first ? " " : ", ") + std::to_string(counts[k]) + " " + KindName(static_cast<Kind>(k));
         first = false;
     }
     return text;

@@ -2,6 +2,7 @@
 #include "import/RomanTextAligner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -123,6 +124,7 @@ void CRomanTextAligner::Align(const RomanTextAnalysis& analysis, const std::stri
                               ImportResult& result) {
     CExerciseSource& src = result.source;
     std::vector<SourceError>& warnings = result.warnings;
+    const size_t firstOwn = warnings.size();
     warnings.insert(warnings.end(), analysis.warnings.begin(), analysis.warnings.end());
     std::vector<int> lengths;
     const std::vector<WrittenMeasure> written = WrittenMeasures(src, result.measures, lengths);
@@ -172,16 +174,33 @@ void CRomanTextAligner::Align(const RomanTextAnalysis& analysis, const std::stri
                             "measure after it one back"});
     }
 
+    // The reader's messages name the analysis's measures; where the score numbers one
+    // differently, its own number joins ("measure 2 (measure 3 of the score), beat 1").
+    auto scoreName = [&](int measure) {
+        const std::string own = "measure " + std::to_string(measure);
+        const std::string score = label(measure + shift);
+        return score.empty() || score == own ? std::string() : " (" + score + " of the score)";
+    };
+    for (size_t i = firstOwn; i < firstOwn + analysis.warnings.size(); ++i) {
+        std::string& text = warnings[i].message;
+        size_t digits = 8;
+        while (digits < text.size() && digits < 14 &&
+               std::isdigit(static_cast<unsigned char>(text[digits])))
+            ++digits;
+        if (text.rfind("measure ", 0) != 0 || digits == 8 ||
+            (digits < text.size() && text[digits] != ',' && text[digits] != ':'))
+            continue;
+        text.insert(digits, scoreName(std::stoi(text.substr(8, digits - 8))));
+    }
+
     std::vector<SourceSymbol> symbols;
     std::set<std::pair<int, int>> taken;
     size_t leftOut = 0;  // warnings past the first hundred of the alignment, counted only
     size_t shown = 0;
     // "measure 5, beat 2: ", with the score's own number when it differs.
     auto where = [&](const RomanTextChord& c) {
-        const std::string own = "measure " + std::to_string(c.measure);
-        const std::string score = label(c.measure + shift);
-        return own + (score.empty() || score == own ? "" : " (" + score + " of the score)") +
-               ", beat " + c.beatText.substr(1) + ": ";
+        return "measure " + std::to_string(c.measure) + scoreName(c.measure) + ", beat " +
+               c.beatText.substr(1) + ": ";
     };
     auto warn = [&](const RomanTextChord& c, const std::string& what) {
         if (shown++ >= 100) {

@@ -17,8 +17,8 @@ const char* const kDoubleBar =
 
 // A score of `count` measures of 4/4, each a whole note.
 std::string WholeNotes(int count) {
-    return PartXml(std::vector<std::string>(static_cast<size_t>(count),
-                                            NoteXml("C5", 16, "whole")));
+    return PartXml(
+        std::vector<std::string>(static_cast<size_t>(count), NoteXml("C5", 16, "whole")));
 }
 
 // The score's measures renumbered: the n-th <measure> gets `numbers[n]` (and "implicit"
@@ -30,9 +30,9 @@ std::string Renumbered(std::string xml, const std::vector<std::string>& numbers)
         const bool implicit = n == "0" || (!n.empty() && n[0] == 'X');
         const size_t at = xml.find(from);
         if (at != std::string::npos)
-            xml.replace(at, from.size(),
-                        "<measure number=\"" + n + "\"" + (implicit ? " implicit=\"yes\"" : "") +
-                            ">");
+            xml.replace(
+                at, from.size(),
+                "<measure number=\"" + n + "\"" + (implicit ? " implicit=\"yes\"" : "") + ">");
     }
     return xml;
 }
@@ -70,13 +70,13 @@ TEST(RomanTextKeys, EveryChordStandsInTheKeyTheAnalysisGivesIt) {
     const ImportResult r = Analysed(WholeNotes(10),
                                     "Time Signature: 4/4\n"
                                     "m1 C: I b3 V\n"
-                                    "m2 a: Ger65 b3 V\n"       // the key's own chord is left out
-                                    "m3 i b3 VI F: IV\n"       // a pivot
-                                    "m4 Ger65 F: V b3 I\n"     // a pivot without its first chord
-                                    "m5 b3 V b5 d: i\n"        // a key on a chord off the measure
+                                    "m2 a: Ger65 b3 V\n"    // the key's own chord is left out
+                                    "m3 i b3 VI F: IV\n"    // a pivot
+                                    "m4 Ger65 F: V b3 I\n"  // a pivot without its first chord
+                                    "m5 b3 V b5 d: i\n"     // a key on a chord off the measure
                                     "m6 iv\n"
                                     "m7 Bb: IVmaj7 b2 Imaj6/5 b3 IVM7 b4 g: VIM7\n"
-                                    "m8 IVM7 b3 Fb: I\n"       // no major seventh; no F-flat
+                                    "m8 IVM7 b3 Fb: I\n"  // no major seventh; no F-flat
                                     "m9 V7 b3 I\n"
                                     "m10 Eb: I\n");
     EXPECT_EQ(SymbolList(r),
@@ -111,8 +111,8 @@ TEST(RomanTextKeys, RepeatedMeasuresTakeTheKeyWhereTheyAreRepeated) {
                                     "m1 C: I b3 V\n"
                                     "m2 IV b3 I\n"
                                     "m3 a: i b3 V\n"
-                                    "m4 = m2\n"       // IV and I, now in A minor
-                                    "m5-6 = m1-2\n"   // C: I names its key again
+                                    "m4 = m2\n"      // IV and I, now in A minor
+                                    "m5-6 = m1-2\n"  // C: I names its key again
                                     "m7 = m6\n");
     EXPECT_EQ(SymbolList(r),
               "0@0 C:I\n0@960 V\n1@0 IV\n1@960 I\n2@0 a:i\n2@960 V\n"
@@ -136,9 +136,9 @@ TEST(RomanTextPlaces, BeatsAreTheMetersOwn) {
         const char* beat;
         int tick;
     } cases[] = {
-        {3, 8, "b1.33", 240},  {3, 8, "b1.67", 480}, {3, 8, "b1.5", 360}, {3, 16, "b1.5", 180},
-        {6, 8, "b2", 720},     {6, 8, "b2.67", 1200}, {9, 8, "b3", 1440}, {12, 8, "b4.5", 2520},
-        {3, 4, "b3", 960},     {6, 4, "b2", 1440},    {2, 2, "b2", 960},  {4, 4, "b2.5", 720},
+        {3, 8, "b1.33", 240}, {3, 8, "b1.67", 480},  {3, 8, "b1.5", 360}, {3, 16, "b1.5", 180},
+        {6, 8, "b2", 720},    {6, 8, "b2.67", 1200}, {9, 8, "b3", 1440},  {12, 8, "b4.5", 2520},
+        {3, 4, "b3", 960},    {6, 4, "b2", 1440},    {2, 2, "b2", 960},   {4, 4, "b2.5", 720},
     };
     for (const Case& c : cases) {
         const std::string meter = std::to_string(c.upper) + "/" + std::to_string(c.lower);
@@ -149,8 +149,7 @@ TEST(RomanTextPlaces, BeatsAreTheMetersOwn) {
         const std::string xml =
             PartXml({rest, rest},
                     "<divisions>4</divisions><key><fifths>0</fifths></key><time><beats>" +
-                        std::to_string(c.upper) + "</beats><beat-type>" +
-                        std::to_string(c.lower) +
+                        std::to_string(c.upper) + "</beats><beat-type>" + std::to_string(c.lower) +
                         "</beat-type></time><clef><sign>G</sign><line>2</line></clef>");
         // Beats counted in the analysis's time signature, or in the score's when it has none.
         for (const std::string& head : {"Time Signature: " + meter + "\n", std::string()}) {
@@ -219,8 +218,9 @@ TEST(RomanTextPlaces, PickupsNumberedEitherWayAreAligned) {
 // upbeat's beats back from the new meter's bar line, and may name the short bar's meter.
 TEST(RomanTextPlaces, ShortMeasuresAtASectionsBoundaryImportAndAlign) {
     const std::string whole = NoteXml("C5", 16, "whole");
-    const std::string threeFour = "<attributes><time><beats>3</beats><beat-type>4</beat-type>"
-                                  "</time></attributes>";
+    const std::string threeFour =
+        "<attributes><time><beats>3</beats><beat-type>4</beat-type>"
+        "</time></attributes>";
     const std::string dottedHalf = NoteXml("E5", 12, "half", "<dot/>");
     {
         SCOPED_TRACE("an upbeat after a double bar with a new meter");
@@ -239,13 +239,14 @@ TEST(RomanTextPlaces, ShortMeasuresAtASectionsBoundaryImportAndAlign) {
     }
     {
         SCOPED_TRACE("an upbeat at a new meter without a double bar");
-        const ImportResult r = Analysed(
-            PartXml({whole, whole, threeFour + NoteXml("G4", 8, "half"), dottedHalf}),
-            "m1 C: I\nm2 V\nTime Signature: 3/4\nm3 b2 V b3 I\nm4 I\n");
+        const ImportResult r =
+            Analysed(PartXml({whole, whole, threeFour + NoteXml("G4", 8, "half"), dottedHalf}),
+                     "m1 C: I\nm2 V\nTime Signature: 3/4\nm3 b2 V b3 I\nm4 I\n");
         EXPECT_EQ(MeasureLengths(r), (std::vector<int>{1920, 1920, 960, 1440}));
         EXPECT_EQ(SymbolList(r), "0@0 C:I\n1@0 V\n2@0 V\n2@480 I\n3@0 I\n");
-        EXPECT_TRUE(HasWarning(r, "measure 3 is the upbeat of a section that opens with the "
-                                  "meter 3/4"))
+        EXPECT_TRUE(HasWarning(r,
+                               "measure 3 is the upbeat of a section that opens with the "
+                               "meter 3/4"))
             << Messages(r.warnings);
     }
     {
@@ -256,8 +257,9 @@ TEST(RomanTextPlaces, ShortMeasuresAtASectionsBoundaryImportAndAlign) {
                      "Time Signature: 4/4\nm4 I b3 V\nm5 I\n");
         EXPECT_EQ(MeasureLengths(r), (std::vector<int>{1920, 1920, 960, 1920, 1920}));
         EXPECT_EQ(SymbolList(r), "0@0 C:I\n1@0 V\n2@0 IV\n2@480 V\n3@0 I\n3@960 V\n4@0 I\n");
-        EXPECT_TRUE(HasWarning(r, "measure 3 is a short bar that ends a section (before a double "
-                                  "bar): it gets its own meter 2/4 (960 ticks)"))
+        EXPECT_TRUE(HasWarning(r,
+                               "measure 3 is a short bar that ends a section (before a double "
+                               "bar): it gets its own meter 2/4 (960 ticks)"))
             << Messages(r.warnings);
         EXPECT_EQ(WarningCount(r, "counts beats"), 0u) << Messages(r.warnings);
     }

@@ -142,7 +142,8 @@ TEST(RomanTextAlign, ASplitMeasureIsOneMeasureOfTheAnalysis) {
                                         "m2 IV b3 V b4 I\n"
                                         "m3 b2 ii7 b3 V/V/V b4 V\n");
     EXPECT_EQ(SymbolList(r), "0@0 C:I\n0@960 V\n1@0 IV\n1@960 V\n2@0 I\n3@480 ii7\n3@1440 V\n");
-    EXPECT_TRUE(HasWarning(r, "measure 3, beat 3: 'V/V/V': a chain of applied numerals"));
+    EXPECT_TRUE(HasWarning(
+        r, "measure 3 (measure 4 of the score), beat 3: 'V/V/V': a chain of applied numerals"));
 }
 
 TEST(RomanTextAlign, BeatsFollowTheMeterAndFractions) {
