@@ -24,9 +24,10 @@ int MeterTicks(const SourceMeter& m) {
 // meter (a multiple of three eighths or shorter notes: 3/8, 6/8, 9/16, 12/8; and 6/4, 9/4,
 // 12/4, ...) counts dotted beats of three units, so 3/8 has one beat; 3/4, 3/2 and every
 // other meter count the lower number's unit.
-int BeatTicks(int upper, int lower) {
+int BeatTicks(int upper, int lower, RomanTextMeter::Count count = RomanTextMeter::Count::Usual) {
     const int unit = kWholeNote / std::max(1, lower);
-    return upper % 3 == 0 && (upper > 3 || lower >= 8) ? unit * 3 : unit;
+    if (count == RomanTextMeter::Count::Units || upper % 3 != 0) return unit;
+    return count == RomanTextMeter::Count::Dotted || upper > 3 || lower >= 8 ? unit * 3 : unit;
 }
 
 // One measure as the analysis counts them: one measure of the score, or the two halves of a
@@ -107,7 +108,8 @@ std::vector<WrittenMeasure> WrittenMeasures(const CExerciseSource& src,
 long long ChordTicks(const RomanTextChord& c, const WrittenMeasure& wm) {
     const int upper = c.hasMeter ? c.meter.upper : wm.upper;
     const int lower = c.hasMeter ? c.meter.lower : wm.lower;
-    const long long beat = BeatTicks(upper, lower);
+    const long long beat =
+        BeatTicks(upper, lower, c.hasMeter ? c.meter.count : RomanTextMeter::Count::Usual);
     const long long den = c.beatDen;
     return ((c.beatWhole - 1LL) * den + c.beatNum) * beat -
            static_cast<long long>(wm.missing) * den;

@@ -126,6 +126,18 @@ class Reader {
         for (char c : value)
             if (!std::isspace(static_cast<unsigned char>(c))) v += c;
         std::string rest = v;
+        for (char& c : rest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // "slow 3/8" counts its eighths as beats, "fast 6/8" its dotted quarters; "C" and
+        // "Cut" are 4/4 and 2/2.
+        RomanTextMeter::Count count = RomanTextMeter::Count::Usual;
+        for (const auto& [word, how] : {std::pair{"slow", RomanTextMeter::Count::Units},
+                                        std::pair{"fast", RomanTextMeter::Count::Dotted}})
+            if (rest.rfind(word, 0) == 0) {
+                rest.erase(0, 4);
+                count = how;
+            }
+        if (rest == "c") rest = "4/4";
+        if (rest == "cut") rest = "2/2";
         int upper = 0, lower = 0;
         const bool ok = TakeNumber(rest, upper) && !rest.empty() && rest[0] == '/' &&
                         (rest.erase(0, 1), TakeNumber(rest, lower)) && rest.empty() && upper >= 1 &&
@@ -137,7 +149,7 @@ class Reader {
             return;
         }
         m_HasMeter = true;
-        m_Meter = {upper, lower};
+        m_Meter = {upper, lower, count};
     }
 
     void MeasureLine(const std::string& line) {

@@ -12,6 +12,9 @@
 struct RomanTextMeter {
     int upper = 4;
     int lower = 4;
+    // What a beat is: the meter's usual beat (dotted in compound meters), or as the line
+    // says: "slow 3/8" counts eighths, "fast 6/8" dotted quarters.
+    enum class Count { Usual, Units, Dotted } count = Count::Usual;
 };
 
 // One chord of the analysis at its place, in the harmony syntax.

@@ -49,7 +49,8 @@ TEST(ImportHiddenRests, AnInvisibleRestThatOverfillsItsVoiceIsLeftOut) {
     // An invisible rest that fits its measure stays a gap of its voice.
     EXPECT_EQ(LayerText(*c.score, 2, 0, 1), "G4:2 r:4 A4:4");
     size_t said = 0;
-    for (const SourceError& w : r.warnings) said += w.message.find("invisible rest") != std::string::npos;
+    for (const SourceError& w : r.warnings)
+        said += w.message.find("invisible rest") != std::string::npos;
     EXPECT_EQ(said, 1u) << Messages(r.warnings);
     EXPECT_TRUE(HasWarning(r,
                            "2 invisible rests that carry their voices past the end of the "
@@ -57,10 +58,10 @@ TEST(ImportHiddenRests, AnInvisibleRestThatOverfillsItsVoiceIsLeftOut) {
                            "measure 1)"))
         << Messages(r.warnings);
     // Visible notes that overfill are refused as before.
-    ImportResult over = CMusicXmlImporter::ImportXml(
-        PartXml({soprano + Backup(16) + Alto("A4", 8, "half") + Alto("B4", 4, "quarter") +
-                 Alto("C5", 8, "half")}),
-        "s.musicxml");
+    ImportResult over =
+        CMusicXmlImporter::ImportXml(PartXml({soprano + Backup(16) + Alto("A4", 8, "half") +
+                                              Alto("B4", 4, "quarter") + Alto("C5", 8, "half")}),
+                                     "s.musicxml");
     EXPECT_FALSE(over.ok);
     EXPECT_NE(Messages(over.errors).find("lasts 2400 ticks"), std::string::npos)
         << Messages(over.errors);
@@ -106,15 +107,15 @@ TEST(ImportWarnings, TheAnalysisComesFirstAndTheSummaryCountsByKind) {
     ASSERT_TRUE(r.ok) << Messages(r.errors);
     const size_t routine = r.warnings.size();
     ASSERT_GE(routine, 2u);
-    CRomanTextAligner::Align(
-        CRomanTextReader::Read("m1 C: I b3 Ger65\nm2 IV\nm9 V\n", "a.rntxt"), "a.rntxt", r);
+    CRomanTextAligner::Align(CRomanTextReader::Read("m1 C: I b3 Ger65\nm2 IV\nm9 V\n", "a.rntxt"),
+                             "a.rntxt", r);
     ASSERT_EQ(r.warnings.size(), routine + 2) << Messages(r.warnings);
     EXPECT_EQ(r.warnings[0].file, "a.rntxt");
     EXPECT_EQ(r.warnings[1].file, "a.rntxt");
     EXPECT_NE(r.warnings[2].file, "a.rntxt");
-    EXPECT_EQ(CImportWarnings::Summary(r),
-              std::to_string(routine + 2) + " warnings: 2 on the analysis, 2 on measures, 1 on "
-                                            "what is changed");
+    EXPECT_EQ(CImportWarnings::Summary(r), std::to_string(routine + 2) +
+                                               " warnings: 2 on the analysis, 2 on measures, 1 on "
+                                               "what is changed");
     // Kinds by what they say.
     const std::string score = r.source.m_strFile;
     struct Case {

@@ -140,6 +140,31 @@ TEST(RomanTextPlaces, BeatsAreTheMetersOwn) {
         {6, 8, "b2", 720},    {6, 8, "b2.67", 1200}, {9, 8, "b3", 1440},  {12, 8, "b4.5", 2520},
         {3, 4, "b3", 960},    {6, 4, "b2", 1440},    {2, 2, "b2", 960},   {4, 4, "b2.5", 720},
     };
+    // The time signature line may say how it counts: "slow 3/8" in eighths, "fast" dotted.
+    struct Counted {
+        const char* line;
+        int upper, lower;
+        const char* beat;
+        int tick;
+    } counted[] = {
+        {"slow 3/8", 3, 8, "b3", 480},   {"Slow 3/8", 3, 8, "b2.5", 360},
+        {"fast 3/8", 3, 8, "b1.5", 360}, {"fast 6/4", 6, 4, "b2", 1440},
+        {"C", 4, 4, "b3", 960},          {"Cut", 2, 2, "b2", 960},
+    };
+    for (const Counted& c : counted) {
+        SCOPED_TRACE(c.line);
+        const std::string rest = "<note><rest measure=\"yes\"/><duration>" +
+                                 std::to_string(c.upper * 16 / c.lower) + "</duration></note>";
+        const std::string xml =
+            PartXml({rest, rest},
+                    "<divisions>4</divisions><key><fifths>0</fifths></key><time><beats>" +
+                        std::to_string(c.upper) + "</beats><beat-type>" + std::to_string(c.lower) +
+                        "</beat-type></time><clef><sign>G</sign><line>2</line></clef>");
+        const ImportResult r = Analysed(
+            xml, "Time Signature: " + std::string(c.line) + "\nm1 C: I " + c.beat + " V\n");
+        EXPECT_EQ(SymbolList(r), "0@0 C:I\n0@" + std::to_string(c.tick) + " V\n")
+            << Messages(r.warnings);
+    }
     for (const Case& c : cases) {
         const std::string meter = std::to_string(c.upper) + "/" + std::to_string(c.lower);
         SCOPED_TRACE(meter + " " + c.beat);
