@@ -17,6 +17,7 @@
 #include "import/MusicXmlReader.h"
 #include "import/MusicXmlTerms.h"
 #include "import/MxlArchive.h"
+#include "import/RomanTextSymbol.h"
 #include "import/XmlBudget.h"
 #include "notation/CodePage.h"
 #include "notation/FileIO.h"
@@ -205,6 +206,27 @@ void Builder::ReadLyricAnalysis() {
             m_Score.measures[l.measure].marks.push_back(mark);
         }
     }
+}
+
+// False, with the problem, when a key written in a harmony symbol ("Fb:I", or either key
+// of a pivot) needs more than seven sharps or flats: the harmony syntax would read it as a
+// neighbouring key.
+bool HoldableKeys(const std::string& symbol, std::string& problem) {
+    const size_t pivot = symbol.find_first_of("Pp");
+    for (const std::string& chord :
+         {symbol.substr(0, pivot),
+          pivot == std::string::npos ? std::string() : symbol.substr(pivot + 1)}) {
+        const size_t colon = chord.find(':');
+        if (colon == std::string::npos || colon == 0 || colon > 2) continue;
+        std::string prefix, why;
+        bool minor = false;
+        if (!CRomanTextSymbol::Key(chord.substr(0, colon + 1), prefix, minor, why) &&
+            why.find("seven") != std::string::npos) {
+            problem = why;
+            return false;
+        }
+    }
+    return true;
 }
 
 // True when a duration is its written value, or differs from it by less than a 64th note
@@ -789,6 +811,13 @@ void Builder::WriteItems() {
                                     std::to_string(grid));
                 }
                 time = grid;
+                // A key the harmony syntax cannot name would be read as another key.
+                std::string keyProblem;
+                if (!HoldableKeys(mk.text, keyProblem)) {
+                    Warn(mk.at, Label(m) + ": the analysis symbol '" + mk.text +
+                                    "': " + keyProblem + "; it is left out");
+                    continue;
+                }
                 if (!seen.insert({time, "symbol"}).second) {
                     Warn(mk.at, Label(m) + ": a second analysis symbol at tick " +
                                     std::to_string(time) + " ('" + mk.text + "') is left out");

@@ -289,3 +289,22 @@ TEST(RomanTextPlaces, ShortMeasuresAtASectionsBoundaryImportAndAlign) {
         EXPECT_EQ(WarningCount(r, "counts beats"), 0u) << Messages(r.warnings);
     }
 }
+
+// The score's own analysis (here a lyric line of numerals) keeps out a symbol in a key the
+// harmony syntax would read as another one.
+TEST(RomanTextKeys, AScoresOwnSymbolInAKeyTheSyntaxCannotNameIsLeftOut) {
+    auto sung = [](const std::string& pitch, const std::string& text) {
+        return NoteXml(
+            pitch, 8, "half",
+            "<lyric number=\"1\"><syllabic>single</syllabic><text>" + text + "</text></lyric>");
+    };
+    ImportResult r = CMusicXmlImporter::ImportXml(
+        PartXml({sung("C5", "Eb:I") + sung("D5", "V"), sung("E5", "Fb:I") + sung("F5", "Cb:IV")}),
+        "s.musicxml");
+    ASSERT_TRUE(r.ok) << Messages(r.errors);
+    EXPECT_EQ(SymbolList(r), "0@0 Eb:I\n0@960 V\n1@960 Cb:IV\n");
+    EXPECT_TRUE(HasWarning(r,
+                           "measure 2: the analysis symbol 'Fb:I': the key 'Fb:' needs more than "
+                           "seven sharps or flats; it is left out"))
+        << Messages(r.warnings);
+}
