@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -329,10 +331,22 @@ bool CRomanTextAligner::AlignFile(const std::string& path, ImportResult& result,
                 std::to_string(CRomanTextReader::kMaxFileSize >> 20) + " MiB; not read";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        error = path + ": cannot read this analysis file";
+    // A read that fails on the way (an input/output error) ends in an exception of the
+    // stream's buffer, whatever the stream's own settings: it is the file's message here.
+    std::string text;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            error = path + ": cannot read this analysis file (" + std::strerror(errno) + ")";
+            return false;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            error = path + ": cannot read this analysis file";
+            return false;
+        }
+    } catch (const std::ios_base::failure&) {
+        error = path + ": cannot read this analysis file (" + std::strerror(EIO) + ")";
         return false;
     }
     if (text.find('\0') != std::string::npos) {

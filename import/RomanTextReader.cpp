@@ -238,7 +238,7 @@ class Reader {
         st.keyText.clear();
         st.keyFailed = false;
         if (!st.beatOk) return;
-        bool pivot = st.beatUsed;
+        const bool pivot = st.beatUsed;
         st.beatUsed = true;
         if (pivot && !hadKey) {
             Warn(col, Where(measure, beatText) + "'" + Shown(t) +
@@ -260,7 +260,8 @@ class Reader {
         std::string text, dropped, problem, reading;
         if (!CRomanTextSymbol::Chord(t, m_Minor, text, dropped, problem, &reading)) {
             Warn(col, Where(measure, beatText) + "'" + Shown(written) + "': " + problem +
-                          (pivot ? "; the pivot's second reading is left out" : "; left out") +
+                          (pivot && lastChord >= 0 ? "; the pivot's second reading is left out"
+                                                   : "; left out") +
                           keyNote);
             return;
         }

@@ -218,6 +218,11 @@ TEST(RomanTextAlign, RepeatedMeasuresAndFilesThatCannotBeRead) {
     EXPECT_NE(error.find("larger than 4 MiB"), std::string::npos) << error;
     EXPECT_FALSE(CRomanTextAligner::AlignFile(dir + "/binary.rntxt", r, error));
     EXPECT_NE(error.find("not a text file"), std::string::npos) << error;
+    // A file whose reading fails on the way (an input/output error) gives its message.
+    std::filesystem::create_symlink("/proc/self/mem", dir + "/eio.rntxt");
+    EXPECT_FALSE(CRomanTextAligner::AlignFile(dir + "/eio.rntxt", r, error));
+    EXPECT_NE(error.find("cannot read this analysis file (Input/output error)"), std::string::npos)
+        << error;
     std::filesystem::remove_all(dir);
     // The analysis laid on before any of these is still there.
     EXPECT_EQ(r.source.m_Symbols.size(), 6u);
