@@ -20,10 +20,14 @@ CMeasureLengths::CMeasureLengths(const XmlScore& score) : m_Score(score) {
 void CMeasureLengths::Recount() {
     m_Content.clear();
     m_Content.reserve(m_Score.measures.size());
+    m_FermataAtEnd.assign(m_Score.measures.size(), false);
     for (const XmlMeasure& m : m_Score.measures) {
         long long end = 0;
         for (const XmlNote& n : m.notes)
             if (!n.hidden) end = std::max(end, n.start + n.length);
+        for (const XmlNote& n : m.notes)
+            if (n.fermata && !n.hidden && Near(n.start + n.length, end))
+                m_FermataAtEnd[m_Content.size()] = true;
         m_Content.push_back(end);
     }
 }
@@ -95,7 +99,9 @@ CMeasureLengths::Short CMeasureLengths::ShortKind(int m, long long meterUnits,
     // follow: the new section's upbeat.
     if ((BoundaryAfter(m - 1) || MeterAt(m)) && m_Content[m + 1] + kNear >= meterUnits)
         return Short::Upbeat;
-    if (!BoundaryAfter(m) && !MeterAt(m + 1)) return Short::None;
+    // A bar shorter than its meter at the end of a section (before its boundary or a new
+    // meter) or of a phrase (a fermata on its last notes): an irregular bar.
+    if (!BoundaryAfter(m) && !MeterAt(m + 1) && !FermataAtEnd(m)) return Short::None;
     // The section's opening measure: the first after the boundary before this one.
     int opening = 0;
     for (int k = m - 1; k > 0 && opening == 0; --k)

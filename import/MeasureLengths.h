@@ -25,6 +25,8 @@ class CMeasureLengths {
     bool BoundaryAfter(int m) const;
     // The boundary after measure m for messages: "a repeat sign", "a double bar", ...
     std::string BoundaryName(int m) const;
+    // True when a fermata stands on the last notes of measure m: a phrase ends there.
+    bool FermataAtEnd(int m) const { return m_FermataAtEnd[m]; }
 
     // What a measure shorter than its meter is.
     enum class Short {
@@ -49,4 +51,5 @@ class CMeasureLengths {
 
     const XmlScore& m_Score;
     std::vector<long long> m_Content;
+    std::vector<bool> m_FermataAtEnd;
 };

@@ -615,10 +615,11 @@ void Builder::FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidCh
                         ? "after " + m_Lengths.BoundaryName(m - 1)
                         : std::string("with the meter ") + MeterName(meter));
         else if (kind == Short::SectionEnd)
-            what = " is a short bar that ends a section (before " +
-                   (m_Lengths.BoundaryAfter(m) ? m_Lengths.BoundaryName(m)
-                                               : std::string("a new meter")) +
-                   ")";
+            what = m_Lengths.BoundaryAfter(m) ? " is a short bar that ends a section (before " +
+                                                    m_Lengths.BoundaryName(m) + ")"
+                   : m_Score.measures[m + 1].meter
+                       ? std::string(" is a short bar that ends a section (before a new meter)")
+                       : std::string(" is a short bar that ends a phrase at a fermata");
         using Part = ImportedMeasure::Part;
         m_Result.measures[m].part = m == 0                      ? Part::Pickup
                                     : kind == Short::Upbeat     ? Part::Upbeat

@@ -680,6 +680,7 @@ bool CMusicXmlReader::ReadNote(const pugi::xml_node& node, PartState& ps, XmlMea
             if (name == "tied") {
                 if (std::string(c.attribute("type").as_string()) == "start") n.tieStart = true;
             } else if (name != "tuplet" && !name.empty()) {
+                if (name == "fermata") n.fermata = true;
                 Notice(name + " marks are", Where(c), label);
             }
         }

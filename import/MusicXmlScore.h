@@ -31,7 +31,8 @@ struct XmlNote {
     int dots = 0;
     int actual = 0, normal = 0;  // time modification
     bool tieStart = false;
-    bool given = false;  // coloured in the notation program: a note the exercise gives
+    bool fermata = false;  // a fermata stands on it
+    bool given = false;    // coloured in the notation program: a note the exercise gives
 };
 
 // A mark of a measure: tempo, text, rehearsal text or analysis symbol.

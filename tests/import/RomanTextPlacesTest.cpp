@@ -239,8 +239,9 @@ TEST(RomanTextPlaces, PickupsNumberedEitherWayAreAligned) {
 }
 
 // A section that opens with an upbeat after a double bar and a new meter, and an irregular
-// bar before a double bar, import as measures of their own length; the analysis counts the
-// upbeat's beats back from the new meter's bar line, and may name the short bar's meter.
+// bar before a double bar or at a phrase's fermata, import as measures of their own length; the
+// analysis counts the upbeat's beats back from the new meter's bar line, and may name the short
+// bar's meter.
 TEST(RomanTextPlaces, ShortMeasuresAtASectionsBoundaryImportAndAlign) {
     const std::string whole = NoteXml("C5", 16, "whole");
     const std::string threeFour =
@@ -287,6 +288,19 @@ TEST(RomanTextPlaces, ShortMeasuresAtASectionsBoundaryImportAndAlign) {
                                "bar): it gets its own meter 2/4 (960 ticks)"))
             << Messages(r.warnings);
         EXPECT_EQ(WarningCount(r, "counts beats"), 0u) << Messages(r.warnings);
+    }
+    {
+        SCOPED_TRACE("a two-beat bar that ends a phrase at a fermata");
+        const ImportResult r = Analysed(
+            PartXml({whole, whole, NoteXml("D5", 8, "half", "<notations><fermata/></notations>"),
+                     whole}),
+            "m1 C: I\nm2 V\nm3 IV b2 V\nm4 I\n");
+        EXPECT_EQ(MeasureLengths(r), (std::vector<int>{1920, 1920, 960, 1920}));
+        EXPECT_EQ(SymbolList(r), "0@0 C:I\n1@0 V\n2@0 IV\n2@480 V\n3@0 I\n");
+        EXPECT_TRUE(HasWarning(r,
+                               "measure 3 is a short bar that ends a phrase at a fermata: it "
+                               "gets its own meter 2/4 (960 ticks)"))
+            << Messages(r.warnings);
     }
 }
 
