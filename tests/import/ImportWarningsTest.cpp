@@ -1,6 +1,7 @@
 // What an import tells: invisible rests that overfill a voice give way with one warning,
-// the warnings name measures by their printed numbers, the analysis's warnings come first,
-// and the summary counts them by kind.
+// the score's own symbols move to the nearest step of the grid, the warnings name measures
+// by their printed numbers, the analysis's warnings come first, and the summary counts them
+// by kind.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,4 +136,28 @@ TEST(ImportWarnings, TheAnalysisComesFirstAndTheSummaryCountsByKind) {
               CImportWarnings::Kind::Analysis);
     ImportResult none;
     EXPECT_EQ(CImportWarnings::Summary(none), "");
+}
+
+// The score's own analysis symbols stand at the nearest step of the grid too: a triplet
+// eighth's place in 4/4 (tick 160, divisions 3 to the quarter) goes to tick 165, not 150.
+TEST(ImportWarnings, TheScoresOwnSymbolsGoToTheNearestStep) {
+    const std::string attributes =
+        "<divisions>3</divisions><key><fifths>0</fifths></key>"
+        "<time><beats>4</beats><beat-type>4</beat-type></time>"
+        "<clef><sign>G</sign><line>2</line></clef>";
+    auto numeral = [](const std::string& text, int offset) {
+        return "<harmony><function>" + text + "</function><offset>" + std::to_string(offset) +
+               "</offset></harmony>";
+    };
+    ImportResult r = CMusicXmlImporter::ImportXml(
+        PartXml({numeral("I", 0) + numeral("V", 1) + numeral("IV", 5) + NoteXml("C5", 12, "whole")},
+                attributes),
+        "s.musicxml");
+    ASSERT_TRUE(r.ok) << Messages(r.errors);
+    EXPECT_EQ(SymbolList(r), "0@0 I\n0@165 V\n0@795 IV\n");
+    EXPECT_TRUE(HasWarning(r,
+                           "measure 1: the analysis symbol 'V' at tick 160 lies between the "
+                           "symbols' steps (a 128th note, 15 ticks); it stands at the nearest, "
+                           "tick 165"))
+        << Messages(r.warnings);
 }
