@@ -113,8 +113,11 @@ long long ChordTicks(const RomanTextChord& c, const WrittenMeasure& wm) {
     const long long beat =
         BeatTicks(upper, lower, c.hasMeter ? c.meter.count : RomanTextMeter::Count::Usual);
     const long long den = c.beatDen;
-    return ((c.beatWhole - 1LL) * den + c.beatNum) * beat -
-           static_cast<long long>(wm.missing) * den;
+    // A pickup or an upbeat whose own meter the analysis names counts from its start.
+    const bool ownMeter =
+        c.hasMeter && c.meter.upper * kWholeNote / std::max(1, c.meter.lower) == wm.length;
+    const long long missing = ownMeter ? 0 : wm.missing;
+    return ((c.beatWhole - 1LL) * den + c.beatNum) * beat - missing * den;
 }
 
 // "measures 19 to 36" or "measure 19".
@@ -245,7 +248,8 @@ void CRomanTextAligner::Align(const RomanTextAnalysis& analysis, const std::stri
             if (!meterWarned &&
                 c.meter.upper * kWholeNote / c.meter.lower !=
                     wm.upper * kWholeNote / std::max(1, wm.lower) &&
-                c.meter.upper * kWholeNote / c.meter.lower != wm.length + wm.missing) {
+                c.meter.upper * kWholeNote / c.meter.lower != wm.length + wm.missing &&
+                c.meter.upper * kWholeNote / c.meter.lower != wm.length) {
                 warnings.push_back({file, c.at,
                                     where(c) + "the analysis counts beats in " +
                                         std::to_string(c.meter.upper) + "/" +

@@ -262,6 +262,13 @@ TEST(RomanTextPlaces, ShortMeasuresAtASectionsBoundaryImportAndAlign) {
                                "bar: it gets its own meter 1/4 (480 ticks)"))
             << Messages(r.warnings);
         EXPECT_EQ(WarningCount(r, "counts beats"), 0u) << Messages(r.warnings);
+        // An analysis that names the upbeat's own meter counts its beats from its start.
+        const ImportResult own =
+            Analysed(PartXml({whole, whole + kDoubleBar, threeFour + NoteXml("G4", 4, "quarter"),
+                              dottedHalf, dottedHalf}),
+                     "m1 C: I\nm2 V\nTime Signature: 1/4\nm3 V\nTime Signature: 3/4\nm4 I\n");
+        EXPECT_EQ(SymbolList(own), "0@0 C:I\n1@0 V\n2@0 V\n3@0 I\n") << Messages(own.warnings);
+        EXPECT_EQ(WarningCount(own, "counts beats"), 0u) << Messages(own.warnings);
     }
     {
         SCOPED_TRACE("an upbeat at a new meter without a double bar");
