@@ -245,11 +245,11 @@ void CRomanTextAligner::Align(const RomanTextAnalysis& analysis, const std::stri
         }
         const WrittenMeasure& wm = written[static_cast<size_t>(index)];
         if (c.hasMeter) {
-            if (!meterWarned &&
-                c.meter.upper * kWholeNote / c.meter.lower !=
-                    wm.upper * kWholeNote / std::max(1, wm.lower) &&
-                c.meter.upper * kWholeNote / c.meter.lower != wm.length + wm.missing &&
-                c.meter.upper * kWholeNote / c.meter.lower != wm.length) {
+            // The analysis's meter may be the score's, the full meter of a short measure, or
+            // the short measure's own; any other is said once.
+            const int named = c.meter.upper * kWholeNote / std::max(1, c.meter.lower);
+            if (!meterWarned && named != wm.upper * kWholeNote / std::max(1, wm.lower) &&
+                named != wm.length + wm.missing && named != wm.length) {
                 warnings.push_back({file, c.at,
                                     where(c) + "the analysis counts beats in " +
                                         std::to_string(c.meter.upper) + "/" +
