@@ -141,10 +141,7 @@ void Builder::DropOverfillingHiddenRests() {
         XmlMeasure& xm = m_Score.measures[m];
         const long long length = MeterUnits(m_Meters[m]);
         std::map<std::pair<int, std::string>, std::vector<XmlNote*>> voices;  // (part, voice)
-        std::set<long long> onsets;
-        for (XmlNote& n : xm.notes) {
-            voices[{n.part, n.voice}].push_back(&n);
-        }
+        for (XmlNote& n : xm.notes) voices[{n.part, n.voice}].push_back(&n);
         for (auto& [key, notes] : voices) {
             long long end = 0;
             for (const XmlNote* n : notes)
