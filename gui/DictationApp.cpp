@@ -26,6 +26,7 @@
 #include "platform/RtMidiSystem.h"
 #include "platform/TimerThread.h"
 #include "progress/ProgressReport.h"
+#include "progress/ReportLock.h"
 
 namespace {
 // The keys held on the MIDI keyboard, as note entry reads them.
@@ -138,6 +139,10 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
 
     // The user's progress report, then the saved states and the output port.
     m_pApp->m_pProgressReport = std::make_unique<CProgressReport>(m_pApp->m_strDataFolder);
+    // The window does not stop for another writer of the report: what it cannot write at once
+    // is kept beside the report and taken in later. Records kept by an earlier run go in now.
+    m_pApp->m_pProgressReport->SetLockWait(CReportLock::kWindowWait);
+    m_pApp->m_pProgressReport->MergeKept();
     m_pApp->UpdateStateFilesExist();
     m_pFrame->RestoreBrowser(*m_pSettings);
     m_pFrame->RefreshGrades();

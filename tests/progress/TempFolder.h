@@ -2,6 +2,7 @@
 #pragma once
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,21 @@ auto WithFileSizeLimit(rlim_t bytes, F f) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     return result;
+}
+
+// The side files in which records are kept beside the reports of a folder, by full path, sorted.
+inline std::vector<std::string> KeptFiles(const std::string& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.find(".unsaved-") != std::string::npos ||
+            name.find(".merging-") != std::string::npos)
+            out.push_back(it->path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // A message of the program with its "%1" and "%2" filled in.
