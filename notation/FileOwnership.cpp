@@ -37,8 +37,7 @@ bool UserInGroup(uid_t uid, gid_t gid, bool assumed) {
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
     struct passwd pw {};
     struct passwd* found = nullptr;
-    if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return assumed;
+    if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) != 0 || !found) return assumed;
     if (pw.pw_gid == gid) return true;
     std::vector<gid_t> groups(64);
     for (int attempt = 0; attempt < 4; ++attempt) {

@@ -61,8 +61,8 @@ CKeptRecords::CKeptRecords(const std::string& reportPath)
     : m_Target(CReportLock::Target(reportPath)) {
     const size_t slash = m_Target.rfind('/');
     m_Folder = slash == std::string::npos ? std::string(".")
-               : slash == 0                ? std::string("/")
-                                           : m_Target.substr(0, slash);
+               : slash == 0               ? std::string("/")
+                                          : m_Target.substr(0, slash);
     const std::string name = slash == std::string::npos ? m_Target : m_Target.substr(slash + 1);
     m_Prefix = name.size() <= kSideNameKeep
                    ? name + "."
@@ -78,9 +78,8 @@ std::string CKeptRecords::Keep(const std::vector<const CProgressNode*>& records,
     static std::atomic<unsigned> counter{0};
     std::string path;
     for (int tries = 0; tries < 1000 && path.empty(); ++tries) {
-        const std::string candidate =
-            SidePath(kKeptUnsaved, std::to_string(::getpid()) + "-" +
-                                       std::to_string(counter.fetch_add(1)));
+        const std::string candidate = SidePath(
+            kKeptUnsaved, std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
         struct stat st {};
         // A name an earlier process of the same id left is not reused.
         if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT) path = candidate;

@@ -37,8 +37,8 @@ class CKeptRecords {
 
     // What a writer holding the report's lock takes from the side files.
     struct CTaken {
-        Records records;                  // to be added to the report
-        std::vector<std::string> files;   // to be removed once the report holds them
+        Records records;                 // to be added to the report
+        std::vector<std::string> files;  // to be removed once the report holds them
         // Renamed here: the first name and the second.
         std::vector<std::pair<std::string, std::string>> marked;
     };
