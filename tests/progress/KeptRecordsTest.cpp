@@ -3,7 +3,6 @@
 // read is left alone; a full disk keeps the changes for another try.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "progress/KeptRecords.h"
 #include "progress/ProgressReport.h"
 #include "tests/progress/TempFolder.h"
+#include "tests/support/SmallDisk.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +29,8 @@ std::unique_ptr<CProgressNode> KeptTestRecord(const std::string& exercise, std::
     return std::make_unique<CProgressNode>(exercise, 75, time, "pitch");
 }
 
-std::vector<uint8_t> KeptReportBytes(std::initializer_list<std::pair<const char*, std::time_t>> records) {
+std::vector<uint8_t> KeptReportBytes(
+    std::initializer_list<std::pair<const char*, std::time_t>> records) {
     CProgressReport r;
     for (const auto& [exercise, time] : records) r.AppendRecord(KeptTestRecord(exercise, time));
     return r.WriteBytes();
@@ -77,18 +78,24 @@ TEST_F(KeptRecords, EachKeptRecordIsTakenInOnceWhereverTheWriterBeforeStopped) {
     } cases[] = {
         {"kept, never taken", false, false, {"/x.lvq", "/kept.lvq", "/own.lvq"}},
         {"renamed, report not yet replaced", false, true, {"/x.lvq", "/kept.lvq", "/own.lvq"}},
-        {"report replaced, side file not yet removed", true, true,
+        {"report replaced, side file not yet removed",
+         true,
+         true,
          {"/x.lvq", "/kept.lvq", "/own.lvq"}},
         // A record of equal value already in the report is another evaluation: a side file
         // under its first name was never taken in, so its record goes in as well.
-        {"an equal record of another writer", true, false,
+        {"an equal record of another writer",
+         true,
+         false,
          {"/x.lvq", "/kept.lvq", "/kept.lvq", "/own.lvq"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFileBytes(m_Path, c.reportHoldsIt ? KeptReportBytes({{"/x.lvq", 10}, {"/kept.lvq", 20}})
-                                               : KeptReportBytes({{"/x.lvq", 10}}));
-        const std::string side = PutSideFile(c.merging, "7-0", KeptReportBytes({{"/kept.lvq", 20}}));
+        WriteFileBytes(m_Path, c.reportHoldsIt
+                                   ? KeptReportBytes({{"/x.lvq", 10}, {"/kept.lvq", 20}})
+                                   : KeptReportBytes({{"/x.lvq", 10}}));
+        const std::string side =
+            PutSideFile(c.merging, "7-0", KeptReportBytes({{"/kept.lvq", 20}}));
         // A reader already sees the report as it will be.
         auto reader = Open();
         std::vector<std::string> seen;
@@ -206,40 +213,6 @@ TEST_F(KeptRecords, SideFilesLieBesideTheRealReportWithinTheNameLimit) {
     EXPECT_FALSE(fs::exists(side));
     EXPECT_TRUE(fs::is_symlink(m_Path));
 }
-
-namespace {
-// A small file system of its own where the superuser may mount one; else none, and the tests
-// stop writes with a file size limit instead.
-class CSmallDisk {
-  public:
-    explicit CSmallDisk(const std::string& folder) : m_Folder(folder) {
-        fs::create_directories(folder);
-        m_bMounted = ::geteuid() == 0 &&
-                     ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
-    }
-    ~CSmallDisk() {
-        if (m_bMounted) ::umount2(m_Folder.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return m_bMounted; }
-    // Fills the disk to the last byte.
-    void Fill() const {
-        const std::vector<uint8_t> block(512, 0);
-        FILE* f = std::fopen((m_Folder + "/filler").c_str(), "wb");
-        if (!f) return;
-        std::setvbuf(f, nullptr, _IONBF, 0);
-        while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
-        }
-        for (int i = 0; i < 512 && std::fwrite(block.data(), 1, 1, f) == 1; ++i) {
-        }
-        std::fclose(f);
-    }
-    void Free() const { fs::remove(m_Folder + "/filler"); }
-
-  private:
-    std::string m_Folder;
-    bool m_bMounted = false;
-};
-}  // namespace
 
 // A full disk: neither the report nor a side file can be written; the changes stay unsaved,
 // the student is told that they could not be kept, and the next try after space was made

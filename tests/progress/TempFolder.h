@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SmallDisk.h"
+
 class CTempFolder {
   public:
     CTempFolder() {
@@ -47,22 +49,6 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 inline void WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
-}
-
-// Runs f with the size of files this process may write limited to `bytes` (the superuser
-// too), so that a write stops half-way; returns what f returns.
-template <class F>
-auto WithFileSizeLimit(rlim_t bytes, F f) {
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit low = saved;
-    low.rlim_cur = bytes;
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &low);
-    auto result = f();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    return result;
 }
 
 // The side files in which records are kept beside the reports of a folder, by full path, sorted.
