@@ -72,8 +72,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     // The browser's width and open folders, read from and written to the settings.
     void RestoreBrowser(CSettingsStore& settings);
     void SaveBrowser(CSettingsStore& settings) const;
-    // Takes the records kept beside the progress report into it when its lock is free (the
-    // window tries every few seconds while there are such records).
+    // Takes the records kept beside the progress report, and its changes not yet saved, into
+    // it when it can be written (the window tries every few seconds while there are any).
     void MergeKeptRecords();
     // The browser's grade column shows the progress report's best grades again.
     void RefreshGrades();

@@ -545,7 +545,7 @@ bool CProgressReport::MergeKept() {
     m_LockWait = std::chrono::milliseconds(0);
     Write(false, true);
     m_LockWait = wait;
-    return !m_bKeptOnDisk;
+    return !m_bKeptOnDisk && !HasUnsavedChanges();
 }
 
 void CProgressReport::DropUnsavedChanges() {

@@ -60,8 +60,9 @@ class CProgressReport {
     // that fails, stay unsaved for the next try), and the user is told (unless showMessages is
     // false; LastSaveMessage has the text).
     bool Save(bool showMessages = true);
-    // Takes the records kept beside the report into it, without waiting for the lock and
-    // without a word; true when none is left beside it.
+    // Takes the records kept beside the report into it, with this report's unsaved changes,
+    // without waiting for the lock and without a word (what cannot be written is kept beside
+    // the report where possible); true when everything is in the file now.
     bool MergeKept();
     // True when records are kept beside the report for a later writer.
     bool HasKeptRecords() const { return m_bKeptOnDisk; }

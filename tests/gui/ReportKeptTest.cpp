@@ -1,8 +1,8 @@
 // The window's results when its progress report cannot be written: another program keeps the
 // report's lock at an evaluation (the window goes on, says the result is kept and takes it in
 // once the lock is free), the window is closed while the lock is still kept (the next start
-// takes the result in), and the disk is full when the window is closed (it offers to try
-// again and stays open on Cancel).
+// takes the result in), and the disk is full (the window offers to try again when it is
+// closed and stays open on Cancel, and saves the result by itself once there is room).
 #include <QStatusBar>
 #include <QTest>
 #include <filesystem>
@@ -126,9 +126,8 @@ TEST_F(ReportKeptWindow, ClosingWithResultsThatCouldNotBeKeptOffersToTryAgain) {
         return true;
     });
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_NE(m_Prompts.m_Texts[0].find(QString::fromUtf8(kReportResultsNotKept)
-                                            .section('(', 0, 0)
-                                            .toStdString()),
+    EXPECT_NE(m_Prompts.m_Texts[0].find(
+                  QString::fromUtf8(kReportResultsNotKept).section('(', 0, 0).toStdString()),
               std::string::npos)
         << m_Prompts.m_Texts[0];
     EXPECT_TRUE(Report().HasUnsavedChanges());
@@ -142,8 +141,11 @@ TEST_F(ReportKeptWindow, ClosingWithResultsThatCouldNotBeKeptOffersToTryAgain) {
     EXPECT_EQ(m_Prompts.m_Texts[0], Report().LastSaveMessage() + "\n" + kReportRetryAtExit);
     EXPECT_TRUE(Report().HasUnsavedChanges());
 
-    // With room again the window closes and the result is in the report.
+    // With room again the window saves the result by itself and says so; closing asks nothing.
     disk.Free();
+    QTRY_VERIFY_WITH_TIMEOUT(!Report().HasUnsavedChanges(), 10000);
+    EXPECT_EQ(OnDisk(report), std::vector<std::string>{kStepwiseFile});
+    EXPECT_EQ(StatusText(), kReportKeptAdded);
     m_Prompts.m_Texts.clear();
     m_Prompts.m_Answers.clear();
     EXPECT_TRUE(Frame().close());
