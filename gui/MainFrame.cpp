@@ -534,7 +534,7 @@ void CMainFrame::UpdateAllViews() {
 
 void CMainFrame::MergeKeptRecords() {
     CProgressReport* report = m_App.m_pProgressReport.get();
-    if (!report || (!report->HasKeptRecords() && !report->HasUnsavedChanges())) return;
+    if (!report || !report->WantsRetry()) return;
     if (report->MergeKept()) {
         statusBar()->showMessage(QString::fromUtf8(kReportKeptAdded), kKeptNoticeMs);
         RefreshGrades();

@@ -303,6 +303,7 @@ bool CProgressReport::Load() {
     m_bMadeEmptyFile = false;
     m_BackupPath.clear();
     m_bSaveBlocked = false;
+    m_bChangesLeft = false;
 
     if (m_bNew) {
         // A new report starts as an empty file; one that appeared meanwhile is read instead.
@@ -459,13 +460,14 @@ bool CProgressReport::Write(bool showMessages, bool evenUnchanged) {
         changes = UnsavedChanges();
         if (m_bSaveBlocked) {
             text = Replace(kReportSaveRefused, "%1", m_FilePath);
-            KeepAdded(changes.added, text);
+            m_bChangesLeft = !KeepAdded(changes.added, text) || !changes.removed.empty();
             m_LastSaveMessage = text;
             if (showMessages) Prompts().Message(text, EPromptIcon::Error);
             return false;
         }
         // A report without changes of its own leaves the kept records to a writer (or to a
         // merge asked for): reading a report never waits for its lock.
+        if (changes.Empty()) m_bChangesLeft = false;
         if (changes.Empty() && !evenUnchanged) return true;
         m_bKeptOnDisk = kept.Any();
         if (changes.Empty() && !m_bKeptOnDisk) return true;
@@ -504,6 +506,7 @@ bool CProgressReport::Write(bool showMessages, bool evenUnchanged) {
     const std::string damaged =
         keptAs.empty() ? std::string() : Fill(kReportDamagedOnSave, m_FilePath, keptAs);
     if (saved) {
+        m_bChangesLeft = false;
         if (!damaged.empty() && showMessages) Prompts().Message(damaged, EPromptIcon::Warning);
         return true;
     }
@@ -515,6 +518,7 @@ bool CProgressReport::Write(bool showMessages, bool evenUnchanged) {
     text = Fill(noFile ? kReportSaveFailedNoFile : kReportSaveFailed, m_FilePath, why);
     if (!keptAs.empty()) text += "\n" + Replace(kReportKeptAside, "%1", keptAs);
     const bool allKept = KeepAdded(changes.added, text) && changes.removed.empty();
+    m_bChangesLeft = !allKept;
     m_LastSaveMessage = text;
     if (showMessages) Prompts().Message(text, allKept ? EPromptIcon::Warning : EPromptIcon::Error);
     return false;
@@ -545,7 +549,7 @@ bool CProgressReport::MergeKept() {
     m_LockWait = std::chrono::milliseconds(0);
     Write(false, true);
     m_LockWait = wait;
-    return !m_bKeptOnDisk && !HasUnsavedChanges();
+    return !m_bKeptOnDisk && !m_bChangesLeft;
 }
 
 void CProgressReport::DropUnsavedChanges() {
@@ -553,6 +557,7 @@ void CProgressReport::DropUnsavedChanges() {
     stored.reserve(m_Synced.size());
     for (const CProgressNode& r : m_Synced) stored.push_back(r.Clone());
     m_Records = std::move(stored);
+    m_bChangesLeft = false;
 }
 
 bool CProgressReport::ReadUnderLock(Records& records, bool& missing, std::string& keptAs,

@@ -66,6 +66,9 @@ class CProgressReport {
     bool MergeKept();
     // True when records are kept beside the report for a later writer.
     bool HasKeptRecords() const { return m_bKeptOnDisk; }
+    // True when a later MergeKept has something to do: records kept beside the report, or
+    // changes the last save could neither write nor keep.
+    bool WantsRetry() const { return m_bKeptOnDisk || m_bChangesLeft; }
     // What the last save that failed with changes of this report would tell (or told) the
     // user; empty after a save that succeeded.
     const std::string& LastSaveMessage() const { return m_LastSaveMessage; }
@@ -140,6 +143,7 @@ class CProgressReport {
     CReportEnvironment m_Env;
     bool m_bSaveBlocked = false;
     bool m_bKeptOnDisk = false;     // records were kept beside the report when last looked
+    bool m_bChangesLeft = false;    // the last save left changes neither written nor kept
     std::string m_LastSaveMessage;  // see LastSaveMessage
     // The records as the file held them when this report last read or wrote it: what the
     // records in m_Records differ from is this report's own change.
