@@ -18,6 +18,7 @@
 #include "notation/FileIO.h"
 #include "notation/Prompts.h"
 #include "progress/ProgressReport.h"
+#include "progress/ReportLock.h"
 #include "tests/progress/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -182,4 +183,20 @@ TEST_F(ReportOwnership, AWriterWhoseCopyWouldLockTheOwnerOutRefusesAndKeepsHisRe
     EXPECT_EQ(Status().st_gid, kClass);
     EXPECT_TRUE(KeptFiles(m_Folder).empty());
     report.m_FilePath.clear();
+}
+
+// A writer of another user that died while it held the report's lock left the lock file
+// behind, made under the strictest umask: the owner can still take the lock and write.
+TEST_F(ReportOwnership, ALockFileLeftByAnotherUsersWriterDoesNotStopTheOwner) {
+    MakeReport(kAnna.uid, kClass, 0660);
+    EXPECT_EQ(AsUser(kTeacher,
+                     [&] {
+                         // Never released: the process ends holding it, as a killed writer does.
+                         auto* lock = new CReportLock(m_Path);
+                         return lock->Locked() ? 0 : 1;
+                     }),
+              0);
+    ASSERT_TRUE(fs::exists(CReportLock::LockPath(m_Path)));
+    EXPECT_EQ(AsUser(kAnna, [&] { return RecordResult(m_Path, "/lib/second.lvq"); }), 0);
+    EXPECT_EQ(RecordsAsSeenBy(kAnna, m_Path), 2);
 }
