@@ -81,8 +81,8 @@ int Depth(const QTreeWidgetItem* item) {
 }
 }  // namespace
 
-void CDriveView::SetBestGrades(const QHash<QString, double>& best) {
-    QHash<QString, double> byPath;
+void CDriveView::SetBestGrades(const QHash<QString, CBestGrade>& best) {
+    QHash<QString, CBestGrade> byPath;
     for (auto it = best.begin(); it != best.end(); ++it)
         byPath.insert(QDir::cleanPath(it.key()), it.value());
     ForEachItem(this, nullptr, [&](QTreeWidgetItem* item) {
@@ -94,11 +94,29 @@ void CDriveView::SetBestGrades(const QHash<QString, double>& best) {
             item->setToolTip(0, item->text(0));
             return;
         }
-        item->setText(1, QString::number(found.value(), 'f', 0) + "%");
+        // The grade shown is the best made with the exercise's own options; a grade made with
+        // options the student reduced is shown only while there is none, and says so.
+        const CBestGrade& grade = found.value();
+        const QString label = QString::fromStdString(grade.reducedLabel);
+        auto percent = [](double score, int decimals) {
+            return QString::number(score, 'f', decimals);
+        };
+        QString text, tip;
+        if (grade.full) {
+            text = percent(*grade.full, 0) + "%";
+            tip = QString("%1: best grade %2 %").arg(item->text(0), percent(*grade.full, 2));
+            if (grade.reduced && *grade.reduced > *grade.full)
+                tip += QString("; %1 % with reduced options (%2)")
+                           .arg(percent(*grade.reduced, 2), label);
+        } else if (grade.reduced) {
+            text = percent(*grade.reduced, 0) + "% (" + label + ")";
+            tip = QString(
+                      "%1: best grade %2 %, made with reduced options (%3); none yet with the "
+                      "exercise's own options")
+                      .arg(item->text(0), percent(*grade.reduced, 2), label);
+        }
+        item->setText(1, text);
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        const QString tip = QString("%1: best grade %2 %")
-                                .arg(item->text(0))
-                                .arg(QString::number(found.value(), 'f', 2));
         item->setToolTip(0, tip);
         item->setToolTip(1, tip);
     });

@@ -6,6 +6,8 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "progress/BestGrades.h"
+
 class CDriveView : public QTreeWidget {
   public:
     // Item kinds, as the pictures show them.
@@ -32,7 +34,7 @@ class CDriveView : public QTreeWidget {
 
     // Shows each exercise's best grade (keyed by the exercise's full path) in the grade
     // column; exercises without one show nothing there.
-    void SetBestGrades(const QHash<QString, double>& best);
+    void SetBestGrades(const QHash<QString, CBestGrade>& best);
     // The grade column's text of an item ("" without a grade).
     static QString GradeText(const QTreeWidgetItem* item);
     // The item of a path relative to the root, or null.

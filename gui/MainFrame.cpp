@@ -543,10 +543,10 @@ void CMainFrame::MergeKeptRecords() {
 
 void CMainFrame::RefreshGrades() {
     const CProgressReport* report = m_App.m_pProgressReport.get();
-    QHash<QString, double> best;
+    QHash<QString, CBestGrade> best;
     if (report)
-        for (const auto& [path, score] : BestGrades(report->m_Records))
-            best.insert(QString::fromStdString(path), score);
+        for (const auto& [path, grade] : BestGrades(report->m_Records))
+            best.insert(QString::fromStdString(path), grade);
     m_nGradedRecords = report ? report->m_Records.size() : SIZE_MAX;
     m_bGradedEvaluated = m_Doc.m_bEvaluated != 0;
     m_pBrowser->SetBestGrades(best);

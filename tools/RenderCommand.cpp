@@ -105,7 +105,8 @@ int RunRender(const CommandArgs& args) {
     if (!answerPath.empty()) {
         answer = std::make_unique<CMusicDoc>();
         std::string answerExercise;
-        if (!ReadStateToGrade(answerPath, answerExercise, *answer, why))
+        if (!ReadStateToGrade(answerPath, answerExercise, *answer, why) ||
+            !StateFitsExercise(exercise, *answer, answerPath, why))
             return ReportUnreadable(why.error, why.detail, why.path);
     } else if (evaluated) {
         answer = exercise.MakeAnswerScore(nullptr);
