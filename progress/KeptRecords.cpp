@@ -98,11 +98,13 @@ std::string CKeptRecords::Keep(const std::vector<const CProgressNode*>& records,
         return std::string();
     }
     // Whoever may use the report may use what was kept for it (the report's owner above all,
-    // when another user writes into it).
+    // when another user writes into it): its owner where the writer may give it (the
+    // superuser), else its group, and its permissions, always with the writer's own access.
     struct stat report {};
     if (::stat(m_Target.c_str(), &report) == 0) {
-        (void)::chown(path.c_str(), static_cast<uid_t>(-1), report.st_gid);
-        (void)::chmod(path.c_str(), report.st_mode & 0666);
+        if (::chown(path.c_str(), report.st_uid, report.st_gid) != 0)
+            (void)::chown(path.c_str(), static_cast<uid_t>(-1), report.st_gid);
+        (void)::chmod(path.c_str(), (report.st_mode & 0666) | 0600);
     }
     return path;
 }

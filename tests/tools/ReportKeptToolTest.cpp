@@ -48,14 +48,12 @@ TEST(ReportKeptTool, EvaluateTakesInTheRecordsKeptBesideTheReport) {
             return std::string(bytes.begin(), bytes.end());
         }();
     }
-    r = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --report " +
-                Quote(report));
+    r = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --report " + Quote(report));
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(ReportExercises(report), (std::vector<std::string>{"Window.lvq", "Melody.lvq"}));
     EXPECT_FALSE(fs::exists(report + ".unsaved-12-0"));
     // A second run adds its own record only.
-    r = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --report " +
-                Quote(report));
+    r = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --report " + Quote(report));
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(ReportExercises(report),
               (std::vector<std::string>{"Window.lvq", "Melody.lvq", "Melody.lvq"}));
