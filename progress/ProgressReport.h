@@ -203,8 +203,8 @@ inline constexpr const char* kReportSaveFailed =
 // Said after a failed save when the records it could not add were kept beside the report; %1:
 // the side file.
 inline constexpr const char* kReportResultsKept =
-    "Your new results have been kept in %1 and will be added to your progress report as soon "
-    "as it can be written.";
+    "Your new results have been kept in %1 and will be added to your progress report the next "
+    "time it can be written.";
 // Said after a failed save when even that was not possible; %1: why.
 inline constexpr const char* kReportResultsNotKept =
     "Your new results could not be kept beside it either (%1).";
