@@ -3,12 +3,14 @@
 #include "progress/KeptRecords.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <tuple>
@@ -46,6 +48,18 @@ bool IsSideStamp(const std::string& rest) {
 
 bool StartsWith(const std::string& s, const std::string& head) {
     return s.size() > head.size() && s.compare(0, head.size(), head) == 0;
+}
+
+// The process id that starts a side file's stamp "PID-N..."; 0 when there is none.
+pid_t StampPid(const std::string& rest) {
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 10) return 0;
+    long pid = 0;
+    for (size_t i = 0; i < dash; ++i) {
+        if (rest[i] < '0' || rest[i] > '9') return 0;
+        pid = pid * 10 + (rest[i] - '0');
+    }
+    return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
 }
 }  // namespace
 
@@ -173,7 +187,29 @@ CKeptRecords::Records CKeptRecords::Pending(const Records& report) const {
     return out;
 }
 
+void CKeptRecords::RemoveDeadWritersTemporaries() const {
+    // A writer killed while it kept records leaves the hidden temporary file of its side file
+    // (".NAME.lvr.unsaved-PID-N.PID-M.lvtmp"): removed once that process no longer runs.
+    DIR* dir = ::opendir(m_Folder.c_str());
+    if (!dir) return;
+    const std::string hidden = "." + m_Prefix + kKeptUnsaved;
+    std::vector<std::string> gone;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!StartsWith(name, hidden) || !IsTemporaryFileName(name)) continue;
+        const pid_t pid = StampPid(name.substr(hidden.size()));
+        if (pid != 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            gone.push_back((m_Folder == "/" ? std::string() : m_Folder) + "/" + name);
+    }
+    ::closedir(dir);
+    for (const std::string& path : gone) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+}
+
 CKeptRecords::CTaken CKeptRecords::Take(const Records& report) const {
+    RemoveDeadWritersTemporaries();
     std::unordered_map<std::string, int> available;
     for (const auto& r : report) ++available[r->Identity()];
     CTaken taken;

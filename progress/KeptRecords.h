@@ -57,6 +57,7 @@ class CKeptRecords {
   private:
     struct CFile;
     std::vector<CFile> Scan() const;
+    void RemoveDeadWritersTemporaries() const;
     std::string SidePath(const char* kind, const std::string& rest) const;
 
     std::string m_Target;  // the report's file

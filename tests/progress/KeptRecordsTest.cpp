@@ -188,6 +188,28 @@ TEST_F(KeptRecords, ADamagedSideFileIsLeftAlone) {
     EXPECT_TRUE(fs::exists(damaged));
 }
 
+// A writer killed while it wrote a side file left its hidden temporary file: the next writer
+// of the report removes it, but not one of a writer still running.
+TEST_F(KeptRecords, TheTemporaryFileOfAKilledKeeperGoesWithTheNextWrite) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child), live = std::to_string(::getppid());
+    WriteFileBytes(m_Path, KeptReportBytes({{"/x.lvq", 10}}));
+    const std::string deadTemp =
+        m_Dir / (".anna.lvr." + std::string(kKeptUnsaved) + dead + "-0." + dead + "-0.lvtmp");
+    const std::string liveTemp =
+        m_Dir / (".anna.lvr." + std::string(kKeptUnsaved) + live + "-0." + live + "-0.lvtmp");
+    WriteText(deadTemp, "partial");
+    WriteText(liveTemp, "partial");
+    auto writer = Open();
+    writer->AppendRecord(KeptTestRecord("/own.lvq", 30));
+    ASSERT_TRUE(writer->Save());
+    EXPECT_FALSE(fs::exists(deadTemp));
+    EXPECT_TRUE(fs::exists(liveTemp));
+    EXPECT_EQ(OnDisk(), (std::vector<std::string>{"/x.lvq", "/own.lvq"}));
+}
+
 // The side files of a report reached through a link lie beside the file it leads to, and a
 // report of the longest name a user may give still gets side files within the system's limit.
 TEST_F(KeptRecords, SideFilesLieBesideTheRealReportWithinTheNameLimit) {
