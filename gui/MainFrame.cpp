@@ -127,10 +127,13 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
         setGeometry(s.left() + 24, s.top() + 18, std::max(640, s.width() - 48),
                     std::max(480, s.height() - 48));
     }
-    // Wide enough for the names and grades of the library, within 40 % of the window.
-    const int browser = std::clamp(m_pBrowser->ReadableWidth(), BrowserWidth(m_pBrowser),
-                                   std::max(BrowserWidth(m_pBrowser), width() * 2 / 5));
-    m_pSplitter->setSizes({browser, std::max(200, width() - browser)});
+    // Wide enough for the names and grades of the library, within 40 % of the window; a
+    // folder opened later widens it as far, until the student sets the width himself.
+    FitBrowserWidth();
+    m_pBrowser->m_Filled = [this] {
+        if (!m_bBrowserWidthChosen) FitBrowserWidth();
+    };
+    connect(m_pSplitter, &QSplitter::splitterMoved, this, [this] { m_bBrowserWidthChosen = true; });
 
     connect(&m_Idle, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
     m_Idle.start(kIdleMs);
@@ -552,6 +555,15 @@ void CMainFrame::RefreshGrades() {
     m_pBrowser->SetBestGrades(best);
 }
 
+void CMainFrame::FitBrowserWidth() {
+    const int fit = std::clamp(m_pBrowser->ReadableWidth(), BrowserWidth(m_pBrowser),
+                               std::max(BrowserWidth(m_pBrowser), width() * 2 / 5));
+    const QList<int> sizes = m_pSplitter->sizes();
+    if (!sizes.isEmpty() && sizes.front() >= fit && m_bBrowserWidthFitted) return;
+    m_bBrowserWidthFitted = true;
+    m_pSplitter->setSizes({fit, std::max(200, width() - fit)});
+}
+
 void CMainFrame::RestoreBrowser(CSettingsStore& settings) {
     const QString open =
         QString::fromStdString(settings.GetProfileString(kBrowserSection, "OpenFolders", ""));
@@ -560,6 +572,7 @@ void CMainFrame::RestoreBrowser(CSettingsStore& settings) {
     if (kept > 0) {
         const int w = std::clamp(kept, 40, std::max(40, width() - 200));
         m_pSplitter->setSizes({w, std::max(200, width() - w)});
+        m_bBrowserWidthChosen = true;
     }
 }
 
