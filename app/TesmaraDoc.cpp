@@ -21,7 +21,8 @@
 #include "notation/Measure.h"
 #include "notation/Staff.h"
 #include "progress/ProgressReport.h"
-#include "render/DrawnExtent.h"
+#include "render/ExercisePlacement.h"
+#include "render/FixedTextMeasure.h"
 #include "render/HitTest.h"
 #include "render/MarkDrawing.h"
 #include "render/ScoreLayout.h"
@@ -200,12 +201,16 @@ void CTesmaraDoc::OnEvaluate() {
     m_pAnswer->Stop();
     EvaluateAnswer(*m_pExercise, *m_pAnswer, m_Evaluator);
     m_bEvaluated = 1;
+    // The evaluated page is whole before anything else shows: the summary and the report's
+    // questions open over the exercise already beneath the answer with its marks.
+    CFixedTextMeasure metrics;
+    PlaceExerciseBelowAnswer(metrics, *m_pExercise, *m_pAnswer);
+    Host().UpdateAllViews();
     Host().ShowSummary(CSummaryValues(m_Evaluator));
     Host().ShowUserPlayback(true);
     CProgressReport* report = m_pApp ? m_pApp->m_pProgressReport.get() : nullptr;
     if (report)
         report->AddResult(m_strPathName, m_Evaluator.m_dScore, RecordOptionsText(m_Evaluator));
-    PlaceExerciseBelowAnswer(*m_pExercise, *m_pAnswer);
     DiscardStateFile();
     Host().UpdateAllViews();
     if (report) report->Save();

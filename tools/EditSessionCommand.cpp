@@ -26,7 +26,7 @@
 #include "notation/Prompts.h"
 #include "platform/RecordingPort.h"
 #include "progress/ProgressReport.h"
-#include "render/SystemLayout.h"
+#include "render/PageView.h"
 #include "tools/Commands.h"
 #include "tools/ScriptDialogs.h"
 #include "tools/ToolSupport.h"
@@ -418,11 +418,14 @@ int RunEdit(const CommandArgs& args) {
     CMusicXmlExerciseImporter importer;
     doc.m_pImporter = &importer;
     CViewController view(doc);
-    // The page the clicks are given on: the single line, or the systems of --width.
-    CSystemLayout page;
+    // The page the clicks are given on, as the window builds it at actual size: the single
+    // line, or the systems of --width. It is built from the document as the click finds it.
+    CPageView page;
+    CPageOptions pageOptions;
+    pageOptions.bWrap = wrapWidth > 0;
+    pageOptions.nWidth = wrapWidth;
     auto toScore = [&](CPoint p) {
-        if (wrapWidth <= 0) return p;
-        LayOutPage(page, doc, wrapWidth, true);
+        BuildPage(page, doc, pageOptions);
         return page.ToLine(p);
     };
     if (!doc.OnOpenDocument(file)) {
@@ -455,13 +458,11 @@ int RunEdit(const CommandArgs& args) {
                 doc.OnCommand(id);
             playback.Finish();
         } else if (v == "click" || v == "shift-click") {
-            LayOutScore(*doc.m_pAnswer);
             const CPoint p = toScore(
                 CPoint{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])});
             view.LButtonDown(p, false, v == "shift-click");
             view.LButtonUp(p);
         } else if (v == "drag" || v == "ctrl-drag") {
-            LayOutScore(*doc.m_pAnswer);
             const CPoint pa{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])};
             const CPoint pb{static_cast<int>(line.numbers[2]), static_cast<int>(line.numbers[3])};
             const CPoint a = toScore(pa);

@@ -41,7 +41,7 @@ class FeedbackWindowTest : public CWindowTest {
         Type("UU5 U5 D5 D5 5 5");
         Frame().RunCommand(ID_EVALUATE);
         QApplication::processEvents();
-        View().viewport()->repaint();  // the marks are placed as they are painted
+        View().viewport()->repaint();  // the evaluated page as the student sees it
         QApplication::processEvents();
     }
 
