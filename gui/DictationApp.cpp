@@ -30,6 +30,7 @@
 #include "platform/RtMidiSystem.h"
 #include "platform/TimerThread.h"
 #include "progress/ProgressReport.h"
+#include "progress/ReportLock.h"
 
 namespace {
 // When the first paint has not come by then, the start is finished all the same.
@@ -224,6 +225,10 @@ void CDictationApp::FinishStart() {
     if (m_pPrompts) m_pPrompts->BeginCollecting();
     m_pApp->m_pProgressReport = std::make_unique<CProgressReport>(m_pApp->m_strDataFolder);
     m_pApp->m_pProgressReport->m_PracticePath = PracticeFolder(m_pApp->UserFolder());
+    // The window does not stop for another writer of the report: what it cannot write at once
+    // is kept beside the report and taken in later. Records kept by an earlier run go in now.
+    m_pApp->m_pProgressReport->SetLockWait(CReportLock::kWindowWait);
+    m_pApp->m_pProgressReport->MergeKept();
     m_pApp->UpdateStateFilesExist();
     m_pFrame->RefreshGrades();
     if (m_pPrompts) m_Notices << m_pPrompts->EndCollecting();
