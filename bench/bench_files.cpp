@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,5 +63,28 @@ BENCHMARK(BM_WriteFileAtomic)
     ->Args({64 << 10, 0})
     ->Args({64 << 10, 2000})
     ->Unit(benchmark::kMicrosecond);
+
+// What a set of generated exercises costs: range(0) files of 2 KB written one after the other
+// into one new folder; the time is per file, so a cost that grows with the folder shows.
+void BM_WriteFilesIntoOneFolder(benchmark::State& state) {
+    const std::vector<uint8_t> data(2048, 7);
+    const auto files = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<CBenchFolder>();
+        state.ResumeTiming();
+        for (int i = 0; i < files; ++i) {
+            std::string error;
+            if (!WriteFileAtomic(*folder / ("Exercise " + std::to_string(i) + ".lvq"), data,
+                                 &error))
+                state.SkipWithError(error.c_str());
+        }
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * files);
+}
+BENCHMARK(BM_WriteFilesIntoOneFolder)->Arg(250)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include "evaluate/ErrorMark.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
+#include "tools/TerminalText.h"
 
 int ReportUnreadable(const std::string& message, const std::string& detail,
                      const std::string& path) {
@@ -18,6 +20,24 @@ int ReportUnreadable(const std::string& message, const std::string& detail,
     }
     std::fprintf(stderr, "%s\n", message.c_str());
     if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
+    return 2;
+}
+
+int ReportUnexpectedFailure(const std::string& command, const std::exception& failure) {
+    std::string reason = failure.what();
+    std::string path;
+    if (const auto* fsError = dynamic_cast<const std::filesystem::filesystem_error*>(&failure)) {
+        reason = fsError->code().message();
+        path = fsError->path1().string();
+    } else if (const auto* sysError = dynamic_cast<const std::system_error*>(&failure)) {
+        // The stream and system failures carry the system's reason ("Input/output error").
+        reason = sysError->code().message();
+    }
+    if (!path.empty())
+        std::fprintf(stderr, "%s: %s\n", EscapeForTerminal(path).c_str(), reason.c_str());
+    else
+        std::fprintf(stderr, "lorvane %s: the command could not finish (%s)\n",
+                     EscapeForTerminal(command).c_str(), reason.c_str());
     return 2;
 }
 

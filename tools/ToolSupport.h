@@ -1,5 +1,6 @@
 // Small helpers shared by the subcommands of the lorvane tool.
 #pragma once
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,12 @@
 // name and the reason on a second line (as the window shows it); returns exit code 2.
 int ReportUnreadable(const std::string& message, const std::string& detail,
                      const std::string& path = {});
+
+// Prints what ended a command that failed where it did not expect to (a file that could not
+// be examined or read, a failure of the system): the file's name and the reason when the
+// failure names a file ("P: Too many levels of symbolic links"), else the command and the
+// reason; returns exit code 2.
+int ReportUnexpectedFailure(const std::string& command, const std::exception& failure);
 
 class CEvaluator;
 // Prints the results of an evaluation: the summary counts, the items, the percentage and
