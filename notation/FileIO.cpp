@@ -81,7 +81,7 @@ bool ProcessIsGone(pid_t pid) {
 
 // True for the temporary file of a writer that no longer runs: ".NAME.PID-N.lvtmp" of this
 // version and the "NAME.tmp-PID" of earlier ones, for any target NAME.
-bool LeftByDeadWriter(const std::string& file) {
+bool LeftByDeadWriterName(const std::string& file) {
     std::string middle;
     const size_t suffix = std::strlen(kTempSuffix);
     if (file.size() > suffix + 1 && file[0] == '.' &&
@@ -121,7 +121,7 @@ void RemoveDeadWritersFiles(const std::string& folder) {
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string file = entry->d_name;
-        if (!LeftByDeadWriter(file)) continue;
+        if (!LeftByDeadWriterName(file)) continue;
         const std::string path = folder + "/" + file;
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
@@ -254,9 +254,7 @@ CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, 
     }
 
     RemoveDeadWritersFiles(folder);
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = folder + "/" + TempPrefix(name) + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1)) + kTempSuffix;
+    const std::string temp = folder + "/" + TemporaryNameBeside(name);
     // The bytes go to an unnamed file in the target's folder, which gets the temporary name
     // only once it is complete: a writer killed before leaves nothing behind. Where the file
     // system has no unnamed files, the temporary file is named from the start.
@@ -307,6 +305,16 @@ CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, 
         ::close(dfd);
     }
     return CFileResult{};
+}
+
+std::string TemporaryNameBeside(const std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    return TempPrefix(name) + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1)) + kTempSuffix;
+}
+
+bool IsLeftByDeadWriter(const std::string& name) {
+    return LeftByDeadWriterName(name);
 }
 
 bool IsTemporaryFileName(const std::string& name) {

@@ -57,6 +57,13 @@ CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, 
 // "NAME.tmp-PID" of earlier versions): lists of files shown to the user leave them out.
 bool IsTemporaryFileName(const std::string& name);
 
+// A temporary name for something written beside `name` in the same folder, unique in this
+// process and telling the process: ".NAME.PID-N.lvtmp".
+std::string TemporaryNameBeside(const std::string& name);
+// True for a temporary name (see above) of a process that no longer runs, whatever the name
+// it was made beside: what a writer killed before the end left behind.
+bool IsLeftByDeadWriter(const std::string& name);
+
 // Reads a whole input file; false with the program's message when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error);
 // Writes bytes atomically (see ReplaceFileAtomically); false with "PATH: reason".
