@@ -58,17 +58,18 @@ int ImportUsage(std::FILE* out = stderr) {
 int RunImport(const CommandArgs& args) {
     if (AsksForHelp(args)) return ImportUsage(stdout);
     std::string score, out, source, optionsFrom, analysis;
-    bool check = false, haveOut = false;
+    bool check = false, haveOut = false, haveSource = false;
     std::vector<std::string> options;
     ImportOptions reading;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool more = i + 1 < args.size();
-        if (a == "-o" && more && !haveOut && source.empty()) {
+        if (a == "-o" && more && !haveOut && !haveSource) {
             out = args[++i];
             haveOut = true;
-        } else if (a == "--source" && more && out.empty() && source.empty()) {
+        } else if (a == "--source" && more && !haveOut && !haveSource) {
             source = args[++i];
+            haveSource = true;
         } else if (a == "--options" && more && optionsFrom.empty()) {
             optionsFrom = args[++i];
         } else if (a == "--analysis" && more && analysis.empty()) {
@@ -96,15 +97,14 @@ int RunImport(const CommandArgs& args) {
     std::error_code ec;
     const bool folder = std::filesystem::is_directory(score, ec) &&
                         std::filesystem::path(named).extension() != ".lvq";
-    if ((folder && (!source.empty() || !analysis.empty())) ||
-        (check && (!out.empty() || !source.empty())))
+    if ((folder && (haveSource || !analysis.empty())) || (check && (haveOut || haveSource)))
         return ImportUsage();
     // The file written: the exercise, its source, or the score's name with ".lvq".
     const std::string target =
         !source.empty() ? source
         : !out.empty()  ? out
                         : std::filesystem::path(score).replace_extension(".lvq").string();
-    if ((haveOut || !source.empty()) && !AcceptsOutputName("import", target)) return 1;
+    if ((haveOut || haveSource) && !AcceptsOutputName("import", haveOut ? out : source)) return 1;
     if (WritesOverInput("import", target, {score, optionsFrom, analysis})) return 1;
 
     // The options first, so a mistake there costs no import.

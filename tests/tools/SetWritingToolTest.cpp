@@ -19,22 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The files of a folder and their contents, by name.
-std::map<std::string, std::string> Contents(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        files[it->path().filename().string()] = ReadFileBytes(it->path().string());
-    return files;
-}
-
-std::vector<std::string> Names(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Runs "lorvane ARGS..." in a child process, kills it with SIGKILL after `micros` (unless it
 // ended before) and returns whether the kill landed.
 bool KillToolAfter(const std::vector<std::string>& args, int micros) {
@@ -68,7 +52,7 @@ TEST(SetWritingTool, ASeedThatFailsTheRulesIsPassedOverAndTheSetWrittenWhole) {
     EXPECT_NE(r.out.find("1 seed gave no exercise that keeps the rules"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("two.lvq: 6 exercises"), std::string::npos) << r.out;
-    const auto names = Names(set);
+    const auto names = FolderNames(set);
     ASSERT_EQ(names.size(), 6u);
     EXPECT_EQ(std::count_if(names.begin(), names.end(),
                             [](const std::string& n) { return n.ends_with("-s423.lvq"); }),
@@ -89,39 +73,39 @@ TEST(SetWritingTool, AGenerateSetThatFailsMidWayLeavesTheOldSetAsItWas) {
     const std::string set = folder.Path("practice.lvq");
     ASSERT_EQ(RunTool("generate melody --level 1 --seed 1 --count 3 -o " + Quote(set)).status, 0);
     // The fifth exercise's name holds another exercise: the set fails when it gets there.
-    const auto before = Contents(set);
+    const auto before = FolderContents(set);
     ASSERT_EQ(
         RunTool("generate melody --level 1 --seed 5 -o " + Quote(folder.Path("s5.lvq"))).status, 0);
     const std::string fifth = folder.Path("practice.lvq/melody-L1-C-major-s5.lvq");
     ASSERT_EQ(RunTool("generate melody --level 2 --seed 9 -o " + Quote(fifth)).status, 0);
-    auto withOther = Contents(set);
+    auto withOther = FolderContents(set);
     const ToolRun r = RunTool("generate melody --level 1 --seed 2 --count 6 -o " + Quote(set));
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("already holds melody-L1-C-major-s5.lvq, another exercise of this name; "
                          "nothing written"),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(Contents(set), withOther);
-    EXPECT_EQ(Names(folder.Path("")), (std::vector<std::string>{"practice.lvq", "s5.lvq"}));
+    EXPECT_EQ(FolderContents(set), withOther);
+    EXPECT_EQ(FolderNames(folder.Path("")), (std::vector<std::string>{"practice.lvq", "s5.lvq"}));
     // The same exercises again change nothing and are refused by nothing; new ones are added.
     fs::remove(fifth);
     const ToolRun again = RunTool("generate melody --level 1 --seed 1 --count 4 -o " + Quote(set));
     EXPECT_EQ(again.status, 0) << again.out;
-    EXPECT_EQ(Contents(set).size(), before.size() + 1);
-    for (const auto& [name, bytes] : before) EXPECT_EQ(Contents(set)[name], bytes) << name;
+    EXPECT_EQ(FolderContents(set).size(), before.size() + 1);
+    for (const auto& [name, bytes] : before) EXPECT_EQ(FolderContents(set)[name], bytes) << name;
 }
 
 TEST(SetWritingTool, AGenerateSetKilledAtAnyMomentIsTheOldSetOrTheWholeNewOne) {
     CToolFolder folder;
     const std::string set = folder.Path("practice.lvq");
     ASSERT_EQ(RunTool("generate rhythm --level 2 --seed 1 --count 5 -o " + Quote(set)).status, 0);
-    const auto old = Contents(set);
+    const auto old = FolderContents(set);
     // The whole new set, made once elsewhere: the old exercises and 60 more.
     const std::string whole = folder.Path("whole.lvq");
     fs::copy(set, whole);
     ASSERT_EQ(RunTool("generate rhythm --level 3 --seed 1 --count 60 -o " + Quote(whole)).status,
               0);
-    const auto fresh = Contents(whole);
+    const auto fresh = FolderContents(whole);
     std::mt19937 random(7);
     int landed = 0;
     for (int kill = 0; kill < 24; ++kill) {
@@ -129,7 +113,7 @@ TEST(SetWritingTool, AGenerateSetKilledAtAnyMomentIsTheOldSetOrTheWholeNewOne) {
         landed += KillToolAfter(
             {"generate", "rhythm", "--level", "3", "--seed", "1", "--count", "60", "-o", set},
             micros);
-        const auto now = Contents(set);
+        const auto now = FolderContents(set);
         EXPECT_TRUE(now == old || now == fresh)
             << "killed after " << micros << " us: " << now.size() << " files";
         if (now == fresh) {
@@ -142,8 +126,9 @@ TEST(SetWritingTool, AGenerateSetKilledAtAnyMomentIsTheOldSetOrTheWholeNewOne) {
     EXPECT_GT(landed, 0);
     // What the killed writers left beside the set goes with the next set written there.
     ASSERT_EQ(RunTool("generate rhythm --level 3 --seed 1 --count 60 -o " + Quote(set)).status, 0);
-    EXPECT_EQ(Names(folder.Path("")), (std::vector<std::string>{"practice.lvq", "whole.lvq"}));
-    EXPECT_EQ(Contents(set), fresh);
+    EXPECT_EQ(FolderNames(folder.Path("")),
+              (std::vector<std::string>{"practice.lvq", "whole.lvq"}));
+    EXPECT_EQ(FolderContents(set), fresh);
 }
 
 TEST(SetWritingTool, GenerateReplacesOnlyAnExerciseThatMinusONames) {
