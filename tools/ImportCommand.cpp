@@ -114,8 +114,9 @@ int RunImport(const CommandArgs& args) {
         CEvaluator ev;
         std::string error, detail;
         if (!ReadExerciseFile(optionsFrom, ex, ev, &error, &detail)) {
-            std::fprintf(stderr, "%s\n",
-                         EscapeForTerminal(UnreadableFileText(error, optionsFrom, detail)).c_str());
+            std::fprintf(
+                stderr, "%s\n",
+                EscapeLinesForTerminal(UnreadableFileText(error, optionsFrom, detail)).c_str());
             return 2;
         }
         for (int i = 0; i < CEvaluator::kOptionCount; ++i) chosen[i] = *ev.OptionSlot(i);
@@ -145,7 +146,7 @@ int RunImport(const CommandArgs& args) {
     for (const SourceError& w : r.warnings) {
         SourceError shown = w;
         shown.message = "warning: " + w.message;
-        std::fprintf(stderr, "%s\n", EscapeForTerminal(shown.Text()).c_str());
+        std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(shown.Text()).c_str());
     }
     if (r.unreadable) {
         // The reader's own message names the file; others get it in front.
@@ -159,7 +160,7 @@ int RunImport(const CommandArgs& args) {
     }
     if (!r.ok) {
         for (const SourceError& e : r.errors)
-            std::fprintf(stderr, "%s\n", EscapeForTerminal(e.Text()).c_str());
+            std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(e.Text()).c_str());
         std::fprintf(stderr, "%s: not imported; nothing written\n",
                      EscapeForTerminal(score).c_str());
         return 1;
@@ -170,7 +171,7 @@ int RunImport(const CommandArgs& args) {
     CompileResult c = CExerciseCompiler::CompileExercise(r.source);
     if (!c.ok) {
         for (const SourceError& e : c.errors)
-            std::fprintf(stderr, "%s\n", EscapeForTerminal(e.Text()).c_str());
+            std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(e.Text()).c_str());
         std::fprintf(stderr, "%s: not imported; nothing written\n",
                      EscapeForTerminal(score).c_str());
         return 1;

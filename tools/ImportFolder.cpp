@@ -346,7 +346,7 @@ bool ApplyAnalysisFile(const std::string& analysis, ImportResult& result) {
     if (analysis.empty() || !result.ok || result.unreadable) return true;
     std::string error;
     if (AlignAnalysisFile(analysis, result, error)) return true;
-    std::fprintf(stderr, "%s\n", EscapeForTerminal(error).c_str());
+    std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(error).c_str());
     return false;
 }
 
