@@ -33,10 +33,10 @@ int PlayUsage(std::FILE* out = stderr) {
     return out == stderr ? 1 : 0;
 }
 
+// A number of the options: digits only (the tool's one rule for numbers).
 bool ParseInt(const std::string& s, int& v) {
-    char* end = nullptr;
-    long n = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end != '\0' || n < -1000000 || n > 1000000) return false;
+    unsigned long long n = 0;
+    if (!ReadWholeNumber(s, 0, 1000000, n)) return false;
     v = static_cast<int>(n);
     return true;
 }

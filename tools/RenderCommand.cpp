@@ -76,9 +76,8 @@ int RunRender(const CommandArgs& args) {
         } else if (args[i] == "--width") {
             if (i + 1 >= args.size()) return RenderUsage();
             const std::string& v = args[++i];
-            char* end = nullptr;
-            const long w = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || w < 64 || w > kMaxPixels) {
+            unsigned long long w = 0;
+            if (!ReadWholeNumber(v, 64, kMaxPixels, w)) {
                 std::fprintf(stderr, "lorvane: --width takes a number of pixels from 64 to %d\n",
                              kMaxPixels);
                 return 1;
