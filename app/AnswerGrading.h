@@ -11,10 +11,13 @@
 #include "notation/MusicDoc.h"
 
 // Why a file could not be read: its path, the reader's message and the reason it adds.
+// After a read that succeeded, `warning` says what was doubtful about the file (bytes after
+// its end, which are not read); empty when nothing was.
 struct CUnreadable {
     std::string path;
     std::string error;
     std::string detail;
+    std::string warning;
 };
 
 // Lays a score out as evaluation and drawing read it (measure and staff positions; the
@@ -35,12 +38,18 @@ bool ReadStateToGrade(const std::string& path, std::string& namedExercise, CMusi
 // holds; the score, the error counts and marks are left in the evaluator.
 void EvaluateAnswer(CMusicDoc& exercise, CMusicDoc& answer, CEvaluator& evaluator);
 
+// Why an answer does not fit an exercise: a different number of measures or of staves, or
+// given notes that the exercise does not give (a state graded against another exercise of
+// the same name). Empty when it fits.
+std::string AnswerMisfitReason(const CMusicDoc& exercise, const CMusicDoc& answer);
+
 // A state and the exercise it was graded against.
 struct CGradedState {
     CMusicDoc exercise;
     CMusicDoc answer;
-    CEvaluator evaluator;       // the exercise's options and the result
-    std::string namedExercise;  // the exercise path the state names
+    CEvaluator evaluator;               // the exercise's options and the result
+    std::string namedExercise;          // the exercise path the state names
+    std::vector<std::string> warnings;  // about the two files read (see CUnreadable::warning)
 };
 
 // The whole sequence for an exercise file and a state file: the exercise read first, then the

@@ -10,6 +10,7 @@
 #include "source/ExerciseCompiler.h"
 #include "tools/Commands.h"
 #include "tools/TerminalText.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ bool ReadExercise(const std::string& path, CMusicDoc& score) {
             EscapeLinesForTerminal(UnreadableFileText(why.error, why.path, why.detail)).c_str());
         return false;
     }
+    PrintReadWarning(why.warning);
     return true;
 }
 

@@ -113,12 +113,14 @@ int RunImport(const CommandArgs& args) {
         CMusicDoc ex;
         CEvaluator ev;
         std::string error, detail;
-        if (!ReadExerciseFile(optionsFrom, ex, ev, &error, &detail)) {
+        size_t trailing = 0;
+        if (!ReadExerciseFile(optionsFrom, ex, ev, &error, &detail, &trailing)) {
             std::fprintf(
                 stderr, "%s\n",
                 EscapeLinesForTerminal(UnreadableFileText(error, optionsFrom, detail)).c_str());
             return 2;
         }
+        PrintReadWarning(TrailingDataWarning(optionsFrom, trailing, "exercise"));
         for (int i = 0; i < CEvaluator::kOptionCount; ++i) chosen[i] = *ev.OptionSlot(i);
     }
     for (const std::string& o : options) {

@@ -87,14 +87,17 @@ int RunPlay(const CommandArgs& args) {
     CMusicDoc score(nullptr, &player);
     CEvaluator options;
     std::string error, detail;
-    if (!ReadExerciseFile(exercise, score, options, &error, &detail))
+    size_t trailing = 0;
+    if (!ReadExerciseFile(exercise, score, options, &error, &detail, &trailing))
         return ReportUnreadable(error, detail, exercise);
+    PrintReadWarning(TrailingDataWarning(exercise, trailing, "exercise"));
     CMusicDoc answerScore(nullptr, &player);
     CMusicDoc* played = &score;
     if (!answer.empty()) {
         std::string path;
-        if (!ReadStateFile(answer, path, answerScore, &error, &detail))
+        if (!ReadStateFile(answer, path, answerScore, &error, &detail, &trailing))
             return ReportUnreadable(error, detail, answer);
+        PrintReadWarning(TrailingDataWarning(answer, trailing, "state"));
         played = &answerScore;
     }
     played->RecalcLayout();

@@ -100,12 +100,14 @@ int RunRender(const CommandArgs& args) {
     CUnreadable why;
     if (!ReadExerciseToGrade(exercisePath, nullptr, exercise, evaluator, why))
         return ReportUnreadable(why.error, why.detail, why.path);
+    PrintReadWarning(why.warning);
     std::unique_ptr<CMusicDoc> answer;
     if (!answerPath.empty()) {
         answer = std::make_unique<CMusicDoc>();
         std::string answerExercise;
         if (!ReadStateToGrade(answerPath, answerExercise, *answer, why))
             return ReportUnreadable(why.error, why.detail, why.path);
+        PrintReadWarning(why.warning);
     } else if (evaluated) {
         answer = exercise.MakeAnswerScore(nullptr);
         LayOutForGrading(*answer);

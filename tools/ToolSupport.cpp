@@ -167,3 +167,7 @@ bool IsExerciseSourceFile(const std::string& path) {
     if (!ReadInputFile(path, bytes).Ok()) return false;
     return std::find(bytes.begin(), bytes.end(), uint8_t{0}) == bytes.end();
 }
+
+void PrintReadWarning(const std::string& warning) {
+    if (!warning.empty()) std::fprintf(stderr, "warning: %s\n", EscapeForTerminal(warning).c_str());
+}

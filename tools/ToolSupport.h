@@ -50,3 +50,7 @@ bool MayWriteOver(const std::string& command, const std::string& path,
 // name ends in ".lvs").
 bool IsExerciseFile(const std::string& path);
 bool IsExerciseSourceFile(const std::string& path);
+
+// Prints a warning about a file that was read (bytes after its end) on standard error, once:
+// nothing when the warning is empty.
+void PrintReadWarning(const std::string& warning);

@@ -139,7 +139,9 @@ TEST(GradeTool, StatesFindTheirExerciseByThePathBelowTheExercisesFolder) {
         "dave: 02: warning: graded against " +
         fs::path(dir.Path("exercises/Chorale/02.lvq")).lexically_normal().string() +
         ", whose file name is all it shares with the exercise the state names, "
-        "C:\\Class\\Melody\\02.lvq\n";
+        "C:\\Class\\Melody\\02.lvq; the state does not fit " +
+        fs::path(dir.Path("exercises/Chorale/02.lvq")).lexically_normal().string() +
+        ": the state has 3 measures and the exercise 1\n";
     EXPECT_NE(out.find(warning), std::string::npos) << out;
     EXPECT_EQ(out.find("bob: 01: warning"), std::string::npos) << out;
     EXPECT_EQ(out.find("carol: 01: warning"), std::string::npos) << out;
@@ -182,7 +184,8 @@ TEST(GradeTool, AStudentsFolderThatCannotBeReadIsReportedAndCounted) {
     for (const char* student : {"bob", "dave"})
         CompileAnswer(std::string(student) + (student[0] == 'b' ? "/Melody 031504 102000AM"
                                                                 : "/Melody 031504 110000AM"),
-                      dir.Path(std::string("answers/") + student + "/Melody.lvz"), "/x/Melody.lvq");
+                      dir.Path(std::string("answers/") + student + "/Melody.lvz"),
+                      "/x/exercises/Melody.lvq");
     fs::create_directories(dir.Path("answers/carol/late"));
     fs::permissions(dir.Path("answers/dave"), fs::perms::none);
     fs::permissions(dir.Path("answers/carol/late"), fs::perms::none);
@@ -266,4 +269,38 @@ TEST(GradeTool, MemoryDoesNotGrowWithEveryExerciseRead) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // Peak resident memory in kilobytes: one exercise in hand and the small cache at most.
     EXPECT_LT(usage.ru_maxrss, 150 * 1024);
+}
+
+// In a flat exercises folder a state finds its exercise by file name alone: said, unless the
+// state names it in a folder of the exercises folder's name; and a state whose staves or given
+// notes are not the exercise's is said to not fit, however it was matched.
+TEST(GradeTool, AMatchByFileNameAloneOrAStateThatDoesNotFitIsWarned) {
+    struct Case {
+        const char* folder;  // the flat exercises folder
+        const char* exercise;
+        std::vector<std::string> says;
+        std::vector<std::string> doesNotSay;
+    };
+    const std::vector<Case> cases = {
+        // A chorale under the melody's name: both warnings.
+        {"flat", "Cadence", {"whose file name is all it shares", "the state does not fit"}, {}},
+        // The melody itself, in a folder whose name is not the one the state names.
+        {"flat", "Melody", {"whose file name is all it shares"}, {"does not fit"}},
+        // The melody, in a folder of the name the state names: nothing to say.
+        {"melody", "Melody", {}, {"warning"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.exercise);
+        CToolFolder dir;
+        CompileExercise(c.exercise, dir.Path(std::string(c.folder) + "/01.lvq"));
+        CompileAnswer("bob/Melody 031504 102000AM",
+                      dir.Path("answers/bob/Melody 031504 102000AM.lvz"),
+                      "C:\\Class\\Melody\\01.lvq");
+        const ToolRun r =
+            RunTool("grade " + Quote(dir.Path(c.folder)) + " " + Quote(dir.Path("answers")));
+        EXPECT_EQ(r.status, 0) << r.out;
+        for (const std::string& s : c.says) EXPECT_TRUE(Contains(r.out, s)) << s << "\n" << r.out;
+        for (const std::string& s : c.doesNotSay)
+            EXPECT_FALSE(Contains(r.out, s)) << s << "\n" << r.out;
+    }
 }
