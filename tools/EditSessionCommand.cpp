@@ -376,6 +376,7 @@ int RunEdit(const CommandArgs& args) {
             if (!value(reportPath)) return EditSessionUsage();
         } else if (a == "-o") {
             if (!value(outPath)) return EditSessionUsage();
+            if (!AcceptsOutputName("edit", outPath)) return 1;
         } else if (a == "--width") {
             if (!value(widthText)) return EditSessionUsage();
         } else if (file.empty() && !a.empty() && a[0] != '-') {
@@ -529,7 +530,13 @@ int RunEdit(const CommandArgs& args) {
     int rc = 0;
     if (!outPath.empty()) {
         std::string error;
-        if (!WriteFileAtomic(outPath, WriteStateBytes(doc.GetPathName(), *doc.m_pAnswer), &error)) {
+        const std::vector<uint8_t> bytes = WriteStateBytes(doc.GetPathName(), *doc.m_pAnswer);
+        // -o names the file: it is replaced when it is a saved state, never anything else.
+        if (!MayWriteOver("edit", outPath, bytes, true, IsStateFile, "a saved state")) {
+            SetHeldKeys(nullptr);
+            return 1;
+        }
+        if (!WriteFileAtomic(outPath, bytes, &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             rc = 2;
         }

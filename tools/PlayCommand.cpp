@@ -67,6 +67,7 @@ int RunPlay(const CommandArgs& args) {
             events = true;
         } else if (a == "-o" && more) {
             out = args[++i];
+            if (!AcceptsOutputName("play", out)) return 1;
         } else if (!a.empty() && a[0] != '-' && exercise.empty()) {
             exercise = a;
         } else {

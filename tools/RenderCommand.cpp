@@ -93,6 +93,7 @@ int RunRender(const CommandArgs& args) {
         }
     }
     if (exercisePath.empty() || outPath.empty()) return RenderUsage();
+    if (!AcceptsOutputName("render", outPath)) return 1;
     if (WritesOverInput("render", outPath, {exercisePath, answerPath})) return 1;
 
     CMusicDoc exercise;

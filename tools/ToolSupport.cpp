@@ -161,6 +161,12 @@ bool IsExerciseFile(const std::string& path) {
     return ReadExerciseFile(path, score, options, &error);
 }
 
+bool IsStateFile(const std::string& path) {
+    CMusicDoc answer;
+    std::string exercise, error;
+    return ReadStateFile(path, exercise, answer, &error);
+}
+
 bool IsExerciseSourceFile(const std::string& path) {
     if (!path.ends_with(".lvs")) return false;
     std::vector<uint8_t> bytes;

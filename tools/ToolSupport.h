@@ -49,6 +49,8 @@ bool MayWriteOver(const std::string& command, const std::string& path,
 // Whether the file at path reads as an exercise; as an exercise source (a text file whose
 // name ends in ".lvs").
 bool IsExerciseFile(const std::string& path);
+// Whether the file at path reads as a saved state (".lvz").
+bool IsStateFile(const std::string& path);
 bool IsExerciseSourceFile(const std::string& path);
 
 // Prints a warning about a file that was read (bytes after its end) on standard error, once:
