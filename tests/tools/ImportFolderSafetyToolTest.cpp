@@ -17,18 +17,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string Chorale() {
-    return ReadFileBytes(TestData("musicxml/chorale.musicxml"));
-}
-
-}  // namespace
-
 TEST(ImportFolderSafety, LinksToFoldersAreNotFollowedAndSaidSo) {
     CToolFolder dir;
-    dir.Write("in/a.musicxml", Chorale());
-    dir.Write("in/sub/b.musicxml", Chorale());
+    dir.Write("in/a.musicxml", ChoraleScore());
+    dir.Write("in/sub/b.musicxml", ChoraleScore());
     fs::create_directory_symlink("..", dir.Path("in/up"));
     fs::create_directory_symlink(".", dir.Path("in/self"));
     fs::create_directory_symlink("..", dir.Path("in/sub/back"));
@@ -55,18 +47,18 @@ TEST(ImportFolderSafety, LinksToFoldersAreNotFollowedAndSaidSo) {
 
 TEST(ImportFolderSafety, WhatCannotBeReadOrLiesTooDeepIsListedWithItsReason) {
     CToolFolder dir;
-    dir.Write("in/a.musicxml", Chorale());
+    dir.Write("in/a.musicxml", ChoraleScore());
     // Nine folders down: one deeper than the import looks.
-    dir.Write("in/1/2/3/4/5/6/7/8/deep.musicxml", Chorale());
-    dir.Write("in/1/2/3/4/5/6/7/8/9/deeper.musicxml", Chorale());
-    dir.Write("in/locked/hidden.musicxml", Chorale());
+    dir.Write("in/1/2/3/4/5/6/7/8/deep.musicxml", ChoraleScore());
+    dir.Write("in/1/2/3/4/5/6/7/8/9/deeper.musicxml", ChoraleScore());
+    dir.Write("in/locked/hidden.musicxml", ChoraleScore());
     ::chmod(dir.Path("in/locked").c_str(), 0);
     // Analyses beside scores that are no files, and scores that are none either.
-    dir.Write("in/p/pipe.musicxml", Chorale());
+    dir.Write("in/p/pipe.musicxml", ChoraleScore());
     ASSERT_EQ(::mkfifo(dir.Path("in/p/pipe.rntxt").c_str(), 0600), 0);
-    dir.Write("in/q/folder.musicxml", Chorale());
+    dir.Write("in/q/folder.musicxml", ChoraleScore());
     fs::create_directories(dir.Path("in/q/folder.rntxt"));
-    dir.Write("in/q/dangling.musicxml", Chorale());
+    dir.Write("in/q/dangling.musicxml", ChoraleScore());
     fs::create_symlink(dir.Path("nowhere.rntxt"), dir.Path("in/q/dangling.rntxt"));
     ASSERT_EQ(::mkfifo(dir.Path("in/fifo.musicxml").c_str(), 0600), 0);
     fs::create_symlink(dir.Path("nowhere.musicxml"), dir.Path("in/gone.musicxml"));
@@ -115,7 +107,7 @@ TEST(ImportFolderSafety, NamesThatMeetAreNumberedAndEveryExerciseIsKept) {
     CToolFolder dir;
     for (const char* name : {"in/a/b.musicxml", "in/a - b.musicxml", "in/x.xml", "in/x.musicxml",
                              "in/X.mxl.musicxml", "in/y.musicxml"})
-        dir.Write(name, Chorale());
+        dir.Write(name, ChoraleScore());
     // x.mxl.musicxml is no clash; a compressed "x.mxl" that is not one is refused, not numbered.
     dir.Write("in/x.mxl", "not a zip");
     const ToolRun r =
@@ -135,8 +127,8 @@ TEST(ImportFolderSafety, NamesThatMeetAreNumberedAndEveryExerciseIsKept) {
 
 TEST(ImportFolderSafety, AnExistingSetIsReplacedWholeOnlyWhenMinusONamesIt) {
     CToolFolder dir;
-    dir.Write("in/a.musicxml", Chorale());
-    dir.Write("in/b.musicxml", Chorale());
+    dir.Write("in/a.musicxml", ChoraleScore());
+    dir.Write("in/b.musicxml", ChoraleScore());
     const std::string set = dir.Path("in.lvq");
     ASSERT_EQ(RunTool("import " + Quote(dir.Path("in"))).status, 0);
     const auto first = FolderContents(set);
@@ -157,7 +149,7 @@ TEST(ImportFolderSafety, AnExistingSetIsReplacedWholeOnlyWhenMinusONamesIt) {
     EXPECT_EQ(FolderNames(dir.Path("other.lvq")), std::vector<std::string>{"notes.txt"});
     // Named by -o, the set is replaced by the new one whole.
     fs::remove(dir.Path("in/b.musicxml"));
-    dir.Write("in/c.musicxml", Chorale());
+    dir.Write("in/c.musicxml", ChoraleScore());
     r = RunTool("import " + Quote(dir.Path("in")) + " -o " + Quote(set));
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(FolderNames(set), (std::vector<std::string>{"a.lvq", "c.lvq"}));
@@ -167,9 +159,9 @@ TEST(ImportFolderSafety, AnExistingSetIsReplacedWholeOnlyWhenMinusONamesIt) {
 TEST(ImportFolderSafety, ASetKilledAtAnyMomentIsTheOldSetOrTheWholeNewOne) {
     CToolFolder dir;
     for (int i = 0; i < 40; ++i)
-        dir.Write("in/s" + std::to_string(100 + i) + ".musicxml", Chorale());
+        dir.Write("in/s" + std::to_string(100 + i) + ".musicxml", ChoraleScore());
     const std::string set = dir.Path("set.lvq");
-    dir.Write("old/s000.musicxml", Chorale());
+    dir.Write("old/s000.musicxml", ChoraleScore());
     ASSERT_EQ(RunTool("import " + Quote(dir.Path("old")) + " -o " + Quote(set)).status, 0);
     const auto old = FolderContents(set);
     ASSERT_EQ(
@@ -215,7 +207,7 @@ TEST(ImportFolderSafety, ASetKilledAtAnyMomentIsTheOldSetOrTheWholeNewOne) {
 
 TEST(ImportFolderSafety, ControlCharactersInNamesReachTheTerminalEscaped) {
     CToolFolder dir;
-    dir.Write("in/bell\x07 \x1b[31mred.musicxml", Chorale());
+    dir.Write("in/bell\x07 \x1b[31mred.musicxml", ChoraleScore());
     const ToolRun r =
         RunTool("import " + Quote(dir.Path("in")) + " -o " + Quote(dir.Path("set.lvq")));
     ASSERT_EQ(r.status, 0) << r.out;

@@ -162,3 +162,46 @@ TEST(SetWritingTool, GenerateReplacesOnlyAnExerciseThatMinusONames) {
     EXPECT_EQ(RunTool("generate melody --level 1 --seed 5 -o " + Quote(named)).status, 0);
     EXPECT_NE(ReadFileBytes(named), other);
 }
+
+// On a disk that fills up while a set is written (a small file system of its own, where the
+// system allows one), the old set stays as it was and the message gives the reason once; a
+// read-only one gives its reason too.
+TEST(SetWritingTool, AFullOrReadOnlyDiskLeavesTheOldSetAndSaysWhy) {
+    if (RunShell("unshare -m true 2>/dev/null").status != 0)
+        GTEST_SKIP() << "no mount namespace here to make a small file system in";
+    CToolFolder dir;
+    for (int i = 0; i < 30; ++i)
+        dir.Write("in/s" + std::to_string(i) + ".musicxml", ChoraleScore());
+    fs::create_directories(dir.Path("mnt"));
+    const std::string tool = Quote(std::string(LORVANE_BIN_DIR) + "/lorvane");
+    const std::string set = Quote(dir.Path("mnt/set.lvq"));
+    const std::string list = "ls -a " + set + "; cat " + set + "/* | cksum; ";
+    const std::string script = dir.Write(
+        "full.sh", "mount -t tmpfs -o size=64k tmpfs " + Quote(dir.Path("mnt")) + " || exit 99\n" +
+                       tool + " generate melody --level 1 --seed 1 --count 3 -o " + set +
+                       " >/dev/null\n" + "echo BEFORE; " + list + "\n" + tool +
+                       " generate chorale --level 5 --seed 1 --count 200 -o " + set +
+                       "; echo status=$?\n" + tool + " import " + Quote(dir.Path("in")) + " -o " +
+                       set + " >/dev/null; echo status=$?\n" + "echo AFTER; " + list + "\n" +
+                       "mount -o remount,ro " + Quote(dir.Path("mnt")) + "\n" + tool +
+                       " generate melody --level 1 --count 2 -o " + Quote(dir.Path("mnt/new.lvq")) +
+                       "; echo status=$?\n");
+    const ToolRun r = RunShell("unshare -m sh " + Quote(script) + " 2>&1");
+    if (r.status == 99) GTEST_SKIP() << "no tmpfs can be mounted here: " << r.out;
+    const size_t before = r.out.find("BEFORE\n"), after = r.out.find("AFTER\n");
+    ASSERT_NE(before, std::string::npos) << r.out;
+    ASSERT_NE(after, std::string::npos) << r.out;
+    const std::string old = r.out.substr(before + 7, r.out.find("lorvane", before) - before - 7);
+    EXPECT_EQ(r.out.substr(after + 6, old.size()), old) << r.out;
+    EXPECT_TRUE(Contains(r.out, "could not be written (No space left on device); nothing written"))
+        << r.out;
+    EXPECT_TRUE(Contains(r.out,
+                         "the exercise set could not be written (No space left on device); "
+                         "nothing written, what was there is as it was"))
+        << r.out;
+    EXPECT_TRUE(Contains(r.out, "cannot make the exercise set here (Read-only file system)"))
+        << r.out;
+    EXPECT_EQ(CountOf(r.out, "status=1"), 3u) << r.out;
+    // The disk's path is said once in each message.
+    EXPECT_FALSE(Contains(r.out, dir.Path("mnt/set.lvq") + ": " + dir.Path("mnt"))) << r.out;
+}

@@ -29,6 +29,13 @@ inline bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// How many times part occurs in text.
+inline size_t CountOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 // The names in a folder (not below it), in name order; empty when it cannot be read.
 inline std::vector<std::string> FolderNames(const std::string& dir) {
     std::vector<std::string> names;
@@ -56,6 +63,11 @@ inline std::string TestData(const std::string& path) {
 // A MusicXML file of the test data (a path below tests/data/musicxml/).
 inline std::string MusicXmlScore(const std::string& name) {
     return std::string(LORVANE_TEST_DATA) + "/musicxml/" + name;
+}
+
+// A small four-part chorale in MusicXML, for the tests that import scores.
+inline std::string ChoraleScore() {
+    return ReadFileBytes(MusicXmlScore("chorale.musicxml"));
 }
 
 // A folder of its own for one test, removed at the end.

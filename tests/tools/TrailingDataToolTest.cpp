@@ -8,14 +8,6 @@
 #include "tests/support/ToolRun.h"
 #include "tests/tools/ToolTestUtil.h"
 
-namespace {
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-}  // namespace
-
 TEST(TrailingData, EveryCommandThatReadsTheFileWarnsOnce) {
     CToolFolder dir;
     const std::string source = dir.Write("ex.lvs", kToolMelody);
@@ -61,13 +53,13 @@ TEST(TrailingData, EveryCommandThatReadsTheFileWarnsOnce) {
         if (Contains(r.out, "not part of this build")) continue;
         EXPECT_LT(r.status, 2) << c.args << "\n" << r.out;
         for (const std::string& w : c.warnings)
-            EXPECT_EQ(Count(r.out, w), 1u) << c.args << "\n" << r.out;
+            EXPECT_EQ(CountOf(r.out, w), 1u) << c.args << "\n" << r.out;
     }
     // A class of two answers to the same exercise: the exercise's warning comes once.
     std::filesystem::copy_file(ans, dir.Path("class/anna/two.lvz"));
     const ToolRun r =
         RunTool("grade " + Quote(dir.Path("exercises")) + " " + Quote(dir.Path("class")));
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(Count(r.out, "after the end of the exercise are not read"), 1u) << r.out;
-    EXPECT_EQ(Count(r.out, "2 bytes after the end of the state are not read"), 2u) << r.out;
+    EXPECT_EQ(CountOf(r.out, "after the end of the exercise are not read"), 1u) << r.out;
+    EXPECT_EQ(CountOf(r.out, "2 bytes after the end of the state are not read"), 2u) << r.out;
 }
