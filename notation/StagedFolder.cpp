@@ -23,12 +23,23 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// Flushes everything written on the file system that holds folder (the files of a set in one
+// call rather than one a file); the errno of the failure, or 0.
+int SyncFileSystem(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int err = ::syncfs(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return err;
+}
+
 void RemoveTree(const std::string& path) {
     std::error_code ec;
     fs::remove_all(path, ec);
 }
 
-// Writes a new file whole and flushes it; the errno of the failure, or 0.
+// Writes a new file whole; the errno of the failure, or 0. The files of a set reach the disk
+// together, before the set takes its place (see Commit).
 int WriteNewFile(const std::string& path, const uint8_t* data, size_t size, mode_t mode) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) return errno;
@@ -39,7 +50,6 @@ int WriteNewFile(const std::string& path, const uint8_t* data, size_t size, mode
         if (n < 0 && errno != EINTR) err = errno;
         if (n > 0) done += static_cast<size_t>(n);
     }
-    if (!err && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && !err) err = errno;
     if (err) ::unlink(path.c_str());
     return err;
@@ -186,7 +196,8 @@ bool CStagedFolder::Write(const std::string& name, const uint8_t* data, size_t s
 
 bool CStagedFolder::Commit() {
     if (m_Staging.empty() || m_bCommitted) return Fail(EINVAL);
-    SyncFolder(m_Staging);
+    // Every file of the set is on the disk before the set takes the target's place.
+    if (const int err = SyncFileSystem(m_Staging)) return Fail(err);
     if (!m_bExisted) {
         if (::rename(m_Staging.c_str(), m_Target.c_str()) != 0) {
             const int err = errno;
