@@ -278,12 +278,19 @@ CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, 
     if (!err && ::fsync(fd) != 0) err = errno;
     if (!err && !named) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == EEXIST) {
+            // Left by an earlier process that had the same id.
+            ::unlink(temp.c_str());
+            linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+        }
+        if (linked == 0) {
             named = true;
         } else {
             // No way to name an unnamed file here (no /proc): the bytes are written again
             // under the temporary name.
             ::close(fd);
+            ::unlink(temp.c_str());
             fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
             if (fd < 0) return FromErrno(errno);
             named = true;
