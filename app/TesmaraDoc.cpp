@@ -118,6 +118,8 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
             EPromptIcon::Error);
         return false;
     }
+    // Bytes after the end of the exercise are not read: said once, with the import's words.
+    if (!why.warning.empty()) warnings.push_back(why.warning);
     std::unique_ptr<CMusicDoc> answer = exercise->MakeAnswerScore(this);
     if (!answer) return false;
 

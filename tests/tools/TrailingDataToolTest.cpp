@@ -40,6 +40,7 @@ TEST(TrailingData, EveryCommandThatReadsTheFileWarnsOnce) {
         {"dump " + Quote(ans), {ansWarning}},
         {"evaluate " + Quote(ex) + " " + Quote(ans), {exWarning, ansWarning}},
         {"check " + Quote(ex), {exWarning}},
+        {"edit " + Quote(ex) + " --script " + Quote(dir.Write("empty.txt", "")), {exWarning}},
         {"render " + Quote(ex) + " --answer " + Quote(ans) + " -o " + Quote(dir.Path("o.png")),
          {exWarning, ansWarning}},
         {"play " + Quote(ex) + " --answer " + Quote(ans) + " -o " + Quote(dir.Path("o.mid")),
