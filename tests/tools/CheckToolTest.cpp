@@ -144,6 +144,9 @@ TEST(CheckTool, GoesOnPastAFileItCannotReadAndReportsEach) {
 }
 
 TEST(CheckTool, ChecksEachFileInTurnWithTheMemoryOfOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory aside, so the peak measures the sanitizer";
+#endif
     CToolFolder dir;
     // Two staves of 2,000 measures: some megabytes once read.
     std::string bars;
