@@ -50,18 +50,12 @@ std::vector<std::tuple<int, int, int>> GivenNotes(const CNoteTrack* layer) {
 }
 }  // namespace
 
-std::string AnswerMisfitReason(const CMusicDoc& exercise, const CMusicDoc& answer) {
-    const int measures = exercise.GetMeasureCount();
-    if (answer.GetMeasureCount() != measures)
-        return "the state has " + std::to_string(answer.GetMeasureCount()) +
-               " measures and the exercise " + std::to_string(measures);
+std::string GivenNotesMisfit(const CMusicDoc& exercise, const CMusicDoc& answer) {
+    const int measures = std::min(exercise.GetMeasureCount(), answer.GetMeasureCount());
     for (int m = 0; m < measures; ++m) {
         const CMeasure* em = exercise.GetMeasure(m);
         const CMeasure* am = answer.GetMeasure(m);
-        if (!em || !am) continue;
-        if (em->GetSize() != am->GetSize())
-            return "measure " + std::to_string(m + 1) + " has " + std::to_string(am->GetSize()) +
-                   " staves in the state and " + std::to_string(em->GetSize()) + " in the exercise";
+        if (!em || !am || em->GetSize() != am->GetSize()) continue;
         for (int s = 0; s < em->GetSize(); ++s) {
             const CStaff* es = em->GetStaff(s);
             const CStaff* as = am->GetStaff(s);
@@ -73,6 +67,14 @@ std::string AnswerMisfitReason(const CMusicDoc& exercise, const CMusicDoc& answe
         }
     }
     return {};
+}
+
+bool StateFitsExercise(const CMusicDoc& exercise, const CMusicDoc& answer,
+                       const std::string& statePath, CUnreadable& why) {
+    std::string misfit;
+    if (AnswerFitsExercise(exercise, answer, &misfit)) return true;
+    why = CUnreadable{statePath, kStateDoesNotFit, misfit, {}};
+    return false;
 }
 
 void EvaluateAnswer(CMusicDoc& exercise, CMusicDoc& answer, CEvaluator& evaluator) {
@@ -87,6 +89,7 @@ bool GradeStateFile(const std::string& exercisePath, const std::string& statePat
     if (!why.warning.empty()) graded.warnings.push_back(why.warning);
     if (!ReadStateToGrade(statePath, graded.namedExercise, graded.answer, why)) return false;
     if (!why.warning.empty()) graded.warnings.push_back(why.warning);
+    if (!StateFitsExercise(graded.exercise, graded.answer, statePath, why)) return false;
     EvaluateAnswer(graded.exercise, graded.answer, graded.evaluator);
     return true;
 }

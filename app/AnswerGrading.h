@@ -34,14 +34,19 @@ bool ReadExerciseToGrade(const std::string& path, const std::vector<uint8_t>* by
 bool ReadStateToGrade(const std::string& path, std::string& namedExercise, CMusicDoc& answer,
                       CUnreadable& why);
 
+// True when a state's answer has its exercise's measures; otherwise false, with `why` naming
+// the state and the message kStateDoesNotFit. Nothing may be graded or recorded then.
+bool StateFitsExercise(const CMusicDoc& exercise, const CMusicDoc& answer,
+                       const std::string& statePath, CUnreadable& why);
+
 // Evaluates a laid-out answer against its laid-out exercise with the options the evaluator
 // holds; the score, the error counts and marks are left in the evaluator.
 void EvaluateAnswer(CMusicDoc& exercise, CMusicDoc& answer, CEvaluator& evaluator);
 
-// Why an answer does not fit an exercise: a different number of measures or of staves, or
-// given notes that the exercise does not give (a state graded against another exercise of
-// the same name). Empty when it fits.
-std::string AnswerMisfitReason(const CMusicDoc& exercise, const CMusicDoc& answer);
+// Why an answer that has its exercise's measures still does not look like its answer: given
+// notes that the exercise does not give (a state graded against another exercise of the same
+// name and shape). Empty when they are the exercise's.
+std::string GivenNotesMisfit(const CMusicDoc& exercise, const CMusicDoc& answer);
 
 // A state and the exercise it was graded against.
 struct CGradedState {
@@ -54,6 +59,6 @@ struct CGradedState {
 
 // The whole sequence for an exercise file and a state file: the exercise read first, then the
 // state, both laid out, then the answer evaluated. False, with the file that failed and why,
-// when either cannot be read.
+// when either cannot be read or the state does not fit the exercise.
 bool GradeStateFile(const std::string& exercisePath, const std::string& statePath,
                     CGradedState& graded, CUnreadable& why);

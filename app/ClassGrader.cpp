@@ -270,7 +270,11 @@ GradedAnswer CClassGrader::Grade(const std::string& statePath, const std::string
     // What is doubtful about an exercise file is said at its first answer only.
     if (!why.warning.empty() && m_Warned.insert(a.exercisePath).second)
         warnings.push_back(why.warning);
-    if (const std::string misfit = AnswerMisfitReason(exercise, answer); !misfit.empty())
+    if (!StateFitsExercise(exercise, answer, statePath, why)) {
+        a.message = why.error + (why.detail.empty() ? "" : " (" + why.detail + ")");
+        return a;
+    }
+    if (const std::string misfit = GivenNotesMisfit(exercise, answer); !misfit.empty())
         warnings.push_back("the state does not fit " + a.exercisePath + ": " + misfit);
     for (const std::string& w : warnings) a.warning += (a.warning.empty() ? "" : "; ") + w;
     EvaluateAnswer(exercise, answer, ev);

@@ -94,6 +94,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     QMenu* createPopupMenu() override;
 
   private:
+    // Widens the browser to show the names read so far, within 40 % of the window.
+    void FitBrowserWidth();
     void CreateMenus();
     void CreateToolBars();
     void CreateStatusBar();
@@ -115,6 +117,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CTesmaraView* m_pView = nullptr;
     CDriveView* m_pBrowser = nullptr;
     QSplitter* m_pSplitter = nullptr;
+    bool m_bBrowserWidthChosen = false;  // the student's width (dragged, or kept from before)
+    bool m_bBrowserWidthFitted = false;  // the browser's width has been fitted once
     size_t m_nGradedRecords = SIZE_MAX;  // report records when the grades were last shown
     bool m_bGradedEvaluated = false;     // the document was evaluated then
     QWidget* m_pNoticeBar = nullptr;
