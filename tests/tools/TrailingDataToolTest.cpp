@@ -41,6 +41,8 @@ TEST(TrailingData, EveryCommandThatReadsTheFileWarnsOnce) {
         {"evaluate " + Quote(ex) + " " + Quote(ans), {exWarning, ansWarning}},
         {"check " + Quote(ex), {exWarning}},
         {"edit " + Quote(ex) + " --script " + Quote(dir.Write("empty.txt", "")), {exWarning}},
+        // A restored state's exercise says its warnings when it is opened itself.
+        {"edit " + Quote(ans) + " --script " + Quote(dir.Write("empty.txt", "")), {ansWarning}},
         {"render " + Quote(ex) + " --answer " + Quote(ans) + " -o " + Quote(dir.Path("o.png")),
          {exWarning, ansWarning}},
         {"play " + Quote(ex) + " --answer " + Quote(ans) + " -o " + Quote(dir.Path("o.mid")),
