@@ -29,6 +29,7 @@
 #include "platform/RtMidiSystem.h"
 #include "platform/TimerThread.h"
 #include "progress/ProgressReport.h"
+#include "progress/ReportLock.h"
 
 namespace {
 // When the first paint has not come by then, the start is finished all the same.
@@ -222,6 +223,10 @@ void CDictationApp::FinishStart() {
     // The user's progress report and the grades it gives the browser, then the saved states.
     if (m_pPrompts) m_pPrompts->BeginCollecting();
     m_pApp->m_pProgressReport = std::make_unique<CProgressReport>(m_pApp->m_strDataFolder);
+    // The window does not stop for another writer of the report: what it cannot write at once
+    // is kept beside the report and taken in later. Records kept by an earlier run go in now.
+    m_pApp->m_pProgressReport->SetLockWait(CReportLock::kWindowWait);
+    m_pApp->m_pProgressReport->MergeKept();
     m_pApp->UpdateStateFilesExist();
     m_pFrame->RefreshGrades();
     if (m_pPrompts) m_Notices << m_pPrompts->EndCollecting();

@@ -43,6 +43,10 @@ int BrowserWidth(const QWidget* w) {
     return 140 * std::max(5, w->fontMetrics().averageCharWidth()) / 5;
 }
 constexpr int kIdleMs = 200;
+// How often records kept beside the progress report are offered to it again, and how long
+// the status bar says that they went in.
+constexpr int kKeptRetryMs = 2000;
+constexpr int kKeptNoticeMs = 10000;
 // How long the status bar says why a command did nothing.
 constexpr int kWhyMs = 8000;
 // The settings section of the exercise browser.
@@ -133,6 +137,8 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
 
     connect(&m_Idle, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
     m_Idle.start(kIdleMs);
+    connect(&m_KeptRetry, &QTimer::timeout, this, [this] { MergeKeptRecords(); });
+    m_KeptRetry.start(kKeptRetryMs);
     m_Doc.m_pHost = this;
     UpdateAllViews();
     m_pView->setFocus();
@@ -140,6 +146,7 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
 
 CMainFrame::~CMainFrame() {
     m_Idle.stop();
+    m_KeptRetry.stop();
     if (m_Doc.m_pHost == this) m_Doc.m_pHost = nullptr;
 }
 
@@ -528,6 +535,15 @@ void CMainFrame::UpdateAllViews() {
         RefreshGrades();
 }
 
+void CMainFrame::MergeKeptRecords() {
+    CProgressReport* report = m_App.m_pProgressReport.get();
+    if (!report || !report->WantsRetry()) return;
+    if (report->MergeKept()) {
+        statusBar()->showMessage(QString::fromUtf8(kReportKeptAdded), kKeptNoticeMs);
+        RefreshGrades();
+    }
+}
+
 void CMainFrame::RefreshGrades() {
     const CProgressReport* report = m_App.m_pProgressReport.get();
     QHash<QString, CBestGrade> best;
@@ -665,6 +681,12 @@ void CMainFrame::ShowNotices(const QStringList& notices) {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!m_Doc.SaveModified()) {
+        event->ignore();
+        UpdateCommandUI();
+        return;
+    }
+    // The report's last save, while the window can still stay open.
+    if (!m_App.SaveReportBeforeExit()) {
         event->ignore();
         UpdateCommandUI();
         return;

@@ -72,6 +72,9 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     // The browser's width and open folders, read from and written to the settings.
     void RestoreBrowser(CSettingsStore& settings);
     void SaveBrowser(CSettingsStore& settings) const;
+    // Takes the records kept beside the progress report, and its changes not yet saved, into
+    // it when it can be written (the window tries every few seconds while there are any).
+    void MergeKeptRecords();
     // The browser's grade column shows the progress report's best grades again.
     void RefreshGrades();
     CEvaluationSummary* Summary() const { return m_pSummary; }
@@ -131,5 +134,6 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     QMenu* m_pPlaybackMenu = nullptr;
     QMenu* m_pOpenMenu = nullptr;  // context menu of the browser
     QTimer m_Idle;
+    QTimer m_KeptRetry;    // takes kept report records in, see MergeKeptRecords
     QString m_strLastDir;  // where the open dialog was left
 };

@@ -17,6 +17,8 @@
 #include <set>
 #include <tuple>
 
+#include "notation/FileOwnership.h"
+
 namespace {
 constexpr const char* kTempSuffix = ".lvtmp";
 // The part of the target's name kept in its temporary name, so that the temporary name
@@ -173,6 +175,9 @@ std::string CFileResult::Reason() const {
             return "it changed while it was being read";
         case EFileProblem::NoMemory:
             return "there is not enough memory";
+        case EFileProblem::Ownership:
+            return "it belongs to another user, who could no longer read or write it if this "
+                   "user replaced it";
         case EFileProblem::NotFound:
         case EFileProblem::System:
             break;
@@ -271,10 +276,18 @@ CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, 
     }
     if (fd < 0) return FromErrno(errno);
 
+    // An existing file keeps its owner, group and permissions; a new one gets the writer's and
+    // its permissions through the umask.
+    if (existed) {
+        const CFileResult kept = TakeOverOwnership(fd, st);
+        if (!kept.Ok()) {
+            ::close(fd);
+            if (named) ::unlink(temp.c_str());
+            return kept;
+        }
+    }
     int err = 0;
-    // An existing file keeps its permissions exactly; a new one gets them through the umask.
-    if (existed && ::fchmod(fd, mode) != 0) err = errno;
-    if (!err && !WriteAll(fd, data, size)) err = errno;
+    if (!WriteAll(fd, data, size)) err = errno;
     if (!err && ::fsync(fd) != 0) err = errno;
     if (!err && !named) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -294,8 +307,15 @@ CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, 
             fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
             if (fd < 0) return FromErrno(errno);
             named = true;
-            if (existed && ::fchmod(fd, mode) != 0) err = errno;
-            if (!err && !WriteAll(fd, data, size)) err = errno;
+            if (existed) {
+                const CFileResult kept = TakeOverOwnership(fd, st);
+                if (!kept.Ok()) {
+                    ::close(fd);
+                    ::unlink(temp.c_str());
+                    return kept;
+                }
+            }
+            if (!WriteAll(fd, data, size)) err = errno;
             if (!err && ::fsync(fd) != 0) err = errno;
         }
     }
@@ -355,6 +375,7 @@ std::string InputFileMessage(const std::string& path, const CFileResult& result)
                    ", more than any file of the program; it is not read.";
         case EFileProblem::NoMemory:
             return path + "\nThere is not enough memory to read this file.";
+        case EFileProblem::Ownership:
         case EFileProblem::Changed:
         case EFileProblem::System:
             if (result.m_nErrno == EACCES || result.m_nErrno == EPERM)
