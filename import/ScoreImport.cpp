@@ -1,6 +1,8 @@
 #include "import/ScoreImport.h"
 
 #include <algorithm>
+#include <exception>
+#include <filesystem>
 #include <new>
 
 #include "import/RomanTextAligner.h"
@@ -58,6 +60,18 @@ CImportOutcome ImportScore(const CImportRequest& request) {
         o.kind = EImportOutcome::Unreadable;
         o.errors.push_back(
             {request.score, {}, request.score + ": there is not enough memory to read this score"});
+    } catch (const std::filesystem::filesystem_error& e) {
+        o = CImportOutcome{};
+        o.kind = EImportOutcome::Unreadable;
+        o.errors.push_back({request.score, {}, request.score + ": " + e.code().message()});
+    } catch (const std::exception& e) {
+        // A score that fails where nothing expects it is not imported; a folder's other
+        // scores go on.
+        o = CImportOutcome{};
+        o.kind = EImportOutcome::Unreadable;
+        o.errors.push_back({request.score,
+                            {},
+                            request.score + ": this score could not be read (" + e.what() + ")"});
     }
     return o;
 }

@@ -42,7 +42,9 @@ struct CImportOutcome {
     size_t symbols = 0;                          // its analysis symbols
 
     bool Made() const { return kind == EImportOutcome::Imported || kind == EImportOutcome::Warned; }
-    // As a single `lorvane import` ends: 0 made, 1 refused, 2 unreadable.
+    // As `lorvane import --check` ends: 0 made, 1 refused, 2 unreadable. An import that
+    // writes ends with 2 too when its analysis file cannot be read (stage Analysis), as for
+    // any input it cannot read.
     int ExitCode() const;
 };
 
