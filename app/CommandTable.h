@@ -158,6 +158,7 @@ enum EPaneId : int {
 
 struct CCommandInfo {
     int nId = 0;
+    const char* pszName = "";      // the id's name: "ID_VALUE_QUARTER"
     const char* pszMenuText = "";  // the menu item's text with its mnemonic and key name
     const char* pszPrompt = "";    // status prompt, a line feed and the tooltip text
 };
@@ -166,6 +167,8 @@ struct CCommandInfo {
 const std::vector<CCommandInfo>& CommandTable();
 // The entry of a command id, or null.
 const CCommandInfo* FindCommand(int id);
+// The entry of a command by its id's name ("ID_VALUE_QUARTER"), or null.
+const CCommandInfo* FindCommandByName(const std::string& name);
 
 // The value commands from breve to 128th, the rest commands in the same order, and the tuplet
 // commands from none to 7, as the menus and toolbars list them.

@@ -89,16 +89,25 @@ bool CTesmaraDoc::OnNewDocument() {
 }
 
 bool CTesmaraDoc::OnOpenDocument(const std::string& path) {
+    return OpenFile(path, {});
+}
+
+bool CTesmaraDoc::OnOpenScoreWithAnalysis(const std::string& score, const std::string& analysis) {
+    return OpenFile(score, analysis);
+}
+
+bool CTesmaraDoc::OpenFile(const std::string& path, const std::string& analysis) {
     m_nKeyIndex = CKeyTables::kNoKey;
     m_bExerciseHidden = 0;
     if (EndsWithStateExtension(path)) return LoadState(path);
-    if (!OpenExercise(path)) return false;
+    if (!OpenExercise(path, true, nullptr, {}, analysis)) return false;
     SetPathName(path);
     return true;
 }
 
 bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings,
-                               const CMusicDoc* stateAnswer, const std::string& statePath) {
+                               const CMusicDoc* stateAnswer, const std::string& statePath,
+                               const std::string& analysis) {
     // Read into new scores first, so a file that cannot be read leaves the open exercise as it was.
     auto exercise = std::make_unique<CMusicDoc>(this, m_pPlayer);
     CEvaluator options;
@@ -107,7 +116,7 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings,
     if (m_pImporter && m_pImporter->Handles(path)) {
         std::vector<uint8_t> bytes;
         std::string error;
-        if (!m_pImporter->Import(path, bytes, warnings, error)) {
+        if (!m_pImporter->Import(path, analysis, bytes, warnings, error)) {
             Prompts().Message(error, EPromptIcon::Error);
             return false;
         }

@@ -81,6 +81,9 @@ class CTesmaraDoc : public CScoreOwner {
     // Opens an exercise file, or a state file when the name ends in exactly ".lvz". On
     // failure the document keeps what it held and false is returned (the user was told).
     bool OnOpenDocument(const std::string& path);
+    // Opens a score of a notation program as a new exercise with a RomanText analysis laid
+    // on it as its harmony symbols. As OnOpenDocument, a failure keeps what the document held.
+    bool OnOpenScoreWithAnalysis(const std::string& score, const std::string& analysis);
     // Asks whether to evaluate an unevaluated, modified exercise before it is left: Yes
     // evaluates and keeps it open, No saves the answer as an exercise state and lets it go,
     // Cancel keeps it open as it is. False keeps it open.
@@ -186,10 +189,14 @@ class CTesmaraDoc : public CScoreOwner {
     // The reason a disabled command does nothing, or "".
     std::string WhyDisabled(int id);
 
-    // With `stateAnswer`, the answer of the state file at `statePath` that will replace the
-    // fresh one: an answer that does not fit the exercise is refused before anything changes.
+    // What both opens do: a state file, an exercise, or a score (with its analysis).
+    bool OpenFile(const std::string& path, const std::string& analysis);
+    // Reads an exercise, or imports a score (with the analysis, when one is named). With
+    // `stateAnswer`, the answer of the state file at `statePath` that will replace the fresh
+    // one: an answer that does not fit the exercise is refused before anything changes.
     bool OpenExercise(const std::string& path, bool showWarnings = true,
-                      const CMusicDoc* stateAnswer = nullptr, const std::string& statePath = {});
+                      const CMusicDoc* stateAnswer = nullptr, const std::string& statePath = {},
+                      const std::string& analysis = {});
     // Writes the answer to a state file, replacing the answer's earlier state file.
     bool WriteStateFile(const std::string& path);
     // Saves the unfinished answer as a state before it is left, and says so.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/PracticeExercises.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
 #include "gui/DialogTitles.h"
@@ -223,6 +224,7 @@ void CDictationApp::FinishStart() {
     // The user's progress report and the grades it gives the browser, then the saved states.
     if (m_pPrompts) m_pPrompts->BeginCollecting();
     m_pApp->m_pProgressReport = std::make_unique<CProgressReport>(m_pApp->m_strDataFolder);
+    m_pApp->m_pProgressReport->m_PracticePath = PracticeFolder(m_pApp->UserFolder());
     // The window does not stop for another writer of the report: what it cannot write at once
     // is kept beside the report and taken in later. Records kept by an earlier run go in now.
     m_pApp->m_pProgressReport->SetLockWait(CReportLock::kWindowWait);

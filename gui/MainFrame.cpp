@@ -503,20 +503,26 @@ void CMainFrame::OpenScoreWithAnalysis() {
         QFileDialog::getOpenFileName(this, "Analysis of the Score", m_strLastDir,
                                      "RomanText Analyses (*.rntxt *.txt);;All Files (*)");
     if (analysis.isEmpty()) return;
-    m_Doc.m_pImporter->UseAnalysisOnce(QDir::toNativeSeparators(analysis).toStdString());
-    OpenDocumentFile(score);
-    // An open that stopped before the import leaves no analysis for the next one.
-    m_Doc.m_pImporter->UseAnalysisOnce({});
+    OpenInDocument([this, &score, &analysis] {
+        return m_Doc.OnOpenScoreWithAnalysis(QDir::toNativeSeparators(score).toStdString(),
+                                             QDir::toNativeSeparators(analysis).toStdString());
+    });
 }
 
 bool CMainFrame::OpenDocumentFile(const QString& path) {
+    return OpenInDocument([this, &path] {
+        return m_Doc.OnOpenDocument(QDir::toNativeSeparators(path).toStdString());
+    });
+}
+
+bool CMainFrame::OpenInDocument(const std::function<bool()>& open) {
     if (!m_Doc.SaveModified()) {
         UpdateCommandUI();
         return false;
     }
     m_Playback.StopAll();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = m_Doc.OnOpenDocument(QDir::toNativeSeparators(path).toStdString());
+    const bool ok = open();
     QApplication::restoreOverrideCursor();
     m_pView->OnUpdate();
     m_pView->setFocus();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "app/TesmaraDoc.h"
@@ -107,6 +108,9 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     void FileOpen();
     // Asks for a MusicXML score and its RomanText analysis, and opens them as one exercise.
     void OpenScoreWithAnalysis();
+    // Runs one of the document's opens as the open dialog does: the current exercise may
+    // first be evaluated, playback stops, the views follow.
+    bool OpenInDocument(const std::function<bool()>& open);
     bool IsWindowCommand(int id) const;
     void TogglePlayback();
 

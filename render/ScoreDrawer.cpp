@@ -5,11 +5,13 @@
 #include <climits>
 #include <cmath>
 
+#include "notation/Barline.h"
 #include "notation/Clef.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Note.h"
 #include "notation/Staff.h"
+#include "notation/TextBlock.h"
 #include "render/Glyphs.h"
 #include "render/HarmonyDrawer.h"
 #include "render/ScoreLayout.h"
@@ -271,25 +273,25 @@ void CScoreDrawer::DrawBarline(const CMeasure& m) {
         dots(8);
     };
     switch (m.m_Barline.m_nBarline) {
-        case 1:
-        case 4:
+        case Barline::Single:
+        case Barline::Repeat:
             line(thin, w - 1, 0, B);
             break;
-        case 2:
+        case Barline::Double:
             line(thin, w - 3, 0, B);
             line(thin, w - 1, 0, B);
             break;
-        case 3:
+        case Barline::Final:
             ending();
             break;
-        case 5:
+        case Barline::StartRepeat:
             start();
             break;
-        case 6:
+        case Barline::EndRepeat:
             ending();
             dots(w - 10);
             break;
-        case 7:
+        case Barline::BothRepeat:
             ending();
             dots(w - 10);
             start();
@@ -635,18 +637,18 @@ void CScoreDrawer::DrawMarks(const CMeasure& m) {
         const CRect rc = TextBlockBox(m_dc, *tb, m);
         const int x = tb->m_bAutoSize ? rc.left : rc.left - area.left;
         const int y = tb->m_bAutoSize ? rc.top : rc.top - area.top;
-        if (tb->m_nEncl != 0) {
+        if (tb->m_nEncl != TextBox::None) {
             CRect box{rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2};
             const CPen oldPen = m_dc.SelectPen(CPen{EPenStyle::Solid, 1, textColor});
             const CBrush oldBrush = m_dc.SelectBrush(CBrush{true, 0});
             m_dc.Rectangle(box);
-            if (tb->m_nEncl == 2) {
+            if (tb->m_nEncl == TextBox::ShadowBox) {
                 m_dc.SelectPen(CPen{EPenStyle::Solid, 2, textColor});
                 m_dc.MoveTo(box.right, box.top + 2);
                 m_dc.LineTo(box.right, box.bottom);
                 m_dc.MoveTo(box.left + 2, box.bottom);
                 m_dc.LineTo(box.right, box.bottom);
-            } else if (tb->m_nEncl == 3) {
+            } else if (tb->m_nEncl == TextBox::Shaded) {
                 m_dc.FillRect(CRect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
                               kShadeColor);
             }

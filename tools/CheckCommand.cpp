@@ -5,8 +5,8 @@
 
 #include "app/AnswerGrading.h"
 #include "evaluate/ExerciseFile.h"
-#include "generate/RuleChecker.h"
 #include "notation/MusicDoc.h"
+#include "rules/RuleChecker.h"
 #include "source/ExerciseCompiler.h"
 #include "tools/Commands.h"
 #include "tools/TerminalText.h"

@@ -41,8 +41,10 @@ int EditSessionUsage(std::FILE* out = stderr) {
         "usage: lorvane edit FILE.lvq|FILE.lvz [--script SCRIPT] [--report FILE.lvr] [-o OUT.lvz]\n"
         "                    [--width PX]\n"
         "Runs the script (standard input when absent), one action per line:\n"
-        "  ID                          a command id in decimal (6003, 32771, 8001, 57643 ...);\n"
-        "                              prints 'disabled ID' when the command is disabled\n"
+        "  ID                          a command id in decimal (6003, 32771, 8001, 57643 ...)\n"
+        "                              or by its name in the command table (ID_VALUE_QUARTER);\n"
+        "                              prints 'disabled ID' (in decimal) when the command is\n"
+        "                              disabled\n"
         "                              (33000 ... 33006 enter C D E F G A B by letter name,\n"
         "                              33007/33008 an octave up/down, 33010 ... 33013 Home,\n"
         "                              End, Ctrl+Home, Ctrl+End)\n"
@@ -253,6 +255,19 @@ bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) 
     return used == s.size() && out >= lo && out <= hi;
 }
 
+// A command id as a script writes it: in decimal, or by its name in the command table
+// ("ID_VALUE_QUARTER"); false with the reason for a name the table does not have.
+bool CommandId(const std::string& word, long long& id, std::string& why) {
+    if (!word.starts_with("ID_")) return ParseInt(word, 0, 65535, id);
+    const CCommandInfo* command = FindCommandByName(word);
+    if (!command) {
+        why = "unknown command '" + word + "'";
+        return false;
+    }
+    id = command->nId;
+    return true;
+}
+
 // Checks one line; false with the reason when it is not understood.
 bool ParseLine(const std::string& raw, CScriptLine& line, std::string& why) {
     std::istringstream in(raw);
@@ -283,7 +298,8 @@ bool ParseLine(const std::string& raw, CScriptLine& line, std::string& why) {
         }
         return true;
     };
-    if (ParseInt(v, 0, 65535, n)) {
+    if (ParseInt(v, 0, 65535, n) || v.starts_with("ID_")) {
+        if (!CommandId(v, n, why)) return false;
         if (!words.empty()) {
             why = "a command id stands alone on its line";
             return false;
@@ -306,7 +322,14 @@ bool ParseLine(const std::string& raw, CScriptLine& line, std::string& why) {
         if (!words.empty()) why = "'" + v + "' takes nothing";
         return words.empty();
     }
-    if (v == "state") return numbers(1, 0, 65535);
+    if (v == "state") {
+        if (words.size() == 1 && words[0].starts_with("ID_")) {
+            if (!CommandId(words[0], n, why)) return false;
+            line.numbers.push_back(n);
+            return true;
+        }
+        return numbers(1, 0, 65535);
+    }
     if (v == "answer") {
         if (words.size() == 1 &&
             (words[0] == "yes" || words[0] == "no" || words[0] == "ok" || words[0] == "cancel"))

@@ -9,6 +9,7 @@
 
 #include "app/ExerciseLibrary.h"
 #include "generate/ExerciseGenerator.h"
+#include "generate/ExerciseKinds.h"
 #include "generate/GenerateSettings.h"
 #include "notation/Clef.h"
 #include "notation/FileIO.h"
@@ -86,6 +87,46 @@ bool GenerateFromSeed(const CGenerateSettings& settings, uint64_t& seed, CGenera
 
 constexpr int kMaxCount = 10000;
 
+// Words joined with single spaces into lines of at most 79 characters, the first after
+// `first`, the others after `indent`.
+std::string Wrapped(const std::string& first, const std::string& indent,
+                    const std::vector<std::string>& words) {
+    std::string text = first, line = first;
+    bool empty = true;
+    for (const std::string& word : words) {
+        if (!empty && line.size() + 1 + word.size() > 79) {
+            text += "\n" + indent;
+            line = indent;
+            empty = true;
+        }
+        const std::string piece = (empty ? "" : " ") + word;
+        text += piece;
+        line += piece;
+        empty = false;
+    }
+    return text + "\n";
+}
+
+// The kinds' lines of the usage, from the table of kinds.
+std::string KindLines() {
+    const std::vector<CExerciseKindInfo>& kinds = ExerciseKinds();
+    std::string names;
+    std::vector<std::string> words = {"from", "1", "to", "the", "kind's", "highest", "level:"};
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const bool last = i + 1 == kinds.size();
+        if (i > 0) names += last ? " or " : ", ";
+        names += kinds[i].name;
+        const std::string levels =
+            std::to_string(kinds[i].maxLevel) + " for " + kinds[i].plural + (last ? "" : ",");
+        for (size_t from = 0, to; from <= levels.size(); from = to + 1) {
+            to = levels.find(' ', from);
+            if (to == std::string::npos) to = levels.size();
+            words.push_back(levels.substr(from, to - from));
+        }
+    }
+    return "  KIND        " + names + "\n" + Wrapped("  --level N   ", std::string(14, ' '), words);
+}
+
 // The usage: on standard output when asked for (exit 0); after a wrong use, with what was
 // wrong, on standard error (exit 2, nothing written).
 int GenerateUsage(std::FILE* out, const std::string& problem = {}) {
@@ -94,9 +135,7 @@ int GenerateUsage(std::FILE* out, const std::string& problem = {}) {
                  "usage: lorvane generate KIND --level N [--seed S] [--key K]"
                  " [--clef treble|bass|alto]\n"
                  "                        [--measures M] [--count C] -o OUT.lvq|DIR\n"
-                 "  KIND        rhythm, melody, two-part or chorale\n"
-                 "  --level N   from 1 to the kind's highest level: %d for rhythms, %d for\n"
-                 "              melodies, %d for two-part exercises, %d for chorales\n"
+                 "%s"
                  "  --seed S    the seed of the random choices (default: a new one); the same\n"
                  "              kind, level, settings and seed give the same exercise\n"
                  "  --key K     C, G, Bb, F# ... (major) or a, e, c# ... (minor); default any\n"
@@ -111,9 +150,7 @@ int GenerateUsage(std::FILE* out, const std::string& problem = {}) {
                  "next one (said on standard error). Numbers are written in digits only. -o\n"
                  "replaces a file it names only when that file is an exercise; in a folder, a\n"
                  "file of the exercise's name that holds something else is not replaced.\n",
-                 MaxLevel(EExerciseKind::Rhythm), MaxLevel(EExerciseKind::Melody),
-                 MaxLevel(EExerciseKind::TwoPart), MaxLevel(EExerciseKind::Chorale),
-                 kMinGeneratedMeasures, kMaxGeneratedMeasures);
+                 KindLines().c_str(), kMinGeneratedMeasures, kMaxGeneratedMeasures);
     return out == stdout ? 0 : 2;
 }
 

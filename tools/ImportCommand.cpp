@@ -6,6 +6,7 @@
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
 #include "import/MusicXmlImporter.h"
+#include "import/ScoreImport.h"
 #include "notation/CodePage.h"
 #include "notation/FileIO.h"
 #include "notation/MusicDoc.h"
@@ -144,50 +145,33 @@ int RunImport(const CommandArgs& args) {
     if (folder) return RunImportFolder(score, out, reading, chosen, check);
     if (check) return RunImportCheck(score, analysis, reading, chosen);
 
-    ImportResult r = CMusicXmlImporter::ImportFile(score, reading);
-    if (!ApplyAnalysisFile(analysis, r)) {
-        std::fprintf(stderr, "%s: not imported; nothing written\n",
-                     EscapeForTerminal(score).c_str());
-        return 2;
+    const CImportOutcome o = ImportScore({score, analysis, reading, chosen});
+    // The reader's warnings come first, as it finds them; an analysis that cannot be read
+    // refuses the score before any.
+    const bool analysisUnread =
+        o.kind == EImportOutcome::Refused && o.stage == EImportStage::Analysis;
+    if (!analysisUnread)
+        for (const SourceError& w : o.warnings) {
+            SourceError shown = w;
+            shown.message = "warning: " + w.message;
+            std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(shown.Text()).c_str());
+        }
+    if (!o.Made()) {
+        for (const SourceError& e : o.errors)
+            std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(ImportErrorText(o, e)).c_str());
+        if (o.kind == EImportOutcome::Refused)
+            std::fprintf(stderr, "%s: not imported; nothing written\n",
+                         EscapeForTerminal(score).c_str());
+        // An analysis file that cannot be read ends the import as any input that cannot be
+        // read does.
+        return analysisUnread ? 2 : o.ExitCode();
     }
-    for (const SourceError& w : r.warnings) {
-        SourceError shown = w;
-        shown.message = "warning: " + w.message;
-        std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(shown.Text()).c_str());
-    }
-    if (r.unreadable) {
-        // The reader's own message names the file; others get it in front.
-        for (const SourceError& e : r.errors)
-            std::fprintf(stderr, "%s\n",
-                         e.at.line ? e.Text().c_str()
-                                   : (e.message.rfind(e.file, 0) == 0 ? e.message
-                                                                      : e.file + ": " + e.message)
-                                         .c_str());
-        return 2;
-    }
-    if (!r.ok) {
-        for (const SourceError& e : r.errors)
-            std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(e.Text()).c_str());
-        std::fprintf(stderr, "%s: not imported; nothing written\n",
-                     EscapeForTerminal(score).c_str());
-        return 1;
-    }
-    for (const auto& [index, value] : chosen) r.source.m_Options[index] = {{}, value};
-
     // The exercise is compiled either way, so a written source is known to compile.
-    CompileResult c = CExerciseCompiler::CompileExercise(r.source);
-    if (!c.ok) {
-        for (const SourceError& e : c.errors)
-            std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(e.Text()).c_str());
-        std::fprintf(stderr, "%s: not imported; nothing written\n",
-                     EscapeForTerminal(score).c_str());
-        return 1;
-    }
-    std::vector<uint8_t> bytes = c.bytes;
+    std::vector<uint8_t> bytes = o.bytes;
     if (!source.empty()) {
         const std::string name = std::filesystem::path(score).filename().string();
         const std::string text =
-            CSourceWriter::Write(r.source, "Imported from " + name + " by lorvane import.");
+            CSourceWriter::Write(o.source, "Imported from " + name + " by lorvane import.");
         bytes.assign(text.begin(), text.end());
     }
     // A file the import did not make is replaced only when -o (or --source) names it and

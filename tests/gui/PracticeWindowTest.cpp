@@ -11,6 +11,7 @@
 #include "app/TesmaraApp.h"
 #include "notation/MusicDoc.h"
 #include "progress/ProgressReport.h"
+#include "progress/ReportTexts.h"
 #include "tests/gui/WindowTestSupport.h"
 
 namespace {
@@ -43,20 +44,19 @@ TEST_F(PracticeWindowTest, ANewExerciseOpensAndTheNextFollowsWithANewSeed) {
     Frame().RunCommand(ID_NEW_PRACTICE);
     QApplication::processEvents();
     const QString folder = QDir(UserFolder()).filePath("Practice");
-    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("melody-L3-G-major-s42.lvq")));
-    EXPECT_EQ(Frame().windowTitle(), "melody-L3-G-major-s42 - Lorvane Dictation");
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("Melody, level 3, G major (1).lvq")));
+    EXPECT_EQ(Frame().windowTitle(), "Melody, level 3, G major (1) - Lorvane Dictation");
     EXPECT_EQ(Doc().m_pAnswer->GetMeasureCount(), 8);
     QTreeWidgetItem* practice = Item({"Practice"});
     ASSERT_NE(practice, nullptr);
     ASSERT_EQ(practice->childCount(), 1);
-    EXPECT_EQ(practice->child(0)->text(0), "melody-L3-G-major-s42");
+    EXPECT_EQ(practice->child(0)->text(0), "Melody, level 3, G major (1)");
     EXPECT_TRUE(MenuEnabled(ID_NEXT_PRACTICE));
 
     // Its own key: the next exercise, same settings, the seed after 42.
     QTest::keyClick(&View(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::processEvents();
-    const std::string next = "melody-L3-G-major-s" + std::to_string(CPracticeSession::NextSeed(42));
-    EXPECT_EQ(Frame().windowTitle().toStdString(), next + " - Lorvane Dictation");
+    EXPECT_EQ(Frame().windowTitle(), "Melody, level 3, G major (2) - Lorvane Dictation");
     practice = Item({"Practice"});
     ASSERT_NE(practice, nullptr);
     EXPECT_EQ(practice->childCount(), 2);
@@ -66,15 +66,23 @@ TEST_F(PracticeWindowTest, ANewExerciseOpensAndTheNextFollowsWithANewSeed) {
     QApplication::processEvents();
     EXPECT_EQ(offered, CPracticeSession::NextSeed(CPracticeSession::NextSeed(42)));
 
+    // Seed 42 again is the first exercise again, not a third file.
+    EXPECT_EQ(Frame().windowTitle(), "Melody, level 3, G major (1) - Lorvane Dictation");
+    EXPECT_EQ(Item({"Practice"})->childCount(), 2);
+
     // Answered and evaluated, it is recorded like any exercise, under its own path.
     Type("5");
     QTest::keyClick(&View(), Qt::Key_F, Qt::ControlModifier);
     QApplication::processEvents();
     const CProgressReport& report = *m_App->App().m_pProgressReport;
     ASSERT_EQ(report.m_Records.size(), 1u);
-    EXPECT_NE(report.m_Records[0]->m_Exercise.find("/Practice/melody-L3-G-major-s42"),
+    EXPECT_NE(report.m_Records[0]->m_Exercise.find("/Practice/Melody, level 3, G major (1)"),
               std::string::npos)
         << report.m_Records[0]->m_Exercise;
+    // The report's list names it below the practice folder.
+    EXPECT_EQ(ReportColumnText(*report.m_Records[0], kColName, report.m_DefaultPath,
+                               report.m_PracticePath),
+              "Melody, level 3, G major (1).lvq");
 }
 
 TEST_F(PracticeWindowTest, ACancelledDialogMakesNothing) {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "generate/CheckRules.h"
 #include "notation/Clef.h"
+#include "rules/CheckRules.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "generate/CheckRules.h"
+#include "rules/CheckRules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "generate/CheckHarmony.h"
+#include "rules/CheckHarmony.h"
 
 #include <algorithm>
 #include <string_view>

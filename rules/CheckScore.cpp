@@ -1,4 +1,4 @@
-#include "generate/CheckScore.h"
+#include "rules/CheckScore.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "notation/Note.h"
 #include "notation/NoteTrack.h"
 #include "notation/PitchMath.h"
+#include "notation/SpelledPitch.h"
 #include "notation/Staff.h"
 
 namespace {
@@ -51,19 +52,19 @@ char CCheckInterval::Quality() const {
         g = -g;
         s = -s;
     }
-    const int octaves = g / 7;
-    const int simple = g % 7;
-    s -= 12 * octaves;
-    static const int kMajorOrPerfect[7] = {0, 2, 4, 5, 7, 9, 11};
-    const int diff = s - kMajorOrPerfect[simple];
-    const bool perfectKind = simple == 0 || simple == 3 || simple == 4;
-    if (perfectKind) {
-        if (diff == 0) return 'P';
-        return diff > 0 ? 'A' : 'd';
+    switch (CInterval::OfSize(g, s).quality) {
+        case EIntervalQuality::Perfect:
+            return 'P';
+        case EIntervalQuality::Major:
+            return 'M';
+        case EIntervalQuality::Minor:
+            return 'm';
+        case EIntervalQuality::Augmented:
+            return 'A';
+        case EIntervalQuality::Diminished:
+            return 'd';
     }
-    if (diff == 0) return 'M';
-    if (diff == -1) return 'm';
-    return diff > 0 ? 'A' : 'd';
+    return 'P';
 }
 
 std::string CCheckInterval::Name() const {

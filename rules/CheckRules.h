@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "generate/CheckHarmony.h"
-#include "generate/CheckScore.h"
-#include "generate/RuleChecker.h"
+#include "rules/CheckHarmony.h"
+#include "rules/CheckScore.h"
+#include "rules/RuleFault.h"
 
 using CFaultList = std::vector<CRuleFault>;
 
@@ -14,10 +14,6 @@ using CFaultList = std::vector<CRuleFault>;
 inline std::string NotePair(const CCheckNote& upper, const CCheckNote& lower) {
     return upper.pitch.Name() + "/" + lower.pitch.Name();
 }
-
-// A fault at a place of the score.
-CRuleFault MakeFault(const CCheckScore& score, const char* rule, int measure, int time,
-                     const std::string& voices, const std::string& message);
 
 // Every layer that holds notes fills each of its measures exactly.
 void CheckMeasureFill(const CCheckScore& score, CFaultList& faults);

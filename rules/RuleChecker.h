@@ -17,23 +17,11 @@
 #include <vector>
 
 #include "notation/MusicDoc.h"
-
-// One fault the checker found.
-struct CRuleFault {
-    std::string rule;     // a stable id of the rule, e.g. "parallel-octaves", "harmony-mismatch"
-    int measure = 0;      // 1-based measure number; 0 for a pickup measure
-    int beat = 1;         // 1-based beat of the measure the fault is on (the beat it starts on)
-    std::string voices;   // the voices involved: "soprano", "soprano–bass", "" for the whole
-    std::string message;  // what is wrong, with the notes: "parallel octaves (C5/C3 → B4/B2)"
-};
+#include "rules/RuleFault.h"
 
 // Checks an exercise read from its file (see the shapes above). Never throws on odd input: a
 // score the checker cannot read as any shape gets only the shape-free checks.
 std::vector<CRuleFault> CheckExercise(const CMusicDoc& exercise);
-
-// The fault as `lorvane check` prints it: "m. 2 b. 3 soprano–bass: parallel octaves (C5/C3 →
-// B4/B2)".
-std::string FaultText(const CRuleFault& fault);
 
 // How one harmony symbol stands against the notes under it.
 struct CSymbolCheck {

@@ -1,14 +1,10 @@
-#include "generate/SpelledPitch.h"
+#include "generate/ScaleKey.h"
 
 #include "notation/Clef.h"
 #include "notation/Key.h"
 #include "notation/PitchMath.h"
 
 namespace {
-
-int NaturalMidi(int step) {
-    return 12 * (FloorDiv(step, 7) + 1) + kLetterSemitones[Mod(step, 7)];
-}
 
 const int* ScaleSemitones(EScale scale) {
     switch (scale) {
@@ -23,74 +19,6 @@ const int* ScaleSemitones(EScale scale) {
 }
 
 }  // namespace
-
-int CSpelledPitch::Midi() const {
-    return NaturalMidi(step) + alter;
-}
-
-std::string CSpelledPitch::Text() const {
-    std::string text(1, "CDEFGAB"[Mod(step, 7)]);
-    switch (alter) {
-        case -2:
-            text += "bb";
-            break;
-        case -1:
-            text += "b";
-            break;
-        case 1:
-            text += "#";
-            break;
-        case 2:
-            text += "x";
-            break;
-        default:
-            break;
-    }
-    return text + std::to_string(FloorDiv(step, 7));
-}
-
-bool CInterval::IsConsonance() const {
-    if (IsAltered()) return false;
-    switch (Simple()) {
-        case 0:
-        case 4:
-            return quality == EIntervalQuality::Perfect;
-        case 2:
-        case 5:
-            return true;
-        default:
-            return false;
-    }
-}
-
-CInterval IntervalBetween(const CSpelledPitch& a, const CSpelledPitch& b) {
-    int steps = b.step - a.step;
-    int semis = b.Midi() - a.Midi();
-    if (steps < 0 || (steps == 0 && semis < 0)) {
-        steps = -steps;
-        semis = -semis;
-    }
-    CInterval iv;
-    iv.number = steps;
-    iv.semitones = semis < 0 ? -semis : semis;
-    // The size the interval would have between natural letters in a major scale from C,
-    // which is a perfect or major interval of the same number.
-    const int simple = steps % 7;
-    const int reference = kMajorScale[simple] + 12 * (steps / 7);
-    const int diff = semis - reference;
-    const bool perfectKind = simple == 0 || simple == 3 || simple == 4;
-    if (perfectKind) {
-        iv.quality = diff == 0  ? EIntervalQuality::Perfect
-                     : diff > 0 ? EIntervalQuality::Augmented
-                                : EIntervalQuality::Diminished;
-    } else {
-        iv.quality = diff == 0    ? EIntervalQuality::Major
-                     : diff == -1 ? EIntervalQuality::Minor
-                     : diff > 0   ? EIntervalQuality::Augmented
-                                  : EIntervalQuality::Diminished;
-    }
-    return iv;
-}
 
 CScaleKey CScaleKey::FromSignature(int signature, int mode) {
     int fifths = 0;

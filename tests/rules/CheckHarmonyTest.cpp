@@ -2,8 +2,8 @@
 // the key that holds after them.
 #include <gtest/gtest.h>
 
-#include "generate/CheckHarmony.h"
 #include "notation/Key.h"
+#include "rules/CheckHarmony.h"
 
 TEST(CheckHarmony, SymbolsNameTheirChordsInTheirKeys) {
     const CCheckKey cMajor = CCheckKey::FromSignature(KeySignature::None, KeyMode::Major);

@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "generate/CheckRules.h"
 #include "notation/PitchMath.h"
+#include "rules/CheckRules.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
-#include "generate/RuleChecker.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Staff.h"
+#include "rules/RuleChecker.h"
 #include "source/ExerciseCompiler.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <set>
 
-#include "generate/CheckRules.h"
 #include "notation/PitchMath.h"
+#include "rules/CheckRules.h"
 
 namespace {
 

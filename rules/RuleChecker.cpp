@@ -1,23 +1,15 @@
-#include "generate/RuleChecker.h"
+#include "rules/RuleChecker.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
-#include "generate/CheckRules.h"
-#include "generate/CheckScore.h"
 #include "notation/Clef.h"
 #include "notation/MusicDoc.h"
 #include "notation/Note.h"
+#include "rules/CheckRules.h"
+#include "rules/CheckScore.h"
 
 namespace {
-
-// Ticks as quarter notes for a message: "3", "2.5".
-std::string Quarters(long long ticks) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(ticks) / kQuarterNote);
-    return buf;
-}
 
 // True when a line is a rhythm: on a percussion staff, or every note on one pitch.
 bool IsRhythmLine(const CCheckVoice& voice) {
@@ -34,64 +26,6 @@ bool HasNotes(const CCheckVoice& voice) {
 }
 
 }  // namespace
-
-CRuleFault MakeFault(const CCheckScore& score, const char* rule, int measure, int time,
-                     const std::string& voices, const std::string& message) {
-    CRuleFault f;
-    f.rule = rule;
-    f.measure = score.MeasureNumber(measure);
-    f.beat = score.BeatOf(measure, time);
-    f.voices = voices;
-    f.message = message;
-    return f;
-}
-
-void CheckMeasureFill(const CCheckScore& score, CFaultList& faults) {
-    for (const CCheckVoice& voice : score.voices) {
-        size_t i = 0;
-        while (i < voice.notes.size()) {
-            const int m = voice.notes[i].measure;
-            long long filled = 0;
-            long long expected = 0;  // where the next chord should start
-            bool gap = false;
-            int count = 0;
-            for (; i < voice.notes.size() && voice.notes[i].measure == m; ++i) {
-                const CCheckNote& n = voice.notes[i];
-                if (n.time > expected + count) gap = true;
-                filled += n.end - n.start;
-                expected = n.time + (n.end - n.start);
-                ++count;
-            }
-            const long long length = score.MeasureLength(m);
-            // Tuplets that do not divide a beat evenly (septuplets) lose a tick per note.
-            if (filled < length - count || filled > length || gap) {
-                const std::string what =
-                    gap ? "the notes leave a gap; they last " : "the notes last ";
-                faults.push_back(MakeFault(
-                    score, "measure-fill", m, 0, voice.name,
-                    what + Quarters(filled) + " quarters in a measure of " + Quarters(length)));
-            }
-        }
-    }
-}
-
-void CheckLastNoteLong(const CCheckScore& score, const CCheckVoice& voice, CFaultList& faults) {
-    const auto attacks = voice.Attacks();
-    if (attacks.empty()) return;
-    const CCheckNote& last = *attacks.back();
-    const long long length = last.heldUntil - last.start;
-    // At least the beat it falls on (a whole group of an irregular or compound meter); in a
-    // meter of even quarter or eighth beats, at least a half note (or the whole measure).
-    const int beat = score.BeatLengthAt(last.measure, last.time);
-    long long needed = std::max(beat, kQuarterNote);
-    if (score.BeatLength(last.measure) <= kQuarterNote)
-        needed = std::max<long long>(needed,
-                                     std::min(2 * kQuarterNote, score.MeasureLength(last.measure)));
-    if (length < needed)
-        faults.push_back(MakeFault(score, "last-note-long", last.measure, last.time, voice.name,
-                                   "the last note (" + last.pitch.Name() + ") lasts only " +
-                                       Quarters(length) + " quarters"));
-}
 
 std::vector<CRuleFault> CheckExercise(const CMusicDoc& exercise) {
     const CCheckScore score(exercise);
@@ -172,10 +106,4 @@ std::vector<CSymbolCheck> CheckHarmonySymbols(const CMusicDoc& exercise) {
         out.push_back(check);
     }
     return out;
-}
-
-std::string FaultText(const CRuleFault& fault) {
-    std::string s = "m. " + std::to_string(fault.measure) + " b. " + std::to_string(fault.beat);
-    if (!fault.voices.empty()) s += " " + fault.voices;
-    return s + ": " + fault.message;
 }
