@@ -179,13 +179,13 @@ void CMainFrame::CreateMenus() {
     QMenu* note = addMenu("&Note");
     m_Actions.AddMenuItems(note,
                            {ID_ADD_NOTE, ID_ADD_CHORD_NOTE, ID_INSERT_NOTE, ID_DELETE_NOTE, 0});
-    QMenu* values = subMenu(note, "Note V&alue");
+    QMenu* values = subMenu(note, "Note &Value");
     for (int id : kValueCommands) values->addAction(m_Actions.Action(id));
     QMenu* rests = subMenu(note, "&Rest Value");
     for (int id : kRestCommands) rests->addAction(m_Actions.Action(id));
     QMenu* tuplets = subMenu(note, "&Tuplet Value");
     for (int id : kTupletCommands) tuplets->addAction(m_Actions.Action(id));
-    QMenu* letters = subMenu(note, "Enter by &Letter");
+    QMenu* letters = subMenu(note, "Enter &by Letter");
     for (int id : kLetterCommands) letters->addAction(m_Actions.Action(id));
     note->addSeparator();
     m_Actions.AddMenuItems(note, {ID_JUMP_NEXT_MEASURE, ID_AUTO_ENTRY, 0});
@@ -320,7 +320,7 @@ void CMainFrame::CreateContextMenus() {
     m_Actions.AddContextItems(m_pNoteMenu, {ID_PLAY_DOCUMENT, ID_PLAY_RANGE, ID_PLAY_MEASURE,
                                             ID_PLAY_TONIC_TRIAD, ID_STOP, 0, ID_ADD_NOTE,
                                             ID_ADD_CHORD_NOTE, ID_INSERT_NOTE, ID_DELETE_NOTE, 0});
-    QMenu* values = m_pNoteMenu->addMenu("Note V&alue");
+    QMenu* values = m_pNoteMenu->addMenu("Note &Value");
     for (int id : kValueCommands) values->addAction(m_Actions.ContextAction(id));
     QMenu* rests = m_pNoteMenu->addMenu("&Rest Value");
     for (int id : kRestCommands) rests->addAction(m_Actions.ContextAction(id));
@@ -345,6 +345,8 @@ void CMainFrame::CreateContextMenus() {
     track(m_pOpenMenu);
     m_Actions.AddContextItems(m_pOpenMenu, {ID_FILE_OPEN});
 
+    for (QMenu* menu : {m_pNoteMenu, m_pPlaybackMenu, m_pOpenMenu})
+        m_Actions.ResolveMnemonics(menu);
     m_pView->m_ContextMenu = [this] { return m_Doc.m_bEvaluated ? m_pPlaybackMenu : m_pNoteMenu; };
     m_pBrowser->m_ContextMenu = [this] { return m_pOpenMenu; };
 }
@@ -355,6 +357,7 @@ QMenu* CMainFrame::createPopupMenu() {
     m_Actions.AddContextItems(menu, {ID_TOOLBAR_STANDARD, ID_TOOLBAR_NOTE_VALUES,
                                      ID_TOOLBAR_NOTE_ENTRY, ID_TOOLBAR_TUPLETS, ID_TOOLBAR_PLAYBACK,
                                      ID_TOOLBAR_USER_PLAYBACK, ID_VIEW_STATUS_BAR});
+    m_Actions.ResolveMnemonics(menu);
     m_Actions.UpdateMenu(menu);
     return menu;
 }

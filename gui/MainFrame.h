@@ -83,6 +83,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     QLabel* Pane(int paneId) const;
     QLabel* NoticeLabel() const { return m_pNoticeText; }
     CCommandActions& Actions() { return m_Actions; }
+    // The context menus of the view (before and after an evaluation) and of the browser.
+    QList<QMenu*> ContextMenus() const { return {m_pNoteMenu, m_pPlaybackMenu, m_pOpenMenu}; }
     CPlaybackCommands& Playback() { return m_Playback; }
     // The window's title for the open exercise.
     QString TitleText() const;

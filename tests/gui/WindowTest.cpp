@@ -98,7 +98,7 @@ TEST_F(WindowTest, TheMelodyTypedWithKeysIsEvaluatedAndRecorded) {
     // A sharp and its undo on the way: F8 sharpens the new note, Ctrl+Z takes it back.
     Type("UU5");
     QTest::keyClick(&View(), Qt::Key_F8);
-    EXPECT_TRUE(Frame().Actions().Action(ID_EDIT_UNDO)->text().startsWith("Undo "));
+    EXPECT_TRUE(Frame().Actions().Action(ID_EDIT_UNDO)->text().startsWith("&Undo "));
     QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
     Type(kStepwiseKeys + 3);
     EXPECT_EQ(PaneText(ID_PANE_MEASURE), "Measure: 8");
