@@ -338,7 +338,7 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
             break;
         default:
             // The commands that act on the note at the cursor: enabled where one is found.
-            if (IsNoteCommand(id)) s.bEnabled = editable && CanFindNote();
+            if (IsNoteCommand(id)) s.bEnabled = editable && (CanFindNote() || ActsOnLastEntry(id));
             break;
     }
     return s;
@@ -362,6 +362,14 @@ bool CTesmaraDoc::OnCommand(int id) {
     if (id == ID_OCTAVE_UP || id == ID_OCTAVE_DOWN) {
         OnOctaveCommand(id == ID_OCTAVE_UP);
         return true;
+    }
+    if (ActsOnLastEntry(id)) {
+        // Unless the cursor is on that note itself (then a dot may still advance it).
+        const CNote* entry = LastEntryNote();
+        if (!NoteTargeted() || cursor.m_pNote != entry) {
+            RunOnLastEntry(ActionOf(id));
+            return true;
+        }
     }
     if (IsNoteCommand(id)) FindCommandNote();
     if (InRange(id, ID_VALUE_FIRST, ID_REST_LAST)) {

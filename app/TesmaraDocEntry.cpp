@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/CommandTable.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
 #include "edit/EditCommand.h"
@@ -175,8 +176,10 @@ void CTesmaraDoc::RememberEntry(const CEditAction& record) {
         const CMeasure* measure = track ? track->GetMeasure() : nullptr;
         const CStaff* staff = track ? track->GetStaff() : nullptr;
         if (!measure || !staff || note->IsRest()) continue;
-        m_LastEntry = {measure->m_nNum, staff->m_nNum, track->m_nLayer, note->m_nAbsTime,
-                       note->m_nPos};
+        const CEditCursor& cursor = m_pAnswer->m_Cursor;
+        m_LastEntry = {measure->m_nNum,     staff->m_nNum,  track->m_nLayer,
+                       note->m_nAbsTime,    note->m_nPos,   cursor.MeasureIndex(),
+                       cursor.StaffIndex(), cursor.m_nTime, cursor.m_nPos};
         return;
     }
     m_LastEntry = {};
@@ -192,6 +195,40 @@ CNote* CTesmaraDoc::LastEntryNote() const {
     const CNoteTrack* track = measure->GetStaff(e.nStaff)->GetLayer(e.nLayer);
     CNote* note = track ? track->FindNoteAt(e.nTime, e.nPos) : nullptr;
     return note && !note->IsRest() ? note : nullptr;
+}
+
+bool CTesmaraDoc::ActsOnLastEntry(int id) const {
+    switch (id) {
+        case ID_SHARP:
+        case ID_FLAT:
+        case ID_DOT_UP:
+        case ID_DOT_DOWN:
+        case ID_TIE:
+        case ID_UNTIE:
+            break;
+        default:
+            return false;
+    }
+    const CEditCursor& cursor = m_pAnswer->m_Cursor;
+    const CEntryPlace& e = m_LastEntry;
+    return !cursor.HasSelection() && cursor.m_pMeasure && e.nCursorMeasure >= 0 &&
+           e.nCursorMeasure == cursor.MeasureIndex() && e.nCursorStaff == cursor.StaffIndex() &&
+           e.nCursorTime == cursor.m_nTime && e.nCursorPos == cursor.m_nPos &&
+           LastEntryNote() != nullptr;
+}
+
+void CTesmaraDoc::RunOnLastEntry(int actionId) {
+    CEditCursor& cursor = m_pAnswer->m_Cursor;
+    const int measure = cursor.MeasureIndex(), staff = cursor.StaffIndex();
+    const int time = cursor.m_nTime, line = cursor.m_nPos;
+    cursor.SetCursor(m_LastEntry.nMeasure, m_LastEntry.nStaff, m_LastEntry.nTime);
+    cursor.SetLine(m_LastEntry.nPos);
+    RunAnswerAction(actionId);
+    // The cursor goes back where the entry left it, so the next command finds the note again.
+    cursor.SetCursor(measure, staff, time);
+    cursor.SetLine(line);
+    SyncExerciseCursor();
+    Host().UpdateAllViews();
 }
 
 // ---- the note a command finds -------------------------------------------------------

@@ -132,6 +132,35 @@ TEST_F(LetterEntry, AnOctaveKeyAfterAFullMeasureMovesTheNoteJustEntered) {
               "to note).");
 }
 
+TEST_F(LetterEntry, NoteCommandsAfterAFullMeasureActOnTheNoteJustEntered) {
+    struct Case {
+        std::vector<int> commands;
+        std::string last;  // the fourth note of measure 1 afterwards
+    };
+    const Case cases[] = {
+        {{ID_SHARP}, "1440:F#5:4"}, {{ID_SHARP, ID_SHARP}, "1440:Fx5:4"},
+        {{ID_FLAT}, "1440:Fb5:4"},  {{ID_DOT_UP, ID_DOT_DOWN, ID_DOT_UP}, "1440:F5:4."},
+        {{ID_TIE}, "1440:F5:4~1"},  {{ID_TIE, ID_UNTIE}, "1440:F5:4"},
+    };
+    for (const Case& c : cases) {
+        Open(kCMajor);
+        ASSERT_TRUE(Run({ID_LETTER_C, ID_LETTER_D, ID_LETTER_E, ID_LETTER_F}));
+        ASSERT_EQ(Where(), "2/1/0/-10");
+        for (int id : c.commands) EXPECT_TRUE(Run(id)) << id;
+        EXPECT_EQ(Notes(0).back(), c.last) << c.last;
+        EXPECT_EQ(Where(), "2/1/0/-10") << c.last;  // the cursor stays where entry left it
+    }
+    // A tie typed before the next note ties into it when it is entered at the same pitch.
+    Open(kCMajor);
+    ASSERT_TRUE(Run({ID_LETTER_C, ID_LETTER_D, ID_LETTER_E, ID_LETTER_F, ID_TIE, ID_LETTER_F}));
+    EXPECT_EQ(Notes(1), (NoteList{"0:F5:4~3"}));
+    // Once the cursor has moved, the commands act at the cursor again.
+    Open(kCMajor);
+    ASSERT_TRUE(Run({ID_LETTER_C, ID_LETTER_D, ID_LETTER_E, ID_LETTER_F, ID_CURSOR_UP}));
+    EXPECT_FALSE(Enabled(ID_SHARP));
+    EXPECT_EQ(Notes(0).back(), "1440:F5:4");
+}
+
 class CursorStart : public CDocTest {};
 
 TEST_F(CursorStart, TheLineIsTheFirstGivenNoteElseTheTonicNearestTheMiddleLine) {
