@@ -125,7 +125,11 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     m_pImporter = std::make_unique<CMusicXmlExerciseImporter>();
     m_pDoc->m_pImporter = m_pImporter.get();
     m_pFrame = std::make_unique<CMainFrame>(*m_pApp, *m_pDoc, m_pPlayer.get(), dataFolder);
-    if (m_pPrompts) m_pPrompts->SetParent(m_pFrame.get());
+    if (m_pPrompts) {
+        m_pPrompts->SetParent(m_pFrame.get());
+        m_pPrompts->SetNoticeHandler(
+            [frame = m_pFrame.get()](const QString& text) { frame->ShowEntryNotice(text); });
+    }
     if (m_pDialogs) {
         m_pDialogs->SetParent(m_pFrame.get());
         m_pDialogs->m_AnalysisArea = [this] { return m_pFrame->AnalysisArea(); };

@@ -24,6 +24,7 @@
 #include "evaluate/SummaryValues.h"
 #include "gui/AboutDialog.h"
 #include "gui/DriveView.h"
+#include "gui/FadingNotice.h"
 #include "gui/HelpWindow.h"
 #include "gui/Icons.h"
 #include "gui/ImportWarningsDialog.h"
@@ -98,6 +99,7 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
     noticeLayout->addWidget(m_pNoticeText, 1);
     noticeLayout->addWidget(dismiss, 0, Qt::AlignTop);
     m_pNoticeBar->hide();
+    m_pEntryNotice = new CFadingNotice(m_pView);
     auto* right = new QWidget;
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -638,6 +640,12 @@ void CMainFrame::UpdateCommandUI() {
     }
     const QString title = TitleText();
     if (windowTitle() != title) setWindowTitle(title);
+}
+
+void CMainFrame::ShowEntryNotice(const QString& text) {
+    statusBar()->showMessage(text, kWhyMs);
+    m_pEntryNotice->Show(text);
+    QApplication::beep();
 }
 
 void CMainFrame::ShowNotices(const QStringList& notices) {

@@ -24,6 +24,7 @@ class CTesmaraView;
 class CDriveView;
 class CSettingsStore;
 class CEvaluationSummary;
+class CFadingNotice;
 class QLabel;
 class QSplitter;
 class QToolBar;
@@ -66,6 +67,10 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     // Shows what the program could not set up (no sound, no MIDI, settings) without
     // taking the keyboard from the student; an empty list takes the notices away.
     void ShowNotices(const QStringList& notices);
+    // Says why an edit was refused without a box that would take the next keys: in the
+    // status bar and over the view, fading, with a short warning sound.
+    void ShowEntryNotice(const QString& text);
+    CFadingNotice* EntryNotice() const { return m_pEntryNotice; }
 
     CTesmaraView* View() const { return m_pView; }
     CDriveView* Browser() const { return m_pBrowser; }
@@ -121,6 +126,7 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     bool m_bGradedEvaluated = false;     // the document was evaluated then
     QWidget* m_pNoticeBar = nullptr;
     QLabel* m_pNoticeText = nullptr;
+    CFadingNotice* m_pEntryNotice = nullptr;
     QPointer<CEvaluationSummary> m_pSummary;
     QPointer<CImportWarningsDlg> m_pImportWarnings;
     std::map<int, QToolBar*> m_ToolBars;  // by their show/hide command

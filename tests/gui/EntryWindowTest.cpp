@@ -2,7 +2,9 @@
 // the redo keys, Home and End, the reason a key did nothing, the layer pane and the sound
 // of what is entered.
 #include <QLabel>
+#include <QTimer>
 
+#include "gui/FadingNotice.h"
 #include "notation/Measure.h"
 #include "notation/Staff.h"
 #include "tests/gui/WindowTestSupport.h"
@@ -100,4 +102,34 @@ TEST_F(EntryWindow, HomeEndAndTheReasonAKeyDidNothing) {
     // The Playback menu's item is on and checked.
     EXPECT_TRUE(Frame().CommandState(ID_PLAY_WHILE_ENTERING).bChecked);
 }
+TEST_F(EntryWindow, ANoteTooLongIsSaidWithoutABoxThatTakesTheNextKeys) {
+    m_bWindowPrompts = true;
+    Start();
+    OpenMelody();
+    // A box that opens would take the keys; it is closed again so that the test goes on.
+    bool boxOpened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxOpened = true;
+            box->close();
+        }
+    });
+    closer.start(50);
+    Key(Qt::Key_7);  // a whole note after the two given quarters
+    EXPECT_FALSE(boxOpened);
+    EXPECT_EQ(StatusText(), "This note is too long to fit in this measure.");
+    ASSERT_NE(Frame().EntryNotice(), nullptr);
+    EXPECT_TRUE(Frame().EntryNotice()->isVisible());
+    EXPECT_EQ(Frame().EntryNotice()->text(), "This note is too long to fit in this measure.");
+    EXPECT_TRUE(View().hasFocus());
+    // The next key enters its note.
+    Key(Qt::Key_5);
+    EXPECT_EQ(Midi(0).size(), 3u);
+    // The notice goes by itself.
+    QTest::qWait(CFadingNotice::kShownMs + CFadingNotice::kFadeMs + 300);
+    EXPECT_FALSE(Frame().EntryNotice()->isVisible());
+    EXPECT_FALSE(boxOpened);
+}
+
 }  // namespace
