@@ -407,6 +407,8 @@ CCommandState CMainFrame::CommandState(int id) {
 }
 
 void CMainFrame::RunCommand(int id) {
+    // A message belongs to the command that made it: the next command takes it away.
+    statusBar()->clearMessage();
     if (QToolBar* bar = ToolBar(id)) {
         bar->setVisible(!bar->isVisible());
     } else if (id == ID_VIEW_STATUS_BAR) {
@@ -505,6 +507,8 @@ void CMainFrame::OpenScoreWithAnalysis() {
 }
 
 bool CMainFrame::OpenDocumentFile(const QString& path) {
+    // Nor does a message of the exercise left stay with the next one.
+    statusBar()->clearMessage();
     if (!m_Doc.SaveModified()) {
         UpdateCommandUI();
         return false;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "app/PracticeExercises.h"
 #include "gui/FadingNotice.h"
 #include "notation/Measure.h"
 #include "notation/Staff.h"
@@ -130,6 +131,46 @@ TEST_F(EntryWindow, ANoteTooLongIsSaidWithoutABoxThatTakesTheNextKeys) {
     QTest::qWait(CFadingNotice::kShownMs + CFadingNotice::kFadeMs + 300);
     EXPECT_FALSE(Frame().EntryNotice()->isVisible());
     EXPECT_FALSE(boxOpened);
+}
+
+TEST_F(EntryWindow, AStatusMessageGoesWithTheNextCommandOrExercise) {
+    Start();
+    OpenMelody();
+    Key(Qt::Key_E);  // E4 after the two given notes
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    Key(Qt::Key_F8);  // measure 2 is empty
+    EXPECT_TRUE(StatusText().startsWith("No note to sharpen")) << StatusText().toStdString();
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    Key(Qt::Key_F8);  // back on E4, which becomes E sharp
+    EXPECT_EQ(Midi(0).back(), 65);
+    EXPECT_EQ(StatusText(), "Ready");
+
+    // Leaving the answer without an evaluation saves it and says so, until the next command.
+    m_Prompts.m_DefaultYesNoCancel = EPromptAnswer::No;
+    OpenFromBrowser(
+        {"2 Melodic Dictation", "1 Treble Clef", "02 G Major, Leaps in the Tonic Triad"});
+    EXPECT_TRUE(StatusText().startsWith("Your unfinished answer was saved"))
+        << StatusText().toStdString();
+    Key(Qt::Key_G);
+    Key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(Doc().m_bEvaluated);
+    EXPECT_FALSE(StatusText().startsWith("Your unfinished answer was saved"));
+
+    // A key typed into the evaluated answer says why it does nothing; a new exercise
+    // does not inherit that.
+    Key(Qt::Key_A);
+    EXPECT_TRUE(StatusText().startsWith("This answer has been evaluated"))
+        << StatusText().toStdString();
+    Frame().Practice().m_AskSettings = [](CGenerateSettings& s) {
+        s.kind = EExerciseKind::Melody;
+        s.level = 1;
+        s.seed = 7;
+        return true;
+    };
+    Frame().RunCommand(ID_NEW_PRACTICE);
+    QApplication::processEvents();
+    EXPECT_FALSE(Doc().m_bEvaluated);
+    EXPECT_EQ(StatusText(), "Ready");
 }
 
 }  // namespace
