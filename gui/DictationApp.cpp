@@ -19,6 +19,7 @@
 #include "gui/TesmaraView.h"
 #include "import/MusicXmlExerciseImporter.h"
 #include "midi/GlobalPlayer.h"
+#include "notation/Prompts.h"
 #include "platform/FallbackMidiSystem.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtPrompts.h"
@@ -28,6 +29,8 @@
 #include "progress/ProgressReport.h"
 
 namespace {
+constexpr const char* kNoticesSection = "Notices";
+
 // The keys held on the MIDI keyboard, as note entry reads them.
 class CPlayerHeldKeys : public CHeldKeys {
   public:
@@ -86,7 +89,7 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     } else {
         auto settings = std::make_unique<CQtSettings>();
         const QString problem = settings->WriteProblem();
-        if (!problem.isEmpty()) m_Notices << problem;
+        if (!problem.isEmpty()) m_Notices << CNotice{problem, {}};
         m_pSettings = settings.get();
         m_pOwnSettings = std::move(settings);
     }
@@ -146,16 +149,18 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     m_pFrame->RestoreBrowser(*m_pSettings);
     m_pFrame->RefreshGrades();
     m_pPlayer->m_nOutputPort = CTesmaraApp::ReadOutputPort(*m_pSettings);
-    if (m_pPrompts) m_Notices << m_pPrompts->EndCollecting();
-    // The keyboard is listened to from the start, so held keys enter chords at once.
-    if (m_pPrompts) m_pPrompts->BeginCollecting();
-    m_pPlayer->ResumeInput();
     if (m_pPrompts)
-        for (QString why : m_pPrompts->EndCollecting()) {
-            while (why.endsWith('.') || why.endsWith(' ')) why.chop(1);
-            m_Notices << "No MIDI input: a MIDI keyboard cannot be listened to (" + why +
-                             "). Notes can still be entered with the mouse and the keys.";
-        }
+        for (const QString& text : m_pPrompts->EndCollecting()) m_Notices << CNotice{text, {}};
+    // The keyboard is listened to from the start, so held keys enter chords at once.
+    m_pFrame->NoticeBar()->SetClosed(
+        QString::fromStdString(m_pSettings->GetProfileString(kNoticesSection, "Closed", ""))
+            .split('\x1f', Qt::SkipEmptyParts));
+    m_pFrame->NoticeBar()->m_ClosedChanged = [this] {
+        m_pSettings->WriteProfileString(kNoticesSection, "Closed",
+                                        m_pFrame->NoticeBar()->Closed().join('\x1f').toStdString());
+    };
+    OpenMidiInput();
+    QObject::connect(&m_InputRetry, &QTimer::timeout, [this] { OpenMidiInput(); });
 
     // The file of the command line: a file that cannot be read is reported, and the
     // window stays with an empty exercise.
@@ -180,6 +185,43 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
             QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
         };
     }
+}
+
+void CDictationApp::OpenMidiInput() {
+    if (m_pPlayer->m_hMidiIn) return;
+    // A failed opening is tried again later (a keyboard plugged in meanwhile is then
+    // listened to); its reason is the system's, so it is kept for the notice's details.
+    CScriptedPrompts quiet;
+    {
+        CPromptsScope scope(&quiet);
+        m_pPlayer->m_bInputOK = 1;
+        m_pPlayer->ResumeInput();
+    }
+    QStringList why;
+    for (const std::string& text : quiet.m_Texts)
+        if (!why.contains(QString::fromStdString(text))) why << QString::fromStdString(text);
+    const bool open = m_pPlayer->m_hMidiIn != nullptr;
+    if (open) {
+        m_InputRetry.stop();
+        if (!m_NoKeyboard.strText.isEmpty()) {
+            m_Notices.removeAll(m_NoKeyboard);
+            m_pFrame->NoticeBar()->Resolved(m_NoKeyboard);
+            m_NoKeyboard = {};
+            m_pFrame->ShowNotices(m_Notices);
+        }
+        return;
+    }
+    const CNotice notice{
+        "No MIDI keyboard found: connect one and it will be used. Notes can be entered with "
+        "the mouse and the keys.",
+        why.join(' ')};
+    if (!(notice == m_NoKeyboard)) {
+        if (!m_NoKeyboard.strText.isEmpty()) m_Notices.removeAll(m_NoKeyboard);
+        m_NoKeyboard = notice;
+        m_Notices << notice;
+        m_pFrame->ShowNotices(m_Notices);
+    }
+    if (!m_InputRetry.isActive()) m_InputRetry.start(m_Options.nInputRetryMs);
 }
 
 void CDictationApp::CheckOutput() {
@@ -208,15 +250,15 @@ void CDictationApp::ShowOutputProblem(const QString& why) {
     const QString name = port < m_pPlayer->m_OutputDevices.size()
                              ? QString::fromStdString(m_pPlayer->m_OutputDevices[port].szPname)
                              : QString::number(port);
-    m_Notices << QString(
-                     "No sound: the MIDI output \"%1\" cannot be opened (%2). Playback runs "
-                     "silently.")
-                     .arg(name, why);
+    m_Notices << CNotice{QString("No sound: the MIDI output \"%1\" cannot be opened. Playback "
+                                 "runs silently.")
+                             .arg(name),
+                         why};
     m_pFrame->ShowNotices(m_Notices);
 }
 
 void CDictationApp::ShowSoundLost(const QString& why) {
-    if (!m_strSoundLost.isEmpty()) m_Notices.removeAll(m_strSoundLost);
+    if (!m_strSoundLost.isEmpty()) m_Notices.removeAll(CNotice{m_strSoundLost, {}});
     m_strSoundLost.clear();
     if (!why.isEmpty()) {
         QString reason = why;
@@ -224,13 +266,14 @@ void CDictationApp::ShowSoundLost(const QString& why) {
         if (reason.size() > 1 && reason[1].isLower()) reason[0] = reason[0].toLower();
         m_strSoundLost = "No sound: " + reason +
                          ". Playback runs silently; each Play tries to open the sound again.";
-        m_Notices << m_strSoundLost;
+        m_Notices << CNotice{m_strSoundLost, {}};
     }
     m_pFrame->ShowNotices(m_Notices);
 }
 
 CDictationApp::~CDictationApp() {
     m_pAlive->store(false);
+    m_InputRetry.stop();
     if (m_ProbeThread.joinable()) {
         if (m_pProbeDone->load()) {
             m_ProbeThread.join();

@@ -6,12 +6,14 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <thread>
 
 #include "edit/Clipboard.h"
 #include "edit/EditCommand.h"
+#include "gui/NoticeBar.h"
 #include "midi/MidiPorts.h"
 #include "midi/TimerService.h"
 
@@ -39,6 +41,8 @@ struct CStartOptions {
     std::unique_ptr<CTimerService> pTimer;
     // The settings store (null: the user's QSettings); not owned.
     CSettingsStore* pSettings = nullptr;
+    // How often a MIDI input that could not be opened is tried again.
+    int nInputRetryMs = 5000;
 };
 
 // Reads the command line: the file to open and whether the splash is wanted.
@@ -57,9 +61,11 @@ class CDictationApp {
     CTesmaraApp& App() { return *m_pApp; }
     CGlobalPlayer& Player() { return *m_pPlayer; }
     // What the start-up could not set up, as shown to the student.
-    const QStringList& Notices() const { return m_Notices; }
+    const QList<CNotice>& Notices() const { return m_Notices; }
 
   private:
+    // Opens the MIDI input (a keyboard); when it cannot be opened, says so and tries again.
+    void OpenMidiInput();
     void CheckOutput();
     void ShowOutputProblem(const QString& why);
     // The notice of an output whose sound stopped and could not be opened again (the
@@ -82,7 +88,9 @@ class CDictationApp {
     std::unique_ptr<CExerciseImporter> m_pImporter;  // MusicXML scores open as exercises
     std::unique_ptr<CTesmaraDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
-    QStringList m_Notices;
+    QList<CNotice> m_Notices;
+    CNotice m_NoKeyboard;  // the notice of the missing keyboard, while it is shown
+    QTimer m_InputRetry;
     QString m_strSoundLost;     // the notice of the lost sound, while it is shown
     std::thread m_ProbeThread;  // tries the output without holding up the window
     // Shared with the probe: set when it is over, and while this run still takes its answer.

@@ -28,6 +28,7 @@
 #include "gui/HelpWindow.h"
 #include "gui/Icons.h"
 #include "gui/ImportWarningsDialog.h"
+#include "gui/NoticeBar.h"
 #include "gui/SummaryWindow.h"
 #include "gui/TesmaraView.h"
 #include "import/ExerciseImporter.h"
@@ -81,30 +82,13 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
     m_pView->m_CursorMoved = [this] { UpdateCommandUI(); };
     m_pView->m_StatusText = [this](const QString& text) { statusBar()->showMessage(text, kWhyMs); };
 
-    // Notices sit above the view, where they are seen without taking the keyboard.
-    m_pNoticeBar = new QFrame;
-    m_pNoticeBar->setObjectName("notices");
-    m_pNoticeBar->setStyleSheet("#notices { background: #fff6cc; border: 1px solid #d8c060; }");
-    m_pNoticeText = new QLabel;
-    m_pNoticeText->setWordWrap(true);
-    m_pNoticeText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* dismiss = new QToolButton;
-    dismiss->setText(QString(QChar(0x2715)));
-    dismiss->setAutoRaise(true);
-    dismiss->setFocusPolicy(Qt::NoFocus);
-    dismiss->setToolTip("Close");
-    connect(dismiss, &QToolButton::clicked, m_pNoticeBar, &QWidget::hide);
-    auto* noticeLayout = new QHBoxLayout(m_pNoticeBar);
-    noticeLayout->setContentsMargins(8, 4, 4, 4);
-    noticeLayout->addWidget(m_pNoticeText, 1);
-    noticeLayout->addWidget(dismiss, 0, Qt::AlignTop);
-    m_pNoticeBar->hide();
+    // Notices sit above the panes, where they are seen without taking the keyboard.
+    m_pNoticeBar = new CNoticeBar;
     m_pEntryNotice = new CFadingNotice(m_pView);
     auto* right = new QWidget;
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
-    rightLayout->addWidget(m_pNoticeBar);
     rightLayout->addWidget(m_pView, 1);
 
     m_pSplitter = new QSplitter(Qt::Horizontal);
@@ -112,7 +96,13 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
     m_pSplitter->addWidget(right);
     m_pSplitter->setStretchFactor(1, 1);
     m_pSplitter->setChildrenCollapsible(false);
-    setCentralWidget(m_pSplitter);
+    auto* central = new QWidget;
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    centralLayout->addWidget(m_pNoticeBar);
+    centralLayout->addWidget(m_pSplitter, 1);
+    setCentralWidget(central);
 
     CreateMenus();
     CreateToolBars();
@@ -652,15 +642,8 @@ void CMainFrame::ShowEntryNotice(const QString& text) {
     QApplication::beep();
 }
 
-void CMainFrame::ShowNotices(const QStringList& notices) {
-    if (notices.isEmpty()) {
-        m_pNoticeBar->hide();
-        return;
-    }
-    QStringList lines;
-    for (const QString& n : notices) lines << n.toHtmlEscaped().replace('\n', "<br>");
-    m_pNoticeText->setText(lines.join("<br>"));
-    m_pNoticeBar->show();
+void CMainFrame::ShowNotices(const QList<CNotice>& notices) {
+    m_pNoticeBar->Show(notices);
 }
 
 // ---- closing and dropping ------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "gui/AnalysisDialog.h"
 #include "gui/CommandActions.h"
 #include "gui/ImportWarningsDialog.h"
+#include "gui/NoticeBar.h"
 #include "gui/PlaybackCommands.h"
 #include "gui/PracticeCommands.h"
 #include "gui/SettingsCommands.h"
@@ -66,7 +67,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     void UpdateCommandUI();
     // Shows what the program could not set up (no sound, no MIDI, settings) without
     // taking the keyboard from the student; an empty list takes the notices away.
-    void ShowNotices(const QStringList& notices);
+    void ShowNotices(const QList<CNotice>& notices);
+    CNoticeBar* NoticeBar() const { return m_pNoticeBar; }
     // Says why an edit was refused without a box that would take the next keys: in the
     // status bar and over the view, fading, with a short warning sound.
     void ShowEntryNotice(const QString& text);
@@ -86,7 +88,7 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CAnalysisArea AnalysisArea() const;
     QToolBar* ToolBar(int showCommand) const;
     QLabel* Pane(int paneId) const;
-    QLabel* NoticeLabel() const { return m_pNoticeText; }
+    QLabel* NoticeLabel() const { return m_pNoticeBar->TextLabel(); }
     CCommandActions& Actions() { return m_Actions; }
     // The context menus of the view (before and after an evaluation) and of the browser.
     QList<QMenu*> ContextMenus() const { return {m_pNoteMenu, m_pPlaybackMenu, m_pOpenMenu}; }
@@ -124,8 +126,7 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     QSplitter* m_pSplitter = nullptr;
     size_t m_nGradedRecords = SIZE_MAX;  // report records when the grades were last shown
     bool m_bGradedEvaluated = false;     // the document was evaluated then
-    QWidget* m_pNoticeBar = nullptr;
-    QLabel* m_pNoticeText = nullptr;
+    CNoticeBar* m_pNoticeBar = nullptr;
     CFadingNotice* m_pEntryNotice = nullptr;
     QPointer<CEvaluationSummary> m_pSummary;
     QPointer<CImportWarningsDlg> m_pImportWarnings;
