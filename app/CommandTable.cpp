@@ -22,6 +22,7 @@ const std::vector<CCommandInfo>& CommandTable() {
         {ID_RESTORE_STATE, "&Restore Exercise State",
          "Restore an exercise you haven't completed\nRestore exercise state"},
         {ID_FILE_OPEN, "&Open", "Open an existing document\nOpen"},
+        {ID_OPEN_SCORE, "&Open Score...", "Open a MusicXML score as a new exercise\nOpen Score"},
         {ID_OPEN_SCORE_ANALYSIS, "Open Score with &Analysis...",
          "Open a MusicXML score with its RomanText analysis as the exercise's analysis\nOpen "
          "Score with Analysis"},

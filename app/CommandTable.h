@@ -132,6 +132,8 @@ enum ECommandId : int {
     ID_FILE_OPEN = 57601,
     // Opens a MusicXML score with a RomanText analysis laid on it as its harmony symbols.
     ID_OPEN_SCORE_ANALYSIS = 33400,
+    // Opens a MusicXML score as a new exercise.
+    ID_OPEN_SCORE = 33401,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP_FINDER = 57667,

@@ -247,6 +247,7 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
         case ID_MIDI_SETTINGS:
         case ID_TONIC_OPTIONS:
         case ID_FILE_OPEN:
+        case ID_OPEN_SCORE:
         case ID_OPEN_SCORE_ANALYSIS:
         case ID_APP_ABOUT:
         case ID_APP_EXIT:

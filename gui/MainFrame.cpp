@@ -149,9 +149,9 @@ void CMainFrame::CreateMenus() {
 
     QMenu* file = addMenu("&File");
     m_Actions.AddMenuItems(
-        file, {ID_OPEN_SCORE_ANALYSIS, 0, ID_EVALUATE, ID_EVALUATION_OPTIONS, ID_SHOW_SUMMARY,
-               ID_SHOW_REPORT, 0, ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_NEW_PRACTICE,
-               ID_NEXT_PRACTICE, 0, ID_APP_EXIT});
+        file, {ID_OPEN_SCORE, ID_OPEN_SCORE_ANALYSIS, 0, ID_EVALUATE, ID_EVALUATION_OPTIONS,
+               ID_SHOW_SUMMARY, ID_SHOW_REPORT, 0, ID_SAVE_STATE, ID_RESTORE_STATE, 0,
+               ID_NEW_PRACTICE, ID_NEXT_PRACTICE, 0, ID_APP_EXIT});
 
     QMenu* edit = addMenu("&Edit");
     m_Actions.AddMenuItems(edit, {ID_EDIT_UNDO, ID_UNDO_MULTIPLE, ID_EDIT_REDO, ID_REDO_MULTIPLE,
@@ -426,6 +426,9 @@ bool CMainFrame::OnHostCommand(int id) {
             else
                 FileOpen();
             return true;
+        case ID_OPEN_SCORE:
+            OpenScore();
+            return true;
         case ID_OPEN_SCORE_ANALYSIS:
             OpenScoreWithAnalysis();
             return true;
@@ -469,28 +472,42 @@ void CMainFrame::TogglePlayback() {
         RunCommand(ID_PLAY_DOCUMENT);
 }
 
+namespace {
+constexpr const char* kScoreFilter = "MusicXML Scores (*.musicxml *.xml *.mxl);;All Files (*)";
+}  // namespace
+
+QString CMainFrame::ChooseFile(const QString& title, const QString& filter) {
+    const QString path = m_ChooseFile
+                             ? m_ChooseFile(title, filter)
+                             : QFileDialog::getOpenFileName(this, title, m_strLastDir, filter);
+    if (!path.isEmpty()) m_strLastDir = QFileInfo(path).absolutePath();
+    return path;
+}
+
 void CMainFrame::FileOpen() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, "Open", m_strLastDir,
+    const QString path = ChooseFile(
+        "Open",
         "Lorvane Files (*.lvq);;MusicXML Scores (*.musicxml *.xml *.mxl);;Exercise States "
         "(*.lvz);;All Files (*)");
     if (path.isEmpty()) return;
-    m_strLastDir = QFileInfo(path).absolutePath();
     OpenDocumentFile(path);
+}
+
+void CMainFrame::OpenScore() {
+    const QString score = ChooseFile("Open Score", kScoreFilter);
+    if (!score.isEmpty()) OpenDocumentFile(score);
 }
 
 void CMainFrame::OpenScoreWithAnalysis() {
     if (!m_Doc.m_pImporter) return;
-    const QString score =
-        QFileDialog::getOpenFileName(this, "Open Score", m_strLastDir,
-                                     "MusicXML Scores (*.musicxml *.xml *.mxl);;All Files (*)");
+    const QString score = ChooseFile("Open Score", kScoreFilter);
     if (score.isEmpty()) return;
-    m_strLastDir = QFileInfo(score).absolutePath();
+    // The analysis is a step that may be left out: without one the score opens alone.
     const QString analysis =
-        QFileDialog::getOpenFileName(this, "Analysis of the Score", m_strLastDir,
-                                     "RomanText Analyses (*.rntxt *.txt);;All Files (*)");
-    if (analysis.isEmpty()) return;
-    m_Doc.m_pImporter->UseAnalysisOnce(QDir::toNativeSeparators(analysis).toStdString());
+        ChooseFile("Analysis of the Score (Cancel: open the score without one)",
+                   "RomanText Analyses (*.rntxt *.txt);;All Files (*)");
+    m_Doc.m_pImporter->UseAnalysisOnce(
+        analysis.isEmpty() ? std::string() : QDir::toNativeSeparators(analysis).toStdString());
     OpenDocumentFile(score);
     // An open that stopped before the import leaves no analysis for the next one.
     m_Doc.m_pImporter->UseAnalysisOnce({});

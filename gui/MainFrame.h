@@ -95,6 +95,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CPlaybackCommands& Playback() { return m_Playback; }
     // The window's title for the open exercise.
     QString TitleText() const;
+    // Chooses the file of an open dialog instead of the dialog (tests); null: the dialog.
+    std::function<QString(const QString& title, const QString& filter)> m_ChooseFile;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -109,6 +111,10 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     void CreateContextMenus();
     QToolBar* MakeToolBar(const QString& title, int showCommand, std::initializer_list<int> ids);
     void FileOpen();
+    // Asks for a MusicXML score and opens it as a new exercise.
+    void OpenScore();
+    // The file the student chooses in an open dialog (empty: none), its folder remembered.
+    QString ChooseFile(const QString& title, const QString& filter);
     // Asks for a MusicXML score and its RomanText analysis, and opens them as one exercise.
     void OpenScoreWithAnalysis();
     bool IsWindowCommand(int id) const;

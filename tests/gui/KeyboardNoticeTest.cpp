@@ -84,7 +84,8 @@ TEST_F(KeyboardNotice, SaysItAsAMusicianWouldAndStaysClosedOnceClosed) {
     auto app = Start();
     CNoticeBar& bar = *app->Frame().NoticeBar();
     ASSERT_TRUE(bar.isVisible());
-    EXPECT_TRUE(bar.TextLabel()->text().startsWith(kNoKeyboard)) << bar.TextLabel()->text().toStdString();
+    EXPECT_TRUE(bar.TextLabel()->text().startsWith(kNoKeyboard))
+        << bar.TextLabel()->text().toStdString();
     EXPECT_TRUE(bar.TextLabel()->text().contains(">Details</a>"));
     EXPECT_FALSE(bar.TextLabel()->text().contains("ALSA"));
     // The system's words are behind the link.
