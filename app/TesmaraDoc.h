@@ -180,6 +180,10 @@ class CTesmaraDoc : public CScoreOwner {
     // Reads the scores of notation programs (null: only the program's own files open).
     CExerciseImporter* m_pImporter = nullptr;
 
+    // The place an analysis symbol written now goes, as a musician counts it: "Measure 3,
+    // beat 2" (a place between beats as "beat 2.5"); empty without a measure.
+    std::string AnalysisPlace() const;
+
   private:
     // Whether a command is enabled and checked, before any reason is added.
     CCommandState CommandStateOf(int id);

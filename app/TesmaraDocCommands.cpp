@@ -14,6 +14,7 @@
 #include "notation/Dialogs.h"
 #include "notation/EditAction.h"
 #include "notation/Measure.h"
+#include "notation/Meter.h"
 #include "notation/Staff.h"
 #include "render/ScoreLayout.h"
 
@@ -640,4 +641,30 @@ void CTesmaraDoc::ExplainNothingToActOn(int id) {
     else
         Host().SetStatusText("No note to " + verb + ": the cursor is on no note of layer " + layer +
                              " (Left and Right go from note to note).");
+}
+
+std::string CTesmaraDoc::AnalysisPlace() const {
+    const CEditCursor& c = m_pAnswer->m_Cursor;
+    if (!c.m_pMeasure) return "";
+    const CMeter& meter = c.m_pMeasure->m_Meter;
+    const int time = c.m_nTime;
+    int beat = 0, start = 0, length = 0;
+    for (int i = 0; i < CMeter::kMaxBeats && meter.m_nBeatValue[i] > 0; ++i) {
+        beat = i;
+        length = meter.m_nBeatValue[i];
+        if (time < start + length) break;
+        start += length;
+    }
+    std::string text = "Measure " + std::to_string(c.MeasureIndex() + 1);
+    if (length <= 0) return text;
+    // Beats count from 1; a place between beats in hundredths of the beat.
+    const int hundredths =
+        static_cast<int>((static_cast<long long>(time - start) * 100 + length / 2) / length);
+    text += ", beat " + std::to_string(beat + 1 + hundredths / 100);
+    if (hundredths % 100 != 0) {
+        std::string part = std::to_string(100 + hundredths % 100).substr(1);
+        if (part.back() == '0') part.pop_back();
+        text += "." + part;
+    }
+    return text;
 }

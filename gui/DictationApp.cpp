@@ -136,6 +136,9 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     if (m_pDialogs) {
         m_pDialogs->SetParent(m_pFrame.get());
         m_pDialogs->m_AnalysisArea = [this] { return m_pFrame->AnalysisArea(); };
+        m_pDialogs->m_AnalysisPlace = [this] {
+            return QString::fromStdString(m_pDoc->AnalysisPlace());
+        };
     }
     m_pFrame->show();
     // Without a window manager nothing else gives the window the keyboard.

@@ -231,6 +231,28 @@ TEST_F(Analysis, APlaceholderClickWritesAtTheExerciseSymbolsTime) {
     EXPECT_TRUE(Symbols(0).empty());
 }
 
+TEST_F(Analysis, ThePlaceOfASymbolIsSaidInMeasuresAndBeats) {
+    struct Case {
+        const char* meter;
+        int measure;
+        int time;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"4/4", 0, 0, "Measure 1, beat 1"},          {"4/4", 1, 960, "Measure 2, beat 3"},
+        {"4/4", 0, 720, "Measure 1, beat 2.5"},      {"4/4", 0, 1560, "Measure 1, beat 4.25"},
+        {"6/8", 0, 720, "Measure 1, beat 2"},        {"6/8", 1, 240, "Measure 2, beat 1.33"},
+        {"3/4", 2, 1440 - 480, "Measure 3, beat 3"},
+    };
+    for (const Case& c : cases) {
+        const std::string full = std::string(c.meter) == "4/4" ? "C5:1" : "C5:2.";
+        Open(std::string("meter ") + c.meter + "\nstaff 1 clef treble\nvoices soprano\nsoprano: " +
+             full + " | " + full + " | " + full + " |.\n");
+        Place(c.measure, 0, c.time, 0);
+        EXPECT_EQ(Doc().AnalysisPlace(), c.place) << c.meter << " " << c.time;
+    }
+}
+
 TEST_F(Analysis, IdentifyKey) {
     struct Case {
         int keyIndex;

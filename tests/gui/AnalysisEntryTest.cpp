@@ -194,4 +194,39 @@ TEST_F(AnalysisEntry, NumeralsTypedInTheDialogAreDrawnAndGraded) {
     EXPECT_EQ(summary->FieldText(1039), "0");       // total errors
     EXPECT_EQ(summary->FieldText(1049), "100.00");  // score
 }
+// The program's own dialogs, as the student meets them.
+class AnalysisDialogTexts : public CWindowTest {
+  protected:
+    void SetUp() override {
+        CWindowTest::SetUp();
+        m_bWindowPrompts = true;
+    }
+};
+
+TEST_F(AnalysisDialogTexts, TheDialogNamesItsChordShowsTheSyntaxAndStaysOnScreen) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Frame().OpenDocumentFile(QString(LORVANE_BIN_DIR) + kChorale));
+    Doc().m_pAnswer->m_Cursor.SetCursor(1, 0, 480);
+    QString place, hint;
+    bool onScreen = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dlg = dynamic_cast<CAnalysisDlg*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) return;
+        QTest::qWait(20);  // once it is placed
+        place = dlg->PlaceText();
+        hint = dlg->HintText();
+        onScreen = dlg->screen()->availableGeometry().contains(dlg->frameGeometry());
+        QTest::keyClick(dlg->m_pEdit, Qt::Key_Escape);
+    });
+    look.start();
+    QTest::keyClick(&View(), Qt::Key_H, Qt::ControlModifier);
+    look.stop();
+    EXPECT_EQ(place, "Analysis for Measure 2, beat 2:");
+    EXPECT_TRUE(hint.contains("V7")) << hint.toStdString();
+    EXPECT_TRUE(hint.contains("G:ii6/V")) << hint.toStdString();
+    EXPECT_TRUE(onScreen);
+}
+
 }  // namespace
