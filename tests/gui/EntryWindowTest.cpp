@@ -173,4 +173,25 @@ TEST_F(EntryWindow, AStatusMessageGoesWithTheNextCommandOrExercise) {
     EXPECT_EQ(StatusText(), "Ready");
 }
 
+TEST_F(EntryWindow, TheCaretLeavesTheNoteheadUnderItAsItIs) {
+    Start();
+    OpenMelody();
+    ASSERT_TRUE(View().hasFocus());
+    ASSERT_TRUE(View().IsCaretShown());
+    ASSERT_NE(Cursor().m_pNote, nullptr);  // on the first given note, C4
+    const QImage with = View().viewport()->grab().toImage();
+    const QRect head(View().CaretPoint(), QSize(8, 7) * View().Zoom());
+    Frame().Browser()->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(View().IsCaretShown());
+    const QImage without = View().viewport()->grab().toImage();
+    // The caret is drawn, but not over the notehead.
+    EXPECT_NE(with, without);
+    int changed = 0;
+    for (int y = head.top(); y <= head.bottom(); ++y)
+        for (int x = head.left(); x <= head.right(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) ++changed;
+    EXPECT_EQ(changed, 0);
+}
+
 }  // namespace
