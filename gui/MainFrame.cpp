@@ -29,6 +29,7 @@
 #include "gui/Icons.h"
 #include "gui/ImportWarningsDialog.h"
 #include "gui/NoticeBar.h"
+#include "gui/SummaryPlacement.h"
 #include "gui/SummaryWindow.h"
 #include "gui/TesmaraView.h"
 #include "import/ExerciseImporter.h"
@@ -577,10 +578,20 @@ void CMainFrame::ShowSummary(const CSummaryValues& values) {
     auto* summary = new CEvaluationSummary(values, this);
     m_pSummary = summary;
     summary->adjustSize();
-    // In the lower right corner of the view, clear of the first staffs.
+    // Clear of the score (laid out as evaluated, the exercise under the answer); the window
+    // keeps the keyboard, and the marks' tooltips show.
+    m_pView->OnUpdate();
     const QRect view(m_pView->mapToGlobal(QPoint(0, 0)), m_pView->size());
-    summary->move(view.right() - summary->width() - 24, view.bottom() - summary->height() - 24);
+    const QSize decoration = frameGeometry().size() - geometry().size();
+    const QSize frame = summary->size() + decoration.expandedTo(QSize(0, 0));
+    const QScreen* screen = this->screen();
+    const QRect work = screen ? screen->availableGeometry() : frameGeometry();
+    const QPoint at = SummaryPlacement(frame, m_pView->ScoreScreenRect(), view, work);
+    summary->move(at);
+    summary->setAttribute(Qt::WA_ShowWithoutActivating);
     summary->show();
+    activateWindow();
+    m_pView->setFocus();
 }
 
 void CMainFrame::CloseSummary() {

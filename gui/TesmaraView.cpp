@@ -45,6 +45,8 @@ CTesmaraView::CTesmaraView(CTesmaraDoc& doc, CTesmaraApp& app, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted here
     viewport()->setCursor(Qt::ArrowCursor);
+    // The marks' tooltips show also while another of the program's windows is active.
+    viewport()->setAttribute(Qt::WA_AlwaysShowToolTips);
     setFrameShape(QFrame::StyledPanel);
     const int flash = QApplication::cursorFlashTime();
     m_Blink.setInterval(flash > 0 ? flash / 2 : 500);
@@ -91,6 +93,15 @@ std::vector<QRect> CTesmaraView::WindowRects(const CRect& line) const {
 
 QPoint CTesmaraView::CaretPoint() const {
     return ToWindow(m_Doc.m_pAnswer->m_Cursor.m_ptCaret);
+}
+
+QRect CTesmaraView::ScoreScreenRect() const {
+    const CPoint extent = m_Systems.Extent();
+    const QRect page(-horizontalScrollBar()->value(), -verticalScrollBar()->value(),
+                     static_cast<int>(std::ceil(extent.x * m_dZoom)),
+                     static_cast<int>(std::ceil(extent.y * m_dZoom)));
+    const QRect shown = page.intersected(viewport()->rect());
+    return QRect(viewport()->mapToGlobal(shown.topLeft()), shown.size());
 }
 
 bool CTesmaraView::IsCaretShown() const {

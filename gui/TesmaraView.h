@@ -45,6 +45,8 @@ class CTesmaraView : public QAbstractScrollArea {
     // True while the caret is shown (the view has the focus, an exercise is open and nothing
     // is selected).
     bool IsCaretShown() const;
+    // The score as far as the view shows it, in screen coordinates.
+    QRect ScoreScreenRect() const;
     CViewController& Controller() { return m_Ctl; }
     // Where the last paint put the error marks (score coordinates).
     const std::vector<CPlacedMark>& PlacedMarks() const { return m_PlacedMarks; }
