@@ -110,6 +110,9 @@ const std::vector<CCommandInfo>& CommandTable() {
          "Cursor jumps to next measure during note entry\nJump Next Measure"},
         {ID_AUTO_ENTRY, "A&uto Entry\tCtrl+E",
          "Turns on or off MIDI automatic entry\nToggle Auto Entry"},
+        {ID_VALUE_KEYS_ENTER, "Value &Keys Enter Notes",
+         "A value key or button enters a note at once; off, it only chooses the value and the "
+         "letters enter the notes\nValue Keys Enter Notes"},
         {ID_LETTER_C, "&C\tC", "Enters a C nearest the previous note\nNote C"},
         {ID_LETTER_D, "&D\tD", "Enters a D nearest the previous note\nNote D"},
         {ID_LETTER_E, "&E\tE", "Enters an E nearest the previous note\nNote E"},

@@ -121,6 +121,8 @@ enum ECommandId : int {
     ID_CURSOR_MEASURE_END = 33011,
     ID_CURSOR_SCORE_START = 33012,
     ID_CURSOR_SCORE_END = 33013,
+    // Whether a value key enters a note (with Auto Entry) or only chooses the value.
+    ID_VALUE_KEYS_ENTER = 33014,
     // The notation view's layout and zoom.
     ID_WRAP_SYSTEMS = 33100,
     ID_ZOOM_IN = 33101,

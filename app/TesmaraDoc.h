@@ -184,6 +184,9 @@ class CTesmaraDoc : public CScoreOwner {
     // beat 2" (a place between beats as "beat 2.5"); empty without a measure.
     std::string AnalysisPlace() const;
 
+    // A value key enters a note (with Auto Entry) rather than only choosing the value.
+    bool ValueKeysEnter() const;
+
   private:
     // Whether a command is enabled and checked, before any reason is added.
     CCommandState CommandStateOf(int id);

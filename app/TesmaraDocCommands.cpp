@@ -302,6 +302,10 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
             s.bEnabled = true;
             s.bChecked = m_bAutoEntry != 0;
             break;
+        case ID_VALUE_KEYS_ENTER:
+            s.bEnabled = m_pApp != nullptr;
+            s.bChecked = ValueKeysEnter();
+            break;
         case ID_ADD_ANALYSIS:
             s.bEnabled = editable && hasMeasure && !cursor.m_pHarmony;
             break;
@@ -452,6 +456,9 @@ bool CTesmaraDoc::OnCommand(int id) {
         case ID_AUTO_ENTRY:
             m_bAutoEntry = !m_bAutoEntry;
             return true;
+        case ID_VALUE_KEYS_ENTER:
+            m_pApp->m_bValueKeysEnter = !m_pApp->m_bValueKeysEnter;
+            return true;
         case ID_PLAY_WHILE_ENTERING:
             m_pApp->m_bPlayNotesWhileEntering = !m_pApp->m_bPlayNotesWhileEntering;
             if (!m_pApp->m_bPlayNotesWhileEntering && m_pEntrySound) m_pEntrySound->Silence();
@@ -499,7 +506,7 @@ bool CTesmaraDoc::RunAnswerAction(int actionId, int moveSteps, bool up) {
 void CTesmaraDoc::OnValueCommand(int id) {
     CEditCursor& cursor = m_pAnswer->m_Cursor;
     cursor.m_nValue = ValueOfCommand(id);
-    if (m_bAutoEntry) OnCommand(ID_ADD_NOTE);
+    if (m_bAutoEntry && ValueKeysEnter()) OnCommand(ID_ADD_NOTE);
 }
 
 void CTesmaraDoc::OnCursorCommand(int id) {

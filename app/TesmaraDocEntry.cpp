@@ -37,6 +37,10 @@ int MiddleLine(const CStaff& staff) {
 }
 }  // namespace
 
+bool CTesmaraDoc::ValueKeysEnter() const {
+    return !m_pApp || m_pApp->m_bValueKeysEnter;
+}
+
 bool CTesmaraDoc::PlaysWhileEntering() const {
     return m_pApp && m_pApp->m_bPlayNotesWhileEntering;
 }

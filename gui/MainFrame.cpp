@@ -181,7 +181,7 @@ void CMainFrame::CreateMenus() {
     QMenu* letters = subMenu(note, "Enter &by Letter");
     for (int id : kLetterCommands) letters->addAction(m_Actions.Action(id));
     note->addSeparator();
-    m_Actions.AddMenuItems(note, {ID_JUMP_NEXT_MEASURE, ID_AUTO_ENTRY, 0});
+    m_Actions.AddMenuItems(note, {ID_JUMP_NEXT_MEASURE, ID_AUTO_ENTRY, ID_VALUE_KEYS_ENTER, 0});
     QMenu* modify = subMenu(note, "&Modify Note");
     m_Actions.AddMenuItems(modify,
                            {ID_FLAT, ID_SHARP, ID_DOT_UP, ID_DOT_DOWN, ID_TIE, ID_UNTIE, ID_MOVE_UP,

@@ -22,8 +22,7 @@ QPoint SummaryPlacement(const QSize& frame, const QRect& score, const QRect& vie
         return QPoint(right, clampY(score.top()));
     // Below it, at its left.
     const int below = score.bottom() + 1 + kGap;
-    if (below + frame.height() <= workArea.bottom() + 1 &&
-        frame.width() <= workArea.width())
+    if (below + frame.height() <= workArea.bottom() + 1 && frame.width() <= workArea.width())
         return QPoint(clampX(score.left()), below);
     // Left of the view, over the browser, as far as the screen lets it.
     const int bottom = clampY(view.bottom() + 1 - frame.height() - 24);

@@ -161,6 +161,27 @@ TEST_F(LetterEntry, NoteCommandsAfterAFullMeasureActOnTheNoteJustEntered) {
     EXPECT_EQ(Notes(0).back(), "1440:F5:4");
 }
 
+TEST_F(LetterEntry, WithValueKeysEnterNotesOffAValueKeyOnlyChoosesTheValue) {
+    Open(kCMajor);
+    EXPECT_TRUE(Checked(ID_VALUE_KEYS_ENTER));  // on by default
+    ASSERT_TRUE(Run(ID_VALUE_KEYS_ENTER));
+    EXPECT_FALSE(Checked(ID_VALUE_KEYS_ENTER));
+    // Half, then two letters: two half notes; the value key wrote nothing.
+    ASSERT_TRUE(Run({ID_VALUE_HALF, ID_LETTER_C, ID_LETTER_E}));
+    EXPECT_EQ(Notes(0), (NoteList{"0:C5:2", "960:E5:2"}));
+    ASSERT_TRUE(Run({ID_REST_QUARTER}));
+    EXPECT_TRUE(Notes(1).empty());
+    // The choice is kept in the settings.
+    CMemorySettings store;
+    m_App.WriteSettings(store);
+    CTesmaraApp next;
+    next.ReadSettings(store);
+    EXPECT_FALSE(next.m_bValueKeysEnter);
+    ASSERT_TRUE(Run(ID_VALUE_KEYS_ENTER));
+    ASSERT_TRUE(Run(ID_VALUE_QUARTER));
+    EXPECT_EQ(Notes(1), (NoteList{"0:E5:4"}));
+}
+
 class CursorStart : public CDocTest {};
 
 TEST_F(CursorStart, TheLineIsTheFirstGivenNoteElseTheTonicNearestTheMiddleLine) {

@@ -285,11 +285,12 @@ TEST_F(WindowTest, SettingsAreWrittenAtExit) {
     m_App.reset();
     // Twenty colours, two tonic durations, the output port, the view's wrapping and zoom,
     // the browser's width,
-    // and whether notes sound while they are entered.
-    EXPECT_EQ(m_Settings.m_Values.size(), 27u);
+    // whether notes sound while they are entered and whether value keys enter notes.
+    EXPECT_EQ(m_Settings.m_Values.size(), 28u);
     EXPECT_EQ((m_Settings.m_Values[{"View", "WrapSystems"}]), 1);
     EXPECT_EQ((m_Settings.m_Values[{"View", "Zoom"}]), 100);
     EXPECT_EQ((m_Settings.m_Values[{"Entry", "PlayNotes"}]), 1);
+    EXPECT_EQ((m_Settings.m_Values[{"Entry", "ValueKeysEnter"}]), 1);
     EXPECT_EQ((m_Settings.m_Values[{"Tonic", "PitchSpeed"}]), 1500);
     EXPECT_EQ((m_Settings.m_Values[{"Colors", "Notes1"}]), 255);
 }
