@@ -29,6 +29,10 @@ const CNote* LastPitchedNote(const CNoteTrack* track) {
     return found;
 }
 
+// How far from the middle line the cursor's line may be for the layer's first letter: the
+// staff's two outer lines (4 steps) and four ledger lines beyond them (8 steps).
+constexpr int kFirstNoteReach = 12;
+
 // The middle line of a staff: the position of its third line from its first clef.
 int MiddleLine(const CStaff& staff) {
     const CClef* clef = staff.m_ClefTrack.FirstClef();
@@ -119,6 +123,13 @@ int CTesmaraDoc::LetterReference() const {
         if (staffIndex >= measure->GetSize()) continue;
         if (const CNote* n = LastPitchedNote(measure->GetStaff(staffIndex)->GetLayer(layer)))
             return n->m_nPos;
+    }
+    // The layer's first note: the cursor's line when it lies on the staff or within four
+    // ledger lines of it (a click far below the score must not put it among thirty ledger
+    // lines), else the staff's middle line.
+    if (cursor.m_pStaff) {
+        const int middle = MiddleLine(*cursor.m_pStaff);
+        if (std::abs(cursor.m_nPos - middle) > kFirstNoteReach) return middle;
     }
     return cursor.m_nPos;
 }

@@ -182,6 +182,27 @@ TEST_F(LetterEntry, WithValueKeysEnterNotesOffAValueKeyOnlyChoosesTheValue) {
     EXPECT_EQ(Notes(1), (NoteList{"0:E5:4"}));
 }
 
+TEST_F(LetterEntry, TheFirstLetterStaysNearTheStaffWhereverTheCursorsLineWent) {
+    struct Case {
+        int line;  // the cursor's line before the first letter (treble: B4, the middle, -6)
+        int letter;
+        const char* note;
+    };
+    const Case cases[] = {
+        {-6, ID_LETTER_C, "0:C5:4"},   // on the staff: nearest the line
+        {2, ID_LETTER_C, "0:C4:4"},    // two ledger lines below: still the cursor's line
+        {6, ID_LETTER_D, "0:D3:4"},    // on the fourth ledger line below
+        {30, ID_LETTER_C, "0:C5:4"},   // far below the score: nearest the middle line
+        {-40, ID_LETTER_E, "0:E5:4"},  // far above it
+    };
+    for (const Case& c : cases) {
+        Open(kCMajor);
+        Place(0, 0, 0, c.line);
+        ASSERT_TRUE(Run(c.letter));
+        EXPECT_EQ(Notes(0), (NoteList{c.note})) << c.line;
+    }
+}
+
 class CursorStart : public CDocTest {};
 
 TEST_F(CursorStart, TheLineIsTheFirstGivenNoteElseTheTonicNearestTheMiddleLine) {
