@@ -377,7 +377,22 @@ bool CTesmaraDoc::OnCommand(int id) {
             return true;
         }
     }
-    if (IsNoteCommand(id)) FindCommandNote();
+    if (IsNoteCommand(id)) {
+        // The command finds its note on the cursor's chord and the line goes to it; a command
+        // that then changes nothing leaves the line where it was.
+        const int line = cursor.m_nPos;
+        const void* top = cursor.m_Undo.m_Undo.Peek();
+        FindCommandNote();
+        RunAnswerAction(ActionOf(id));
+        const bool changed = cursor.m_Undo.m_bRecordUndo ? cursor.m_Undo.m_Undo.Peek() != top
+                                                         : answer.m_bChanged != 0;
+        if (!changed && !cursor.HasSelection() && cursor.m_nPos != line) {
+            cursor.SetLine(line);
+            m_pExercise->m_Cursor.SetLine(line);
+            Host().UpdateAllViews();
+        }
+        return true;
+    }
     if (InRange(id, ID_VALUE_FIRST, ID_REST_LAST)) {
         OnValueCommand(id);
         return true;
