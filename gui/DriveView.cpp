@@ -226,6 +226,28 @@ QString CDriveView::SelectedExercisePath() const {
     return QDir(m_Root).filePath(GetItemPath(items.front()));
 }
 
+void CDriveView::ShowOpenFile(const QString& path) {
+    QTreeWidgetItem* open = nullptr;
+    if (!path.isEmpty()) {
+        const QFileInfo wanted(path);
+        const QString canonical = wanted.canonicalFilePath();
+        ForEachItem(this, nullptr, [&](QTreeWidgetItem* item) {
+            if (open || ImageOf(item) != kExercise) return;
+            const QFileInfo here(QDir(m_Root).filePath(GetItemPath(item)));
+            if (canonical.isEmpty() ? here.absoluteFilePath() == wanted.absoluteFilePath()
+                                    : here.canonicalFilePath() == canonical)
+                open = item;
+        });
+    }
+    if (!open) {
+        clearSelection();
+        return;
+    }
+    for (QTreeWidgetItem* it = open->parent(); it; it = it->parent()) it->setExpanded(true);
+    setCurrentItem(open);
+    scrollToItem(open);
+}
+
 bool CDriveView::OpenSelected() {
     const QString path = SelectedExercisePath();
     if (path.isEmpty() || !m_OpenFile) return false;

@@ -518,6 +518,7 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
     // Nor does a message of the exercise left stay with the next one.
     statusBar()->clearMessage();
     if (!m_Doc.SaveModified()) {
+        ShowOpenInBrowser();
         UpdateCommandUI();
         return false;
     }
@@ -527,8 +528,15 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
     QApplication::restoreOverrideCursor();
     m_pView->OnUpdate();
     m_pView->setFocus();
+    // The browser shows the exercise that is open, also when the student cancelled.
+    ShowOpenInBrowser();
     UpdateCommandUI();
     return ok;
+}
+
+void CMainFrame::ShowOpenInBrowser() {
+    m_strBrowserPath = QString::fromStdString(m_Doc.GetPathName());
+    m_pBrowser->ShowOpenFile(m_strBrowserPath);
 }
 
 // ---- the document's host ---------------------------------------------------------
@@ -650,6 +658,8 @@ QString CMainFrame::TitleText() const {
 }
 
 void CMainFrame::UpdateCommandUI() {
+    // An exercise opened another way (a restored state) is shown in the browser too.
+    if (QString::fromStdString(m_Doc.GetPathName()) != m_strBrowserPath) ShowOpenInBrowser();
     for (const auto& [id, bar] : m_ToolBars)
         for (QAction* a : bar->actions()) m_Actions.Update(a);
     // Actions with keys must be current too: a disabled action does not take its key.

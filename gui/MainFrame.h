@@ -142,5 +142,7 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     QMenu* m_pPlaybackMenu = nullptr;
     QMenu* m_pOpenMenu = nullptr;  // context menu of the browser
     QTimer m_Idle;
-    QString m_strLastDir;  // where the open dialog was left
+    QString m_strLastDir;      // where the open dialog was left
+    QString m_strBrowserPath;  // the exercise the browser last showed as open
+    void ShowOpenInBrowser();
 };

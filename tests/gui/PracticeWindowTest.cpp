@@ -86,3 +86,38 @@ TEST_F(PracticeWindowTest, ACancelledDialogMakesNothing) {
     EXPECT_EQ(Item({"Practice"}), nullptr);
     EXPECT_FALSE(MenuEnabled(ID_NEXT_PRACTICE));
 }
+
+TEST_F(PracticeWindowTest, TheBrowserFollowsTheOpenExercise) {
+    Start();
+    auto selected = [this]() -> QString {
+        const QList<QTreeWidgetItem*> items = Frame().Browser()->selectedItems();
+        return items.isEmpty() ? QString() : items.front()->text(0);
+    };
+    OpenFromBrowser(kStepwisePath);
+    EXPECT_EQ(selected(), "01 C Major, Stepwise");
+    // A new practice exercise is the one shown, not the library's.
+    Frame().Practice().m_AskSettings = [](CGenerateSettings& s) {
+        s.kind = EExerciseKind::Melody;
+        s.level = 1;
+        s.seed = 5;
+        return true;
+    };
+    Frame().RunCommand(ID_NEW_PRACTICE);
+    QApplication::processEvents();
+    const QString practice =
+        QFileInfo(QString::fromStdString(Doc().GetPathName())).completeBaseName();
+    EXPECT_EQ(selected(), practice);
+    QTest::keyClick(&View(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    const QString next = QFileInfo(QString::fromStdString(Doc().GetPathName())).completeBaseName();
+    EXPECT_NE(next, practice);
+    EXPECT_EQ(selected(), next);
+    // Cancel at the question before leaving a written answer keeps the open one shown.
+    QTest::keyClick(&View(), Qt::Key_C);
+    ASSERT_TRUE(Doc().IsModified());
+    m_Prompts.m_DefaultYesNoCancel = EPromptAnswer::Cancel;
+    OpenFromBrowser(
+        {"2 Melodic Dictation", "1 Treble Clef", "02 G Major, Leaps in the Tonic Triad"});
+    EXPECT_EQ(QFileInfo(QString::fromStdString(Doc().GetPathName())).completeBaseName(), next);
+    EXPECT_EQ(selected(), next);
+}
