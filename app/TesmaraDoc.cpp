@@ -289,6 +289,9 @@ void CTesmaraDoc::SetSelection(const CRect& rc) {
 
 void CTesmaraDoc::SyncExerciseCursor() {
     const CEditCursor& a = m_pAnswer->m_Cursor;
+    // The exercise's current layer is the answer's: a layer drawn in the inactive colours
+    // (grey) is then the same layer in both, also when the exercise shows under the answer.
+    m_pExercise->m_nCurrentLayer = m_pAnswer->m_nCurrentLayer;
     if (!a.m_pMeasure) return;
     m_pExercise->m_Cursor.SetCursor(a.MeasureIndex(), a.StaffIndex(), a.m_nTime);
 }
