@@ -240,6 +240,20 @@ void CTesmaraDoc::BuildPlaceholders() {
                           EPromptIcon::Error);
         m_Placeholders.clear();
     }
+    UpdateAnalysisPlaces();
+}
+
+void CTesmaraDoc::UpdateAnalysisPlaces() {
+    std::vector<std::vector<int32_t>>& places = m_pAnswer->m_AnalysisPlaces;
+    places.clear();
+    if (!m_bShowPlaceholders) return;
+    for (const auto& track : m_Placeholders) {
+        std::vector<int32_t> times;
+        for (const auto* p : track->ElementsAs<CHarmonyPlaceholder>())
+            times.push_back(p->m_nAbsTime);
+        std::sort(times.begin(), times.end());
+        places.push_back(std::move(times));
+    }
 }
 
 bool CTesmaraDoc::ClickPlaceholder(CPoint point) {
@@ -259,7 +273,6 @@ bool CTesmaraDoc::ClickPlaceholder(CPoint point) {
     CEditCursor& cursor = answer.m_Cursor;
     const int32_t continuous = answer.m_bContinuousAnalysis;
     answer.m_bContinuousAnalysis = 0;
-    const int oldTime = cursor.m_nTime;
     const int staff = cursor.StaffIndex();
     cursor.SetCursor(index, staff, hit->m_nAbsTime);
     POSITION pos = nullptr;
@@ -273,7 +286,8 @@ bool CTesmaraDoc::ClickPlaceholder(CPoint point) {
     } else {
         ExecuteCommand(cursor, kActAddAnalysis);
     }
-    cursor.SetCursor(cursor.MeasureIndex(), cursor.StaffIndex(), oldTime);
+    // The cursor stays on the place clicked: the symbol written there is the cursor's.
+    cursor.SetCursor(index, staff, hit->m_nAbsTime);
     answer.m_bContinuousAnalysis = continuous;
     SyncExerciseCursor();
     Host().UpdateAllViews();

@@ -180,6 +180,9 @@ class CTesmaraDoc : public CScoreOwner {
     // Reads the scores of notation programs (null: only the program's own files open).
     CExerciseImporter* m_pImporter = nullptr;
 
+    // The places of the harmony placeholders, given to the answer while they are shown, so
+    // that continuous analysis stops at each of them.
+    void UpdateAnalysisPlaces();
     // The place an analysis symbol written now goes, as a musician counts it: "Measure 3,
     // beat 2" (a place between beats as "beat 2.5"); empty without a measure.
     std::string AnalysisPlace() const;

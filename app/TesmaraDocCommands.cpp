@@ -448,6 +448,7 @@ bool CTesmaraDoc::OnCommand(int id) {
             return true;
         case ID_SHOW_PLACEHOLDERS:
             m_bShowPlaceholders = !m_bShowPlaceholders;
+            UpdateAnalysisPlaces();
             Host().UpdateAllViews();
             return true;
         case ID_WRAP_SYSTEMS:

@@ -136,6 +136,10 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     if (m_pDialogs) {
         m_pDialogs->SetParent(m_pFrame.get());
         m_pDialogs->m_AnalysisArea = [this] { return m_pFrame->AnalysisArea(); };
+        m_pDialogs->m_Refresh = [this] {
+            m_pFrame->UpdateAllViews();
+            m_pFrame->UpdateCommandUI();
+        };
         m_pDialogs->m_AnalysisPlace = [this] {
             return QString::fromStdString(m_pDoc->AnalysisPlace());
         };

@@ -17,6 +17,8 @@ std::optional<CMoveAmount> CQtDialogs::MoveNotes() {
 }
 
 std::optional<std::string> CQtDialogs::AnalysisText(const std::string& initial) {
+    // The score shows what was written so far (continuous analysis asks again and again).
+    if (m_Refresh) m_Refresh();
     CAnalysisDlg dlg(QString::fromStdString(initial),
                      m_AnalysisPlace ? m_AnalysisPlace() : QString(), m_pParent);
     if (m_pParent)

@@ -28,6 +28,8 @@ class CQtDialogs : public CDialogs {
     std::function<CAnalysisArea()> m_AnalysisArea;
     // The measure and beat the analysis symbol is for ("Measure 3, beat 2").
     std::function<QString()> m_AnalysisPlace;
+    // Brings the window's views up to date before a dialog opens over them.
+    std::function<void()> m_Refresh;
 
   private:
     QPointer<QWidget> m_pParent;

@@ -215,6 +215,7 @@ TEST_F(Analysis, APlaceholderClickWritesAtTheExerciseSymbolsTime) {
     ClickPlaceholder(1, 1);
     EXPECT_EQ(m_Dialogs.m_AnalysisInitial, Texts{""});
     EXPECT_EQ(Symbols(1), Texts{"960:vi"});
+    EXPECT_EQ(Where(), "2/1/960/" + std::to_string(Cursor().m_nPos));  // the cursor went there
     EXPECT_EQ(m_Dialogs.m_AnalysisInitial.size(), 1u);  // continuous analysis did not follow
     EXPECT_TRUE(Checked(ID_CONTINUOUS_ANALYSIS));
     // Where the student has a symbol, the dialog shows it and replaces it.
@@ -229,6 +230,25 @@ TEST_F(Analysis, APlaceholderClickWritesAtTheExerciseSymbolsTime) {
     ClickPlaceholder(0, 2);
     EXPECT_EQ(m_Dialogs.m_Shown.size(), shown);
     EXPECT_TRUE(Symbols(0).empty());
+}
+
+TEST_F(Analysis, ContinuousAnalysisWithoutNotesStopsAtEveryPlaceholder) {
+    Open(kChorale);  // nothing written: only the placeholders mark the chords
+    ASSERT_TRUE(Checked(ID_CONTINUOUS_ANALYSIS));
+    m_Dialogs.m_AnalysisTexts = {"I", "IV", "V", "I", "V", std::nullopt};
+    Place(0, 0, 0, -7);
+    ASSERT_TRUE(Run(ID_ADD_ANALYSIS));
+    EXPECT_EQ(Symbols(0), (Texts{"0:I", "480:IV", "960:V", "1440:I"}));
+    EXPECT_EQ(Symbols(1), (Texts{"0:V"}));
+    EXPECT_EQ(Where(), "2/1/960/-7");  // the dialog was cancelled at measure 2's second chord
+    // With the placeholders hidden, the chain goes by the notes alone: one per measure here.
+    Open(kChorale);
+    ASSERT_TRUE(Run(ID_SHOW_PLACEHOLDERS));
+    m_Dialogs.m_AnalysisTexts = {"I", "V", std::nullopt};
+    Place(0, 0, 0, -7);
+    ASSERT_TRUE(Run(ID_ADD_ANALYSIS));
+    EXPECT_EQ(Symbols(0), (Texts{"0:I"}));
+    EXPECT_EQ(Symbols(1), (Texts{"0:V"}));
 }
 
 TEST_F(Analysis, ThePlaceOfASymbolIsSaidInMeasuresAndBeats) {
