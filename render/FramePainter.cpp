@@ -121,6 +121,7 @@ void PaintSystem(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFra
     bool colourNotes = false;
     const CMusicDoc* played = PlayheadScore(answer, exercise, state, &colourNotes);
     CScoreDrawer drawer(dc, answer);
+    drawer.SetTextRight(sys.nLineRight);
     if (played == &answer && colourNotes) drawer.SetPlayhead(state.nPlayTick, kPlayheadColor);
     drawer.DrawScore(sys.nFirst, sys.nLast);
     if (!state.bEvaluated && exercise) {
@@ -129,6 +130,7 @@ void PaintSystem(CCanvas& dc, CMusicDoc& answer, CMusicDoc* exercise, const CFra
     }
     if (showExercise) {
         CScoreDrawer ex(dc, *exercise);
+        ex.SetTextRight(sys.nLineRight);
         if (played == exercise) ex.SetPlayhead(state.nPlayTick, kPlayheadColor);
         ex.DrawScore(sys.nFirst, sys.nLast);
         *placed = DrawErrorMarks(dc, answer, answer.m_nLayoutSlot, state.marks, exercise);
