@@ -527,6 +527,8 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
     const bool ok = m_Doc.OnOpenDocument(QDir::toNativeSeparators(path).toStdString());
     QApplication::restoreOverrideCursor();
     m_pView->OnUpdate();
+    // A new exercise is seen from its start, not where the last one was scrolled to.
+    if (ok) m_pView->ScrollToStart();
     m_pView->setFocus();
     // The browser shows the exercise that is open, also when the student cancelled.
     ShowOpenInBrowser();

@@ -294,6 +294,12 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
     if (m_Painted) m_Painted();
 }
 
+void CTesmaraView::ScrollToStart() {
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
 void CTesmaraView::ScrollCaretIntoViewSoon() {
     m_bScrollPending = true;
     viewport()->update();

@@ -22,6 +22,8 @@ class CTesmaraView : public QAbstractScrollArea {
 
     // The document changed: new scroll sizes and a full repaint.
     void OnUpdate();
+    // Shows the page from its top-left corner.
+    void ScrollToStart();
     // Scrolls so that the caret lies well inside the window (once the next paint has placed it).
     void ScrollCaretIntoViewSoon();
     // The caret's point in window coordinates.

@@ -4,6 +4,7 @@
 // progress report like any exercise.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -95,6 +96,10 @@ TEST_F(PracticeWindowTest, TheBrowserFollowsTheOpenExercise) {
     };
     OpenFromBrowser(kStepwisePath);
     EXPECT_EQ(selected(), "01 C Major, Stepwise");
+    // Scrolled down in this one, the next exercise is still seen from its start.
+    QScrollBar* down = View().verticalScrollBar();
+    ASSERT_GT(down->maximum(), 0);
+    down->setValue(down->maximum());
     // A new practice exercise is the one shown, not the library's.
     Frame().Practice().m_AskSettings = [](CGenerateSettings& s) {
         s.kind = EExerciseKind::Melody;
@@ -107,6 +112,7 @@ TEST_F(PracticeWindowTest, TheBrowserFollowsTheOpenExercise) {
     const QString practice =
         QFileInfo(QString::fromStdString(Doc().GetPathName())).completeBaseName();
     EXPECT_EQ(selected(), practice);
+    EXPECT_EQ(View().verticalScrollBar()->value(), 0);
     QTest::keyClick(&View(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::processEvents();
     const QString next = QFileInfo(QString::fromStdString(Doc().GetPathName())).completeBaseName();
