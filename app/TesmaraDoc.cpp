@@ -260,7 +260,19 @@ bool CTesmaraDoc::ClickPlaceholder(CPoint point) {
     const int index = HitMeasure(*m_pExercise, point);
     if (index < 0 || index >= static_cast<int>(m_Placeholders.size())) return false;
     const int slot = std::clamp<int>(m_pExercise->m_nLayoutSlot, 0, CMeasure::kSlots - 1);
-    const CPoint origin = m_pExercise->GetMeasure(index)->m_nLoc[slot];
+    const CMeasure* measure = m_pExercise->GetMeasure(index);
+    const CPoint origin = measure->m_nLoc[slot];
+    // The placeholders stand where they were last drawn: the symbols' places of the layout
+    // in force now (the page's systems), not of the one made when the exercise was opened.
+    {
+        const CMeasure* twin =
+            index < m_pAnswer->GetMeasureCount() ? m_pAnswer->GetMeasure(index) : nullptr;
+        const std::vector<CHarmony*> symbols = measure->m_pHarmonyTrack->ElementsAs<CHarmony>();
+        std::vector<CHarmonyPlaceholder*> marks =
+            m_Placeholders[index]->ElementsAs<CHarmonyPlaceholder>();
+        for (size_t i = 0; i < marks.size() && i < symbols.size(); ++i)
+            marks[i]->m_Loc = PlaceholderLoc(*symbols[i], *measure, twin, slot);
+    }
     const CHarmonyPlaceholder* hit = nullptr;
     for (const auto* p : m_Placeholders[index]->ElementsAs<CHarmonyPlaceholder>())
         if (p->HitTest(point, origin)) {

@@ -2,6 +2,7 @@
 // continuous analysis, the harmony placeholders, and the student's key.
 #include "app/HarmonyPlaceholders.h"
 #include "notation/Harmony.h"
+#include "render/MarkDrawing.h"
 #include "tests/app/DocTestSupport.h"
 
 namespace {
@@ -27,12 +28,15 @@ class Analysis : public CDocTest {
             out.push_back(std::to_string(h->m_nAbsTime) + ":" + h->m_strSymbol);
         return out;
     }
-    // Clicks on the placeholder of an exercise symbol (measure and index from 0).
+    // Clicks on the placeholder of an exercise symbol (measure and index from 0), where
+    // the drawing puts it.
     void ClickPlaceholder(int measure, int index) {
-        const auto& track = *Doc().m_Placeholders.at(static_cast<size_t>(measure));
-        const auto* p = track.ElementsAs<CHarmonyPlaceholder>().at(static_cast<size_t>(index));
-        const CPoint origin = Exercise().GetMeasure(measure)->m_nLoc[0];
-        Click(CPoint{origin.x + p->m_Loc.x + 3, origin.y + p->m_Loc.y + 3});
+        LayOutScore(Answer());
+        LayOutScore(Exercise());
+        const CMeasure* m = Exercise().GetMeasure(measure);
+        const auto* h = m->m_pHarmonyTrack->ElementsAs<CHarmony>().at(static_cast<size_t>(index));
+        const CPoint at = PlaceholderLoc(*h, *m, Answer().GetMeasure(measure), 0);
+        Click(CPoint{m->m_nLoc[0].x + at.x + 3, m->m_nLoc[0].y + at.y + 3});
     }
 };
 
