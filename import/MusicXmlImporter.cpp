@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 #include <set>
 
+#include "import/DurationWords.h"
 #include "import/LineIndex.h"
 #include "import/MeasureLengths.h"
 #include "import/ModeInference.h"
@@ -569,7 +570,7 @@ void Builder::FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidCh
             own.type = meter.type == 1 ? 1 : 0;
         }
         Warn(xm.at, Label(m) + what + ": it gets its own meter " + MeterName(own) + " (" +
-                        std::to_string(ticks) + " ticks)");
+                        DurationWords(ticks) + ")");
         own.at = xm.at;
         meter = own;
         length = ticks * kUnitsPerTick;
@@ -701,14 +702,14 @@ void Builder::WriteItems() {
             int time = static_cast<int>(std::min<long long>(mk.time / kUnitsPerTick, ticks - 1));
             if (mk.kind == XmlMark::Symbol) {
                 if (time % 15) {
-                    Warn(mk.at, Label(m) + ": the analysis symbol '" + mk.text +
-                                    "' moves to tick " + std::to_string(time - time % 15) +
+                    Warn(mk.at, Label(m) + ": the analysis symbol '" + mk.text + "' moves to " +
+                                    PlaceWords(time - time % 15) +
                                     " (the symbols' grid is a 128th note)");
                     time -= time % 15;
                 }
                 if (!seen.insert({time, "symbol"}).second) {
-                    Warn(mk.at, Label(m) + ": a second analysis symbol at tick " +
-                                    std::to_string(time) + " ('" + mk.text + "') is left out");
+                    Warn(mk.at, Label(m) + ": a second analysis symbol at " + PlaceWords(time) +
+                                    " ('" + mk.text + "') is left out");
                     continue;
                 }
                 SourceSymbol sym;

@@ -99,7 +99,11 @@ SourcePos CMusicXmlReader::Where(const pugi::xml_node& node) const {
 }
 
 std::string CMusicXmlReader::Label(const XmlMeasure& m, int index) {
-    return "measure " + (m.number.empty() ? std::to_string(index + 1) : m.number);
+    // The measure as the program numbers it (the view prints these numbers); the score's
+    // own number when it differs (a pickup numbered 0, numbering that restarts).
+    const std::string own = std::to_string(index + 1);
+    if (m.number.empty() || m.number == own) return "measure " + own;
+    return "measure " + own + " (numbered " + m.number + " in the score)";
 }
 
 void CMusicXmlReader::Error(SourcePos at, const std::string& text) {
