@@ -10,8 +10,8 @@
 namespace {
 // The name of a value code (1 breve ... 9 128th) with its dots.
 std::string ValueWords(int value, int dots) {
-    static const char* const kNames[] = {"",     "breve", "whole", "half",  "quarter",
-                                         "eighth", "16th", "32nd",  "64th", "128th"};
+    static const char* const kNames[] = {"",       "breve", "whole", "half", "quarter",
+                                         "eighth", "16th",  "32nd",  "64th", "128th"};
     const std::string name = value >= 1 && value <= 9 ? kNames[value] : "note";
     const std::string dotted = dots == 1 ? "dotted " : dots == 2 ? "double-dotted " : "";
     const std::string words = dotted + name + (value == 1 ? "" : " note");
