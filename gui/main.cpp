@@ -7,6 +7,7 @@
 #include "gui/DictationApp.h"
 #include "gui/ProgramArguments.h"
 #include "platform/MusicFont.h"
+#include "platform/SessionBus.h"
 
 int main(int argc, char* argv[]) {
     // --help, --version and a wrong option are answered before Qt needs a display.
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
         std::fputs(answer.strErr.c_str(), stderr);
         return answer.nExitCode;
     }
+    AvoidSessionBusAutolaunch();
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
     QApplication application(argc, argv);
     QApplication::setApplicationName("Lorvane Dictation");

@@ -31,8 +31,7 @@ class Analysis : public CDocTest {
     // Clicks on the placeholder of an exercise symbol (measure and index from 0), where
     // the drawing puts it.
     void ClickPlaceholder(int measure, int index) {
-        LayOutScore(Answer());
-        LayOutScore(Exercise());
+        BuildLinePage();
         const CMeasure* m = Exercise().GetMeasure(measure);
         const auto* h = m->m_pHarmonyTrack->ElementsAs<CHarmony>().at(static_cast<size_t>(index));
         const CPoint at = PlaceholderLoc(*h, *m, Answer().GetMeasure(measure), 0);

@@ -114,9 +114,7 @@ TEST(RealScores, PickupMeasureTripletsAndDupletInMinor) {
         EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_Key.m_nKey, KeySignature::Flats(1));
         EXPECT_EQ(s.GetMeasure(0)->GetStaff(0)->m_Key.m_nMode, KeyMode::Minor);
         ASSERT_EQ(r.import.warnings.size(), 1u);
-        EXPECT_NE(
-            r.import.warnings[0].message.find("measure 1 (numbered 0 in the score) is a pickup"),
-            std::string::npos);
+        EXPECT_NE(r.import.warnings[0].message.find("measure 0 is a pickup"), std::string::npos);
     }
 }
 
