@@ -287,17 +287,17 @@ QString CDriveView::SelectedExercisePath() const {
 }
 
 void CDriveView::ShowOpenFile(const QString& path) {
+    // Down the folders to the file, reading those not read yet: a folder outside the
+    // library (practice exercises) is found by its full path, the library's by the path
+    // below its root.
     QTreeWidgetItem* open = nullptr;
     if (!path.isEmpty()) {
-        const QFileInfo wanted(path);
-        const QString canonical = wanted.canonicalFilePath();
-        ForEachItem(this, nullptr, [&](QTreeWidgetItem* item) {
-            if (open || ImageOf(item) != kExercise) return;
-            const QFileInfo here(QDir(m_Root).filePath(GetItemPath(item)));
-            if (canonical.isEmpty() ? here.absoluteFilePath() == wanted.absoluteFilePath()
-                                    : here.canonicalFilePath() == canonical)
-                open = item;
-        });
+        const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        open = FindItem(absolute);
+        const QString below = QDir(m_Root).relativeFilePath(absolute);
+        if (!open && !below.startsWith("..") && !QDir::isAbsolutePath(below))
+            open = FindItem(below);
+        if (open && ImageOf(open) != kExercise) open = nullptr;
     }
     if (!open) {
         clearSelection();

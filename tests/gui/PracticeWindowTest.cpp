@@ -127,3 +127,13 @@ TEST_F(PracticeWindowTest, TheBrowserFollowsTheOpenExercise) {
     EXPECT_EQ(QFileInfo(QString::fromStdString(Doc().GetPathName())).completeBaseName(), next);
     EXPECT_EQ(selected(), next);
 }
+
+TEST_F(PracticeWindowTest, AnExerciseOpenedFromTheCommandLineIsShownInItsUnreadFolder) {
+    Start(
+        Library("2 Melodic Dictation/1 Treble Clef.lvq/02 G Major, Leaps in the Tonic Triad.lvq"));
+    QApplication::processEvents();
+    const QList<QTreeWidgetItem*> items = Frame().Browser()->selectedItems();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.front()->text(0), "02 G Major, Leaps in the Tonic Triad");
+    EXPECT_TRUE(items.front()->parent()->isExpanded());
+}
