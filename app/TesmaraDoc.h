@@ -183,6 +183,16 @@ class CTesmaraDoc : public CScoreOwner {
     // Reads the scores of notation programs (null: only the program's own files open).
     CExerciseImporter* m_pImporter = nullptr;
 
+    // The places of the harmony placeholders, given to the answer while they are shown, so
+    // that continuous analysis stops at each of them.
+    void UpdateAnalysisPlaces();
+    // The place an analysis symbol written now goes, as a musician counts it: "Measure 3,
+    // beat 2" (a place between beats as "beat 2.5"); empty without a measure.
+    std::string AnalysisPlace() const;
+
+    // A value key enters a note (with Auto Entry) rather than only choosing the value.
+    bool ValueKeysEnter() const;
+
   private:
     // Whether a command is enabled and checked, before any reason is added.
     CCommandState CommandStateOf(int id);
@@ -217,6 +227,11 @@ class CTesmaraDoc : public CScoreOwner {
     void RememberEntry(const CEditAction& record);
     // The note the last entry put in the score, when it is still there.
     CNote* LastEntryNote() const;
+    // Right after an entry (the cursor still where the entry left it), the accidental, dot
+    // and tie commands act on the note just entered, also when the cursor went on to the
+    // next measure.
+    bool ActsOnLastEntry(int id) const;
+    void RunOnLastEntry(int actionId);
     void OnCursorCommand(int id);
     void OnUndoRedo(bool redo, bool multiple);
     void OnSaveState();
@@ -234,6 +249,8 @@ class CTesmaraDoc : public CScoreOwner {
     // once the cursor has gone on to the next measure; measure -1: none.
     struct CEntryPlace {
         int nMeasure = -1, nStaff = 0, nLayer = 0, nTime = 0, nPos = 0;
+        // Where the entry left the cursor: measure, staff, time and line.
+        int nCursorMeasure = -1, nCursorStaff = 0, nCursorTime = 0, nCursorPos = 0;
     } m_LastEntry;
     bool m_bModified = false;
     std::string m_strPathName;

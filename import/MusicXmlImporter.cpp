@@ -11,6 +11,7 @@
 #include <set>
 
 #include "evaluate/Evaluator.h"
+#include "import/DurationWords.h"
 #include "import/ImportWarnings.h"
 #include "import/LineIndex.h"
 #include "import/MeasureLengths.h"
@@ -667,7 +668,7 @@ void Builder::FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidCh
             own.type = meter.type == 1 ? 1 : 0;
         }
         Warn(xm.at, Label(m) + what + ": it gets its own meter " + MeterName(own) + " (" +
-                        std::to_string(ticks) + " ticks)");
+                        DurationWords(ticks) + ")");
         own.at = xm.at;
         meter = own;
         length = ticks * kUnitsPerTick;
@@ -823,8 +824,8 @@ void Builder::WriteItems() {
                     continue;
                 }
                 if (!seen.insert({time, "symbol"}).second) {
-                    Warn(mk.at, Label(m) + ": a second analysis symbol at tick " +
-                                    std::to_string(time) + " ('" + mk.text + "') is left out");
+                    Warn(mk.at, Label(m) + ": a second analysis symbol at " + PlaceWords(time) +
+                                    " ('" + mk.text + "') is left out");
                     continue;
                 }
                 SourceSymbol sym;

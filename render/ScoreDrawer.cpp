@@ -616,6 +616,32 @@ void CScoreDrawer::DrawTuplets(const CNoteGroup& g) {
     m_dc.SelectFont(oldFont);
 }
 
+namespace {
+// The words of a text in lines no wider than a width (a word wider than that has a line of
+// its own).
+std::vector<std::string> WrapWords(CTextMeasure& measure, const std::string& text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t space = text.find(' ', at);
+        const std::string word =
+            text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        if (word.empty()) continue;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && measure.GetTextExtent(longer).cx > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+}  // namespace
+
 void CScoreDrawer::DrawMarks(const CMeasure& m) {
     const int dpi = m_dc.LogPixelsY();
     m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kTempo]);
@@ -634,9 +660,23 @@ void CScoreDrawer::DrawMarks(const CMeasure& m) {
         const CRect area{layout::ClampCoord(tb->m_Rect.left), layout::ClampCoord(tb->m_Rect.top),
                          layout::ClampCoord(tb->m_Rect.right),
                          layout::ClampCoord(tb->m_Rect.bottom)};
-        const CRect rc = TextBlockBox(m_dc, *tb, m);
+        CRect rc = TextBlockBox(m_dc, *tb, m);
         const int x = tb->m_bAutoSize ? rc.left : rc.left - area.left;
         const int y = tb->m_bAutoSize ? rc.top : rc.top - area.top;
+        // A line longer than the system's room wraps at its words within that room.
+        std::vector<std::string> lines;
+        if (tb->m_bAutoSize && m_nTextRight > 0) {
+            const int room = m_nTextRight - m.m_nLoc[m_nSlot].x - rc.left - 4;
+            if (rc.right - rc.left > room && room > 40) {
+                lines = WrapWords(m_dc, tb->m_Text, room);
+                const int lineHeight = std::max(1, m_dc.GetTextExtent("Ag").cy);
+                int widest = 0;
+                for (const std::string& line : lines)
+                    widest = std::max(widest, m_dc.GetTextExtent(line).cx);
+                rc.right = rc.left + widest;
+                rc.bottom = rc.top + lineHeight * static_cast<int>(lines.size());
+            }
+        }
         if (tb->m_nEncl != TextBox::None) {
             CRect box{rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2};
             const CPen oldPen = m_dc.SelectPen(CPen{EPenStyle::Solid, 1, textColor});
@@ -655,7 +695,11 @@ void CScoreDrawer::DrawMarks(const CMeasure& m) {
             m_dc.SelectPen(oldPen);
             m_dc.SelectBrush(oldBrush);
         }
-        if (tb->m_bAutoSize)
+        if (!lines.empty()) {
+            const int lineHeight = std::max(1, m_dc.GetTextExtent("Ag").cy);
+            for (size_t i = 0; i < lines.size(); ++i)
+                m_dc.TextOut(x, y + lineHeight * static_cast<int>(i), lines[i]);
+        } else if (tb->m_bAutoSize)
             m_dc.TextOut(x, y, tb->m_Text);
         else
             m_dc.DrawTextWrapped(

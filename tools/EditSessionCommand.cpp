@@ -194,8 +194,14 @@ class CPrintingHost : public CDocumentHost {
     void CloseSummary() override { m_bSummaryOpen = false; }
     bool IsSummaryOpen() const override { return m_bSummaryOpen; }
     void SetStatusText(const std::string& text) override {
+        if (m_pCapture) {
+            *m_pCapture = OneLine(text);
+            return;
+        }
         std::printf("status bar: %s\n", OneLine(text).c_str());
     }
+    // While set, the status bar's text is kept there instead of printed.
+    std::string* m_pCapture = nullptr;
     void ShowImportWarnings(const std::string&, const std::vector<std::string>& warnings) override {
         for (const std::string& w : warnings) std::printf("warning: %s\n", OneLine(w).c_str());
     }
@@ -508,9 +514,20 @@ int RunEdit(const CommandArgs& args) {
         const std::string& v = line.strVerb;
         if (v == "id") {
             const int id = static_cast<int>(line.numbers[0]);
-            if (!doc.GetCommandState(id).bEnabled)
-                std::printf("disabled %d\n", id);
-            else
+            if (const CCommandState s = doc.GetCommandState(id); !s.bEnabled) {
+                // The reason the window's status bar would give: the command's own, or the
+                // one the document says when the command is tried.
+                std::string why = OneLine(s.strWhyDisabled);
+                if (why.empty()) {
+                    host.m_pCapture = &why;
+                    doc.OnCommand(id);
+                    host.m_pCapture = nullptr;
+                }
+                if (why.empty())
+                    std::printf("disabled %d\n", id);
+                else
+                    std::printf("disabled %d: %s\n", id, why.c_str());
+            } else
                 doc.OnCommand(id);
             playback.Finish();
         } else if (v == "click" || v == "shift-click") {

@@ -4,6 +4,7 @@
 // progress report like any exercise.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -93,4 +94,54 @@ TEST_F(PracticeWindowTest, ACancelledDialogMakesNothing) {
     EXPECT_FALSE(QDir(QDir(UserFolder()).filePath("Practice")).exists());
     EXPECT_EQ(Item({"Practice"}), nullptr);
     EXPECT_FALSE(MenuEnabled(ID_NEXT_PRACTICE));
+}
+
+TEST_F(PracticeWindowTest, TheBrowserFollowsTheOpenExercise) {
+    Start();
+    auto selected = [this]() -> QString {
+        const QList<QTreeWidgetItem*> items = Frame().Browser()->selectedItems();
+        return items.isEmpty() ? QString() : items.front()->text(0);
+    };
+    OpenFromBrowser(kStepwisePath);
+    EXPECT_EQ(selected(), "01 C Major, Stepwise");
+    // Scrolled down in this one, the next exercise is still seen from its start.
+    QScrollBar* down = View().verticalScrollBar();
+    ASSERT_GT(down->maximum(), 0);
+    down->setValue(down->maximum());
+    // A new practice exercise is the one shown, not the library's.
+    Frame().Practice().m_AskSettings = [](CGenerateSettings& s) {
+        s.kind = EExerciseKind::Melody;
+        s.level = 1;
+        s.seed = 5;
+        return true;
+    };
+    Frame().RunCommand(ID_NEW_PRACTICE);
+    QApplication::processEvents();
+    const QString practice =
+        QFileInfo(QString::fromStdString(Doc().GetPathName())).completeBaseName();
+    EXPECT_EQ(selected(), practice);
+    EXPECT_EQ(View().verticalScrollBar()->value(), 0);
+    QTest::keyClick(&View(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    const QString next = QFileInfo(QString::fromStdString(Doc().GetPathName())).completeBaseName();
+    EXPECT_NE(next, practice);
+    EXPECT_EQ(selected(), next);
+    // Cancel at the question before leaving a written answer keeps the open one shown.
+    QTest::keyClick(&View(), Qt::Key_C);
+    ASSERT_TRUE(Doc().IsModified());
+    m_Prompts.m_DefaultYesNoCancel = EPromptAnswer::Cancel;
+    OpenFromBrowser(
+        {"2 Melodic Dictation", "1 Treble Clef", "02 G Major, Leaps in the Tonic Triad"});
+    EXPECT_EQ(QFileInfo(QString::fromStdString(Doc().GetPathName())).completeBaseName(), next);
+    EXPECT_EQ(selected(), next);
+}
+
+TEST_F(PracticeWindowTest, AnExerciseOpenedFromTheCommandLineIsShownInItsUnreadFolder) {
+    Start(
+        Library("2 Melodic Dictation/1 Treble Clef.lvq/02 G Major, Leaps in the Tonic Triad.lvq"));
+    QApplication::processEvents();
+    const QList<QTreeWidgetItem*> items = Frame().Browser()->selectedItems();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.front()->text(0), "02 G Major, Leaps in the Tonic Triad");
+    EXPECT_TRUE(items.front()->parent()->isExpanded());
 }

@@ -151,11 +151,28 @@ TEST_F(EditTool, EvaluateRecordsTheResultInTheReport) {
               "%: 100.00\n"
               "5 of 5 notes you had to write are right\n"
               "9000 disabled unchecked &Evaluate...\tCtrl+F\n"
-              "disabled 6003\n"
+              "disabled 6003: This answer has been evaluated and cannot be changed any more. "
+              "Open the exercise again to answer it anew.\n"
               "32778 enabled unchecked Play &Your Document\n");
     const ToolRun dump = RunTool("dump " + Quote(report));
     ASSERT_EQ(dump.status, 0) << dump.out;
     EXPECT_NE(dump.out.find(m_Exercise), std::string::npos) << dump.out;
+}
+
+TEST_F(EditTool, ARefusedCommandSaysWhyAndLeavesTheCursorsLine) {
+    const ToolRun r = Edit(
+        "5000\n"  // nothing to delete yet
+        "6003\n"  // a quarter C at the start of the measure
+        "5001\n5001\n"
+        "8000\nstatus\n"  // the line goes up to D
+        "5001\n"          // a third sharp is refused: the line stays on D
+        "status\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "disabled 5000: No note to delete: the cursor is on no note of layer 1 (Left and "
+              "Right go from note to note).\n"
+              "Note: D\tTime: 0\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n"
+              "Note: D\tTime: 0\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n");
 }
 
 TEST_F(EditTool, QuestionsAndDialogsTakeTheScriptsAnswers) {
