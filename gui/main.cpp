@@ -6,6 +6,7 @@
 
 #include "gui/DictationApp.h"
 #include "gui/ProgramArguments.h"
+#include "platform/InterfaceFont.h"
 #include "platform/MusicFont.h"
 
 int main(int argc, char* argv[]) {
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Lorvane Dictation");
     QApplication::setOrganizationName("Lorvane Suite");
     QApplication::setDesktopFileName("lorvane-dictation");
+    UseInterfaceFont();
     CMusicFont::Load();
     int rc = 0;
     {
