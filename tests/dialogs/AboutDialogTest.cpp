@@ -28,8 +28,9 @@ TEST(AboutBox, NamesTheVersionAndTheLicenceTheSourceIsUnder) {
     EXPECT_TRUE(texts.contains(QString("Version ") + LORVANE_VERSION))
         << texts.join('|').toStdString();
     const QString licence = about.findChild<QLabel*>("licence")->text();
-    EXPECT_TRUE(licence.contains("GNU General Public License, version 3 or (at your option) any "
-                                 "later version"))
+    EXPECT_TRUE(
+        licence.contains("GNU General Public License, version 3 or (at your option) any "
+                         "later version"))
         << licence.toStdString();
     EXPECT_TRUE(licence.contains("SIL Open Font License 1.1")) << licence.toStdString();
 
