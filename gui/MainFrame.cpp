@@ -88,7 +88,8 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
     m_pNoticeText->setWordWrap(true);
     m_pNoticeText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* dismiss = new QToolButton;
-    dismiss->setText(QString(QChar(0x2715)));
+    // The multiplication sign: a cross every Latin face has (the interface's included).
+    dismiss->setText(QString(QChar(0x00D7)));
     dismiss->setAutoRaise(true);
     dismiss->setFocusPolicy(Qt::NoFocus);
     dismiss->setToolTip("Close");

@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 
 QStringList InterfaceFaces() {
-    return {"Liberation Sans", "DejaVu Sans", "Noto Sans", "Nimbus Sans", "FreeSans"};
+    return {"DejaVu Sans", "Liberation Sans", "Noto Sans", "Nimbus Sans", "FreeSans"};
 }
 
 QString ChooseInterfaceFamily(const QStringList& installed, const QString& systemDefault,

@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <functional>
 
-// The faces asked for, in order: Liberation Sans (fonts-liberation2, which the package
-// depends on, and the face of the score's text), then other common proportional faces.
+// The faces asked for, in order: DejaVu Sans (fonts-dejavu-core, Debian's default face,
+// which the package depends on: it also has the music signs and arrows the texts use), then
+// Liberation Sans (fonts-liberation2, the face of the score's text, which the package depends
+// on too), then other common proportional faces.
 QStringList InterfaceFaces();
 
 // The interface's family among the installed ones: the first of InterfaceFaces() installed

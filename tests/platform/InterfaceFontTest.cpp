@@ -4,6 +4,7 @@
 // where fontconfig's "sans-serif" is Liberation Mono).
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 
@@ -26,14 +27,14 @@ TEST(InterfaceFont, ChoosesTheFirstNamedProportionalFaceElseTheDefaultElseAnyPro
          "Liberation Mono",
          "Liberation Sans"},
         {"the package's face before the desktop's default",
-         {"Cantarell", "DejaVu Sans", "Liberation Sans"},
+         {"Cantarell", "Liberation Sans", "DejaVu Sans"},
          "Cantarell",
-         "Liberation Sans"},
+         "DejaVu Sans"},
         {"names match whatever their case", {"liberation sans"}, "", "Liberation Sans"},
         {"the next named face when the first is missing",
-         {"DejaVu Sans Mono", "DejaVu Sans"},
+         {"DejaVu Sans Mono", "Liberation Sans"},
          "DejaVu Sans Mono",
-         "DejaVu Sans"},
+         "Liberation Sans"},
         {"no named face: the proportional default",
          {"Cantarell", "Noto Mono"},
          "Cantarell",
@@ -45,7 +46,8 @@ TEST(InterfaceFont, ChoosesTheFirstNamedProportionalFaceElseTheDefaultElseAnyPro
         {"nothing proportional at all: none", {"Noto Mono", "Liberation Mono"}, "Noto Mono", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChooseInterfaceFamily(c.installed, c.systemDefault, proportional), c.expected)
+        EXPECT_EQ(ChooseInterfaceFamily(c.installed, c.systemDefault, proportional).toStdString(),
+                  c.expected.toStdString())
             << c.what;
 }
 
@@ -64,8 +66,14 @@ TEST(InterfaceFont, TheApplicationFontIsAProportionalFaceAtTheDefaultSize) {
     EXPECT_EQ(info.family(), family);
     EXPECT_FALSE(info.fixedPitch()) << family.toStdString();
     EXPECT_EQ(QGuiApplication::font().pointSizeF(), size);
-    // The package depends on the Liberation fonts, and setup.sh installs them.
-    EXPECT_EQ(family, "Liberation Sans");
+    // The first named face installed: the package depends on DejaVu Sans and Liberation Sans,
+    // and setup.sh installs them (with only the Liberation fonts, Liberation Sans).
+    const QStringList installed = QFontDatabase::families();
+    QString expected;
+    for (const QString& face : InterfaceFaces())
+        if (expected.isEmpty() && installed.contains(face)) expected = face;
+    EXPECT_EQ(family, expected);
+    EXPECT_TRUE(family == "DejaVu Sans" || family == "Liberation Sans") << family.toStdString();
 }
 
 }  // namespace
