@@ -25,6 +25,14 @@ bool ReadStateToGrade(const std::string& path, std::string& namedExercise, CMusi
     return true;
 }
 
+bool StateFitsExercise(const CMusicDoc& exercise, const CMusicDoc& answer,
+                       const std::string& statePath, CUnreadable& why) {
+    std::string misfit;
+    if (AnswerFitsExercise(exercise, answer, &misfit)) return true;
+    why = CUnreadable{statePath, kStateDoesNotFit, misfit};
+    return false;
+}
+
 void EvaluateAnswer(CMusicDoc& exercise, CMusicDoc& answer, CEvaluator& evaluator) {
     evaluator.Evaluate(&exercise, &answer);
 }
@@ -34,6 +42,7 @@ bool GradeStateFile(const std::string& exercisePath, const std::string& statePat
     if (!ReadExerciseToGrade(exercisePath, nullptr, graded.exercise, graded.evaluator, why) ||
         !ReadStateToGrade(statePath, graded.namedExercise, graded.answer, why))
         return false;
+    if (!StateFitsExercise(graded.exercise, graded.answer, statePath, why)) return false;
     EvaluateAnswer(graded.exercise, graded.answer, graded.evaluator);
     return true;
 }

@@ -31,6 +31,11 @@ bool ReadExerciseToGrade(const std::string& path, const std::vector<uint8_t>* by
 bool ReadStateToGrade(const std::string& path, std::string& namedExercise, CMusicDoc& answer,
                       CUnreadable& why);
 
+// True when a state's answer has its exercise's measures; otherwise false, with `why` naming
+// the state and the message kStateDoesNotFit. Nothing may be graded or recorded then.
+bool StateFitsExercise(const CMusicDoc& exercise, const CMusicDoc& answer,
+                       const std::string& statePath, CUnreadable& why);
+
 // Evaluates a laid-out answer against its laid-out exercise with the options the evaluator
 // holds; the score, the error counts and marks are left in the evaluator.
 void EvaluateAnswer(CMusicDoc& exercise, CMusicDoc& answer, CEvaluator& evaluator);
@@ -45,6 +50,6 @@ struct CGradedState {
 
 // The whole sequence for an exercise file and a state file: the exercise read first, then the
 // state, both laid out, then the answer evaluated. False, with the file that failed and why,
-// when either cannot be read.
+// when either cannot be read or the state does not fit the exercise.
 bool GradeStateFile(const std::string& exercisePath, const std::string& statePath,
                     CGradedState& graded, CUnreadable& why);

@@ -243,6 +243,10 @@ GradedAnswer CClassGrader::Grade(const std::string& statePath, const std::string
             a.exercisePath + ": " + why.error + (why.detail.empty() ? "" : " (" + why.detail + ")");
         return a;
     }
+    if (!StateFitsExercise(exercise, answer, statePath, why)) {
+        a.message = why.error + (why.detail.empty() ? "" : " (" + why.detail + ")");
+        return a;
+    }
     EvaluateAnswer(exercise, answer, ev);
     a.graded = true;
     a.percent = ev.m_dScore;

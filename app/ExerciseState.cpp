@@ -173,7 +173,8 @@ bool CTesmaraDoc::LoadState(const std::string& path) {
     }
     // A state without an exercise path (an empty file) has nothing to restore into. The
     // warnings of an imported exercise were shown when it was first opened.
-    if (exercisePath.empty() || !OpenExercise(exercisePath, false)) return false;
+    if (exercisePath.empty() || !OpenExercise(exercisePath, false, answer.get(), path))
+        return false;
     answer->m_bAutoAddMeasure = 0;
     m_pAnswer = std::move(answer);
     m_pAnswer->m_Cursor.SetCursor(0, 0, 0);

@@ -5,6 +5,7 @@
 
 #include "app/ExerciseLibrary.h"
 #include "app/SettingsStore.h"
+#include "notation/Prompts.h"
 #include "progress/ProgressReport.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +46,29 @@ void CTesmaraApp::UpdateStateFilesExist() {
         if (ClassifyLibraryEntry(it->path().filename().string(), false) == ELibraryEntry::kState) {
             m_bStateFilesExist = true;
             return;
+        }
+    }
+}
+
+bool CTesmaraApp::SaveReportBeforeExit() {
+    CProgressReport* report = m_pProgressReport.get();
+    if (!report) return true;
+    for (;;) {
+        if (report->Save(false)) return true;
+        const std::string text = report->LastSaveMessage();
+        if (!report->HasUnsavedChanges()) {
+            // Kept beside the report, or nothing of this run was at stake.
+            if (!text.empty()) Prompts().Message(text, EPromptIcon::Warning);
+            return true;
+        }
+        switch (Prompts().YesNoCancel(text + "\n" + kReportRetryAtExit, EPromptIcon::Error)) {
+            case EPromptAnswer::Yes:
+                continue;
+            case EPromptAnswer::No:
+                report->DropUnsavedChanges();
+                return true;
+            default:
+                return false;
         }
     }
 }

@@ -25,6 +25,11 @@ class CTesmaraApp {
 
     // Sets m_bStateFilesExist to whether the user's folder holds a saved exercise state.
     void UpdateStateFilesExist();
+    // Saves the progress report before the program ends, while it can still go on: changes
+    // that could be neither saved nor kept beside the report are not dropped without the
+    // student's word (he may try again, close without them or go back). False when he chose
+    // to go back to the program.
+    bool SaveReportBeforeExit();
     // The folder the student's states and report live in (worked out again on every call).
     std::string UserFolder() const;
     // Reads the twenty "Colors", the two "Tonic" keys, "Entry"/"PlayNotes" and the "View"

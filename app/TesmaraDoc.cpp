@@ -11,6 +11,7 @@
 #include "app/TesmaraApp.h"
 #include "edit/EditCommand.h"
 #include "evaluate/ExerciseFile.h"
+#include "evaluate/ReducedOptions.h"
 #include "evaluate/SummaryValues.h"
 #include "import/ExerciseImporter.h"
 #include "midi/EntrySound.h"
@@ -20,7 +21,8 @@
 #include "notation/Measure.h"
 #include "notation/Staff.h"
 #include "progress/ProgressReport.h"
-#include "render/DrawnExtent.h"
+#include "render/ExercisePlacement.h"
+#include "render/FixedTextMeasure.h"
 #include "render/HitTest.h"
 #include "render/MarkDrawing.h"
 #include "render/ScoreLayout.h"
@@ -95,7 +97,8 @@ bool CTesmaraDoc::OnOpenDocument(const std::string& path) {
     return true;
 }
 
-bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
+bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings,
+                               const CMusicDoc* stateAnswer, const std::string& statePath) {
     // Read into new scores first, so a file that cannot be read leaves the open exercise as it was.
     auto exercise = std::make_unique<CMusicDoc>(this, m_pPlayer);
     CEvaluator options;
@@ -118,6 +121,14 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
             EPromptIcon::Error);
         return false;
     }
+    // A saved answer that does not have this exercise's measures would be graded against
+    // measures that are not there: it is refused before anything open is replaced.
+    std::string misfit;
+    if (stateAnswer && !AnswerFitsExercise(*exercise, *stateAnswer, &misfit)) {
+        Prompts().Message(UnreadableFileText(kStateDoesNotFit, statePath, misfit),
+                          EPromptIcon::Error);
+        return false;
+    }
     std::unique_ptr<CMusicDoc> answer = exercise->MakeAnswerScore(this);
     if (!answer) return false;
 
@@ -127,9 +138,7 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
     m_Placeholders.clear();
     m_pExercise = std::move(exercise);
     m_pAnswer = std::move(answer);
-    m_Evaluator.SetDefaultOptions();
-    for (int i = 0; i < CEvaluator::kOptionCount; ++i)
-        *m_Evaluator.OptionSlot(i) = *options.OptionSlot(i);
+    m_Evaluator.TakeOptionsOf(options);
     LayOutForGrading(*m_pAnswer);
     m_pExercise->m_Cursor.SetCursor(0, 0, 0);
     m_pAnswer->m_Cursor.SetCursor(0, 0, 0);
@@ -192,11 +201,16 @@ void CTesmaraDoc::OnEvaluate() {
     m_pAnswer->Stop();
     EvaluateAnswer(*m_pExercise, *m_pAnswer, m_Evaluator);
     m_bEvaluated = 1;
+    // The evaluated page is whole before anything else shows: the summary and the report's
+    // questions open over the exercise already beneath the answer with its marks.
+    CFixedTextMeasure metrics;
+    PlaceExerciseBelowAnswer(metrics, *m_pExercise, *m_pAnswer);
+    Host().UpdateAllViews();
     Host().ShowSummary(CSummaryValues(m_Evaluator));
     Host().ShowUserPlayback(true);
     CProgressReport* report = m_pApp ? m_pApp->m_pProgressReport.get() : nullptr;
-    if (report) report->AddResult(m_strPathName, m_Evaluator.m_dScore, m_Evaluator.m_OptionsText);
-    PlaceExerciseBelowAnswer(*m_pExercise, *m_pAnswer);
+    if (report)
+        report->AddResult(m_strPathName, m_Evaluator.m_dScore, RecordOptionsText(m_Evaluator));
     DiscardStateFile();
     Host().UpdateAllViews();
     if (report) report->Save();

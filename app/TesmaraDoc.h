@@ -186,7 +186,10 @@ class CTesmaraDoc : public CScoreOwner {
     // The reason a disabled command does nothing, or "".
     std::string WhyDisabled(int id);
 
-    bool OpenExercise(const std::string& path, bool showWarnings = true);
+    // With `stateAnswer`, the answer of the state file at `statePath` that will replace the
+    // fresh one: an answer that does not fit the exercise is refused before anything changes.
+    bool OpenExercise(const std::string& path, bool showWarnings = true,
+                      const CMusicDoc* stateAnswer = nullptr, const std::string& statePath = {});
     // Writes the answer to a state file, replacing the answer's earlier state file.
     bool WriteStateFile(const std::string& path);
     // Saves the unfinished answer as a state before it is left, and says so.

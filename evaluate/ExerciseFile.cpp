@@ -4,6 +4,7 @@
 #include "evaluate/Evaluator.h"
 #include "notation/Archive.h"
 #include "notation/FileIO.h"
+#include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 
 bool ReadExerciseBytes(const std::vector<uint8_t>& bytes, CMusicDoc& score, CEvaluator& options,
@@ -32,7 +33,7 @@ bool ReadExerciseBytes(const std::vector<uint8_t>& bytes, CMusicDoc& score, CEva
         if (detail) detail->clear();
         return false;
     }
-    for (int i = 0; i < CEvaluator::kOptionCount; ++i) *options.OptionSlot(i) = values[i];
+    options.SetExerciseOptions(values);
     return true;
 }
 
@@ -83,6 +84,31 @@ std::vector<uint8_t> WriteStateBytes(const std::string& exercisePath, const CMus
     ar.WriteString(exercisePath);
     answer.WriteScoreSection(ar);
     return out;
+}
+
+bool AnswerFitsExercise(const CMusicDoc& exercise, const CMusicDoc& answer, std::string* why) {
+    auto differs = [why](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    const int count = exercise.GetMeasureCount();
+    if (answer.GetMeasureCount() != count)
+        return differs("the answer has " + std::to_string(answer.GetMeasureCount()) +
+                       " measures, the exercise " + std::to_string(count));
+    for (int i = 0; i < count; ++i) {
+        const CMeasure* e = exercise.GetMeasure(i);
+        const CMeasure* a = answer.GetMeasure(i);
+        if (a->GetSize() != e->GetSize())
+            return differs("measure " + std::to_string(i + 1) + " has " +
+                           std::to_string(a->GetSize()) + " staffs in the answer, " +
+                           std::to_string(e->GetSize()) + " in the exercise");
+        if (a->Length() != e->Length())
+            return differs("measure " + std::to_string(i + 1) + " is " +
+                           std::to_string(a->Length()) + " ticks long in the answer, " +
+                           std::to_string(e->Length()) + " in the exercise");
+    }
+    if (why) why->clear();
+    return true;
 }
 
 std::string UnreadableFileText(const std::string& message, const std::string& path,

@@ -22,6 +22,16 @@ bool ReadExerciseFile(const std::string& path, CMusicDoc& score, CEvaluator& opt
 // The bytes of an exercise file.
 std::vector<uint8_t> WriteExerciseBytes(const CMusicDoc& score, const CEvaluator& options);
 
+// The message for a state whose answer does not have its exercise's measures: grading it would
+// compare the exercise with measures that are not there.
+inline constexpr const char* kStateDoesNotFit = "This exercise state does not fit its exercise.";
+
+// True when the answer has the exercise's measures: as many, each with the exercise measure's
+// staffs and length. An answer is made from its exercise this way and editing keeps it so;
+// one that differs was saved for another exercise, or is damaged. `why` says where it differs.
+bool AnswerFitsExercise(const CMusicDoc& exercise, const CMusicDoc& answer,
+                        std::string* why = nullptr);
+
 // Reads a state file from bytes: the exercise path and the student's score.
 bool ReadStateBytes(const std::vector<uint8_t>& bytes, std::string& exercisePath, CMusicDoc& answer,
                     std::string* error, std::string* detail = nullptr);

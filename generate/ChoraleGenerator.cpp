@@ -154,6 +154,7 @@ std::string SourceText(const CGenerateSettings& settings, const ChoraleLevel& le
         s += "option check-keys yes\n";
         s += "option pivots yes\n";
     }
+    s += "option editable no\n";
     s += "voices all\n";
     s += "measure 1 tempo " + std::to_string(level.tempo) + "\n";
     // A slower last measure closes the chorale as a fermata would.

@@ -1,8 +1,6 @@
 // Actions of the command table.
 #include "gui/CommandActions.h"
 
-#include <QRegularExpression>
-
 #include "app/CommandTable.h"
 #include "gui/Accelerators.h"
 
@@ -14,7 +12,11 @@ constexpr const char* kContextProperty = "lorvaneContext";
 QStringList SplitPrompt(int id) {
     const CCommandInfo* info = FindCommand(id);
     QString prompt = info ? QString::fromUtf8(info->pszPrompt) : QString();
-    const int cut = prompt.indexOf(QRegularExpression("[\n\t]"));
+    // The first line feed or tab, found by hand: compiling a regular expression for each of
+    // the hundreds of actions made at start-up cost a few per cent of it.
+    int cut = -1;
+    for (int i = 0; i < prompt.size() && cut < 0; ++i)
+        if (prompt[i] == '\n' || prompt[i] == '\t') cut = i;
     if (cut < 0) return {prompt, prompt};
     return {prompt.left(cut), prompt.mid(cut + 1)};
 }

@@ -3,11 +3,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/TesmaraApp.h"
@@ -27,8 +30,12 @@
 #include "platform/RtMidiSystem.h"
 #include "platform/TimerThread.h"
 #include "progress/ProgressReport.h"
+#include "progress/ReportLock.h"
 
 namespace {
+// When the first paint has not come by then, the start is finished all the same.
+constexpr int kLateStartMs = 400;
+
 // The keys held on the MIDI keyboard, as note entry reads them.
 class CPlayerHeldKeys : public CHeldKeys {
   public:
@@ -40,6 +47,32 @@ class CPlayerHeldKeys : public CHeldKeys {
     CGlobalPlayer& m_Player;
 };
 
+// Until the start is finished, the first key, click, wheel turn or drop anywhere in the
+// program finishes it before the event is handled: no command runs without the report.
+class CFirstInputFilter : public QObject {
+  public:
+    explicit CFirstInputFilter(std::function<void()> finish) : m_Finish(std::move(finish)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::DragEnter:
+            case QEvent::Drop:
+                if (m_Finish) std::exchange(m_Finish, nullptr)();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> m_Finish;
+};
+
 std::unique_ptr<CMidiSystem> PlatformMidi() {
     return std::make_unique<CRtMidiSystem>();
 }
@@ -47,6 +80,7 @@ std::unique_ptr<CMidiSystem> PlatformMidi() {
 
 CStartOptions ParseCommandLine(const QStringList& arguments) {
     CStartOptions o;
+    o.bDeferStart = true;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         // Started by another program (a shell's embedding or automation switch): no splash.
@@ -137,14 +171,67 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     m_pFrame->activateWindow();
     if (m_Options.bSplash) CSplashWnd::ShowSplash(m_pFrame.get());
 
-    // The user's progress report, then the saved states and the output port.
-    m_pApp->m_pProgressReport = std::make_unique<CProgressReport>(m_pApp->m_strDataFolder);
-    m_pApp->UpdateStateFilesExist();
     m_pFrame->RestoreBrowser(*m_pSettings);
-    m_pFrame->RefreshGrades();
     m_pPlayer->m_nOutputPort = CTesmaraApp::ReadOutputPort(*m_pSettings);
     if (m_pPrompts) m_Notices << m_pPrompts->EndCollecting();
-    // The keyboard is listened to from the start, so held keys enter chords at once.
+
+    // The file of the command line: a file that cannot be read is reported, and the
+    // window stays with an empty exercise.
+    if (!m_Options.strFile.isEmpty()) {
+        const QString path = QFileInfo(m_Options.strFile).absoluteFilePath();
+        QTimer::singleShot(0, m_pFrame.get(), [this, path] { m_pFrame->OpenDocumentFile(path); });
+    }
+    m_pFrame->ShowNotices(m_Notices);
+    m_pFrame->UpdateCommandUI();
+    m_pFrame->View()->m_Painted = [this] { OnViewPainted(); };
+    if (m_Options.bDeferStart) {
+        m_pFirstInput = std::make_unique<CFirstInputFilter>([this] { FinishStart(); });
+        qApp->installEventFilter(m_pFirstInput.get());
+        // A window that is never painted (minimised at start) still finishes its start.
+        QTimer::singleShot(kLateStartMs, m_pFrame.get(), [this] { FinishStart(); });
+    } else {
+        FinishStart();
+    }
+}
+
+void CDictationApp::OnViewPainted() {
+    if (!m_bStarted && !m_bFinishQueued) {
+        // After this paint has reached the screen, not within it.
+        m_bFinishQueued = true;
+        QTimer::singleShot(0, m_pFrame.get(), [this] { FinishStart(); });
+    }
+    if (m_Options.bQuitAfterFirstPaint && m_pDoc->m_pAnswer->GetMeasureCount() > 0) {
+        m_Options.bQuitAfterFirstPaint = false;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::printf("first-paint-monotonic-ns: %lld\n",
+                    static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    }
+    if (m_bStarted && !m_Options.bQuitAfterFirstPaint) m_pFrame->View()->m_Painted = nullptr;
+}
+
+void CDictationApp::FinishStart() {
+    if (m_bStarted) return;
+    m_bStarted = true;
+    if (m_pFirstInput) {
+        qApp->removeEventFilter(m_pFirstInput.get());
+        // Deleted later: this may run inside the filter's own call.
+        QObject* filter = m_pFirstInput.release();
+        QTimer::singleShot(0, qApp, [filter] { delete filter; });
+    }
+    // The user's progress report and the grades it gives the browser, then the saved states.
+    if (m_pPrompts) m_pPrompts->BeginCollecting();
+    m_pApp->m_pProgressReport = std::make_unique<CProgressReport>(m_pApp->m_strDataFolder);
+    // The window does not stop for another writer of the report: what it cannot write at once
+    // is kept beside the report and taken in later. Records kept by an earlier run go in now.
+    m_pApp->m_pProgressReport->SetLockWait(CReportLock::kWindowWait);
+    m_pApp->m_pProgressReport->MergeKept();
+    m_pApp->UpdateStateFilesExist();
+    m_pFrame->RefreshGrades();
+    if (m_pPrompts) m_Notices << m_pPrompts->EndCollecting();
+    // The keyboard is listened to from here on, so held keys enter chords.
     if (m_pPrompts) m_pPrompts->BeginCollecting();
     m_pPlayer->ResumeInput();
     if (m_pPrompts)
@@ -153,30 +240,11 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
             m_Notices << "No MIDI input: a MIDI keyboard cannot be listened to (" + why +
                              "). Notes can still be entered with the mouse and the keys.";
         }
-
-    // The file of the command line: a file that cannot be read is reported, and the
-    // window stays with an empty exercise.
-    if (!m_Options.strFile.isEmpty()) {
-        const QString path = QFileInfo(m_Options.strFile).absoluteFilePath();
-        QTimer::singleShot(0, m_pFrame.get(), [this, path] { m_pFrame->OpenDocumentFile(path); });
-    }
-    // The output is tried once the window is up: the built-in synthesizer loads its sounds
+    // The output is tried in the background: the built-in synthesizer loads its sounds
     // before the first playback, and a missing audio device is told once.
-    QTimer::singleShot(0, m_pFrame.get(), [this] { CheckOutput(); });
+    CheckOutput();
     m_pFrame->ShowNotices(m_Notices);
     m_pFrame->UpdateCommandUI();
-    if (m_Options.bQuitAfterFirstPaint) {
-        m_pFrame->View()->m_Painted = [this] {
-            if (m_pDoc->m_pAnswer->GetMeasureCount() == 0) return;
-            m_pFrame->View()->m_Painted = nullptr;
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("first-paint-monotonic-ns: %lld\n",
-                        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
-        };
-    }
 }
 
 void CDictationApp::CheckOutput() {
@@ -228,6 +296,7 @@ void CDictationApp::ShowSoundLost(const QString& why) {
 
 CDictationApp::~CDictationApp() {
     m_pAlive->store(false);
+    if (m_pFirstInput) qApp->removeEventFilter(m_pFirstInput.get());
     if (m_ProbeThread.joinable()) {
         if (m_pProbeDone->load()) {
             m_ProbeThread.join();

@@ -4,6 +4,7 @@
 // the output port, MIDI input) and, when it ends, the report saved and the settings
 // written. Tests and benchmarks build it with their own MIDI service and settings.
 #pragma once
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -34,6 +35,12 @@ struct CStartOptions {
     // Measuring the start: once the view has painted an open exercise, print the moment
     // (CLOCK_MONOTONIC, ns) on standard output and quit.
     bool bQuitAfterFirstPaint = false;
+    // What the first picture of the window does not need (the progress report and the best
+    // grades it gives the browser, the search for saved states, MIDI input, the sound
+    // output) starts once the view has painted, or at the student's first key or click,
+    // whichever comes first. The program starts so; tests that look at those at once
+    // leave it off and have everything done in the constructor.
+    bool bDeferStart = false;
     // The MIDI service and timer (null: ALSA and the built-in synthesizer, the timer thread).
     std::unique_ptr<CMidiSystem> pMidi;
     std::unique_ptr<CTimerService> pTimer;
@@ -59,7 +66,13 @@ class CDictationApp {
     // What the start-up could not set up, as shown to the student.
     const QStringList& Notices() const { return m_Notices; }
 
+    // Does what the start left for after the first paint, once; at once when called early.
+    void FinishStart();
+    // Whether FinishStart has run.
+    bool Started() const { return m_bStarted; }
+
   private:
+    void OnViewPainted();
     void CheckOutput();
     void ShowOutputProblem(const QString& why);
     // The notice of an output whose sound stopped and could not be opened again (the
@@ -83,8 +96,11 @@ class CDictationApp {
     std::unique_ptr<CTesmaraDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
     QStringList m_Notices;
-    QString m_strSoundLost;     // the notice of the lost sound, while it is shown
-    std::thread m_ProbeThread;  // tries the output without holding up the window
+    bool m_bStarted = false;                 // FinishStart has run
+    bool m_bFinishQueued = false;            // FinishStart waits in the event loop
+    std::unique_ptr<QObject> m_pFirstInput;  // runs FinishStart before the first input event
+    QString m_strSoundLost;                  // the notice of the lost sound, while it is shown
+    std::thread m_ProbeThread;               // tries the output without holding up the window
     // Shared with the probe: set when it is over, and while this run still takes its answer.
     std::shared_ptr<std::atomic<bool>> m_pProbeDone = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> m_pAlive = std::make_shared<std::atomic<bool>>(true);

@@ -43,6 +43,10 @@ int BrowserWidth(const QWidget* w) {
     return 140 * std::max(5, w->fontMetrics().averageCharWidth()) / 5;
 }
 constexpr int kIdleMs = 200;
+// How often records kept beside the progress report are offered to it again, and how long
+// the status bar says that they went in.
+constexpr int kKeptRetryMs = 2000;
+constexpr int kKeptNoticeMs = 10000;
 // How long the status bar says why a command did nothing.
 constexpr int kWhyMs = 8000;
 // The settings section of the exercise browser.
@@ -124,13 +128,18 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
         setGeometry(s.left() + 24, s.top() + 18, std::max(640, s.width() - 48),
                     std::max(480, s.height() - 48));
     }
-    // Wide enough for the names and grades of the library, within 40 % of the window.
-    const int browser = std::clamp(m_pBrowser->ReadableWidth(), BrowserWidth(m_pBrowser),
-                                   std::max(BrowserWidth(m_pBrowser), width() * 2 / 5));
-    m_pSplitter->setSizes({browser, std::max(200, width() - browser)});
+    // Wide enough for the names and grades of the library, within 40 % of the window; a
+    // folder opened later widens it as far, until the student sets the width himself.
+    FitBrowserWidth();
+    m_pBrowser->m_Filled = [this] {
+        if (!m_bBrowserWidthChosen) FitBrowserWidth();
+    };
+    connect(m_pSplitter, &QSplitter::splitterMoved, this, [this] { m_bBrowserWidthChosen = true; });
 
     connect(&m_Idle, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
     m_Idle.start(kIdleMs);
+    connect(&m_KeptRetry, &QTimer::timeout, this, [this] { MergeKeptRecords(); });
+    m_KeptRetry.start(kKeptRetryMs);
     m_Doc.m_pHost = this;
     UpdateAllViews();
     m_pView->setFocus();
@@ -138,6 +147,7 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
 
 CMainFrame::~CMainFrame() {
     m_Idle.stop();
+    m_KeptRetry.stop();
     if (m_Doc.m_pHost == this) m_Doc.m_pHost = nullptr;
 }
 
@@ -526,15 +536,33 @@ void CMainFrame::UpdateAllViews() {
         RefreshGrades();
 }
 
+void CMainFrame::MergeKeptRecords() {
+    CProgressReport* report = m_App.m_pProgressReport.get();
+    if (!report || !report->WantsRetry()) return;
+    if (report->MergeKept()) {
+        statusBar()->showMessage(QString::fromUtf8(kReportKeptAdded), kKeptNoticeMs);
+        RefreshGrades();
+    }
+}
+
 void CMainFrame::RefreshGrades() {
     const CProgressReport* report = m_App.m_pProgressReport.get();
-    QHash<QString, double> best;
+    QHash<QString, CBestGrade> best;
     if (report)
-        for (const auto& [path, score] : BestGrades(report->m_Records))
-            best.insert(QString::fromStdString(path), score);
+        for (const auto& [path, grade] : BestGrades(report->m_Records))
+            best.insert(QString::fromStdString(path), grade);
     m_nGradedRecords = report ? report->m_Records.size() : SIZE_MAX;
     m_bGradedEvaluated = m_Doc.m_bEvaluated != 0;
     m_pBrowser->SetBestGrades(best);
+}
+
+void CMainFrame::FitBrowserWidth() {
+    const int fit = std::clamp(m_pBrowser->ReadableWidth(), BrowserWidth(m_pBrowser),
+                               std::max(BrowserWidth(m_pBrowser), width() * 2 / 5));
+    const QList<int> sizes = m_pSplitter->sizes();
+    if (!sizes.isEmpty() && sizes.front() >= fit && m_bBrowserWidthFitted) return;
+    m_bBrowserWidthFitted = true;
+    m_pSplitter->setSizes({fit, std::max(200, width() - fit)});
 }
 
 void CMainFrame::RestoreBrowser(CSettingsStore& settings) {
@@ -545,6 +573,7 @@ void CMainFrame::RestoreBrowser(CSettingsStore& settings) {
     if (kept > 0) {
         const int w = std::clamp(kept, 40, std::max(40, width() - 200));
         m_pSplitter->setSizes({w, std::max(200, width() - w)});
+        m_bBrowserWidthChosen = true;
     }
 }
 
@@ -653,6 +682,12 @@ void CMainFrame::ShowNotices(const QStringList& notices) {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!m_Doc.SaveModified()) {
+        event->ignore();
+        UpdateCommandUI();
+        return;
+    }
+    // The report's last save, while the window can still stay open.
+    if (!m_App.SaveReportBeforeExit()) {
         event->ignore();
         UpdateCommandUI();
         return;

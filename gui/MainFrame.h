@@ -72,6 +72,9 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     // The browser's width and open folders, read from and written to the settings.
     void RestoreBrowser(CSettingsStore& settings);
     void SaveBrowser(CSettingsStore& settings) const;
+    // Takes the records kept beside the progress report, and its changes not yet saved, into
+    // it when it can be written (the window tries every few seconds while there are any).
+    void MergeKeptRecords();
     // The browser's grade column shows the progress report's best grades again.
     void RefreshGrades();
     CEvaluationSummary* Summary() const { return m_pSummary; }
@@ -94,6 +97,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     QMenu* createPopupMenu() override;
 
   private:
+    // Widens the browser to show the names read so far, within 40 % of the window.
+    void FitBrowserWidth();
     void CreateMenus();
     void CreateToolBars();
     void CreateStatusBar();
@@ -115,6 +120,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CTesmaraView* m_pView = nullptr;
     CDriveView* m_pBrowser = nullptr;
     QSplitter* m_pSplitter = nullptr;
+    bool m_bBrowserWidthChosen = false;  // the student's width (dragged, or kept from before)
+    bool m_bBrowserWidthFitted = false;  // the browser's width has been fitted once
     size_t m_nGradedRecords = SIZE_MAX;  // report records when the grades were last shown
     bool m_bGradedEvaluated = false;     // the document was evaluated then
     QWidget* m_pNoticeBar = nullptr;
@@ -127,5 +134,6 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     QMenu* m_pPlaybackMenu = nullptr;
     QMenu* m_pOpenMenu = nullptr;  // context menu of the browser
     QTimer m_Idle;
+    QTimer m_KeptRetry;    // takes kept report records in, see MergeKeptRecords
     QString m_strLastDir;  // where the open dialog was left
 };

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <new>
 
+#include "notation/FileOwnership.h"
+
 namespace {
 constexpr const char* kTempSuffix = ".lvtmp";
 // The part of the target's name kept in its temporary name, so that the temporary name
@@ -153,6 +155,9 @@ std::string CFileResult::Reason() const {
             return "it changed while it was being read";
         case EFileProblem::NoMemory:
             return "there is not enough memory";
+        case EFileProblem::Ownership:
+            return "it belongs to another user, who could no longer read or write it if this "
+                   "user replaced it";
         case EFileProblem::NotFound:
         case EFileProblem::System:
             break;
@@ -245,10 +250,18 @@ CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, 
     }
     if (fd < 0) return FromErrno(errno);
 
+    // An existing file keeps its owner, group and permissions; a new one gets the writer's and
+    // its permissions through the umask.
+    if (existed) {
+        const CFileResult kept = TakeOverOwnership(fd, st);
+        if (!kept.Ok()) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return kept;
+        }
+    }
     int err = 0;
-    // An existing file keeps its permissions exactly; a new one gets them through the umask.
-    if (existed && ::fchmod(fd, mode) != 0) err = errno;
-    if (!err && !WriteAll(fd, data, size)) err = errno;
+    if (!WriteAll(fd, data, size)) err = errno;
     if (!err && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && !err) err = errno;
     if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
@@ -296,6 +309,7 @@ std::string InputFileMessage(const std::string& path, const CFileResult& result)
                    ", more than any file of the program; it is not read.";
         case EFileProblem::NoMemory:
             return path + "\nThere is not enough memory to read this file.";
+        case EFileProblem::Ownership:
         case EFileProblem::Changed:
         case EFileProblem::System:
             if (result.m_nErrno == EACCES || result.m_nErrno == EPERM)

@@ -31,6 +31,7 @@ enum class EFileProblem {
     TooLarge,    // larger than the limit of the reader
     Changed,     // the file shrank while it was being read
     NoMemory,    // the bytes did not fit in memory
+    Ownership,   // replacing the file would leave its owner or its group without access
     System,      // any other failure; m_nErrno tells which
 };
 
@@ -49,7 +50,10 @@ CFileResult ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes,
                           uint64_t limit = kMaxInputFileBytes);
 // Replaces the file at path with the given bytes through a temporary file and a rename; a
 // link is followed to the file it names. A failure leaves the old file as it was. Refuses
-// to replace a folder, a device, a pipe or a file the user may not write.
+// to replace a folder, a device, a pipe or a file the user may not write. The new file keeps
+// the old one's owner (where the writer may give it away), group and permissions, and the
+// replacement is refused when another user's writing would take away the access the old
+// file's owner or group had (see FileOwnership.h).
 CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, size_t size);
 
 // True for the name of a temporary file of the writer above (".NAME.PID-N.lvtmp", or the

@@ -13,6 +13,7 @@ class CMeasure;
 class CStaff;
 class CNote;
 struct CStaffHeader;
+struct CSystemStaffHeader;
 
 class CScoreDrawer {
   public:
@@ -23,9 +24,10 @@ class CScoreDrawer {
     void DrawScore(int first, int last);
     // Draws one measure of the score.
     void DrawMeasure(int index);
-    // Draws the header of a system that starts at measure index: the staff lines, the clef
-    // and the key signature in the header's width left of the measure.
-    void DrawSystemHeader(int index, int width);
+    // Draws the header of a system that starts at measure index: the staff lines, and the
+    // clef and key signature of each staff as the page placed them, in the header's width
+    // left of the measure.
+    void DrawSystemHeader(int index, int width, const std::vector<CSystemStaffHeader>& headers);
     // Notes sounding at a time (ticks from the start of the score) are drawn in a colour;
     // a negative time marks none.
     void SetPlayhead(long long tick, COLORREF color) {
@@ -36,10 +38,10 @@ class CScoreDrawer {
     static bool IsSounding(const CNote& note, const CMeasure& m, long long tick);
 
   private:
-    void DrawStaff(const CStaff& staff, int staffIndex, const CMeasure& m, int index);
+    void DrawStaff(const CStaff& staff, const CMeasure& m);
     void DrawClefs(const CStaff& staff);
-    void DrawKey(const CStaff& staff, int staffIndex, int index, const CStaffHeader& header);
-    void DrawMeter(const CMeasure& m, int top, const CStaffHeader& header);
+    void DrawKey(const CStaff& staff, const CStaffHeader& header);
+    void DrawMeter(int top, const CStaffHeader& header);
     void DrawBarline(const CMeasure& m);
     void DrawNoteTracks(const CStaff& staff, const CMeasure& m);
     void DrawGroup(const CNoteGroup& g, size_t gi, const std::vector<CNoteGroup>& groups,

@@ -51,12 +51,27 @@ bool IsShortMeasure(const CMusicDoc& score, int index) {
     return HalvesOfOneMeasure(score, index - 1) || HalvesOfOneMeasure(score, index);
 }
 
-bool ShowsMeter(const CMusicDoc& score, int index) {
-    if (IsShortMeasure(score, index)) return false;
+int MeterShownAt(const CMusicDoc& score, int index) {
+    const int count = score.GetMeasureCount();
+    if (index < 0 || index >= count) return -1;
+    if (IsShortMeasure(score, index)) {
+        if (index != 0) return -1;
+        // The pickup: the meter of the first full measure, where the music starts.
+        for (int i = 1; i < count; ++i)
+            if (!IsShortMeasure(score, i)) return i;
+        return -1;
+    }
     int before = index - 1;
     while (before >= 0 && IsShortMeasure(score, before)) --before;
-    if (before < 0) return true;
-    return !score.GetMeasure(before)->m_Meter.SameMeter(score.GetMeasure(index)->m_Meter, true);
+    // The first full measure after a pickup: the pickup showed its meter.
+    if (before < 0) return index > 0 ? -1 : index;
+    return score.GetMeasure(before)->m_Meter.SameMeter(score.GetMeasure(index)->m_Meter, true)
+               ? -1
+               : index;
+}
+
+bool ShowsMeter(const CMusicDoc& score, int index) {
+    return MeterShownAt(score, index) >= 0;
 }
 
 int PickupWidth(const CMusicDoc& score, int slot, int margin0, int margin1) {

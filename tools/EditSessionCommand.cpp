@@ -26,7 +26,7 @@
 #include "notation/Prompts.h"
 #include "platform/RecordingPort.h"
 #include "progress/ProgressReport.h"
-#include "render/SystemLayout.h"
+#include "render/PageView.h"
 #include "tools/Commands.h"
 #include "tools/ScriptDialogs.h"
 #include "tools/ToolSupport.h"
@@ -63,6 +63,9 @@ int EditSessionUsage(std::FILE* out = stderr) {
         "      Choose Exercise State File / Choose Progress Report: the 1-based entry number\n"
         "      Progress Report Name: the name\n"
         "      Play Measure Range: FIRST LAST (measures from 1; kept within the score)\n"
+        "      Evaluation Options: option names and values in pairs, as an exercise source\n"
+        "      writes them (pitch no rhythm-level 0 voices[1] no); options not named stay\n"
+        "      as they are\n"
         "      A value that does not fit the dialog that takes it is an error of the script.\n"
         "  status                      prints the five status panes, separated by tabs\n"
         "  state ID                    prints 'ID enabled|disabled checked|unchecked TEXT'\n"
@@ -148,7 +151,15 @@ class CScriptHeldKeys : public CHeldKeys {
 // The tool's window: the summary prints the evaluation as 'lorvane evaluate' does.
 class CPrintingHost : public CDocumentHost {
   public:
-    explicit CPrintingHost(CTesmaraDoc& doc) : m_Doc(doc) {}
+    CPrintingHost(CTesmaraDoc& doc, CScriptDialogs& dialogs) : m_Doc(doc), m_Dialogs(dialogs) {}
+    // The window's Evaluation Options sheet: the next dialog line sets options; without one
+    // the sheet is cancelled and nothing changes.
+    bool OnHostCommand(int id) override {
+        if (id != ID_EVALUATION_OPTIONS) return false;
+        if (const auto pairs = m_Dialogs.EvaluationOptions())
+            for (const auto& [index, value] : *pairs) *m_Doc.m_Evaluator.OptionSlot(index) = value;
+        return true;
+    }
     void ShowSummary(const CSummaryValues&) override {
         PrintEvaluation(m_Doc.m_Evaluator);
         m_bSummaryOpen = true;
@@ -164,6 +175,7 @@ class CPrintingHost : public CDocumentHost {
 
   private:
     CTesmaraDoc& m_Doc;
+    CScriptDialogs& m_Dialogs;
     bool m_bSummaryOpen = false;
 };
 
@@ -401,16 +413,19 @@ int RunEdit(const CommandArgs& args) {
     app.m_bPlayNotesWhileEntering = false;
     CScriptPlayback playback;
     CTesmaraDoc doc(&app, &playback.Player());
-    CPrintingHost host(doc);
+    CPrintingHost host(doc, dialogs);
     doc.m_pHost = &host;
     CMusicXmlExerciseImporter importer;
     doc.m_pImporter = &importer;
     CViewController view(doc);
-    // The page the clicks are given on: the single line, or the systems of --width.
-    CSystemLayout page;
+    // The page the clicks are given on, as the window builds it at actual size: the single
+    // line, or the systems of --width. It is built from the document as the click finds it.
+    CPageView page;
+    CPageOptions pageOptions;
+    pageOptions.bWrap = wrapWidth > 0;
+    pageOptions.nWidth = wrapWidth;
     auto toScore = [&](CPoint p) {
-        if (wrapWidth <= 0) return p;
-        LayOutPage(page, doc, wrapWidth, true);
+        BuildPage(page, doc, pageOptions);
         return page.ToLine(p);
     };
     if (!doc.OnOpenDocument(file)) {
@@ -443,13 +458,11 @@ int RunEdit(const CommandArgs& args) {
                 doc.OnCommand(id);
             playback.Finish();
         } else if (v == "click" || v == "shift-click") {
-            LayOutScore(*doc.m_pAnswer);
             const CPoint p = toScore(
                 CPoint{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])});
             view.LButtonDown(p, false, v == "shift-click");
             view.LButtonUp(p);
         } else if (v == "drag" || v == "ctrl-drag") {
-            LayOutScore(*doc.m_pAnswer);
             const CPoint pa{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])};
             const CPoint pb{static_cast<int>(line.numbers[2]), static_cast<int>(line.numbers[3])};
             const CPoint a = toScore(pa);

@@ -10,6 +10,7 @@
 #include "app/ReportRecording.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
+#include "evaluate/ReducedOptions.h"
 #include "notation/FileIO.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
@@ -65,8 +66,8 @@ int RunEvaluate(const CommandArgs& args) {
     std::fflush(stdout);
     if (haveReport) {
         std::vector<std::unique_ptr<CProgressNode>> records;
-        records.push_back(std::make_unique<CProgressNode>(FullPath(exercisePath), ev.m_dScore,
-                                                          std::time(nullptr), ev.m_OptionsText));
+        records.push_back(std::make_unique<CProgressNode>(
+            FullPath(exercisePath), ev.m_dScore, std::time(nullptr), RecordOptionsText(ev)));
         return RecordInReport(reportPath, std::move(records)) ? 0 : 2;
     }
     return 0;

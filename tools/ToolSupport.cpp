@@ -9,6 +9,8 @@
 #include "evaluate/ErrorMark.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
+#include "evaluate/ReducedOptions.h"
+#include "evaluate/SummaryValues.h"
 
 int ReportUnreadable(const std::string& message, const std::string& detail,
                      const std::string& path) {
@@ -39,6 +41,10 @@ void PrintEvaluation(const CEvaluator& ev) {
     PrintCount("Key:", ev.m_bAnalysis != 0 && ev.m_bCheckKeys != 0, ev.m_nErrors[ErrorKey]);
     std::printf("Items: %.0f\n", ev.m_dItems);
     std::printf("%%: %.2f\n", ev.m_dScore);
+    const std::string written = WrittenNotesText(ev);
+    if (!written.empty()) std::printf("%s\n", written.c_str());
+    if (!ev.m_ReducedLabel.empty())
+        std::printf("%s\n", ReducedGradeText(ev.m_ReducedLabel).c_str());
     for (const CErrorMark& mark : ev.m_Errors) {
         const ERRORLOCATION at = mark.Locate();
         if (mark.IsNoteMark())

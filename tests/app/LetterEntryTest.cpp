@@ -257,7 +257,7 @@ TEST_F(FindTheNote, CtrlDragMovesTheNoteUnderTheMouse) {
     ASSERT_TRUE(Run({ID_LETTER_E, ID_LETTER_G}));
     Place(1, 0, 0, 0);  // the cursor far from both notes
     const CPoint head = HeadPoint(0, 0);
-    LayOutScore(Answer());
+    BuildLinePage();
     m_View.LButtonDown(head, true, false);
     for (int dy = 1; dy <= 10; ++dy) m_View.MouseMove(CPoint{head.x, head.y - dy});
     m_View.LButtonUp(CPoint{head.x, head.y - 10});

@@ -10,6 +10,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolTip>
+#include <filesystem>
 
 #include "app/TesmaraApp.h"
 #include "gui/CommandActions.h"
@@ -18,6 +19,7 @@
 #include "notation/Note.h"
 #include "notation/NoteTrack.h"
 #include "notation/Staff.h"
+#include "progress/ProgressNode.h"
 #include "progress/ProgressReport.h"
 #include "tests/gui/WindowTestSupport.h"
 
@@ -39,7 +41,7 @@ class FeedbackWindowTest : public CWindowTest {
         Type("UU5 U5 D5 D5 5 5");
         Frame().RunCommand(ID_EVALUATE);
         QApplication::processEvents();
-        View().viewport()->repaint();  // the marks are placed as they are painted
+        View().viewport()->repaint();  // the evaluated page as the student sees it
         QApplication::processEvents();
     }
 
@@ -122,6 +124,13 @@ TEST_F(FeedbackWindowTest, MarksStandBesideTheNotesAndTheirTooltipsExplainThem) 
     EXPECT_TRUE(legend[0].startsWith("Pitch (")) << legend[0].toStdString();
     EXPECT_TRUE(legend[4].startsWith("Key (")) << legend[4].toStdString();
     EXPECT_TRUE(Frame().Summary()->LayerLines().isEmpty());
+    // Under the percentage: the notes the student had to write, beside the two given ones.
+    const QStringList notesLines = Frame().Summary()->NotesLines();
+    ASSERT_EQ(notesLines.size(), 1);
+    EXPECT_TRUE(notesLines[0].contains("of 22 notes you had to write are right; 2 were given"))
+        << notesLines[0].toStdString();
+    // The library's options are the teacher's: the sheet stays closed.
+    EXPECT_FALSE(Doc().GetCommandState(ID_EVALUATION_OPTIONS).bEnabled);
 }
 
 TEST_F(FeedbackWindowTest, TheSummarySaysWhenTheNotesAreInTheOtherLayer) {
@@ -165,6 +174,25 @@ TEST_F(FeedbackWindowTest, TheBrowserShowsBestGradesAndKeepsItsWidthAndOpenFolde
     EXPECT_EQ(CDriveView::GradeText(melody), first);
     EXPECT_EQ(CDriveView::GradeText(melody->parent()->child(1)), "");
     EXPECT_TRUE(melody->toolTip(1).contains("best grade")) << melody->toolTip(1).toStdString();
+
+    // A better grade made with reduced options (the report of an exercise that leaves its
+    // options open) is not the best one; while an exercise has no other, it shows marked.
+    CProgressReport& records = *m_App->App().m_pProgressReport;
+    const std::string path = records.m_Records[0]->m_Exercise;
+    const std::string other = (std::filesystem::path(path).parent_path() /
+                               (melody->parent()->child(1)->text(0).toStdString() + ".lvq"))
+                                  .string();
+    const std::string reduced = "rhythm, sop (reduced options: rhythm only)";
+    records.AppendRecord(std::make_unique<CProgressNode>(path, 100.0, 0, reduced));
+    records.AppendRecord(std::make_unique<CProgressNode>(other, 100.0, 0, reduced));
+    Frame().RefreshGrades();
+    melody = Item(kStepwisePath);
+    EXPECT_EQ(CDriveView::GradeText(melody), first);
+    EXPECT_TRUE(melody->toolTip(1).contains("100.00 % with reduced options (rhythm only)"))
+        << melody->toolTip(1).toStdString();
+    EXPECT_EQ(CDriveView::GradeText(melody->parent()->child(1)), "100% (rhythm only)");
+    records.m_Records.resize(1);
+    Frame().RefreshGrades();
 
     // Width and open folders go to the settings at exit and come back at the next start.
     auto* splitter = Frame().findChild<QSplitter*>();

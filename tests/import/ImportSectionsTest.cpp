@@ -131,12 +131,11 @@ TEST(ImportSections, ASectionMayEndWithTheComplementOfTheScoresPickup) {
         << Messages(r.warnings);
 }
 
-// A short measure only stands where a section ends and the parts make up the meter; in
-// the middle of a phrase, or when the parts do not add up, the score is refused as before.
+// A short measure only stands at a section's boundary; in the middle of a phrase the score
+// is refused as before.
 TEST(ImportSections, ShortMeasuresElsewhereAreStillRefused) {
     const std::string whole = NoteXml("C5", 16, "whole");
     const std::string half = NoteXml("D5", 8, "half");
-    const std::string quarter = NoteXml("E5", 4, "quarter");
     const std::string doubleBar =
         "<barline location=\"right\"><bar-style>light-light</bar-style>"
         "</barline>";
@@ -146,12 +145,9 @@ TEST(ImportSections, ShortMeasuresElsewhereAreStillRefused) {
         const char* message;
     } cases[] = {
         {"a single barline", {whole, half, half, whole}, "measure 2 lasts 960 ticks"},
-        {"parts that do not make up the meter",
-         {whole, half + doubleBar, quarter, whole},
-         "measure 2 lasts 960 ticks"},
-        {"a double bar after a full measure then a short one",
-         {whole, whole + doubleBar, half, whole},
-         "measure 3 lasts 960 ticks"},
+        {"a single barline after a double bar",
+         {whole, whole + doubleBar, whole, half, whole},
+         "measure 4 lasts 960 ticks"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -60,7 +60,7 @@ TEST(GradeTool, AClassGradedIntoTheExpectedTableAndReports) {
         r.out.find("zoe: zoe/Melody 031604 090000AM.lvz: not graded: Failed to open document."),
         std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("12 answers, 11 graded, 1 not graded; mean 89.77%, median 87.50%\n"
+    EXPECT_NE(r.out.find("12 answers, 11 graded, 1 not graded; mean 89.20%, median 87.50%\n"
                          "hardest measures: Melody measure 1 (3 of 8), Melody measure 2 (3 of 8), "
                          "Melody measure 3 (3 of 8), Cadence measure 1 (2 of 3)\n"),
               std::string::npos)
@@ -116,13 +116,14 @@ std::string Grade(const CToolFolder& dir, ToolRun* run = nullptr, const std::str
 }  // namespace
 
 // A state finds the exercise whose path below the exercises folder ends the path it names;
-// an exercise that only shares the file name is used with a warning (a melody graded against
-// a chorale of the same file name would otherwise score 3 % without a word).
+// an exercise that only shares the file name is used with a warning. A state whose answer does
+// not have the found exercise's measures (a melody matched with a chorale: it would score 3 %
+// without a word) is not graded.
 TEST(GradeTool, StatesFindTheirExerciseByThePathBelowTheExercisesFolder) {
     CToolFolder dir;
     CompileExercise("Melody", dir.Path("exercises/Melody/01.lvq"));
     CompileExercise("Cadence", dir.Path("exercises/Chorale/01.lvq"));
-    CompileExercise("Cadence", dir.Path("exercises/Chorale/02.lvq"));
+    CompileExercise("Melody", dir.Path("exercises/Practice/02.lvq"));
     CompileAnswer("bob/Melody 031504 102000AM", dir.Path("answers/bob/Melody 031504 102000AM.lvz"),
                   "C:\\Class\\Melody\\01.lvq");
     CompileAnswer("carol/Cadence 031704 092000AM",
@@ -130,6 +131,9 @@ TEST(GradeTool, StatesFindTheirExerciseByThePathBelowTheExercisesFolder) {
                   "/home/teacher/Class/Chorale/01.lvq");
     CompileAnswer("dave/Melody 031504 110000AM",
                   dir.Path("answers/dave/Melody 031504 110000AM.lvz"), "C:\\Class\\Melody\\02.lvq");
+    CompileAnswer("erin/Melody 031504 111500AM",
+                  dir.Path("answers/erin/Melody 031504 111500AM.lvz"),
+                  "C:\\Class\\Chorale\\01.lvq");
     const std::string out = Grade(dir);
     EXPECT_NE(out.find("bob: 01: 93.75% (pitch 1, rhythm 0, root -, inversion -, key -)\n"),
               std::string::npos)
@@ -137,13 +141,18 @@ TEST(GradeTool, StatesFindTheirExerciseByThePathBelowTheExercisesFolder) {
     EXPECT_NE(out.find("carol: 01: 95.83%"), std::string::npos) << out;
     const std::string warning =
         "dave: 02: warning: graded against " +
-        fs::path(dir.Path("exercises/Chorale/02.lvq")).lexically_normal().string() +
+        fs::path(dir.Path("exercises/Practice/02.lvq")).lexically_normal().string() +
         ", whose file name is all it shares with the exercise the state names, "
         "C:\\Class\\Melody\\02.lvq\n";
     EXPECT_NE(out.find(warning), std::string::npos) << out;
+    EXPECT_NE(out.find("dave: 02: 87.50%"), std::string::npos) << out;
     EXPECT_EQ(out.find("bob: 01: warning"), std::string::npos) << out;
     EXPECT_EQ(out.find("carol: 01: warning"), std::string::npos) << out;
-    EXPECT_NE(out.find("3 answers, 3 graded, 0 not graded, 1 against an exercise matched by file "
+    EXPECT_NE(out.find("erin/Melody 031504 111500AM.lvz: not graded: This exercise state does not "
+                       "fit its exercise. (the answer has 3 measures, the exercise 1)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("4 answers, 3 graded, 1 not graded, 1 against an exercise matched by file "
                        "name only; mean"),
               std::string::npos)
         << out;
