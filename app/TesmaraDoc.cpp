@@ -121,6 +121,8 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings,
             EPromptIcon::Error);
         return false;
     }
+    // Bytes after the end of the exercise are not read: said once, with the import's words.
+    if (!why.warning.empty()) warnings.push_back(why.warning);
     // A saved answer that does not have this exercise's measures would be graded against
     // measures that are not there: it is refused before anything open is replaced.
     std::string misfit;

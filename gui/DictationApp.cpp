@@ -240,9 +240,10 @@ void CDictationApp::FinishStart() {
             m_Notices << "No MIDI input: a MIDI keyboard cannot be listened to (" + why +
                              "). Notes can still be entered with the mouse and the keys.";
         }
-    // The output is tried in the background: the built-in synthesizer loads its sounds
-    // before the first playback, and a missing audio device is told once.
-    CheckOutput();
+    // The output is tried in the background once the event loop runs: the built-in
+    // synthesizer loads its sounds before the first playback, and a missing audio device is
+    // told once. (A run that ends before its event loop ever turns starts no probe.)
+    QTimer::singleShot(0, m_pFrame.get(), [this] { CheckOutput(); });
     m_pFrame->ShowNotices(m_Notices);
     m_pFrame->UpdateCommandUI();
 }

@@ -29,6 +29,7 @@
 #include "render/PageView.h"
 #include "tools/Commands.h"
 #include "tools/ScriptDialogs.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolSupport.h"
 
 namespace {
@@ -110,7 +111,28 @@ const char* AnswerName(EPromptAnswer a) {
 class CPrintedPrompts : public CPrompts {
   public:
     void Message(const std::string& text, EPromptIcon) override {
-        std::printf("message: %s\n", OneLine(text).c_str());
+        if (m_bHold)
+            m_Held.push_back(text);
+        else
+            std::printf("message: %s\n", OneLine(text).c_str());
+    }
+    // While a file of the session is opened, its messages are held: printed in the transcript
+    // when it opens, else on standard error as the failure that ends the session.
+    void Hold() {
+        m_bHold = true;
+        m_Held.clear();
+    }
+    bool Release(bool opened) {
+        m_bHold = false;
+        for (const std::string& text : m_Held) {
+            if (opened)
+                std::printf("message: %s\n", OneLine(text).c_str());
+            else
+                std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(text).c_str());
+        }
+        const bool said = !m_Held.empty();
+        m_Held.clear();
+        return said;
     }
     EPromptAnswer YesNo(const std::string& text, EPromptIcon, const std::string&) override {
         return Ask(text, EPromptAnswer::Yes, true);
@@ -124,6 +146,9 @@ class CPrintedPrompts : public CPrompts {
     std::deque<EPromptAnswer> m_Answers;
 
   private:
+    bool m_bHold = false;
+    std::vector<std::string> m_Held;
+
     EPromptAnswer Ask(const std::string& text, EPromptAnswer fallback, bool yesNo,
                       bool cancel = false) {
         EPromptAnswer a = fallback;
@@ -363,6 +388,7 @@ int RunEdit(const CommandArgs& args) {
             if (!value(reportPath)) return EditSessionUsage();
         } else if (a == "-o") {
             if (!value(outPath)) return EditSessionUsage();
+            if (!AcceptsOutputName("edit", outPath)) return 1;
         } else if (a == "--width") {
             if (!value(widthText)) return EditSessionUsage();
         } else if (file.empty() && !a.empty() && a[0] != '-') {
@@ -374,9 +400,8 @@ int RunEdit(const CommandArgs& args) {
     if (file.empty()) return EditSessionUsage();
     int wrapWidth = 0;
     if (!widthText.empty()) {
-        char* end = nullptr;
-        const long w = std::strtol(widthText.c_str(), &end, 10);
-        if (*end != '\0' || w < 64 || w > 100000) {
+        unsigned long long w = 0;
+        if (!ReadWholeNumber(widthText, 64, 100000, w)) {
             std::fprintf(stderr, "lorvane: --width takes a number of pixels from 64 to 100000\n");
             return 1;
         }
@@ -428,10 +453,18 @@ int RunEdit(const CommandArgs& args) {
         BuildPage(page, doc, pageOptions);
         return page.ToLine(p);
     };
-    if (!doc.OnOpenDocument(file)) {
+    // A file that does not open ends the session with its message on standard error, as
+    // every command says its failures.
+    auto failed = [&](const std::string& what) {
+        std::fflush(stdout);
+        if (!prompts.Release(false))
+            std::fprintf(stderr, "lorvane edit: %s\n", EscapeLinesForTerminal(what).c_str());
         SetHeldKeys(nullptr);
         return 2;
-    }
+    };
+    prompts.Hold();
+    if (!doc.OnOpenDocument(file)) return failed(file + ": could not be opened");
+    prompts.Release(true);
     // A state file names its exercise, which is read too.
     if (WritesOverInput("edit", outPath, {doc.GetPathName()}) ||
         WritesOverInput("edit", reportPath, {doc.GetPathName()})) {
@@ -442,10 +475,10 @@ int RunEdit(const CommandArgs& args) {
     // is not a report sets it aside.
     if (!reportPath.empty()) {
         app.m_pProgressReport = std::make_unique<CProgressReport>();
-        if (!app.m_pProgressReport->AttachFile(reportPath)) {
-            SetHeldKeys(nullptr);
-            return 2;
-        }
+        prompts.Hold();
+        if (!app.m_pProgressReport->AttachFile(reportPath))
+            return failed(reportPath + ": the report could not be read");
+        prompts.Release(true);
     }
 
     for (const CScriptLine& line : lines) {
@@ -510,7 +543,13 @@ int RunEdit(const CommandArgs& args) {
     int rc = 0;
     if (!outPath.empty()) {
         std::string error;
-        if (!WriteFileAtomic(outPath, WriteStateBytes(doc.GetPathName(), *doc.m_pAnswer), &error)) {
+        const std::vector<uint8_t> bytes = WriteStateBytes(doc.GetPathName(), *doc.m_pAnswer);
+        // -o names the file: it is replaced when it is a saved state, never anything else.
+        if (!MayWriteOver("edit", outPath, bytes, true, IsStateFile, "a saved state")) {
+            SetHeldKeys(nullptr);
+            return 1;
+        }
+        if (!WriteFileAtomic(outPath, bytes, &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             rc = 2;
         }

@@ -109,10 +109,11 @@ TEST(ImportFolderTool, AnalysisOfOneScoreAndItsRefusals) {
     const std::string source = ReadFileBytes(dir.Path("c.lvs"));
     EXPECT_NE(source.find("G:V"), std::string::npos) << source;
     EXPECT_NE(source.find("ipD:IV"), std::string::npos) << source;
-    // A missing analysis refuses the import: nothing is written.
+    // A missing analysis is a file that cannot be read: the import is refused, nothing is
+    // written.
     r = RunTool("import " + Quote(TestData("romantext/pickup-chorale.musicxml")) + " --analysis " +
                 Quote(dir.Path("none.rntxt")) + " -o " + Quote(dir.Path("x.lvq")));
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("cannot find this analysis file"), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir.Path("x.lvq")));
 }
