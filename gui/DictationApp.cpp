@@ -11,6 +11,7 @@
 #include <ctime>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "app/PracticeExercises.h"
 #include "app/TesmaraApp.h"
@@ -359,9 +360,11 @@ CDictationApp::~CDictationApp() {
             m_ProbeThread.join();
         } else {
             // The program does not wait for a soundfont still loading: the probe keeps the
-            // MIDI service it uses, which the process's end releases.
+            // MIDI service it uses, which the process's end releases. It stays reachable
+            // from here until then, so the leak checker does not count it as lost.
+            static auto* const kept = new std::vector<std::unique_ptr<CMidiSystem>>;
             m_ProbeThread.detach();
-            (void)m_pMidiOwner.release();
+            kept->push_back(std::move(m_pMidiOwner));
         }
     }
     if (m_pFrame) {

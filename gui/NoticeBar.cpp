@@ -21,7 +21,8 @@ CNoticeBar::CNoticeBar(QWidget* parent)
     connect(m_pText, &QLabel::linkActivated, this,
             [this] { m_pDetails->setVisible(!m_pDetails->isVisible()); });
     auto* dismiss = new QToolButton;
-    dismiss->setText(QString(QChar(0x2715)));
+    // The multiplication sign: a cross every Latin face has (the interface's included).
+    dismiss->setText(QString(QChar(0x00D7)));
     dismiss->setAutoRaise(true);
     dismiss->setFocusPolicy(Qt::NoFocus);
     dismiss->setToolTip("Close");
