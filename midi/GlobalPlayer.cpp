@@ -298,6 +298,8 @@ bool CGlobalPlayer::RefreshDevices() {
         m_nOutputPort = static_cast<uint32_t>(out);
     const int in = FindDevice(m_InputDevices, m_strInputName);
     if (in < 0) {
+        // No other port stands in for it meanwhile: the index points past the list.
+        m_nInputPort = static_cast<uint32_t>(m_InputDevices.size());
         if (!m_bInputGone && m_bInputOpen) {
             m_bInputGone = true;
             CloseInput();
@@ -309,10 +311,15 @@ bool CGlobalPlayer::RefreshDevices() {
     const bool moved = static_cast<uint32_t>(in) != m_nInputPort;
     m_nInputPort = static_cast<uint32_t>(in);
     if (m_bInputOpen && (moved || m_bInputGone || !m_hMidiIn)) {
+        const bool wasOpen = m_hMidiIn != nullptr;
         CloseInput();
+        // A failure here is tried again at the next look; the window's notice tells of it,
+        // not a message box every second.
+        CScriptedPrompts quiet;
+        CPromptsScope scope(&quiet);
         m_bInputOK = 1;
         m_bInputOK = OpenInput();
-        if (m_bInputGone && m_OnDevices && m_hMidiIn) m_OnDevices(m_strInputName, true);
+        if (!wasOpen && m_OnDevices && m_hMidiIn) m_OnDevices(m_strInputName, true);
         m_bInputGone = !m_hMidiIn;
     }
     return true;

@@ -13,6 +13,9 @@
 #include "platform/JackPorts.h"
 
 namespace {
+// The ALSA sequencer's device, without which no MIDI port opens.
+constexpr const char* kSequencerDevice = "/dev/snd/seq";
+
 constexpr const char* kBuiltInName = "Built-in synthesizer";
 
 // Collects RtMidi's error texts instead of letting them throw or print.
@@ -151,7 +154,7 @@ CRtMidiSystem::CRtMidiSystem() {
 void CRtMidiSystem::ListAlsa() {
     // Without the sequencer's device RtMidi would print its failure on every look: the
     // reason found the first time stands.
-    if (!m_strOutError.empty() && access("/dev/snd/seq", F_OK) != 0) return;
+    if (!m_strOutError.empty() && ::access(kSequencerDevice, F_OK) != 0) return;
     m_OutNames.clear();
     m_InNames.clear();
     m_strOutError.clear();
@@ -307,6 +310,11 @@ CMidiResult CRtMidiSystem::OpenInput(unsigned i, CMidiInProc proc, void* context
         return CJackInPort::Open(m_pJack, j == 0 ? std::string() : m_JackIns[j], proc, context,
                                  port);
     }
+    // Without the sequencer's device every attempt fails alike, and the ALSA library writes
+    // its complaint to standard error each time: the window tries again every few seconds
+    // for a keyboard plugged in later, so the failure is given without trying.
+    if (!m_strInError.empty() && ::access(kSequencerDevice, F_OK) != 0)
+        return CMidiResult::Error(m_strInError);
     std::string error;
     try {
         auto in = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, kClientName);

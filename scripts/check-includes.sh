@@ -16,11 +16,12 @@ allowed() {
     midi) echo "notation" ;;
     progress) echo "notation analysis evaluate" ;;
     source) echo "notation analysis evaluate" ;;
-    generate) echo "notation analysis evaluate source" ;;
+    rules) echo "notation analysis" ;;
+    generate) echo "notation analysis evaluate source rules" ;;
     import) echo "notation analysis evaluate source" ;;
-    app) echo "notation analysis evaluate render edit midi progress source generate import" ;;
-    platform) echo "notation analysis evaluate render edit midi progress source generate import app" ;;
-    gui | tools) echo "notation analysis evaluate render edit midi progress source generate import app platform generated" ;;
+    app) echo "notation analysis evaluate render edit midi progress source rules generate import" ;;
+    platform) echo "notation analysis evaluate render edit midi progress source rules generate import app" ;;
+    gui | tools) echo "notation analysis evaluate render edit midi progress source rules generate import app platform generated" ;;
     *) echo "?" ;;
     esac
 }
@@ -28,7 +29,7 @@ allowed() {
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 status=0
-for module in notation analysis evaluate render edit midi progress source generate import app platform gui tools; do
+for module in notation analysis evaluate render edit midi progress source rules generate import app platform gui tools; do
     ok=" $module $(allowed "$module") "
     for file in "$module"/*.h "$module"/*.cpp; do
         [ -e "$file" ] || continue
