@@ -282,6 +282,10 @@ CMidiResult CRtMidiSystem::OpenOutput(unsigned i, std::unique_ptr<CMidiOutPort>&
         // The program's own port stands alone; another client's input is connected to it.
         return CJackOutPort::Open(m_pJack, j == 0 ? std::string() : m_JackOuts[j], port);
     }
+    // Likewise the program's own output without ALSA's sequencer.
+    if (i == 0 && !m_strOutError.empty() && ::access(kSequencerDevice, F_OK) != 0 && m_pJack &&
+        m_pJack->Alive())
+        return CJackOutPort::Open(m_pJack, {}, port);
     std::string error;
     try {
         auto out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, kClientName);
@@ -312,9 +316,13 @@ CMidiResult CRtMidiSystem::OpenInput(unsigned i, CMidiInProc proc, void* context
     }
     // Without the sequencer's device every attempt fails alike, and the ALSA library writes
     // its complaint to standard error each time: the window tries again every few seconds
-    // for a keyboard plugged in later, so the failure is given without trying.
-    if (!m_strInError.empty() && ::access(kSequencerDevice, F_OK) != 0)
+    // for a keyboard plugged in later, so the failure is given without trying. The
+    // program's own input is then its JACK input, while a JACK server runs.
+    if (!m_strInError.empty() && ::access(kSequencerDevice, F_OK) != 0) {
+        if (i == 0 && m_pJack && m_pJack->Alive())
+            return CJackInPort::Open(m_pJack, {}, proc, context, port);
         return CMidiResult::Error(m_strInError);
+    }
     std::string error;
     try {
         auto in = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, kClientName);

@@ -3,7 +3,8 @@
 // sequencer output, then, while a JACK server runs, the program's own JACK output
 // and every other JACK MIDI input. Inputs: 0 a virtual input, then the ALSA sequencer
 // inputs, then the program's own JACK input and every other JACK MIDI output.
-// Where ALSA's sequencer is missing its entries stay and fail to open with its text.
+// Where ALSA's sequencer is missing its entries stay and fail to open with its text, but
+// entry 0 (the program's own port) opens the program's JACK port while a server runs.
 // The built-in synthesizer plays through JACK when a server runs as it is opened.
 #pragma once
 #include <chrono>

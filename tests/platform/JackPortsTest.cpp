@@ -3,6 +3,7 @@
 // channel, a playback's events out in time, the built-in synthesizer's audio at the note,
 // and bad input (running status, sysex, a flood, a server that dies) answered calmly.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -95,6 +96,19 @@ TEST_F(JackPorts, TheListsNameEveryPortAsTheSystemDoesAndPortsThatComeAndGoAreFo
     tester = std::make_unique<CJackTester>();
     EXPECT_TRUE(player->RefreshDevices());
     EXPECT_GT(Input("tester:keys"), 0u);
+}
+
+TEST_F(JackPorts, WithoutTheAlsaSequencerTheProgramsOwnPortsAreItsJackPorts) {
+    if (access("/dev/snd/seq", F_OK) == 0) GTEST_SKIP() << "this machine has the ALSA sequencer";
+    // A keyboard connected to "Lorvane Dictation:in" in a patchbay is heard on input 0.
+    player->m_nInputPort = 0;
+    player->ResumeInput();
+    ASSERT_NE(player->m_hMidiIn, nullptr);
+    ASSERT_TRUE(tester->Connect("tester:keys", "Lorvane Dictation:in"));
+    tester->Play({0x90, 62, 100});
+    EXPECT_TRUE(CJackTester::WaitFor([&] { return player->GetHeldKeys().size() == 1; }));
+    std::unique_ptr<CMidiOutPort> out;
+    EXPECT_TRUE(midi->OpenOutput(0, out).Ok());
 }
 
 TEST_F(JackPorts, NotesPlayedInAreHeldAndGoThroughWithTheChannelAndProgramOfTheSettings) {
