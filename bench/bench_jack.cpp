@@ -7,7 +7,8 @@
 // each as median and 95th percentile of 15 runs, in milliseconds, with the period (2.67 ms)
 // as the floor. Then the CPU the program's process uses over 5 s of silence after the
 // synthesizer has gone idle, against 5 s while it still renders; and the CPU and wall time
-// of rendering an exercise to a WAV with the tool (goal: CPU at most 1.2 times wall).
+// of rendering an exercise to a WAV with the tool (goal: CPU at most 1.2 times wall), and a
+// flood of note ons that must leave nothing held or sounding.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -174,6 +175,55 @@ void BM_SoundLatencyThroughJack(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SoundLatencyThroughJack)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A flood: 10,000 note ons a second for ten seconds into "Lorvane Dictation:in" with thru to
+// the built-in synthesizer, no note off among them; then the input goes. Counted: the keys
+// still held after the input went (should be 0) and the voices still sounding (in their
+// release) one and five seconds later (should end at 0).
+void BM_FloodOfNoteOns(benchmark::State& state) {
+    CScriptedPrompts prompts;
+    CPromptsScope scope(&prompts);
+    CJackServer server;
+    if (!server.Why().empty()) {
+        state.SkipWithError(server.Why().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        CJackTester keys;
+        CRtMidiSystem midi;
+        midi.Refresh();
+        CTimerThread timer;
+        CGlobalPlayer player(&midi, &timer);
+        player.m_nOutputPort = 1;
+        for (unsigned i = 0; i < player.m_InputDevices.size(); ++i)
+            if (player.m_InputDevices[i].szPname == CRtMidiSystem::JackEntry("tester:keys"))
+                player.m_nInputPort = i;
+        player.m_bThru = 1;
+        player.ResumeInput();
+        if (player.OpenOutput() != 1) {
+            state.SkipWithError("the built-in synthesizer did not open");
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100000; ++i) {
+            keys.Play({0x90, static_cast<uint8_t>(21 + i % 88), static_cast<uint8_t>(1 + i % 127)});
+            if (i % 100 == 99)
+                std::this_thread::sleep_until(start + std::chrono::microseconds(100 * (i + 1)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        state.counters["held_keys_before_close"] = static_cast<double>(player.GetHeldKeys().size());
+        player.SuspendInput();  // the port goes
+        auto* synth = dynamic_cast<CJackSynthPort*>(midi.SynthPort());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        state.counters["held_keys_after"] = static_cast<double>(player.GetHeldKeys().size());
+        state.counters["voices_after_1s"] = synth ? synth->Hosted()->ActiveVoices() : -1;
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        state.counters["voices_after_5s"] = synth ? synth->Hosted()->ActiveVoices() : -1;
+        player.m_bThru = 0;
+        player.DropOutput();
+    }
+}
+BENCHMARK(BM_FloodOfNoteOns)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // `lorvane play EXERCISE -o X.wav`: CPU seconds over wall seconds of the tool's run.
 void BM_WavRenderCpu(benchmark::State& state) {

@@ -302,8 +302,7 @@ bool CGlobalPlayer::RefreshDevices() {
         m_nInputPort = static_cast<uint32_t>(m_InputDevices.size());
         if (!m_bInputGone && m_bInputOpen) {
             m_bInputGone = true;
-            CloseInput();
-            ClearHeldKeys();  // their releases will not come
+            CloseInput();  // the held keys are let go
             if (m_OnDevices) m_OnDevices(m_strInputName, false);
         }
         return true;
@@ -352,6 +351,14 @@ int CGlobalPlayer::CloseInput() {
     }
     m_pInPort.reset();
     m_hMidiIn = nullptr;
+    // The releases of the keys still held will not come: what thru sounded for them ends
+    // now, and they are held no longer.
+    const std::vector<uint8_t> held = GetHeldKeys();
+    ClearHeldKeys();
+    if (m_bThru.load(std::memory_order_relaxed) && IsOutputOpen()) {
+        const uint32_t channel = m_nOutputChannel.load(std::memory_order_relaxed) & 0x0F;
+        for (uint8_t key : held) SendLive(MidiMessage(0x80 + channel, key, 0));
+    }
     return 1;
 }
 

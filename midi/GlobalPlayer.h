@@ -64,7 +64,8 @@ class CGlobalPlayer {
     bool RefreshDevices();
     // Opens and starts input m_nInputPort with MidiInProc; 1 when open afterwards.
     int OpenInput();
-    // Stops and closes the input; 1 on success.
+    // Stops and closes the input, letting go of the keys held (thru sends their note offs);
+    // 1 on success.
     int CloseInput();
     // Opens the normal input (m_bInputOK takes the result) and marks it open.
     void ResumeInput();

@@ -33,6 +33,20 @@ TEST_F(InputTest, HeldKeysFollowNoteOnsAndOffsOfTheInputChannel) {
     EXPECT_TRUE(player->GetHeldKeys().empty());
 }
 
+TEST_F(InputTest, KeysHeldWhenTheInputClosesAreLetGoAndTheirThruNotesEnd) {
+    player->m_nOutputChannel = 4;
+    player->m_bThru = 1;
+    player->OpenOutput();
+    Key(0x90, 60, 100);
+    Key(0x90, 64, 100);
+    Key(0x80, 60, 0);
+    player->SuspendInput();  // a dialog, or the keyboard unplugged
+    EXPECT_TRUE(player->GetHeldKeys().empty());
+    auto sent = midi.log.Sent();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[3].message, MidiMessage(0x84, 64, 0)) << "the held key still sounds";
+}
+
 TEST_F(InputTest, ThruSendsChannelMessagesAtOnceAndKeepsSystemMessages) {
     player->m_nInputChannel = 2;
     player->m_nOutputChannel = 1;
