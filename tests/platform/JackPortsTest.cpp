@@ -187,6 +187,23 @@ TEST_F(JackPorts, TheBuiltInSynthesizerSoundsThroughJackAtTheNote) {
     player->SendLive(MidiMessage(0x80, 69, 0));
 }
 
+TEST_F(JackPorts, ARenamedKeyboardPortIsLetGoWithAWordAndItsNewNameIsListed) {
+    player->m_nInputPort = Input("tester:keys");
+    player->ResumeInput();
+    ASSERT_NE(player->m_hMidiIn, nullptr);
+    std::vector<std::string> told;
+    player->m_OnDevices = [&](const std::string& port, bool present) {
+        told.push_back((present ? "back " : "gone ") + port);
+    };
+    tester->Play({0x90, 60, 100});
+    ASSERT_TRUE(CJackTester::WaitFor([&] { return player->GetHeldKeys().size() == 1; }));
+    if (!tester->RenameKeys("renamed")) GTEST_SKIP() << "this JACK cannot rename ports";
+    ASSERT_TRUE(CJackTester::WaitFor([&] { return player->RefreshDevices(); }));
+    EXPECT_EQ(told, (std::vector<std::string>{"gone tester:keys (JACK)"}));
+    EXPECT_TRUE(player->GetHeldKeys().empty());
+    EXPECT_GT(Input("tester:renamed"), 0u);
+}
+
 TEST_F(JackPorts, AFloodOfNotesLeavesNoKeyHeldAndNoNoteSounding) {
     player->m_nInputPort = Input("tester:keys");
     player->m_nOutputPort = 1;

@@ -1,6 +1,7 @@
 // The test's JACK server and keyboard client.
 #include "tests/platform/JackServer.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <jack/midiport.h>
 #include <signal.h>
@@ -158,6 +159,14 @@ int CJackTester::OnProcess(jack_nframes_t frames, void* data) {
 void CJackTester::Play(std::vector<uint8_t> bytes) {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_ToPlay.push_back(std::move(bytes));
+}
+
+bool CJackTester::RenameKeys(const std::string& name) {
+    // Not one of the program's functions: looked up in the library for the test alone.
+    void* library = dlopen("libjack.so.0", RTLD_NOW | RTLD_LOCAL);
+    using Rename = int (*)(jack_client_t*, jack_port_t*, const char*);
+    auto rename = library ? reinterpret_cast<Rename>(dlsym(library, "jack_port_rename")) : nullptr;
+    return rename && rename(m_pClient, m_pKeys, name.c_str()) == 0;
 }
 
 bool CJackTester::Connect(const std::string& from, const std::string& to) {

@@ -44,6 +44,8 @@ class CJackTester {
     bool Ok() const { return m_pClient != nullptr; }
     // Queues raw bytes as one MIDI event for the next cycle.
     void Play(std::vector<uint8_t> bytes);
+    // Renames the "keys" port to a new short name (the server tells every client).
+    bool RenameKeys(const std::string& name);
     // Connects two ports by name.
     bool Connect(const std::string& from, const std::string& to);
     std::vector<CHeardMidi> Heard();
