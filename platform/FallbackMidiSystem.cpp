@@ -37,8 +37,9 @@ std::string CFallbackMidiSystem::Probe(unsigned i) {
 }
 
 bool CFallbackMidiSystem::Refresh() {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    // Not under the lock: a probe opening the synthesizer holds it for seconds.
     if (!m_pInner->Refresh()) return false;
+    std::lock_guard<std::mutex> lock(m_Lock);
     // Past the virtual port and the built-in synthesizer the indexes moved, and a port
     // that failed may be back: each is tried again.
     for (auto it = m_Failed.begin(); it != m_Failed.end();)

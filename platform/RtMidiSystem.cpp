@@ -263,20 +263,28 @@ CMidiResult CRtMidiSystem::InputCaps(unsigned i, MIDIINCAPS& caps) {
 
 CMidiResult CRtMidiSystem::OpenOutput(unsigned i, std::unique_ptr<CMidiOutPort>& port) {
     if (i == ~0u) i = 1;  // no port chosen: the default device, the built-in synthesizer
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    if (i >= OutputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
     if (i == 1) {
-        if (!m_pSynth) {
+        // Loading the soundfont may take seconds: the lists stay free meanwhile, so the
+        // window's look for new ports does not wait for it.
+        std::shared_ptr<CJackClient> jack;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_Lock);
             if (!m_bJackTried) ListJack();
+            jack = m_pJack;
+        }
+        std::lock_guard<std::mutex> synthLock(m_SynthLock);
+        if (!m_pSynth) {
             // Through JACK when a server runs, else through FluidSynth's own output.
-            CMidiResult r = m_pJack && m_pJack->Alive() ? CJackSynthPort::Open(m_pJack, m_pSynth)
-                                                        : CMidiResult::Error({});
+            CMidiResult r = jack && jack->Alive() ? CJackSynthPort::Open(jack, m_pSynth)
+                                                  : CMidiResult::Error({});
             if (!r.Ok()) r = CFluidSynthPort::Open(m_pSynth);
             if (!r.Ok()) return r;
         }
         port = std::make_unique<CSharedOutPort>(m_pSynth.get());
         return {};
     }
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    if (i >= OutputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
     if (i >= 2 && i - 2 >= m_OutNames.size()) {
         const size_t j = i - 2 - m_OutNames.size();
         // The program's own port stands alone; another client's input is connected to it.

@@ -43,7 +43,10 @@ class CRtMidiSystem : public CMidiSystem {
     // The JACK client while a server runs (tests, benchmarks), else null.
     std::shared_ptr<CJackClient> Jack();
     // The built-in synthesizer once opened (tests, benchmarks), else null.
-    CMidiOutPort* SynthPort() { return m_pSynth.get(); }
+    CMidiOutPort* SynthPort() {
+        std::lock_guard<std::mutex> lock(m_SynthLock);
+        return m_pSynth.get();
+    }
 
   private:
     // Lists the ALSA ports.
@@ -52,6 +55,7 @@ class CRtMidiSystem : public CMidiSystem {
     void ListJack();
 
     std::recursive_mutex m_Lock;             // the lists, the JACK client
+    std::mutex m_SynthLock;                  // the opening of the synthesizer
     std::unique_ptr<CMidiOutPort> m_pSynth;  // the built-in synthesizer, kept between playbacks
     std::vector<std::string> m_OutNames;     // ALSA outputs, from index 2
     std::vector<std::string> m_InNames;      // ALSA inputs, from index 1
