@@ -4,7 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libfluidsynth-dev librtmidi-dev timgm6mb-soundfont qt6-base-dev fonts-liberation2 qt6-svg-dev libpugixml-dev libzip-dev poppler-utils desktop-file-utils appstream bash-completion ccache clang-format"
+PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libfluidsynth-dev librtmidi-dev timgm6mb-soundfont qt6-base-dev fonts-liberation2 qt6-svg-dev libpugixml-dev libzip-dev libsqlite3-dev poppler-utils desktop-file-utils appstream bash-completion ccache clang-format"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,0 +1,7 @@
+#include "practice/PracticeFiles.h"
+
+#include <filesystem>
+
+std::string PracticeDatabasePath(const std::string& dataFolder) {
+    return (std::filesystem::path(dataFolder) / kPracticeDatabaseName).string();
+}
