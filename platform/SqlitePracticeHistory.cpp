@@ -15,7 +15,9 @@ namespace {
 // One prepared statement; values are bound by position (1 first), never written into the SQL.
 class CStatement {
   public:
-    CStatement(sqlite3* db, const char* sql) { m_Code = sqlite3_prepare_v2(db, sql, -1, &m_p, nullptr); }
+    CStatement(sqlite3* db, const char* sql) {
+        m_Code = sqlite3_prepare_v2(db, sql, -1, &m_p, nullptr);
+    }
     ~CStatement() { sqlite3_finalize(m_p); }
     CStatement(const CStatement&) = delete;
     CStatement& operator=(const CStatement&) = delete;
@@ -49,7 +51,8 @@ class CStatement {
     double Real(int col) const { return sqlite3_column_double(m_p, col); }
     std::string Text(int col) const {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_p, col));
-        return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(m_p, col))) : std::string();
+        return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(m_p, col)))
+                 : std::string();
     }
 
   private:
@@ -163,8 +166,9 @@ std::string CSqlitePracticeHistory::Failure(int code) const {
             return "The practice history " + m_Path + " cannot be written (" +
                    sqlite3_errstr(code) + ").";
         default:
-            return "The practice history " + m_Path + " could not be used: " +
-                   (m_pDb ? sqlite3_errmsg(m_pDb) : sqlite3_errstr(code)) + ".";
+            return "The practice history " + m_Path +
+                   " could not be used: " + (m_pDb ? sqlite3_errmsg(m_pDb) : sqlite3_errstr(code)) +
+                   ".";
     }
 }
 
@@ -190,8 +194,8 @@ bool CSqlitePracticeHistory::MoveAside(const std::string& path, std::string& err
         aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
     fs::rename(path, aside, ec);
     if (ec) {
-        error = "The practice history " + path + " is damaged and cannot be moved aside: " +
-                ec.message() + ".";
+        error = "The practice history " + path +
+                " is damaged and cannot be moved aside: " + ec.message() + ".";
         return false;
     }
     // The journal files belong to the damaged file.
@@ -295,7 +299,8 @@ bool CSqlitePracticeHistory::Migrate(int version, std::string& error) {
                 if (code != SQLITE_OK) return false;
             }
             // user_version takes no bound value; the number is the program's own constant.
-            const std::string set = "PRAGMA user_version=" + std::to_string(std::max(from, version));
+            const std::string set =
+                "PRAGMA user_version=" + std::to_string(std::max(from, version));
             return sqlite3_exec(m_pDb, set.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
         },
         error);
@@ -457,8 +462,8 @@ bool CSqlitePracticeHistory::RecentExercises(int count, std::vector<CIssuedExerc
     return false;
 }
 
-bool CSqlitePracticeHistory::AddAttempt(CPracticeAttempt& a, const StepFn& step,
-                                        CKindState& after, std::string& error) {
+bool CSqlitePracticeHistory::AddAttempt(CPracticeAttempt& a, const StepFn& step, CKindState& after,
+                                        std::string& error) {
     return Write(
         [&] {
             CKindState before;
@@ -491,8 +496,10 @@ bool CSqlitePracticeHistory::AddAttempt(CPracticeAttempt& a, const StepFn& step,
                 CStatement cat(m_pDb,
                                "INSERT INTO attempt_categories(attempt, category, seen, missed) "
                                "VALUES(?, ?, ?, ?)");
-                cat.Bind(1, a.id).Bind(2, c.category).Bind(3, int64_t{c.seen}).Bind(4,
-                                                                                    int64_t{c.missed});
+                cat.Bind(1, a.id)
+                    .Bind(2, c.category)
+                    .Bind(3, int64_t{c.seen})
+                    .Bind(4, int64_t{c.missed});
                 if (!cat.Run()) return false;
             }
             return StoreState(after, error);
@@ -543,8 +550,8 @@ bool CSqlitePracticeHistory::RecentAttempts(EExerciseKind kind, int count,
             const int64_t id = cat.Int(0);
             while (i > 0 && out[i - 1].id < id) --i;
             if (i == 0 || out[i - 1].id != id) continue;
-            out[i - 1].categories.push_back({cat.Text(1), static_cast<int>(cat.Int(2)),
-                                             static_cast<int>(cat.Int(3))});
+            out[i - 1].categories.push_back(
+                {cat.Text(1), static_cast<int>(cat.Int(2)), static_cast<int>(cat.Int(3))});
         }
         ok = cat.Code() == SQLITE_DONE;
         if (!ok) error = Failure(cat.Code());
@@ -554,8 +561,7 @@ bool CSqlitePracticeHistory::RecentAttempts(EExerciseKind kind, int count,
     return ok;
 }
 
-bool CSqlitePracticeHistory::CountAttempts(EExerciseKind kind, int64_t& count,
-                                           std::string& error) {
+bool CSqlitePracticeHistory::CountAttempts(EExerciseKind kind, int64_t& count, std::string& error) {
     count = 0;
     if (!m_pDb) {
         error = "The practice history is not open.";

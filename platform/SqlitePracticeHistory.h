@@ -43,8 +43,7 @@ class CSqlitePracticeHistory : public CPracticeHistory {
                      std::string& error) override;
     bool FindExercise(const std::string& path, const std::string& name, CIssuedExercise& exercise,
                       bool& found, std::string& error) override;
-    bool RecentExercises(int count, std::vector<CIssuedExercise>& out,
-                         std::string& error) override;
+    bool RecentExercises(int count, std::vector<CIssuedExercise>& out, std::string& error) override;
     bool AddAttempt(CPracticeAttempt& attempt, const StepFn& step, CKindState& after,
                     std::string& error) override;
     bool RecentAttempts(EExerciseKind kind, int count, std::vector<CPracticeAttempt>& out,

@@ -57,7 +57,8 @@ bool CCoach::Next(EExerciseKind kind, CNextExercise& out, std::string& error) {
     uint64_t seed = state.seed;
     if (seed == 0) {
         seed = m_nFirstSeed;
-        if (seed == 0) seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+        if (seed == 0)
+            seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
     } else {
         seed = NextPracticeSeed(seed);
     }
@@ -111,8 +112,8 @@ bool CCoach::LastKind(EExerciseKind& kind, std::string& error) {
 }
 
 bool CCoach::Record(const std::string& exercisePath, const CMusicDoc& exercise,
-                    const CEvaluator& results, int64_t seconds, int hearings,
-                    CRecordedAttempt& out, std::string& error) {
+                    const CEvaluator& results, int64_t seconds, int hearings, CRecordedAttempt& out,
+                    std::string& error) {
     out = CRecordedAttempt{};
     CIssuedExercise issued;
     bool found = false;
@@ -190,10 +191,10 @@ bool CCoach::Status(int lastCount, std::vector<CKindStatus>& out, std::string& e
         const size_t from = recent.size() > static_cast<size_t>(kLevelRule.weakExercises)
                                 ? recent.size() - kLevelRule.weakExercises
                                 : 0;
-        s.weakSpots = WeakestCategories(
-            std::vector<CPracticeAttempt>(recent.begin() + static_cast<std::ptrdiff_t>(from),
-                                          recent.end()),
-            kLevelRule.weakShown);
+        s.weakSpots =
+            WeakestCategories(std::vector<CPracticeAttempt>(
+                                  recent.begin() + static_cast<std::ptrdiff_t>(from), recent.end()),
+                              kLevelRule.weakShown);
         const size_t first =
             recent.size() > static_cast<size_t>(lastCount) ? recent.size() - lastCount : 0;
         for (size_t i = first; i < recent.size(); ++i) s.lastScores.push_back(recent[i].score);

@@ -41,13 +41,12 @@ struct CKeyTonic {
 CKeyTonic TonicOf(const CStaff& staff) {
     CKeyTonic t;
     int accidental = 0;
-    CKeyTables::UpdateTonic(CKeyTables::KeyIndex(staff.m_Key.m_nKey, staff.m_Key.m_nMode),
-                            t.letter, accidental);
+    CKeyTables::UpdateTonic(CKeyTables::KeyIndex(staff.m_Key.m_nKey, staff.m_Key.m_nMode), t.letter,
+                            accidental);
     t.minor = staff.m_Key.m_nMode == KeyMode::Minor;
-    t.pitchClass = kLetterSemitones[t.letter] +
-                   (accidental == CKeyTables::kTonicSharp  ? 1
-                    : accidental == CKeyTables::kTonicFlat ? -1
-                                                           : 0);
+    t.pitchClass = kLetterSemitones[t.letter] + (accidental == CKeyTables::kTonicSharp  ? 1
+                                                 : accidental == CKeyTables::kTonicFlat ? -1
+                                                                                        : 0);
     return t;
 }
 
@@ -80,7 +79,8 @@ int NextBeat(const CMeter& meter, int time) {
 std::string RhythmCell(const CMeter& meter, const CNote& note, const CNote* before,
                        const CNoteTrack* layer) {
     const int value = note.IsRest() ? note.m_nValue - NoteValue::RestOffset : note.m_nValue;
-    if (note.IsRest()) return IsBeat(meter, note.m_nAbsTime) ? "rest on the beat" : "rest off the beat";
+    if (note.IsRest())
+        return IsBeat(meter, note.m_nAbsTime) ? "rest on the beat" : "rest off the beat";
     if (note.m_nTuplet == 3) return "triplet";
     const bool dottedQuarter = value == NoteValue::Quarter && note.m_nDot == 1;
     const bool afterDottedQuarter = before && !before->IsRest() &&
@@ -131,8 +131,7 @@ std::vector<CCategorizedItem> CategorizeExercise(EExerciseKind kind, const CMusi
     std::vector<CCategorizedItem> items;
     const int measures = exercise.GetMeasureCount();
     int staffs = 0;
-    for (int m = 0; m < measures; ++m)
-        staffs = std::max(staffs, exercise.GetMeasure(m)->GetSize());
+    for (int m = 0; m < measures; ++m) staffs = std::max(staffs, exercise.GetMeasure(m)->GetSize());
     // Notes, voice by voice through the whole score, so that intervals cross barlines.
     for (int s = 0; s < staffs; ++s) {
         for (int l = 0; l < 2; ++l) {
@@ -170,11 +169,13 @@ std::vector<CCategorizedItem> CategorizeExercise(EExerciseKind kind, const CMusi
                                 if (previous)
                                     item.categories.push_back(IntervalCategory(*previous, note));
                                 if (kind == EExerciseKind::Melody)
-                                    item.categories.push_back(DegreeCategory(note, TonicOf(*staff)));
+                                    item.categories.push_back(
+                                        DegreeCategory(note, TonicOf(*staff)));
                                 break;
                             case EExerciseKind::Chorale:
                                 if (!note.IsRest())
-                                    item.categories.push_back(kChoraleVoices[std::min(3, s * 2 + l)]);
+                                    item.categories.push_back(
+                                        kChoraleVoices[std::min(3, s * 2 + l)]);
                                 break;
                         }
                         if (!item.categories.empty()) items.push_back(std::move(item));
@@ -259,8 +260,7 @@ std::vector<CCategoryCount> CountCategories(EExerciseKind kind, const CMusicDoc&
 int CountCategoryItems(EExerciseKind kind, const CMusicDoc& exercise, const std::string& category) {
     int n = 0;
     for (const CCategorizedItem& item : CategorizeExercise(kind, exercise))
-        n += static_cast<int>(
-            std::count(item.categories.begin(), item.categories.end(), category));
+        n += static_cast<int>(std::count(item.categories.begin(), item.categories.end(), category));
     return n;
 }
 
@@ -272,13 +272,15 @@ bool IsFocusCategory(const std::string& category) {
 
 std::string FocusPhrase(const std::string& category) {
     static const std::map<std::string, std::string> kOrdinals = {
-        {"2nd", "seconds"}, {"3rd", "thirds"},   {"4th", "fourths"}, {"5th", "fifths"},
-        {"6th", "sixths"},  {"7th", "sevenths"}, {"octave", "octaves"}, {"wide leap", "wide leaps"}};
+        {"2nd", "seconds"},    {"3rd", "thirds"},          {"4th", "fourths"},
+        {"5th", "fifths"},     {"6th", "sixths"},          {"7th", "sevenths"},
+        {"octave", "octaves"}, {"wide leap", "wide leaps"}};
     const size_t space = category.rfind(' ');
     if (space != std::string::npos) {
         const std::string head = category.substr(0, space), tail = category.substr(space + 1);
         auto it = kOrdinals.find(head);
-        if (it != kOrdinals.end() && (tail == "up" || tail == "down")) return it->second + " " + tail;
+        if (it != kOrdinals.end() && (tail == "up" || tail == "down"))
+            return it->second + " " + tail;
     }
     static const std::map<std::string, std::string> kPhrases = {
         {"triplet", "triplets"},

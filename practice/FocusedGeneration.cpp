@@ -28,11 +28,12 @@ bool SayFocus(CGeneratedExercise& exercise, const std::string& focus, std::strin
     const size_t at = exercise.source.find(marker);
     if (at == std::string::npos) return true;
     exercise.source.insert(at + marker.size(), "Practice: " + FocusPhrase(focus) + ". ");
-    CompileResult compiled = CExerciseCompiler::CompileText(exercise.source, exercise.name + ".lvs");
+    CompileResult compiled =
+        CExerciseCompiler::CompileText(exercise.source, exercise.name + ".lvs");
     if (!compiled.ok) {
-        error = "The focused exercise does not compile: " +
-                (compiled.errors.empty() ? std::string("unknown error")
-                                         : compiled.errors.front().Text());
+        error = "The focused exercise does not compile: " + (compiled.errors.empty()
+                                                                 ? std::string("unknown error")
+                                                                 : compiled.errors.front().Text());
         return false;
     }
     exercise.bytes = std::move(compiled.bytes);

@@ -7,8 +7,8 @@
 namespace {
 
 int CountAtLeast(const std::vector<double>& scores, double bound) {
-    return static_cast<int>(std::count_if(scores.begin(), scores.end(),
-                                          [bound](double s) { return s >= bound; }));
+    return static_cast<int>(
+        std::count_if(scores.begin(), scores.end(), [bound](double s) { return s >= bound; }));
 }
 
 int CountBelow(const std::vector<double>& scores, double bound) {
@@ -114,8 +114,7 @@ std::string LevelChangeText(const CLevelStep& step) {
     if (s.level >= MaxLevel(s.kind)) return where + ": the highest level.";
     const int more = ResultsToMoveUp(s);
     const bool good = !s.recent.empty() && s.recent.back() >= kLevelRule.upScore;
-    if (good)
-        return where + ": " + CountWord(more) + " more like this and you move up.";
+    if (good) return where + ": " + CountWord(more) + " more like this and you move up.";
     return where + ": " + CountWord(more) + " more at " +
            std::to_string(static_cast<int>(kLevelRule.upScore)) + " % or better and you move up.";
 }

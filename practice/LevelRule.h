@@ -37,11 +37,11 @@ inline constexpr CLevelRuleTable kLevelRule{};
 
 enum class ELevelChange {
     None,
-    PlacementUp,    // the placement goes on one level higher
-    Placed,         // the placement is over: the level it found
-    Up,             // moved up a level
-    StayOffered,    // ready for the next level, but "Stay at this level" is on
-    Down,           // moved down a level
+    PlacementUp,  // the placement goes on one level higher
+    Placed,       // the placement is over: the level it found
+    Up,           // moved up a level
+    StayOffered,  // ready for the next level, but "Stay at this level" is on
+    Down,         // moved down a level
 };
 
 struct CLevelStep {

@@ -77,8 +77,9 @@ bool CMemoryPracticeHistory::AddAttempt(CPracticeAttempt& attempt, const StepFn&
     ReadState(attempt.kind, before, error);
     const bool first =
         attempt.exercise == 0 ||
-        std::none_of(m_Attempts.begin(), m_Attempts.end(),
-                     [&attempt](const CPracticeAttempt& a) { return a.exercise == attempt.exercise; });
+        std::none_of(m_Attempts.begin(), m_Attempts.end(), [&attempt](const CPracticeAttempt& a) {
+            return a.exercise == attempt.exercise;
+        });
     bool counted = false;
     after = step(before, first, counted);
     attempt.counted = counted;
@@ -96,8 +97,8 @@ bool CMemoryPracticeHistory::AddAttempt(CPracticeAttempt& attempt, const StepFn&
 bool CMemoryPracticeHistory::RecentAttempts(EExerciseKind kind, int count,
                                             std::vector<CPracticeAttempt>& out, std::string&) {
     out.clear();
-    for (auto it = m_Attempts.rbegin(); it != m_Attempts.rend() && static_cast<int>(out.size()) < count;
-         ++it)
+    for (auto it = m_Attempts.rbegin();
+         it != m_Attempts.rend() && static_cast<int>(out.size()) < count; ++it)
         if (it->kind == kind) out.push_back(*it);
     std::reverse(out.begin(), out.end());
     return true;

@@ -18,14 +18,14 @@ struct CCategoryCount {
 
 // An exercise the coach wrote into the practice folder.
 struct CIssuedExercise {
-    int64_t id = 0;  // given by the history
+    int64_t id = 0;    // given by the history
     std::string path;  // the exercise file's full path
     std::string name;  // its file name, to find it again after it was moved
     EExerciseKind kind = EExerciseKind::Melody;
     int level = 1;
-    std::string source;   // "seed 123" for a generated exercise, else the library excerpt's path
-    bool real = false;    // from the library of real music
-    std::string focus;    // the category it puts in more often; empty: none
+    std::string source;      // "seed 123" for a generated exercise, else the library excerpt's path
+    bool real = false;       // from the library of real music
+    std::string focus;       // the category it puts in more often; empty: none
     bool placement = false;  // given during the placement
     int64_t issued = 0;      // seconds since 1970
 };
@@ -49,9 +49,9 @@ struct CPracticeAttempt {
 struct CKindState {
     EExerciseKind kind = EExerciseKind::Melody;
     int level = 1;
-    bool placed = false;  // the placement is over (done or skipped)
-    int placementDone = 0;  // placement exercises evaluated
-    bool stay = false;      // "Stay at this level"
+    bool placed = false;         // the placement is over (done or skipped)
+    int placementDone = 0;       // placement exercises evaluated
+    bool stay = false;           // "Stay at this level"
     std::vector<double> recent;  // the last results at the current level, oldest first
     int64_t issued = 0;          // exercises given out of this kind
     uint64_t seed = 0;           // the seed of the last generated one (0: none yet)

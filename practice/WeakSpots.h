@@ -15,7 +15,8 @@ struct CWeakSpot {
 };
 
 // The categories of the attempts summed, the most missed first (by misses over one more than
-// the items, so that a rate on more items weighs more; then by misses, then by name); only categories with at least one miss and enough items (kLevelRule.weakLeastSeen),
-// at most `count` of them. `focusOnly` leaves out categories a generator cannot focus on.
+// the items, so that a rate on more items weighs more; then by misses, then by name); only
+// categories with at least one miss and enough items (kLevelRule.weakLeastSeen), at most `count` of
+// them. `focusOnly` leaves out categories a generator cannot focus on.
 std::vector<CWeakSpot> WeakestCategories(const std::vector<CPracticeAttempt>& attempts, int count,
                                          bool focusOnly = false);

@@ -97,8 +97,8 @@ TEST(SqlitePracticeHistory, KeepsExercisesAttemptsAndStatesAcrossOpenings) {
     ASSERT_TRUE(h.Open(path, error)) << error;
     CIssuedExercise found;
     bool isThere = false;
-    ASSERT_TRUE(h.FindExercise("/tmp/it's \"odd\"; DROP TABLE attempts; --.lvq", "", found,
-                               isThere, error));
+    ASSERT_TRUE(h.FindExercise("/tmp/it's \"odd\"; DROP TABLE attempts; --.lvq", "", found, isThere,
+                               error));
     ASSERT_TRUE(isThere);
     EXPECT_EQ(found.id, exerciseId);
     EXPECT_EQ(found.focus, "6th up");
@@ -159,12 +159,13 @@ TEST(SqlitePracticeHistory, ANewerFileIsLeftAlone) {
         // A later program's file.
         CSqlitePracticeHistory h;
         ASSERT_TRUE(h.Open(path, error));
-        ASSERT_TRUE(h.UpdateState(EExerciseKind::Melody, [](CKindState&) { return true; }, error));
+        ASSERT_TRUE(h.UpdateState(
+            EExerciseKind::Melody, [](CKindState&) { return true; }, error));
     }
     // Raise the version as a newer program would.
     const pid_t pid = Fork([&] {
-        return std::system(("sqlite3 '" + path + "' 'PRAGMA user_version=99' 2>/dev/null").c_str()) ==
-                       0
+        return std::system(
+                   ("sqlite3 '" + path + "' 'PRAGMA user_version=99' 2>/dev/null").c_str()) == 0
                    ? 0
                    : 3;
     });

@@ -27,11 +27,11 @@ TEST(LevelRule, PlacementStepsUpUntilAResultFallsBelowTheBound) {
         int placedAt;  // 0: still placing
     };
     const Case cases[] = {
-        {{100, 100, 40}, 2},                 // passed 1 and 2, failed 3: level 2
-        {{30}, 1},                           // failed at level 1: stays at 1
-        {{100, 100, 100, 100, 100}, 6},      // five passed: one above the last
-        {{100, 100}, 0},                     // still placing, at level 3
-        {{60, 59.99}, 1},                    // the bound itself passes
+        {{100, 100, 40}, 2},             // passed 1 and 2, failed 3: level 2
+        {{30}, 1},                       // failed at level 1: stays at 1
+        {{100, 100, 100, 100, 100}, 6},  // five passed: one above the last
+        {{100, 100}, 0},                 // still placing, at level 3
+        {{60, 59.99}, 1},                // the bound itself passes
     };
     for (const Case& c : cases) {
         CKindState s;
@@ -80,12 +80,14 @@ TEST(LevelRule, OtherLevelsAndRepeatedAttemptsMoveNothing) {
 TEST(LevelRule, TheSummarySaysWhatChanged) {
     CKindState s = Placed(4);
     const CLevelStep first = StepLevel(s, 4, 92, true);
-    EXPECT_EQ(LevelChangeText(first), "Level 4 of 8 in melodies: two more like this and you move up.");
+    EXPECT_EQ(LevelChangeText(first),
+              "Level 4 of 8 in melodies: two more like this and you move up.");
     const CLevelStep poor = StepLevel(first.after, 4, 30, true);
     EXPECT_EQ(LevelChangeText(poor),
               "Level 4 of 8 in melodies: two more at 85 % or better and you move up.");
     const CLevelStep up = StepLevel(Feed(s, {90, 90}), 4, 90, true);
     EXPECT_EQ(LevelChangeText(up), "Level 5 of 8 in melodies: you move up a level.");
     const CLevelStep down = StepLevel(Feed(s, {10, 10}), 4, 10, true);
-    EXPECT_EQ(LevelChangeText(down), "Level 3 of 8 in melodies: one level down, to practise it more.");
+    EXPECT_EQ(LevelChangeText(down),
+              "Level 3 of 8 in melodies: one level down, to practise it more.");
 }

@@ -10,7 +10,8 @@ namespace {
 // One exercise: the student answers perfectly at or below `ceiling` and writes nothing above.
 int DoOne(CCoachFixture& f, EExerciseKind kind, int ceiling) {
     const CNextExercise next = f.Next(kind);
-    AnswerAndRecord(f.coach, next, next.exercise.level <= ceiling ? EAnswer::Perfect : EAnswer::Nothing);
+    AnswerAndRecord(f.coach, next,
+                    next.exercise.level <= ceiling ? EAnswer::Perfect : EAnswer::Nothing);
     return f.State(kind).level;
 }
 
