@@ -129,6 +129,9 @@ enum ECommandId : int {
     // Generated practice exercises.
     ID_NEW_PRACTICE = 33300,
     ID_NEXT_PRACTICE = 33301,
+    // The coach: the next exercise at the student's level, and staying at a level.
+    ID_PRACTICE_NEXT_EXERCISE = 33302,
+    ID_PRACTICE_STAY = 33303,
     ID_FILE_OPEN = 57601,
     // Opens a MusicXML score with a RomanText analysis laid on it as its harmony symbols.
     ID_OPEN_SCORE_ANALYSIS = 33400,

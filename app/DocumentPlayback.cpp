@@ -46,6 +46,10 @@ bool CDocumentPlayback::Run(int id) {
     m_Doc.Host().RunPlayback([&] {
         CMusicDoc& exercise = *m_Doc.m_pExercise;
         CMusicDoc& answer = *m_Doc.m_pAnswer;
+        // Every hearing of the exercise before its evaluation counts for the practice history.
+        if (!m_Doc.m_bEvaluated &&
+            (id == ID_PLAY_DOCUMENT || id == ID_PLAY_RANGE || id == ID_PLAY_MEASURE))
+            ++m_Doc.m_nHearings;
         switch (id) {
             case ID_PLAY_DOCUMENT:
                 CScorePlay::Of(exercise, player).PlayScore(0, -1);

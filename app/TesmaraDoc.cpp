@@ -3,11 +3,13 @@
 #include "app/TesmaraDoc.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include "analysis/KeyTables.h"
 #include "app/AnswerGrading.h"
 #include "app/ExerciseLibrary.h"
+#include "app/PracticeRecording.h"
 #include "app/TesmaraApp.h"
 #include "edit/EditCommand.h"
 #include "evaluate/ExerciseFile.h"
@@ -127,6 +129,8 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
     m_Placeholders.clear();
     m_pExercise = std::move(exercise);
     m_pAnswer = std::move(answer);
+    m_nHearings = 0;
+    m_nOpenedAt = static_cast<int64_t>(std::time(nullptr));
     m_Evaluator.SetDefaultOptions();
     for (int i = 0; i < CEvaluator::kOptionCount; ++i)
         *m_Evaluator.OptionSlot(i) = *options.OptionSlot(i);
@@ -192,7 +196,16 @@ void CTesmaraDoc::OnEvaluate() {
     m_pAnswer->Stop();
     EvaluateAnswer(*m_pExercise, *m_pAnswer, m_Evaluator);
     m_bEvaluated = 1;
-    Host().ShowSummary(CSummaryValues(m_Evaluator));
+    CSummaryValues summary(m_Evaluator);
+    // A practice exercise goes into the coach's history too; the summary says what changed,
+    // or why it could not be recorded (the report gets its record either way).
+    if (m_pApp) {
+        const int64_t spent =
+            m_nOpenedAt > 0 ? static_cast<int64_t>(std::time(nullptr)) - m_nOpenedAt : 0;
+        summary.m_CoachLines = RecordPracticeEvaluation(*m_pApp, m_strPathName, *m_pExercise,
+                                                        m_Evaluator, spent, m_nHearings);
+    }
+    Host().ShowSummary(summary);
     Host().ShowUserPlayback(true);
     CProgressReport* report = m_pApp ? m_pApp->m_pProgressReport.get() : nullptr;
     if (report) report->AddResult(m_strPathName, m_Evaluator.m_dScore, m_Evaluator.m_OptionsText);

@@ -159,6 +159,10 @@ class CTesmaraDoc : public CScoreOwner {
     std::unique_ptr<CMusicDoc> m_pAnswer;
     CEvaluator m_Evaluator;
     int32_t m_bEvaluated = 0;
+    // For the practice history: how often the exercise was heard since it was opened, and
+    // when it was opened (seconds since 1970).
+    int m_nHearings = 0;
+    int64_t m_nOpenedAt = 0;
     int32_t m_bAutoEntry = 1;
     int32_t m_bShowPivots = 1;
     int32_t m_bShowPlaceholders = 1;

@@ -28,4 +28,6 @@ class CSummaryValues {
     CSummaryField m_Key;        // 1036 / 1044, enabled with key checking
     // One line for each staff whose notes the student wrote in the other layer.
     std::vector<std::string> m_LayerLines;
+    // What the coach says after a practice exercise (filled by the document).
+    std::vector<std::string> m_CoachLines;
 };

@@ -158,8 +158,11 @@ void CMainFrame::CreateMenus() {
     QMenu* file = addMenu("&File");
     m_Actions.AddMenuItems(
         file, {ID_OPEN_SCORE_ANALYSIS, 0, ID_EVALUATE, ID_EVALUATION_OPTIONS, ID_SHOW_SUMMARY,
-               ID_SHOW_REPORT, 0, ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_NEW_PRACTICE,
-               ID_NEXT_PRACTICE, 0, ID_APP_EXIT});
+               ID_SHOW_REPORT, 0, ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_APP_EXIT});
+
+    QMenu* practice = addMenu("&Practice");
+    m_Actions.AddMenuItems(practice, {ID_PRACTICE_NEXT_EXERCISE, ID_PRACTICE_STAY, 0,
+                                      ID_NEW_PRACTICE, ID_NEXT_PRACTICE});
 
     QMenu* edit = addMenu("&Edit");
     m_Actions.AddMenuItems(edit, {ID_EDIT_UNDO, ID_UNDO_MULTIPLE, ID_EDIT_REDO, ID_REDO_MULTIPLE,
@@ -406,7 +409,8 @@ void CMainFrame::RunCommand(int id) {
         bar->setVisible(!bar->isVisible());
     } else if (id == ID_VIEW_STATUS_BAR) {
         statusBar()->setVisible(!statusBar()->isVisible());
-    } else if (id == ID_NEW_PRACTICE || id == ID_NEXT_PRACTICE) {
+    } else if (id == ID_NEW_PRACTICE || id == ID_NEXT_PRACTICE || id == ID_PRACTICE_NEXT_EXERCISE ||
+               id == ID_PRACTICE_STAY) {
         // Window commands: they make a file and open it, whatever the document holds.
         m_Practice.Run(id);
     } else if (id == ID_HELP || id == ID_CONTEXT_HELP || id == ID_HELP_FINDER) {

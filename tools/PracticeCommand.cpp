@@ -34,7 +34,8 @@ int PracticeUsage(std::FILE* out = stderr) {
 
 bool ReadKind(const std::string& name, EExerciseKind& kind) {
     if (KindFromName(name, kind)) return true;
-    std::fprintf(stderr, "lorvane practice: unknown kind '%s' (rhythm, melody, two-part, chorale)\n",
+    std::fprintf(stderr,
+                 "lorvane practice: unknown kind '%s' (rhythm, melody, two-part, chorale)\n",
                  name.c_str());
     return false;
 }
@@ -109,7 +110,8 @@ int RunPractice(const CommandArgs& args) {
         std::fprintf(stderr, "lorvane practice: %s\n", error.c_str());
         return 1;
     }
-    if (!history.Notice().empty()) std::fprintf(stderr, "lorvane practice: %s\n", history.Notice().c_str());
+    if (!history.Notice().empty())
+        std::fprintf(stderr, "lorvane practice: %s\n", history.Notice().c_str());
     CCoach coach(history, PracticeFolder(dataFolder));
     if (action == "status") return PrintStatus(coach);
     bool ok = true;
@@ -127,7 +129,8 @@ int RunPractice(const CommandArgs& args) {
         if (ok) {
             std::printf("exercise: %s\nsource: %s\nlevel: %d\n", next.exercise.path.c_str(),
                         next.sourcePath.c_str(), next.exercise.level);
-            if (!next.exercise.focus.empty()) std::printf("focus: %s\n", next.exercise.focus.c_str());
+            if (!next.exercise.focus.empty())
+                std::printf("focus: %s\n", next.exercise.focus.c_str());
             if (next.exercise.placement) std::printf("placement: yes\n");
         }
     }

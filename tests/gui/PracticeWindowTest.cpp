@@ -52,8 +52,8 @@ TEST_F(PracticeWindowTest, ANewExerciseOpensAndTheNextFollowsWithANewSeed) {
     EXPECT_EQ(practice->child(0)->text(0), "melody-L3-G-major-s42");
     EXPECT_TRUE(MenuEnabled(ID_NEXT_PRACTICE));
 
-    // Its own key: the next exercise, same settings, the seed after 42.
-    QTest::keyClick(&View(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    // From the menu: the next exercise, same settings, the seed after 42.
+    Frame().RunCommand(ID_NEXT_PRACTICE);
     QApplication::processEvents();
     const std::string next = "melody-L3-G-major-s" + std::to_string(CPracticeSession::NextSeed(42));
     EXPECT_EQ(Frame().windowTitle().toStdString(), next + " - Lorvane Dictation");
@@ -85,4 +85,28 @@ TEST_F(PracticeWindowTest, ACancelledDialogMakesNothing) {
     EXPECT_FALSE(QDir(QDir(UserFolder()).filePath("Practice")).exists());
     EXPECT_EQ(Item({"Practice"}), nullptr);
     EXPECT_FALSE(MenuEnabled(ID_NEXT_PRACTICE));
+}
+
+TEST_F(PracticeWindowTest, CtrlShiftNTakesTheCoachsNextExerciseAndTheSummarySaysTheLevel) {
+    Start();
+    QTest::keyClick(&View(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    // A placement exercise at level 1, written into the practice folder and opened.
+    EXPECT_TRUE(Frame().windowTitle().startsWith("melody-L1-"))
+        << Frame().windowTitle().toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(UserFolder()).filePath("practice.sqlite")));
+    Type("5");
+    QTest::keyClick(&View(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_NE(Frame().Summary(), nullptr);
+    auto* line = Frame().Summary()->findChild<QLabel*>("coachLine");
+    ASSERT_NE(line, nullptr);
+    // Hardly anything written: the placement ends at level 1.
+    EXPECT_EQ(line->text(), "Placement in melodies done: you start at level 1 of 8.");
+    // The report has its record as always.
+    EXPECT_EQ(m_App->App().m_pProgressReport->m_Records.size(), 1u);
+    // Stay at This Level is checked for melodies after it is chosen.
+    Frame().RunCommand(ID_PRACTICE_STAY);
+    EXPECT_TRUE(MenuEnabled(ID_PRACTICE_STAY));
+    EXPECT_TRUE(Frame().Actions().Action(ID_PRACTICE_STAY)->isChecked());
 }

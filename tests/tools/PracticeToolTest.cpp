@@ -26,7 +26,8 @@ std::string Answer(const CTempFolder& folder, const std::string& source, bool pe
         for (const char* voice : {"soprano:", "alto:", "tenor:", "bass:", "analysis:"})
             if (line.rfind(voice, 0) == 0) text += line + "\n";
     const std::string src = folder.Write("answer.lvs", text);
-    const ToolRun compiled = RunTool("compile " + Quote(src) + " -o " + Quote(folder.Path("answer.lvz")));
+    const ToolRun compiled =
+        RunTool("compile " + Quote(src) + " -o " + Quote(folder.Path("answer.lvz")));
     EXPECT_EQ(compiled.status, 0) << compiled.out;
     return folder.Path("answer.lvz");
 }
@@ -40,13 +41,15 @@ TEST(PracticeTool, AStudentPlacedAndFollowedThroughTheTool) {
     for (int i = 0; i < 4; ++i) {
         const ToolRun next = RunTool("practice next rhythm --data " + data);
         ASSERT_EQ(next.status, 0) << next.out;
-        const std::string exercise = Field(next.out, "exercise"), source = Field(next.out, "source");
+        const std::string exercise = Field(next.out, "exercise"),
+                          source = Field(next.out, "source");
         EXPECT_TRUE(std::filesystem::exists(exercise)) << next.out;
         EXPECT_TRUE(std::filesystem::exists(source)) << next.out;
         EXPECT_EQ(Field(next.out, "level"), std::to_string(i + 1));
         const std::string answer = Answer(folder, source, i < 2);
-        const ToolRun ev = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --data " +
-                                   data + " --hearings 3 --report " + Quote(folder.Path("me.lvr")));
+        const ToolRun ev =
+            RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --data " + data +
+                    " --hearings 3 --report " + Quote(folder.Path("me.lvr")));
         ASSERT_EQ(ev.status, 0) << ev.out;
         EXPECT_NE(Field(ev.out, "practice"), "") << ev.out;
         level = Field(ev.out, "level");
@@ -78,9 +81,9 @@ TEST(PracticeTool, ADamagedHistoryIsSetAsideAndTheReportStillGetsItsRecord) {
     ASSERT_EQ(next.status, 0) << next.out;
     const std::string answer = Answer(folder, Field(next.out, "source"), true);
     std::ofstream(folder.Path("data/practice.sqlite"), std::ios::trunc) << "not a database at all";
-    const ToolRun ev = RunTool("evaluate " + Quote(Field(next.out, "exercise")) + " " +
-                               Quote(answer) + " --data " + data + " --report " +
-                               Quote(folder.Path("me.lvr")));
+    const ToolRun ev =
+        RunTool("evaluate " + Quote(Field(next.out, "exercise")) + " " + Quote(answer) +
+                " --data " + data + " --report " + Quote(folder.Path("me.lvr")));
     // The exercise is unknown to the new history: graded, reported, not practice.
     EXPECT_EQ(ev.status, 0) << ev.out;
     EXPECT_NE(ev.out.find("was damaged; it has been moved to"), std::string::npos) << ev.out;
@@ -89,8 +92,7 @@ TEST(PracticeTool, ADamagedHistoryIsSetAsideAndTheReportStillGetsItsRecord) {
     std::ofstream(folder.Path("blocked")) << "a file where the folder should be";
     const ToolRun blocked = RunTool("evaluate " + Quote(Field(next.out, "exercise")) + " " +
                                     Quote(answer) + " --data " + Quote(folder.Path("blocked")) +
-                                    " --report " +
-                                    Quote(folder.Path("me2.lvr")));
+                                    " --report " + Quote(folder.Path("me2.lvr")));
     EXPECT_EQ(blocked.status, 1) << blocked.out;
     EXPECT_NE(blocked.out.find("not recorded in the practice history"), std::string::npos)
         << blocked.out;
