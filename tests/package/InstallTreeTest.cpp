@@ -234,7 +234,8 @@ TEST_F(InstallTree, BashCompletesCommandsOptionsAndFilesByExtension) {
             " ${COMP_WORDS[0]}; printf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '";
         return RunProgram({"bash", "-c", script}).out;
     };
-    EXPECT_EQ(complete("lorvane ''"), "compile dump edit evaluate grade import play render ");
+    EXPECT_EQ(complete("lorvane ''"),
+              "compile dump edit evaluate grade import play practice render ");
     EXPECT_EQ(complete("lorvane re"), "render ");
     EXPECT_EQ(complete("lorvane --v"), "--version ");
     EXPECT_EQ(complete("lorvane render --a"), "--answer ");
@@ -246,6 +247,9 @@ TEST_F(InstallTree, BashCompletesCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(complete("lorvane compile ''"), "class d.lvs ");
     EXPECT_EQ(complete("lorvane import ''"), "class g.mxl ");
     EXPECT_EQ(complete("lorvane grade ''"), "class ");
+    EXPECT_EQ(complete("lorvane practice ''"), "next status ");
+    EXPECT_EQ(complete("lorvane practice --stay ''"), "off on ");
+    EXPECT_EQ(complete("lorvane practice next t"), "two-part ");
     EXPECT_EQ(complete("lorvane-dictation ''"), "a.lvq b.lvz class ");
     EXPECT_EQ(complete("lorvane-dictation --no"), "--no-splash ");
 }
