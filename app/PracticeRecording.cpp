@@ -12,8 +12,7 @@ namespace {
 bool InFolder(const std::string& path, const std::string& folder) {
     std::error_code ec;
     const std::string p = std::filesystem::absolute(path, ec).lexically_normal().string();
-    const std::string f =
-        (std::filesystem::absolute(folder, ec).lexically_normal() / "").string();
+    const std::string f = (std::filesystem::absolute(folder, ec).lexically_normal() / "").string();
     return p.rfind(f, 0) == 0;
 }
 
