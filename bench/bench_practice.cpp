@@ -22,7 +22,8 @@ namespace {
 struct CBenchFolder {
     fs::path path;
     explicit CBenchFolder(const std::string& name) {
-        path = fs::temp_directory_path() / ("lorvane-bench-" + name + "-" + std::to_string(getpid()));
+        path =
+            fs::temp_directory_path() / ("lorvane-bench-" + name + "-" + std::to_string(getpid()));
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -41,9 +42,9 @@ CPracticeAttempt SampleAttempt(EExerciseKind kind, int i) {
     a.date = 1800000000 + i * 300;
     a.seconds = 120;
     a.hearings = 4;
-    a.categories = {{"2nd up", 9, i % 3},       {"2nd down", 8, 0},     {"3rd up", 3, 1},
-                    {"6th up", 2, i % 2},       {"leading tone", 3, 1}, {"tonic", 6, 0},
-                    {"dominant", 5, 0},         {"mediant", 4, 1},      {"supertonic", 4, 0},
+    a.categories = {{"2nd up", 9, i % 3},     {"2nd down", 8, 0},     {"3rd up", 3, 1},
+                    {"6th up", 2, i % 2},     {"leading tone", 3, 1}, {"tonic", 6, 0},
+                    {"dominant", 5, 0},       {"mediant", 4, 1},      {"supertonic", 4, 0},
                     {"subdominant", 3, i % 2}};
     return a;
 }

@@ -130,6 +130,7 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
         m_pDialogs->SetParent(m_pFrame.get());
         m_pDialogs->m_AnalysisArea = [this] { return m_pFrame->AnalysisArea(); };
     }
+    m_pFrame->ShowPracticePage(m_Options.bPracticePage && m_Options.strFile.isEmpty());
     m_pFrame->show();
     // Without a window manager nothing else gives the window the keyboard.
     m_pFrame->raise();

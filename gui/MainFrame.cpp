@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,6 +28,7 @@
 #include "gui/HelpWindow.h"
 #include "gui/Icons.h"
 #include "gui/ImportWarningsDialog.h"
+#include "gui/PracticePage.h"
 #include "gui/SummaryWindow.h"
 #include "gui/TesmaraView.h"
 #include "import/ExerciseImporter.h"
@@ -103,7 +105,22 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
     rightLayout->addWidget(m_pNoticeBar);
-    rightLayout->addWidget(m_pView, 1);
+    // The practice page and the view take turns in one place.
+    m_pPracticePage = new CPracticePage;
+    m_pPracticePage->m_Next = [this](EExerciseKind kind) { m_Practice.NextExercise(kind); };
+    m_pPracticePage->m_Stay = [this](EExerciseKind kind, bool stay) {
+        m_Practice.SetStay(kind, stay);
+        RefreshPracticePage();
+    };
+    m_pPracticePage->m_SkipPlacement = [this](EExerciseKind kind) {
+        m_Practice.SkipPlacement(kind);
+        RefreshPracticePage();
+    };
+    m_pStack = new QStackedWidget;
+    m_pStack->addWidget(m_pView);
+    m_pStack->addWidget(m_pPracticePage);
+    m_pStack->setCurrentWidget(m_pView);
+    rightLayout->addWidget(m_pStack, 1);
 
     m_pSplitter = new QSplitter(Qt::Horizontal);
     m_pSplitter->addWidget(m_pBrowser);
@@ -512,6 +529,7 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = m_Doc.OnOpenDocument(QDir::toNativeSeparators(path).toStdString());
     QApplication::restoreOverrideCursor();
+    if (ok && PracticePageShown()) ShowPracticePage(false);
     m_pView->OnUpdate();
     m_pView->setFocus();
     UpdateCommandUI();
@@ -520,7 +538,38 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
 
 // ---- the document's host ---------------------------------------------------------
 
+void CMainFrame::ShowPracticePage(bool show) {
+    if (show) RefreshPracticePage();
+    m_pStack->setCurrentWidget(show ? static_cast<QWidget*>(m_pPracticePage) : m_pView);
+    if (show) {
+        m_pPracticePage->setFocus();
+    } else {
+        m_pView->setFocus();
+    }
+}
+
+bool CMainFrame::PracticePageShown() const {
+    return m_pStack->currentWidget() == m_pPracticePage;
+}
+
+void CMainFrame::RefreshPracticePage() {
+    std::vector<CKindStatus> status;
+    bool hasLast = false;
+    EExerciseKind last = EExerciseKind::Melody;
+    std::string error;
+    if (m_Practice.Status(status, hasLast, last, error)) {
+        m_pPracticePage->ShowProblem({});
+    } else {
+        m_pPracticePage->ShowProblem(QString::fromStdString(error));
+    }
+    m_pPracticePage->Show(status, hasLast, last);
+}
+
 void CMainFrame::UpdateAllViews() {
+    // An exercise opened by any command takes the page's place.
+    if (PracticePageShown() &&
+        (!m_Doc.GetPathName().empty() || m_Doc.m_pExercise->GetMeasureCount() > 0))
+        ShowPracticePage(false);
     m_pView->OnUpdate();
     // An evaluation added or replaced a record, or the report window removed some.
     const CProgressReport* report = m_App.m_pProgressReport.get();

@@ -26,6 +26,8 @@ class CSettingsStore;
 class CEvaluationSummary;
 class QLabel;
 class QSplitter;
+class QStackedWidget;
+class CPracticePage;
 class QToolBar;
 
 class CMainFrame : public QMainWindow, public CDocumentHost {
@@ -68,6 +70,13 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     void ShowNotices(const QStringList& notices);
 
     CTesmaraView* View() const { return m_pView; }
+    // The practice page shown instead of the view until an exercise opens (on start without a
+    // file); show false brings the view back.
+    void ShowPracticePage(bool show);
+    bool PracticePageShown() const;
+    CPracticePage* PracticePage() const { return m_pPracticePage; }
+    // Reads the coach's status into the practice page.
+    void RefreshPracticePage();
     CDriveView* Browser() const { return m_pBrowser; }
     // The browser's width and open folders, read from and written to the settings.
     void RestoreBrowser(CSettingsStore& settings);
@@ -113,6 +122,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CSettingsCommands m_Settings;
     CPracticeCommands m_Practice;
     CTesmaraView* m_pView = nullptr;
+    CPracticePage* m_pPracticePage = nullptr;
+    QStackedWidget* m_pStack = nullptr;
     CDriveView* m_pBrowser = nullptr;
     QSplitter* m_pSplitter = nullptr;
     size_t m_nGradedRecords = SIZE_MAX;  // report records when the grades were last shown

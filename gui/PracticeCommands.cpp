@@ -51,7 +51,7 @@ EExerciseKind CPracticeCommands::CurrentKind() const {
     return kind;
 }
 
-void CPracticeCommands::NextExercise() {
+void CPracticeCommands::NextExercise(EExerciseKind kind) {
     std::string error, notice;
     CPracticeHistory* history = History(error, notice);
     if (!notice.empty())
@@ -62,8 +62,46 @@ void CPracticeCommands::NextExercise() {
     }
     CCoach coach(*history, Folder());
     CNextExercise next;
-    const bool made = coach.Next(CurrentKind(), next, error);
+    const bool made = coach.Next(kind, next, error);
     Finish(made, next.exercise.path, error);
+}
+
+void CPracticeCommands::SetStay(EExerciseKind kind, bool stay) {
+    std::string error, notice;
+    CPracticeHistory* history = History(error, notice);
+    if (!history || !CCoach(*history, Folder()).SetStay(kind, stay, error))
+        QMessageBox::warning(m_pWindow, "Stay at This Level", QString::fromStdString(error));
+}
+
+void CPracticeCommands::SkipPlacement(EExerciseKind kind) {
+    std::string error, notice;
+    CPracticeHistory* history = History(error, notice);
+    if (!history || !CCoach(*history, Folder()).SkipPlacement(kind, error))
+        QMessageBox::warning(m_pWindow, "Skip Placement", QString::fromStdString(error));
+}
+
+bool CPracticeCommands::Status(std::vector<CKindStatus>& status, bool& hasLast, EExerciseKind& last,
+                               std::string& error) {
+    std::string notice;
+    status.clear();
+    hasLast = false;
+    CPracticeHistory* history = History(error, notice);
+    // A notice (a damaged file moved aside) is shown on the page; the summary need not repeat it.
+    if (!notice.empty()) error = notice;
+    if (!history) {
+        // The kinds at their start, so that the page still offers them.
+        for (const CExerciseKindInfo& info : ExerciseKinds()) {
+            CKindStatus s;
+            s.state = NewKindState(info.kind);
+            status.push_back(s);
+        }
+        return false;
+    }
+    CCoach coach(*history, Folder());
+    std::string lastError;
+    hasLast = coach.LastKind(last, lastError);
+    if (!coach.Status(12, status, error)) return false;
+    return notice.empty();
 }
 
 std::string CPracticeCommands::Folder() const {
@@ -117,7 +155,7 @@ bool CPracticeCommands::Run(int id) {
         return true;
     }
     if (id == ID_PRACTICE_NEXT_EXERCISE) {
-        NextExercise();
+        NextExercise(CurrentKind());
         return true;
     }
     if (id == ID_PRACTICE_STAY) {

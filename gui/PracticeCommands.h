@@ -11,10 +11,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/PracticeExercises.h"
 #include "app/TesmaraDoc.h"
 #include "platform/SqlitePracticeHistory.h"
+#include "practice/Coach.h"
 
 class CTesmaraApp;
 
@@ -35,6 +37,14 @@ class CPracticeCommands {
     CPracticeHistory* History(std::string& error, std::string& notice);
     // The kind "Next Exercise" gives: the last one the coach gave out, else melodies.
     EExerciseKind CurrentKind() const;
+    // Opens the coach's next exercise of a kind (a message says why when it cannot).
+    void NextExercise(EExerciseKind kind);
+    // "Stay at this level" and skipping the placement for a kind (a message on failure).
+    void SetStay(EExerciseKind kind, bool stay);
+    void SkipPlacement(EExerciseKind kind);
+    // Every kind's status for the practice page, and the kind the coach gave out last.
+    bool Status(std::vector<CKindStatus>& status, bool& hasLast, EExerciseKind& last,
+                std::string& error);
 
     // Opens a file as the window opens files; true when it opened.
     std::function<bool(const std::string&)> m_OpenFile;
@@ -45,7 +55,6 @@ class CPracticeCommands {
 
   private:
     void Finish(bool made, const std::string& path, const std::string& error);
-    void NextExercise();
 
     CTesmaraApp& m_App;
     QPointer<QWidget> m_pWindow;

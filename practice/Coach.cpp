@@ -54,18 +54,16 @@ bool CCoach::Next(EExerciseKind kind, CNextExercise& out, std::string& error) {
     CGenerateSettings settings;
     settings.kind = kind;
     settings.level = state.level;
-    uint64_t seed = state.seed;
-    if (seed == 0) {
-        seed = m_nFirstSeed;
-        if (seed == 0)
-            seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+    // Seeds of nine digits at most, as the practice dialog offers them: short in the file
+    // names and easy to note or type into `lorvane generate --seed`.
+    if (state.seed != 0) {
+        settings.seed = NextPracticeSeed(state.seed);
     } else {
-        seed = NextPracticeSeed(seed);
+        uint64_t first = m_nFirstSeed;
+        if (first == 0)
+            first = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+        settings.seed = first % kMaxPracticeSeed + 1;
     }
-    // Seeds as the tool and the file names write them: kept below 2^53 so that every reader
-    // of the number (spreadsheets too) gets it exactly.
-    settings.seed = seed % (uint64_t(1) << 53);
-    if (settings.seed == 0) settings.seed = 1;
     std::string focusError;
     const std::string focus = ChooseFocus(state, focusError);
     CGeneratedExercise generated;

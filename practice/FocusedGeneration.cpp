@@ -8,8 +8,9 @@
 #include "source/ExerciseCompiler.h"
 
 uint64_t NextPracticeSeed(uint64_t seed) {
-    // One step of a full-period linear congruential generator: every seed has its own next.
-    return seed * 6364136223846793005ull + 1442695040888963407ull;
+    // One step of a linear congruential generator, brought to nine digits at most: seeds as
+    // the practice dialog offers them, short in file names and easy to type.
+    return (seed * 6364136223846793005ull + 1442695040888963407ull) % kMaxPracticeSeed + 1;
 }
 
 bool ReadGeneratedScore(const CGeneratedExercise& exercise, CMusicDoc& score) {

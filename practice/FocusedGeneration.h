@@ -19,5 +19,8 @@ bool GenerateFocused(const CGenerateSettings& settings, const std::string& focus
 // Reads an exercise file's bytes into a laid-out score; false when they cannot be read.
 bool ReadGeneratedScore(const CGeneratedExercise& exercise, CMusicDoc& score);
 
-// The seed after this one: a new exercise, the same for everyone who follows a seed.
+// The largest seed the coach gives out.
+inline constexpr uint64_t kMaxPracticeSeed = 999999999;
+// The seed after this one (1 to kMaxPracticeSeed): a new exercise, the same for everyone who
+// follows a seed.
 uint64_t NextPracticeSeed(uint64_t seed);

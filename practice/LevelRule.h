@@ -23,7 +23,7 @@ struct CLevelRuleTable {
     int weakExercises = 20;
     int weakShown = 3;
     // A category needs this many items over those attempts to count as a weak spot.
-    int weakLeastSeen = 2;
+    int weakLeastSeen = 1;
     // Every focusEvery-th exercise of a kind works on its weakest spot.
     int focusEvery = 3;
     // Focused generation tries this many seeds and keeps the one with most focus items.

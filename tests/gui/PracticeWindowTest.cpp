@@ -4,11 +4,15 @@
 // progress report like any exercise.
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "app/PracticeExercises.h"
 #include "app/TesmaraApp.h"
+#include "gui/PracticePage.h"
 #include "notation/MusicDoc.h"
 #include "progress/ProgressReport.h"
 #include "tests/gui/WindowTestSupport.h"
@@ -95,8 +99,8 @@ TEST_F(PracticeWindowTest, CtrlShiftNTakesTheCoachsNextExerciseAndTheSummarySays
     EXPECT_TRUE(Frame().windowTitle().startsWith("melody-L1-"))
         << Frame().windowTitle().toStdString();
     EXPECT_TRUE(QFile::exists(QDir(UserFolder()).filePath("practice.sqlite")));
-    Type("5");
-    QTest::keyClick(&View(), Qt::Key_F, Qt::ControlModifier);
+    // Evaluated with hardly anything written (what a typed note does depends on the melody).
+    Doc().OnEvaluate();
     QApplication::processEvents();
     ASSERT_NE(Frame().Summary(), nullptr);
     auto* line = Frame().Summary()->findChild<QLabel*>("coachLine");
@@ -109,4 +113,54 @@ TEST_F(PracticeWindowTest, CtrlShiftNTakesTheCoachsNextExerciseAndTheSummarySays
     Frame().RunCommand(ID_PRACTICE_STAY);
     EXPECT_TRUE(MenuEnabled(ID_PRACTICE_STAY));
     EXPECT_TRUE(Frame().Actions().Action(ID_PRACTICE_STAY)->isChecked());
+}
+
+TEST_F(PracticeWindowTest, ThePracticePageGreetsANewAndAReturningStudent) {
+    m_bPracticePage = true;
+    Start();
+    ASSERT_TRUE(Frame().PracticePageShown());
+    CPracticePage* page = Frame().PracticePage();
+    // A new student: every kind not started, nothing to continue.
+    EXPECT_FALSE(page->findChild<QPushButton*>("continue")->isEnabled());
+    QGroupBox* melody = page->findChild<QGroupBox*>("kind-melody");
+    ASSERT_NE(melody, nullptr);
+    EXPECT_TRUE(melody->findChild<QLabel*>("level")->text().startsWith("Not started"));
+    ASSERT_NE(page->findChild<QGroupBox*>("kind-chorale"), nullptr);
+    // Skipping the chorale placement starts it at level 1.
+    QTest::mouseClick(page->findChild<QGroupBox*>("kind-chorale")->findChild<QPushButton*>("skip"),
+                      Qt::LeftButton);
+    EXPECT_EQ(page->findChild<QGroupBox*>("kind-chorale")->findChild<QLabel*>("level")->text(),
+              "Level 1 of 10");
+    // Start a melody: the exercise opens in the view.
+    QTest::mouseClick(page->findChild<QGroupBox*>("kind-melody")->findChild<QPushButton*>("next"),
+                      Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(Frame().PracticePageShown());
+    EXPECT_TRUE(Frame().windowTitle().startsWith("melody-L1-"));
+    // Evaluated with hardly anything written (what a typed note does depends on the melody).
+    Doc().OnEvaluate();
+    QApplication::processEvents();
+
+    // The next start: the melody's level and its one result, and Continue gives a melody.
+    m_App.reset();
+    Start();
+    ASSERT_TRUE(Frame().PracticePageShown());
+    page = Frame().PracticePage();
+    melody = page->findChild<QGroupBox*>("kind-melody");
+    EXPECT_EQ(melody->findChild<QLabel*>("level")->text(), "Level 1 of 8");
+    auto* chart = dynamic_cast<CResultsChart*>(melody->findChild<QWidget*>("chart"));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->Scores().size(), 1u);
+    QPushButton* cont = page->findChild<QPushButton*>("continue");
+    ASSERT_TRUE(cont->isEnabled());
+    QTest::mouseClick(cont, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(Frame().PracticePageShown());
+    EXPECT_TRUE(Frame().windowTitle().startsWith("melody-L1-"));
+}
+
+TEST_F(PracticeWindowTest, AFileOnTheCommandLineOpensWithoutThePage) {
+    m_bPracticePage = true;
+    Start(TestData("score-corpus/seed-rich.lvq"));
+    EXPECT_FALSE(Frame().PracticePageShown());
 }

@@ -54,6 +54,7 @@ class CWindowTest : public ::testing::Test {
         o.bUsePrompts = false;
         o.strDataFolder = LORVANE_BIN_DIR;
         o.strFile = file;
+        o.bPracticePage = m_bPracticePage;
         auto midi = std::make_unique<CRecordingMidiSystem>();
         m_pMidi = midi.get();
         o.pMidi = std::move(midi);
@@ -147,4 +148,6 @@ class CWindowTest : public ::testing::Test {
     CMemorySettings m_Settings;
     CRecordingMidiSystem* m_pMidi = nullptr;  // the program's MIDI service, while it runs
     std::unique_ptr<CDictationApp> m_App;
+    // Most tests start on the empty view; the practice page's tests turn it on.
+    bool m_bPracticePage = false;
 };

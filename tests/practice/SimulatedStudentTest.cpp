@@ -72,8 +72,18 @@ TEST(SimulatedStudent, AStudentWhoMissesOneCategoryGetsItAsFocus) {
             return true;
         },
         error));
+    // Until he has met (and missed) a sixth up.
+    bool missed = false;
+    for (int i = 0; i < 40 && !missed; ++i) {
+        const CRecordedAttempt r =
+            AnswerAndRecord(f.coach, f.Next(EExerciseKind::Melody), EAnswer::Perfect, "6th up");
+        for (const CCategoryCount& c : r.attempt.categories)
+            missed = missed || (c.category == "6th up" && c.missed > 0);
+    }
+    ASSERT_TRUE(missed);
+    // Then one exercise in three works on it, and those hold more of it.
     int focused = 0, focusedSixths = 0, plain = 0, plainSixths = 0;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 9; ++i) {
         const CNextExercise next = f.Next(EExerciseKind::Melody);
         CMusicDoc score;
         CEvaluator options;
@@ -94,9 +104,7 @@ TEST(SimulatedStudent, AStudentWhoMissesOneCategoryGetsItAsFocus) {
         }
         AnswerAndRecord(f.coach, next, EAnswer::Perfect, "6th up");
     }
-    // One in three once the weak spot is known, and those hold more of it.
-    EXPECT_GE(focused, 3);
-    EXPECT_LE(focused, 5);
+    EXPECT_EQ(focused, 3);
     EXPECT_GT(focusedSixths * plain, 2 * plainSixths * focused);
     std::vector<CWeakSpot> weak;
     ASSERT_TRUE(f.coach.WeakSpots(EExerciseKind::Melody, weak, error));
