@@ -132,6 +132,8 @@ enum ECommandId : int {
     // The coach: the next exercise at the student's level, and staying at a level.
     ID_PRACTICE_NEXT_EXERCISE = 33302,
     ID_PRACTICE_STAY = 33303,
+    ID_COMPARE_MEASURE = 33304,
+    ID_COMPARE_ALL = 33305,
     ID_FILE_OPEN = 57601,
     // Opens a MusicXML score with a RomanText analysis laid on it as its harmony symbols.
     ID_OPEN_SCORE_ANALYSIS = 33400,

@@ -1,11 +1,13 @@
 // CDocumentPlayback: which measures the playback commands play and the tonic sounds.
 #include "app/DocumentPlayback.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
 #include "analysis/KeyTables.h"
 #include "app/CommandTable.h"
+#include "app/CompareMeasures.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
 #include "midi/GlobalPlayer.h"
@@ -32,6 +34,8 @@ bool CDocumentPlayback::Handles(int id) {
         case ID_PLAY_YOUR_MEASURE:
         case ID_PLAY_TONIC_TRIAD:
         case ID_PLAY_TONIC_PITCHES:
+        case ID_COMPARE_MEASURE:
+        case ID_COMPARE_ALL:
             return true;
         default:
             return false;
@@ -62,6 +66,13 @@ bool CDocumentPlayback::Run(int id) {
                 break;
             case ID_STOP:
                 CScorePlay::Of(exercise, player).Stop();
+                if (m_Doc.m_pCompare && m_Doc.m_pCompare->score) m_Doc.m_pCompare->score->Stop();
+                break;
+            case ID_COMPARE_MEASURE:
+                if (const CMeasure* m = answer.m_Cursor.m_pMeasure) Compare(m->m_nNum, m->m_nNum);
+                break;
+            case ID_COMPARE_ALL:
+                Compare(0, std::min(answer.GetMeasureCount(), exercise.GetMeasureCount()) - 1);
                 break;
             case ID_PLAY_YOUR_DOCUMENT:
                 CScorePlay::Of(answer, player).PlayScore(0, -1);
@@ -107,6 +118,18 @@ void CDocumentPlayback::StopAll() {
     if (!m_Doc.m_pPlayer) return;
     m_Doc.m_pExercise->Stop();
     m_Doc.m_pAnswer->Stop();
+    if (m_Doc.m_pCompare && m_Doc.m_pCompare->score) m_Doc.m_pCompare->score->Stop();
+}
+
+void CDocumentPlayback::Compare(int first, int last) {
+    StopAll();
+    // The score that played before goes only once nothing of it plays.
+    auto compare = std::make_unique<CCompareScore>(
+        MakeCompareScore(*m_Doc.m_pAnswer, *m_Doc.m_pExercise, first, last, m_Doc.m_pPlayer));
+    m_Doc.m_pCompare.reset();
+    if (!compare->score) return;
+    m_Doc.m_pCompare = std::move(compare);
+    CScorePlay::Of(*m_Doc.m_pCompare->score, m_Doc.m_pPlayer).PlayScore(0, -1);
 }
 
 int CDocumentPlayback::TonicClef(const CMusicDoc& answer) {

@@ -34,6 +34,8 @@ class CDocumentPlayback {
     void PlayMeasure(CMusicDoc& score);
     void PlayTonicTriad();
     void PlayTonicPitches();
+    // Builds the compare score of these measures (0-based) and plays it.
+    void Compare(int first, int last);
 
     CTesmaraDoc& m_Doc;
 };

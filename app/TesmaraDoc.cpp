@@ -8,6 +8,7 @@
 
 #include "analysis/KeyTables.h"
 #include "app/AnswerGrading.h"
+#include "app/CompareMeasures.h"
 #include "app/ExerciseLibrary.h"
 #include "app/PracticeRecording.h"
 #include "app/TesmaraApp.h"
@@ -50,6 +51,8 @@ CTesmaraDoc::CTesmaraDoc(CTesmaraApp* app, CGlobalPlayer* player) : m_pApp(app),
 }
 
 CTesmaraDoc::~CTesmaraDoc() {
+    if (m_pCompare && m_pCompare->score) m_pCompare->score->Stop();
+    m_pCompare.reset();
     m_pEntrySound.reset();
     // The answer's marks point into both scores; drop them before the scores go.
     m_Evaluator.Reset();
@@ -70,6 +73,8 @@ void CTesmaraDoc::SetPathName(const std::string& path) {
 bool CTesmaraDoc::OnNewDocument() {
     m_pExercise->Stop();
     m_pAnswer->Stop();
+    if (m_pCompare && m_pCompare->score) m_pCompare->score->Stop();
+    m_pCompare.reset();
     m_Evaluator.Reset();
     m_pExercise->ClearAll();
     m_pAnswer->ClearAll();
@@ -125,6 +130,8 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
 
     m_pExercise->Stop();
     m_pAnswer->Stop();
+    if (m_pCompare && m_pCompare->score) m_pCompare->score->Stop();
+    m_pCompare.reset();
     m_Evaluator.Reset();
     m_Placeholders.clear();
     m_pExercise = std::move(exercise);

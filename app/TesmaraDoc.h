@@ -21,6 +21,7 @@ class CTonicPitchPlayer;
 class CEntrySound;
 class CEditAction;
 class CNote;
+struct CCompareScore;
 
 // What the document asks of the window that shows it (a headless host does nothing).
 class CDocumentHost {
@@ -163,6 +164,8 @@ class CTesmaraDoc : public CScoreOwner {
     // when it was opened (seconds since 1970).
     int m_nHearings = 0;
     int64_t m_nOpenedAt = 0;
+    // What "Compare Measure" and "Compare All" play (kept while it plays).
+    std::unique_ptr<CCompareScore> m_pCompare;
     int32_t m_bAutoEntry = 1;
     int32_t m_bShowPivots = 1;
     int32_t m_bShowPlaceholders = 1;

@@ -329,7 +329,11 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
         case ID_PLAY_YOUR_DOCUMENT:
         case ID_PLAY_YOUR_RANGE:
         case ID_PLAY_YOUR_MEASURE:
+        case ID_COMPARE_ALL:
             s.bEnabled = m_bEvaluated != 0;
+            break;
+        case ID_COMPARE_MEASURE:
+            s.bEnabled = m_bEvaluated != 0 && hasMeasure;
             break;
         case ID_PLAY_TONIC_TRIAD:
         case ID_PLAY_TONIC_PITCHES:

@@ -236,6 +236,8 @@ void CMainFrame::CreateMenus() {
                                       ID_PLAY_YOUR_DOCUMENT,
                                       ID_PLAY_YOUR_RANGE,
                                       ID_PLAY_YOUR_MEASURE,
+                                      ID_COMPARE_MEASURE,
+                                      ID_COMPARE_ALL,
                                       0,
                                       ID_PLAY_WHILE_ENTERING});
 

@@ -31,7 +31,8 @@ void CResultsChart::SetScores(const std::vector<double>& scores) {
     if (static_cast<int>(m_Scores.size()) > kChartBars)
         m_Scores.erase(m_Scores.begin(), m_Scores.end() - kChartBars);
     QString tip;
-    for (double s : m_Scores) tip += (tip.isEmpty() ? "" : "  ") + QString::number(s, 'f', 0) + " %";
+    for (double s : m_Scores)
+        tip += (tip.isEmpty() ? "" : "  ") + QString::number(s, 'f', 0) + " %";
     setToolTip(tip.isEmpty() ? QString("No results yet") : "Last results: " + tip);
     update();
 }
@@ -98,8 +99,7 @@ void CPracticePage::ShowProblem(const QString& text) {
     m_pProblem->setVisible(!text.isEmpty());
 }
 
-void CPracticePage::Show(const std::vector<CKindStatus>& status, bool hasLast,
-                         EExerciseKind last) {
+void CPracticePage::Show(const std::vector<CKindStatus>& status, bool hasLast, EExerciseKind last) {
     m_Last = last;
     m_pContinue->setEnabled(hasLast);
     m_pContinue->setToolTip(hasLast ? QString("The next ") + KindInfo(last).title +
@@ -132,7 +132,8 @@ void CPracticePage::Show(const std::vector<CKindStatus>& status, bool hasLast,
         chart->SetScores(s.lastScores);
         auto* buttons = new QVBoxLayout;
         const EExerciseKind kind = s.state.kind;
-        auto* next = new QPushButton(s.attempts == 0 && !s.state.placed ? "Start" : "Next Exercise");
+        auto* next =
+            new QPushButton(s.attempts == 0 && !s.state.placed ? "Start" : "Next Exercise");
         next->setObjectName("next");
         connect(next, &QPushButton::clicked, this, [this, kind] {
             if (m_Next) m_Next(kind);

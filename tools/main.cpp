@@ -26,7 +26,7 @@ void PrintUsage(std::FILE* out) {
         "  compile SOURCE [-o OUT]         build an exercise or answer from its source\n"
         "  render FILE.lvq [--answer ANSWER.lvz] [--evaluated] -o OUT.png\n"
         "  play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click] [--countoff N]"
-        " [--events] -o OUT.wav|OUT.mid\n"
+        " [--compare M|all] [--events] -o OUT.wav|OUT.mid\n"
         "  edit FILE.lvq|FILE.lvz [--script SCRIPT] [--report FILE.lvr] [-o OUT.lvz]\n"
         "                                  run the exercise document from a script\n"
         "  import SCORE.musicxml|SCORE.mxl [-o EXERCISE.lvq | --source OUT.lvs] [--options "

@@ -154,3 +154,24 @@ TEST_F(CDocTest, PlaybackCommandsWithoutAPlayerDoNothing) {
     EXPECT_TRUE(m_Dialogs.m_Shown.empty());
 }
 }  // namespace
+
+TEST_F(DocumentPlayback, CompareMeasurePlaysTheAnswersMeasureThenTheExercises) {
+    ASSERT_TRUE(
+        Playing().OnOpenDocument(Compile("meter 4/4\n"
+                                         "staff 1 clef bass\n"
+                                         "voices soprano\n"
+                                         "soprano: C3:4! D3 E3 F3 | G3:1 |.\n")));
+    // Only after an evaluation.
+    EXPECT_FALSE(Playing().GetCommandState(ID_COMPARE_MEASURE).bEnabled);
+    EXPECT_FALSE(Playing().GetCommandState(ID_COMPARE_ALL).bEnabled);
+    Playing().OnEvaluate();
+    ASSERT_TRUE(Playing().GetCommandState(ID_COMPARE_MEASURE).bEnabled);
+    // The answer holds only the given C3: it sounds, then the exercise's whole measure.
+    EXPECT_EQ(Played(ID_COMPARE_MEASURE), (std::vector<int>{48, 48, 50, 52, 53}));
+    EXPECT_EQ(Played(ID_COMPARE_ALL), (std::vector<int>{48, 48, 50, 52, 53, 55}));
+    // A second comparison replaces the first; Stop stops it.
+    ASSERT_TRUE(Playing().OnCommand(ID_COMPARE_ALL));
+    ASSERT_TRUE(Playing().OnCommand(ID_STOP));
+    m_Clock.RunUntilIdle();
+    m_Player.JoinFeeder();
+}

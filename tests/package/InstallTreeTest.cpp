@@ -239,7 +239,7 @@ TEST_F(InstallTree, BashCompletesCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(complete("lorvane re"), "render ");
     EXPECT_EQ(complete("lorvane --v"), "--version ");
     EXPECT_EQ(complete("lorvane render --a"), "--answer ");
-    EXPECT_EQ(complete("lorvane play x.lvq --c"), "--click --countoff ");
+    EXPECT_EQ(complete("lorvane play x.lvq --c"), "--click --compare --countoff ");
     EXPECT_EQ(complete("lorvane render ''"), "a.lvq class ");
     EXPECT_EQ(complete("lorvane render a.lvq --answer ''"), "b.lvz class ");
     EXPECT_EQ(complete("lorvane render a.lvq -o ''"), "class e.png ");
