@@ -134,6 +134,10 @@ enum ECommandId : int {
     ID_PRACTICE_STAY = 33303,
     ID_COMPARE_MEASURE = 33304,
     ID_COMPARE_ALL = 33305,
+    // Hearing aids: one line alone, the cadence alone or before the exercise.
+    ID_PLAY_VOICE = 33306,
+    ID_PLAY_CADENCE = 33307,
+    ID_CADENCE_FIRST = 33308,
     ID_FILE_OPEN = 57601,
     // Opens a MusicXML score with a RomanText analysis laid on it as its harmony symbols.
     ID_OPEN_SCORE_ANALYSIS = 33400,

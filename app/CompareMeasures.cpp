@@ -10,16 +10,15 @@
 #include "notation/Staff.h"
 #include "notation/Tempo.h"
 
-namespace {
-
-// The tempo a measure starts at: the last tempo mark before it, else the score's default.
-int TempoAt(const CMusicDoc& score, int measure) {
+int TempoAtMeasure(const CMusicDoc& score, int measure) {
     int tempo = score.m_nDefaultTempo;
     for (int m = 0; m < measure && m < score.GetMeasureCount(); ++m)
         for (const CTempo* t : score.GetMeasure(m)->m_pTempoTrack->ElementsAs<CTempo>())
             if (t->m_nTempo > 0) tempo = t->m_nTempo;
     return tempo;
 }
+
+namespace {
 
 void CopyElements(const CTrackList& from, CTrackList& to) {
     for (CNoteObject* e : from.Elements()) {
@@ -31,10 +30,10 @@ void CopyElements(const CTrackList& from, CTrackList& to) {
     }
 }
 
-// A copy of a measure with its notes, tempo marks and MIDI events, starting with a tempo mark
-// of the exercise's tempo there (the answer's score keeps no tempo of its own).
-std::unique_ptr<CMeasure> CopyMeasure(const CMusicDoc& score, int index, int tempo,
-                                      CMusicDoc& owner) {
+}  // namespace
+
+std::unique_ptr<CMeasure> CopyMeasureForPlay(const CMusicDoc& score, int index, int tempo,
+                                             CMusicDoc& owner, int onlyStaff, int onlyLayer) {
     const CMeasure& src = *score.GetMeasure(index);
     std::unique_ptr<CMeasure> m = src.CreateMeasureLike();
     if (!m) throw std::bad_alloc();
@@ -53,12 +52,15 @@ std::unique_ptr<CMeasure> CopyMeasure(const CMusicDoc& score, int index, int tem
     }
     for (int s = 0; s < src.GetSize() && s < m->GetSize(); ++s)
         for (int layer = 0; layer < 2; ++layer) {
+            if (onlyStaff >= 0 && (s != onlyStaff || layer != onlyLayer)) continue;
             CNoteTrack* from = src.GetStaff(s)->GetLayer(layer);
             CNoteTrack* to = m->GetStaff(s)->GetLayer(layer);
             if (from && to) CopyElements(*from, *to);
         }
     return m;
 }
+
+namespace {
 
 // A silent measure of one beat, shaped like the exercise's measure.
 std::unique_ptr<CMeasure> Pause(const CMusicDoc& score, int index, CMusicDoc& owner) {
@@ -83,17 +85,17 @@ CCompareScore MakeCompareScore(const CMusicDoc& answer, const CMusicDoc& exercis
         return out;
     try {
         auto score = std::make_unique<CMusicDoc>(nullptr, player);
-        score->m_nDefaultTempo = TempoAt(exercise, first);
+        score->m_nDefaultTempo = TempoAtMeasure(exercise, first);
         auto add = [&](std::unique_ptr<CMeasure> m, int measure, bool student) {
             m->m_nNum = score->GetSize();
             if (!score->InsertChild(m.release())) throw std::bad_alloc();
             out.parts.push_back({measure, student});
         };
         for (int i = first; i <= last; ++i) {
-            const int tempo = TempoAt(exercise, i);
-            add(CopyMeasure(answer, i, tempo, *score), i, true);
+            const int tempo = TempoAtMeasure(exercise, i);
+            add(CopyMeasureForPlay(answer, i, tempo, *score), i, true);
             add(Pause(exercise, i, *score), -1, false);
-            add(CopyMeasure(exercise, i, tempo, *score), i, false);
+            add(CopyMeasureForPlay(exercise, i, tempo, *score), i, false);
             if (i < last) add(Pause(exercise, i, *score), -1, false);
         }
         score->LinkChildren();

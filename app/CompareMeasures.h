@@ -9,6 +9,7 @@
 class CEvaluator;
 class CMusicDoc;
 class CGlobalPlayer;
+class CMeasure;
 class CNote;
 
 // What was built: the score to play and, for each of its measures, which measure of the
@@ -27,6 +28,15 @@ struct CCompareScore {
 // plays on `player` at the tempo in effect at each measure.
 CCompareScore MakeCompareScore(const CMusicDoc& answer, const CMusicDoc& exercise, int first,
                                int last, CGlobalPlayer* player);
+
+// The tempo a measure of a score starts at: its last tempo mark before it, else the default.
+int TempoAtMeasure(const CMusicDoc& score, int measure);
+// A copy of measure `index` of a score for a score made to be played (`owner`): its notes
+// (only those of one staff and layer when onlyStaff is not -1), tempo marks and MIDI events,
+// starting at `tempo`. Throws std::bad_alloc when memory runs out.
+std::unique_ptr<CMeasure> CopyMeasureForPlay(const CMusicDoc& score, int index, int tempo,
+                                             CMusicDoc& owner, int onlyStaff = -1,
+                                             int onlyLayer = -1);
 
 // The notes of a measure that an evaluation marked, in either score: the ones that differ.
 std::vector<const CNote*> DifferingNotes(const CEvaluator& results, int measure);

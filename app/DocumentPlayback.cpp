@@ -8,6 +8,7 @@
 #include "analysis/KeyTables.h"
 #include "app/CommandTable.h"
 #include "app/CompareMeasures.h"
+#include "app/HearingAids.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
 #include "midi/GlobalPlayer.h"
@@ -36,6 +37,8 @@ bool CDocumentPlayback::Handles(int id) {
         case ID_PLAY_TONIC_PITCHES:
         case ID_COMPARE_MEASURE:
         case ID_COMPARE_ALL:
+        case ID_PLAY_VOICE:
+        case ID_PLAY_CADENCE:
             return true;
         default:
             return false;
@@ -52,11 +55,27 @@ bool CDocumentPlayback::Run(int id) {
         CMusicDoc& answer = *m_Doc.m_pAnswer;
         // Every hearing of the exercise before its evaluation counts for the practice history.
         if (!m_Doc.m_bEvaluated &&
-            (id == ID_PLAY_DOCUMENT || id == ID_PLAY_RANGE || id == ID_PLAY_MEASURE))
+            (id == ID_PLAY_DOCUMENT || id == ID_PLAY_RANGE || id == ID_PLAY_MEASURE ||
+             id == ID_PLAY_VOICE || id == ID_PLAY_CADENCE))
             ++m_Doc.m_nHearings;
         switch (id) {
             case ID_PLAY_DOCUMENT:
+                if (m_Doc.m_pApp && m_Doc.m_pApp->m_bCadenceFirst && !m_Doc.m_bEvaluated &&
+                    PlayAid(MakeCadenceScore(exercise, true, player),
+                            "Cadence Before the Exercise"))
+                    break;
                 CScorePlay::Of(exercise, player).PlayScore(0, -1);
+                break;
+            case ID_PLAY_VOICE: {
+                const CEditCursor& c = answer.m_Cursor;
+                if (c.m_pMeasure && c.m_pStaff)
+                    PlayAid(MakeVoiceScore(exercise, c.m_pStaff->m_nNum, answer.m_nCurrentLayer,
+                                           player),
+                            "Play Voice");
+                break;
+            }
+            case ID_PLAY_CADENCE:
+                PlayAid(MakeCadenceScore(exercise, false, player), "Play Cadence");
                 break;
             case ID_PLAY_RANGE:
                 PlayRange(false);
@@ -67,6 +86,7 @@ bool CDocumentPlayback::Run(int id) {
             case ID_STOP:
                 CScorePlay::Of(exercise, player).Stop();
                 if (m_Doc.m_pCompare && m_Doc.m_pCompare->score) m_Doc.m_pCompare->score->Stop();
+                if (m_Doc.m_pAidScore) m_Doc.m_pAidScore->Stop();
                 break;
             case ID_COMPARE_MEASURE:
                 if (const CMeasure* m = answer.m_Cursor.m_pMeasure) Compare(m->m_nNum, m->m_nNum);
@@ -119,6 +139,16 @@ void CDocumentPlayback::StopAll() {
     m_Doc.m_pExercise->Stop();
     m_Doc.m_pAnswer->Stop();
     if (m_Doc.m_pCompare && m_Doc.m_pCompare->score) m_Doc.m_pCompare->score->Stop();
+    if (m_Doc.m_pAidScore) m_Doc.m_pAidScore->Stop();
+}
+
+bool CDocumentPlayback::PlayAid(std::unique_ptr<CMusicDoc> score, const char* name) {
+    if (!score) return false;
+    StopAll();
+    m_Doc.m_pAidScore = std::move(score);
+    if (!m_Doc.m_bEvaluated) ++m_Doc.m_HintsUsed[name];
+    CScorePlay::Of(*m_Doc.m_pAidScore, m_Doc.m_pPlayer).PlayScore(0, -1);
+    return true;
 }
 
 void CDocumentPlayback::Compare(int first, int last) {

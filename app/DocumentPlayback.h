@@ -3,6 +3,7 @@
 // tonic pitches of the identified key. They play on the document's player; the host shows
 // what belongs to the window (the wait while the output opens, the tonic pitches).
 #pragma once
+#include <memory>
 
 class CMusicDoc;
 class CTesmaraDoc;
@@ -36,6 +37,8 @@ class CDocumentPlayback {
     void PlayTonicPitches();
     // Builds the compare score of these measures (0-based) and plays it.
     void Compare(int first, int last);
+    // Plays a hearing aid's score and counts its use under `name`; false for no score.
+    bool PlayAid(std::unique_ptr<CMusicDoc> score, const char* name);
 
     CTesmaraDoc& m_Doc;
 };

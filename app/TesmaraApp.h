@@ -62,6 +62,8 @@ class CTesmaraApp {
     CColorSet m_SourceColors;
     // "Play Notes While Entering": entered and re-pitched notes sound briefly.
     bool m_bPlayNotesWhileEntering = true;
+    // "Cadence Before the Exercise": Play Document plays I-IV-V-I in the key first.
+    bool m_bCadenceFirst = false;
     int32_t m_nTonicLength = kDefaultTonicMs;
     int32_t m_nPitchSpeed = kDefaultTonicMs;
     // Wrapping and zoom of the notation view.

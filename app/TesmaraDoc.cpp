@@ -10,6 +10,7 @@
 #include "app/AnswerGrading.h"
 #include "app/CompareMeasures.h"
 #include "app/ExerciseLibrary.h"
+#include "app/HearingAids.h"
 #include "app/PracticeRecording.h"
 #include "app/TesmaraApp.h"
 #include "edit/EditCommand.h"
@@ -53,6 +54,8 @@ CTesmaraDoc::CTesmaraDoc(CTesmaraApp* app, CGlobalPlayer* player) : m_pApp(app),
 CTesmaraDoc::~CTesmaraDoc() {
     if (m_pCompare && m_pCompare->score) m_pCompare->score->Stop();
     m_pCompare.reset();
+    if (m_pAidScore) m_pAidScore->Stop();
+    m_pAidScore.reset();
     m_pEntrySound.reset();
     // The answer's marks point into both scores; drop them before the scores go.
     m_Evaluator.Reset();
@@ -75,6 +78,8 @@ bool CTesmaraDoc::OnNewDocument() {
     m_pAnswer->Stop();
     if (m_pCompare && m_pCompare->score) m_pCompare->score->Stop();
     m_pCompare.reset();
+    if (m_pAidScore) m_pAidScore->Stop();
+    m_pAidScore.reset();
     m_Evaluator.Reset();
     m_pExercise->ClearAll();
     m_pAnswer->ClearAll();
@@ -100,6 +105,10 @@ bool CTesmaraDoc::OnOpenDocument(const std::string& path) {
     if (!OpenExercise(path)) return false;
     SetPathName(path);
     return true;
+}
+
+bool CTesmaraDoc::HasCadence() const {
+    return CanPlayCadence(*m_pExercise);
 }
 
 bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
@@ -132,11 +141,14 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
     m_pAnswer->Stop();
     if (m_pCompare && m_pCompare->score) m_pCompare->score->Stop();
     m_pCompare.reset();
+    if (m_pAidScore) m_pAidScore->Stop();
+    m_pAidScore.reset();
     m_Evaluator.Reset();
     m_Placeholders.clear();
     m_pExercise = std::move(exercise);
     m_pAnswer = std::move(answer);
     m_nHearings = 0;
+    m_HintsUsed.clear();
     m_nOpenedAt = static_cast<int64_t>(std::time(nullptr));
     m_Evaluator.SetDefaultOptions();
     for (int i = 0; i < CEvaluator::kOptionCount; ++i)
@@ -211,6 +223,13 @@ void CTesmaraDoc::OnEvaluate() {
             m_nOpenedAt > 0 ? static_cast<int64_t>(std::time(nullptr)) - m_nOpenedAt : 0;
         summary.m_CoachLines = RecordPracticeEvaluation(*m_pApp, m_strPathName, *m_pExercise,
                                                         m_Evaluator, spent, m_nHearings);
+    }
+    // The hearing aids used, whatever the exercise.
+    if (!m_HintsUsed.empty()) {
+        std::string used;
+        for (const auto& [name, count] : m_HintsUsed)
+            used += (used.empty() ? "" : ", ") + name + " (" + std::to_string(count) + ")";
+        summary.m_CoachLines.push_back("Hearing aids used: " + used + ".");
     }
     Host().ShowSummary(summary);
     Host().ShowUserPlayback(true);

@@ -3,6 +3,7 @@
 // its update state (enabled, checked, menu text).
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,6 +167,12 @@ class CTesmaraDoc : public CScoreOwner {
     int64_t m_nOpenedAt = 0;
     // What "Compare Measure" and "Compare All" play (kept while it plays).
     std::unique_ptr<CCompareScore> m_pCompare;
+    // What a hearing aid plays (one voice, the cadence), kept while it plays, and how often
+    // each aid was used since the exercise was opened ("Play Voice": 2).
+    std::unique_ptr<CMusicDoc> m_pAidScore;
+    std::map<std::string, int> m_HintsUsed;
+    // Whether the exercise has a key to play a cadence in.
+    bool HasCadence() const;
     int32_t m_bAutoEntry = 1;
     int32_t m_bShowPivots = 1;
     int32_t m_bShowPlaceholders = 1;

@@ -335,6 +335,16 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
         case ID_COMPARE_MEASURE:
             s.bEnabled = m_bEvaluated != 0 && hasMeasure;
             break;
+        case ID_PLAY_VOICE:
+            s.bEnabled = m_pExercise->GetMeasureCount() > 0 && hasMeasure;
+            break;
+        case ID_PLAY_CADENCE:
+            s.bEnabled = m_pExercise->GetMeasureCount() > 0 && HasCadence();
+            break;
+        case ID_CADENCE_FIRST:
+            s.bEnabled = m_pApp != nullptr;
+            s.bChecked = m_pApp && m_pApp->m_bCadenceFirst;
+            break;
         case ID_PLAY_TONIC_TRIAD:
         case ID_PLAY_TONIC_PITCHES:
         case ID_IDENTIFY_KEY:
@@ -445,6 +455,9 @@ bool CTesmaraDoc::OnCommand(int id) {
             return true;
         case ID_AUTO_ENTRY:
             m_bAutoEntry = !m_bAutoEntry;
+            return true;
+        case ID_CADENCE_FIRST:
+            m_pApp->m_bCadenceFirst = !m_pApp->m_bCadenceFirst;
             return true;
         case ID_PLAY_WHILE_ENTERING:
             m_pApp->m_bPlayNotesWhileEntering = !m_pApp->m_bPlayNotesWhileEntering;

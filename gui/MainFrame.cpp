@@ -239,6 +239,10 @@ void CMainFrame::CreateMenus() {
                                       ID_COMPARE_MEASURE,
                                       ID_COMPARE_ALL,
                                       0,
+                                      ID_PLAY_VOICE,
+                                      ID_PLAY_CADENCE,
+                                      ID_CADENCE_FIRST,
+                                      0,
                                       ID_PLAY_WHILE_ENTERING});
 
     QMenu* help = addMenu("&Help");

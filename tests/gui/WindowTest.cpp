@@ -284,9 +284,10 @@ TEST_F(WindowTest, SettingsAreWrittenAtExit) {
     m_App->App().m_nPitchSpeed = 1500;
     m_App.reset();
     // Twenty colours, two tonic durations, the output port, the view's wrapping and zoom,
-    // the browser's width,
-    // and whether notes sound while they are entered.
-    EXPECT_EQ(m_Settings.m_Values.size(), 27u);
+    // the browser's width, whether notes sound while they are entered, and whether the cadence
+    // comes before the exercise.
+    EXPECT_EQ(m_Settings.m_Values.size(), 28u);
+    EXPECT_EQ((m_Settings.m_Values[{"Practice", "CadenceFirst"}]), 0);
     EXPECT_EQ((m_Settings.m_Values[{"View", "WrapSystems"}]), 1);
     EXPECT_EQ((m_Settings.m_Values[{"View", "Zoom"}]), 100);
     EXPECT_EQ((m_Settings.m_Values[{"Entry", "PlayNotes"}]), 1);

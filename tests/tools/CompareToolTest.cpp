@@ -36,8 +36,8 @@ TEST(CompareTool, TheAnswersMeasureThenAPauseThenTheExercises) {
         "soprano: C4:4! D4:4 | E4:4 F4:4 |.\n");
     const std::string ex = folder.Path("ex.lvq"), ans = folder.Path("ans.lvz");
     ASSERT_EQ(RunTool("compile " + Quote(src) + " -o " + Quote(ex)).status, 0);
-    const std::string answer = folder.Write(
-        "ans.lvs", "answer \"" + src + "\"\nsoprano: C4:4! D4:4 | E4:4 G4:4 |.\n");
+    const std::string answer =
+        folder.Write("ans.lvs", "answer \"" + src + "\"\nsoprano: C4:4! D4:4 | E4:4 G4:4 |.\n");
     ASSERT_EQ(RunTool("compile " + Quote(answer) + " -o " + Quote(ans)).status, 0);
 
     const ToolRun one =
@@ -61,9 +61,9 @@ TEST(CompareTool, TheAnswersMeasureThenAPauseThenTheExercises) {
     EXPECT_EQ(keys, (std::vector<int>{60, 62, 60, 62, 64, 67, 64, 65}));
 
     // A measure the exercise does not have, and --compare without an answer.
-    EXPECT_EQ(RunTool("play " + Quote(ex) + " --answer " + Quote(ans) + " --compare 3 --events")
-                  .status,
-              1);
+    EXPECT_EQ(
+        RunTool("play " + Quote(ex) + " --answer " + Quote(ans) + " --compare 3 --events").status,
+        1);
     EXPECT_EQ(RunTool("play " + Quote(ex) + " --compare 1 --events").status, 1);
     // A MIDI file of the comparison.
     const ToolRun mid = RunTool("play " + Quote(ex) + " --answer " + Quote(ans) +
