@@ -45,8 +45,8 @@ std::unique_ptr<CMusicDoc> MakeVoiceScore(const CMusicDoc& exercise, int staff, 
         score->m_nDefaultTempo = exercise.m_nDefaultTempo;
         for (int i = 0; i < exercise.GetMeasureCount(); ++i) {
             if (staff >= exercise.GetMeasure(i)->GetSize()) return nullptr;
-            std::unique_ptr<CMeasure> m = CopyMeasureForPlay(
-                exercise, i, TempoAtMeasure(exercise, i), *score, staff, layer);
+            std::unique_ptr<CMeasure> m =
+                CopyMeasureForPlay(exercise, i, TempoAtMeasure(exercise, i), *score, staff, layer);
             m->m_nNum = score->GetSize();
             if (!score->InsertChild(m.release())) throw std::bad_alloc();
         }
@@ -90,8 +90,8 @@ std::unique_ptr<CMusicDoc> MakeCadenceScore(const CMusicDoc& exercise, bool then
         CNoteTrack* layer = cadence->GetStaff(0)->GetLayer(0);
         for (int c = 0; c < 4; ++c)
             for (int midi : chords[c]) {
-                auto note =
-                    std::make_unique<CNote>(layer, c * 480, NoteValue::Quarter, PositionOf(midi), 0);
+                auto note = std::make_unique<CNote>(layer, c * 480, NoteValue::Quarter,
+                                                    PositionOf(midi), 0);
                 note->m_nMidiVal = static_cast<uint8_t>(midi);
                 note->m_pOwner = layer;
                 layer->InsertByTime(note.get());

@@ -13,6 +13,8 @@
 #include "app/PracticeExercises.h"
 #include "app/TesmaraApp.h"
 #include "gui/PracticePage.h"
+#include "gui/ProgressReportDialog.h"
+#include "gui/SettingsCommands.h"
 #include "notation/MusicDoc.h"
 #include "progress/ProgressReport.h"
 #include "tests/gui/WindowTestSupport.h"
@@ -107,8 +109,16 @@ TEST_F(PracticeWindowTest, CtrlShiftNTakesTheCoachsNextExerciseAndTheSummarySays
     ASSERT_NE(line, nullptr);
     // Hardly anything written: the placement ends at level 1.
     EXPECT_EQ(line->text(), "Placement in melodies done: you start at level 1 of 8.");
-    // The report has its record as always.
+    // The report has its record as always, and its window shows the weak spots.
     EXPECT_EQ(m_App->App().m_pProgressReport->m_Records.size(), 1u);
+    const QStringList weak = CSettingsCommands::WeakSpotLines(m_App->App());
+    ASSERT_EQ(weak.size(), 1);
+    EXPECT_TRUE(weak[0].startsWith("Melody: ")) << weak[0].toStdString();
+    EXPECT_TRUE(weak[0].contains(" missed")) << weak[0].toStdString();
+    CProgressReportDlg report(*m_App->App().m_pProgressReport, &Frame());
+    report.SetWeakSpots(weak);
+    ASSERT_NE(report.findChild<QLabel*>("weakSpots"), nullptr);
+    EXPECT_TRUE(report.findChild<QLabel*>("weakSpots")->text().contains("Melody: "));
     // Stay at This Level is checked for melodies after it is chosen.
     Frame().RunCommand(ID_PRACTICE_STAY);
     EXPECT_TRUE(MenuEnabled(ID_PRACTICE_STAY));
