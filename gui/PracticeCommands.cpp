@@ -66,6 +66,14 @@ void CPracticeCommands::NextExercise(EExerciseKind kind) {
     Finish(made, next.exercise.path, error);
 }
 
+void CPracticeCommands::AddOwnExercise(const std::string& path) {
+    // Without a history the exercise is still made and opened; its evaluation then says that
+    // it is not in the practice history.
+    std::string error, notice;
+    if (CPracticeHistory* history = History(error, notice))
+        CCoach(*history, Folder()).AddOwnExercise(m_Session.Last(), path, error);
+}
+
 void CPracticeCommands::SetStay(EExerciseKind kind, bool stay) {
     std::string error, notice;
     CPracticeHistory* history = History(error, notice);
@@ -146,11 +154,13 @@ bool CPracticeCommands::Run(int id) {
         }
         if (!m_AskSettings || !m_AskSettings(settings)) return true;
         const bool made = m_Session.Make(settings, Folder(), path, error);
+        if (made) AddOwnExercise(path);
         Finish(made, path, error);
         return true;
     }
     if (id == ID_NEXT_PRACTICE) {
         const bool made = m_Session.MakeNext(Folder(), path, error);
+        if (made) AddOwnExercise(path);
         Finish(made, path, error);
         return true;
     }

@@ -55,6 +55,8 @@ class CPracticeCommands {
 
   private:
     void Finish(bool made, const std::string& path, const std::string& error);
+    // Keeps an exercise made with the student's own settings in the practice history.
+    void AddOwnExercise(const std::string& path);
 
     CTesmaraApp& m_App;
     QPointer<QWidget> m_pWindow;

@@ -395,7 +395,7 @@ bool CSqlitePracticeHistory::UpdateState(EExerciseKind kind,
         error);
 }
 
-bool CSqlitePracticeHistory::AddExercise(CIssuedExercise& e, const CKindState& state,
+bool CSqlitePracticeHistory::AddExercise(CIssuedExercise& e, const StateChange& change,
                                          std::string& error) {
     return Write(
         [&] {
@@ -413,6 +413,10 @@ bool CSqlitePracticeHistory::AddExercise(CIssuedExercise& e, const CKindState& s
                 .Bind(9, e.issued);
             if (!st.Run()) return false;
             e.id = sqlite3_last_insert_rowid(m_pDb);
+            if (!change) return true;
+            CKindState state;
+            if (!ReadStateIn(e.kind, state, error)) return false;
+            change(state);
             return StoreState(state, error);
         },
         error);

@@ -39,7 +39,7 @@ class CSqlitePracticeHistory : public CPracticeHistory {
     bool ReadState(EExerciseKind kind, CKindState& state, std::string& error) override;
     bool UpdateState(EExerciseKind kind, const std::function<bool(CKindState&)>& change,
                      std::string& error) override;
-    bool AddExercise(CIssuedExercise& exercise, const CKindState& state,
+    bool AddExercise(CIssuedExercise& exercise, const StateChange& change,
                      std::string& error) override;
     bool FindExercise(const std::string& path, const std::string& name, CIssuedExercise& exercise,
                       bool& found, std::string& error) override;

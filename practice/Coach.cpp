@@ -93,13 +93,28 @@ bool CCoach::Next(EExerciseKind kind, CNextExercise& out, std::string& error) {
     issued.focus = focus;
     issued.placement = !state.placed;
     issued.issued = Now();
-    CKindState after = state;
-    after.seed = chosen;
-    ++after.issued;
-    if (!m_History.AddExercise(issued, after, error)) return false;
+    // Only what giving it out changes: another window may have moved the level meanwhile.
+    const auto given = [chosen](CKindState& s) {
+        s.seed = chosen;
+        ++s.issued;
+    };
+    if (!m_History.AddExercise(issued, given, error)) return false;
     out.exercise = issued;
     out.sourcePath = sourcePath;
     return true;
+}
+
+bool CCoach::AddOwnExercise(const CGenerateSettings& settings, const std::string& path,
+                            std::string& error) {
+    CIssuedExercise issued;
+    issued.path = FullPath(path);
+    issued.name = FileName(path);
+    issued.kind = settings.kind;
+    issued.level = settings.level;
+    issued.source = "seed " + std::to_string(settings.seed);
+    issued.placement = false;
+    issued.issued = Now();
+    return m_History.AddExercise(issued, {}, error);
 }
 
 bool CCoach::LastKind(EExerciseKind& kind, std::string& error) {

@@ -44,6 +44,11 @@ class CCoach {
 
     // Writes the next exercise of a kind and records it as given out.
     bool Next(EExerciseKind kind, CNextExercise& out, std::string& error);
+    // Records an exercise the student generated himself (with his own settings) as given out,
+    // so that its evaluations are kept and counted for the weak spots; it counts for the level
+    // only when it is at the current level.
+    bool AddOwnExercise(const CGenerateSettings& settings, const std::string& path,
+                        std::string& error);
     // The kind of the last exercise given out; false when none was.
     bool LastKind(EExerciseKind& kind, std::string& error);
 

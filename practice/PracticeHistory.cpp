@@ -33,14 +33,15 @@ bool CMemoryPracticeHistory::UpdateState(EExerciseKind kind,
     return true;
 }
 
-bool CMemoryPracticeHistory::AddExercise(CIssuedExercise& exercise, const CKindState& state,
+bool CMemoryPracticeHistory::AddExercise(CIssuedExercise& exercise, const StateChange& change,
                                          std::string& error) {
     exercise.id = static_cast<int64_t>(m_Exercises.size()) + 1;
     m_Exercises.push_back(exercise);
+    if (!change) return true;
     return UpdateState(
-        state.kind,
-        [&state](CKindState& s) {
-            s = state;
+        exercise.kind,
+        [&change](CKindState& s) {
+            change(s);
             return true;
         },
         error);

@@ -20,8 +20,10 @@ class CPracticeHistory {
     virtual bool UpdateState(EExerciseKind kind, const std::function<bool(CKindState&)>& change,
                              std::string& error) = 0;
 
-    // Stores an exercise given out (its id is set) and the kind's state of after giving it.
-    virtual bool AddExercise(CIssuedExercise& exercise, const CKindState& state,
+    // Stores an exercise given out (its id is set) and changes its kind's state with
+    // `change` (may be empty) in the same step, with no other writer in between.
+    using StateChange = std::function<void(CKindState&)>;
+    virtual bool AddExercise(CIssuedExercise& exercise, const StateChange& change,
                              std::string& error) = 0;
     // The exercise given out at this full path, else the last one given out with this file
     // name (an exercise moved to another folder). found is false when neither is known.
@@ -50,7 +52,7 @@ class CMemoryPracticeHistory : public CPracticeHistory {
     bool ReadState(EExerciseKind kind, CKindState& state, std::string& error) override;
     bool UpdateState(EExerciseKind kind, const std::function<bool(CKindState&)>& change,
                      std::string& error) override;
-    bool AddExercise(CIssuedExercise& exercise, const CKindState& state,
+    bool AddExercise(CIssuedExercise& exercise, const StateChange& change,
                      std::string& error) override;
     bool FindExercise(const std::string& path, const std::string& name, CIssuedExercise& exercise,
                       bool& found, std::string& error) override;

@@ -78,6 +78,11 @@ TEST_F(PracticeWindowTest, ANewExerciseOpensAndTheNextFollowsWithANewSeed) {
     QApplication::processEvents();
     const CProgressReport& report = *m_App->App().m_pProgressReport;
     ASSERT_EQ(report.m_Records.size(), 1u);
+    // The practice history keeps it too; at another level than the student's it moves nothing.
+    ASSERT_NE(Frame().Summary(), nullptr);
+    auto* coach = Frame().Summary()->findChild<QLabel*>("coachLine");
+    ASSERT_NE(coach, nullptr);
+    EXPECT_EQ(coach->text(), "Placement in melodies: this exercise does not count.");
     EXPECT_NE(report.m_Records[0]->m_Exercise.find("/Practice/melody-L3-G-major-s42"),
               std::string::npos)
         << report.m_Records[0]->m_Exercise;

@@ -85,10 +85,14 @@ TEST(SqlitePracticeHistory, KeepsExercisesAttemptsAndStatesAcrossOpenings) {
         e.source = "seed 7";
         e.focus = "6th up";
         e.issued = 1800000000;
-        CKindState state = NewKindState(EExerciseKind::Melody);
-        state.issued = 1;
-        state.seed = 18446744073709551557ull;
-        ASSERT_TRUE(h.AddExercise(e, state, error)) << error;
+        ASSERT_TRUE(h.AddExercise(
+            e,
+            [](CKindState& s) {
+                s.issued = 1;
+                s.seed = 18446744073709551557ull;
+            },
+            error))
+            << error;
         exerciseId = e.id;
         ASSERT_TRUE(Record(h, MakeAttempt(e.id, 90), error)) << error;
         ASSERT_TRUE(Record(h, MakeAttempt(e.id, 95), error)) << error;
