@@ -241,9 +241,10 @@ bool CSqlitePracticeHistory::OpenFile(const std::string& path, int version, std:
             CStatement check(m_pDb, "PRAGMA quick_check");
             damaged = !check.Row() || check.Text(0) != "ok";
             if (!damaged) {
-                // Write-ahead logging reaches the disk at each commit's checkpoint; NORMAL is
-                // safe with it (a crash loses no committed transaction that reached the log).
-                CStatement sync(m_pDb, "PRAGMA synchronous=NORMAL");
+                // Each commit reaches the disk before it is reported done, so that an attempt
+                // the student was told about survives a power cut too (a killed program loses
+                // nothing committed either way).
+                CStatement sync(m_pDb, "PRAGMA synchronous=FULL");
                 sync.Run();
             } else if ((check.Code() & 0xff) == SQLITE_BUSY) {
                 error = Failure(check.Code());
