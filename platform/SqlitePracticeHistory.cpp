@@ -223,7 +223,7 @@ bool CSqlitePracticeHistory::OpenFile(const std::string& path, int version, std:
             Close();
             return false;
         }
-        sqlite3_busy_timeout(m_pDb, kBusyMs);
+        sqlite3_busy_timeout(m_pDb, m_nBusyMs);
         sqlite3_extended_result_codes(m_pDb, 1);
         bool damaged = false;
         {

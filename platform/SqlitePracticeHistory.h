@@ -27,6 +27,9 @@ class CSqlitePracticeHistory : public CPracticeHistory {
     // first and a new one opened (Notice() then says so).
     bool Open(const std::string& path, std::string& error);
     bool IsOpen() const { return m_pDb != nullptr; }
+    // How long a writer waits for another before it gives up (tests shorten it); set before
+    // Open.
+    int m_nBusyMs = kBusyMs;
     void Close();
     // What opening had to do that the student should know ("... was damaged and has been
     // moved to ..."); empty when nothing.

@@ -2,6 +2,7 @@
 // migration, a damaged file, two writers at once, a writer killed while writing, a full disk.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,21 +160,11 @@ TEST(SqlitePracticeHistory, ANewerFileIsLeftAlone) {
         CSqlitePracticeHistory h;
         ASSERT_TRUE(h.Open(path, error)) << error;
     }
-    {
-        // A later program's file.
-        CSqlitePracticeHistory h;
-        ASSERT_TRUE(h.Open(path, error));
-        ASSERT_TRUE(h.UpdateState(
-            EExerciseKind::Melody, [](CKindState&) { return true; }, error));
-    }
     // Raise the version as a newer program would.
-    const pid_t pid = Fork([&] {
-        return std::system(
-                   ("sqlite3 '" + path + "' 'PRAGMA user_version=99' 2>/dev/null").c_str()) == 0
-                   ? 0
-                   : 3;
-    });
-    if (Wait(pid) != 0) GTEST_SKIP() << "the sqlite3 program is not installed";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
     CSqlitePracticeHistory h;
     EXPECT_FALSE(h.Open(path, error));
     EXPECT_NE(error.find("newer version"), std::string::npos) << error;
@@ -304,4 +295,30 @@ TEST(SqlitePracticeHistory, AFullDiskRefusesTheAttemptAndKeepsTheOthers) {
     });
     EXPECT_EQ(Wait(pid), 5);
     EXPECT_EQ(Count(path), 10);
+}
+
+TEST(SqlitePracticeHistory, AWriterThatHoldsTheFileTooLongIsReportedAndNothingIsLost) {
+    CTempFolder folder;
+    const std::string path = folder.Path("practice.sqlite");
+    std::string error;
+    CSqlitePracticeHistory h;
+    h.m_nBusyMs = 200;
+    ASSERT_TRUE(h.Open(path, error)) << error;
+    ASSERT_TRUE(Record(h, MakeAttempt(0, 70), error)) << error;
+    // Another program starts writing and does not finish.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    error.clear();
+    EXPECT_FALSE(Record(h, MakeAttempt(0, 80), error));
+    EXPECT_NE(error.find("is being written by another window or tool"), std::string::npos) << error;
+    // Reading still works meanwhile (WAL), and once the other is done, writing does too.
+    int64_t n = 0;
+    ASSERT_TRUE(h.CountAttempts(EExerciseKind::Melody, n, error)) << error;
+    EXPECT_EQ(n, 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(Record(h, MakeAttempt(0, 80), error)) << error;
+    ASSERT_TRUE(h.CountAttempts(EExerciseKind::Melody, n, error));
+    EXPECT_EQ(n, 2);
 }
