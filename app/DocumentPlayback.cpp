@@ -142,6 +142,11 @@ void CDocumentPlayback::StopAll() {
     if (m_Doc.m_pAidScore) m_Doc.m_pAidScore->Stop();
 }
 
+void CDocumentPlayback::CompareMeasure(int measure) {
+    if (!m_Doc.m_bEvaluated || !m_Doc.m_pPlayer || measure < 0) return;
+    m_Doc.Host().RunPlayback([&] { Compare(measure, measure); });
+}
+
 bool CDocumentPlayback::PlayAid(std::unique_ptr<CMusicDoc> score, const char* name) {
     if (!score) return false;
     StopAll();

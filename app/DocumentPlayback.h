@@ -21,6 +21,9 @@ class CDocumentPlayback {
     bool IsPlaying() const;
     // Stops whatever plays.
     void StopAll();
+    // "Compare Measure" on a measure (0-based) of an evaluated exercise, as a click on one of
+    // its error marks asks; nothing before an evaluation.
+    void CompareMeasure(int measure);
     // Where the running playback of one of the document's scores is now: its time in ticks
     // from the start of the score, and whether it plays the exercise (else the answer).
     // False while nothing of the document plays.

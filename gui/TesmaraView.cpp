@@ -325,6 +325,14 @@ void CTesmaraView::mousePressEvent(QMouseEvent* event) {
                       event->modifiers() & Qt::ShiftModifier);
     if (hadSelection || !m_Ctl.m_rcSelect.IsEmpty()) viewport()->update();
     if (m_CursorMoved) m_CursorMoved();
+    // A click on an error mark lets the student hear his measure against the exercise's.
+    if (m_Doc.m_bEvaluated) {
+        const int at = MarkAtPoint(m_PlacedMarks, ToScore(event->position().toPoint()));
+        const auto& errors = m_Doc.m_Evaluator.m_Errors;
+        if (at >= 0 && m_PlacedMarks[static_cast<size_t>(at)].nIndex < errors.size())
+            m_Doc.Playback().CompareMeasure(
+                errors[m_PlacedMarks[static_cast<size_t>(at)].nIndex].Locate().nMeasure);
+    }
 }
 
 void CTesmaraView::mouseMoveEvent(QMouseEvent* event) {

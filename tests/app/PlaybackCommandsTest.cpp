@@ -169,6 +169,14 @@ TEST_F(DocumentPlayback, CompareMeasurePlaysTheAnswersMeasureThenTheExercises) {
     // The answer holds only the given C3: it sounds, then the exercise's whole measure.
     EXPECT_EQ(Played(ID_COMPARE_MEASURE), (std::vector<int>{48, 48, 50, 52, 53}));
     EXPECT_EQ(Played(ID_COMPARE_ALL), (std::vector<int>{48, 48, 50, 52, 53, 55}));
+    // A click on a mark of the second measure compares that one: the answer has nothing there.
+    const size_t before = m_Midi.log.NoteOns(0x90).size();
+    Playing().Playback().CompareMeasure(1);
+    m_Clock.RunUntilIdle();
+    m_Player.JoinFeeder();
+    const std::vector<SentMessage> ons = m_Midi.log.NoteOns(0x90);
+    ASSERT_EQ(ons.size(), before + 1);
+    EXPECT_EQ(ons.back().Key(), 55u);
     // A second comparison replaces the first; Stop stops it.
     ASSERT_TRUE(Playing().OnCommand(ID_COMPARE_ALL));
     ASSERT_TRUE(Playing().OnCommand(ID_STOP));
