@@ -114,7 +114,11 @@ std::string LevelChangeText(const CLevelStep& step) {
     if (s.level >= MaxLevel(s.kind)) return where + ": the highest level.";
     const int more = ResultsToMoveUp(s);
     const bool good = !s.recent.empty() && s.recent.back() >= kLevelRule.upScore;
-    if (good) return where + ": " + CountWord(more) + " more like this and you move up.";
+    // A student who stays hears when he would be ready, not that he will move.
+    const std::string then = s.stay ? " and you are ready for the next level (you chose to stay "
+                                      "at this level)."
+                                    : " and you move up.";
+    if (good) return where + ": " + CountWord(more) + " more like this" + then;
     return where + ": " + CountWord(more) + " more at " +
-           std::to_string(static_cast<int>(kLevelRule.upScore)) + " % or better and you move up.";
+           std::to_string(static_cast<int>(kLevelRule.upScore)) + " % or better" + then;
 }

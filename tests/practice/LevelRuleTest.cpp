@@ -87,6 +87,11 @@ TEST(LevelRule, TheSummarySaysWhatChanged) {
               "Level 4 of 8 in melodies: two more at 85 % or better and you move up.");
     const CLevelStep up = StepLevel(Feed(s, {90, 90}), 4, 90, true);
     EXPECT_EQ(LevelChangeText(up), "Level 5 of 8 in melodies: you move up a level.");
+    CKindState staying = s;
+    staying.stay = true;
+    EXPECT_EQ(LevelChangeText(StepLevel(staying, 4, 90, true)),
+              "Level 4 of 8 in melodies: two more like this and you are ready for the next level "
+              "(you chose to stay at this level).");
     const CLevelStep down = StepLevel(Feed(s, {10, 10}), 4, 10, true);
     EXPECT_EQ(LevelChangeText(down),
               "Level 3 of 8 in melodies: one level down, to practise it more.");
