@@ -36,6 +36,8 @@ const std::vector<CCommandInfo>& CommandTable() {
          "Plays the exercise's line of the cursor's staff and layer alone\nPlay Voice"},
         {COMMAND(ID_PLAY_CADENCE), "Play Ca&dence",
          "Plays I-IV-V-I in the exercise's key\nPlay Cadence"},
+        {COMMAND(ID_PRACTICE_PAGE), "Practice &Page",
+         "Shows your levels, results and weak spots in the view's place\nPractice Page"},
         {COMMAND(ID_CADENCE_FIRST), "Cadence &Before the Exercise",
          "Plays I-IV-V-I in the exercise's key before the exercise\nCadence Before the Exercise"},
         {COMMAND(ID_RESTORE_STATE), "&Restore Exercise State",

@@ -138,6 +138,8 @@ enum ECommandId : int {
     ID_PLAY_VOICE = 33306,
     ID_PLAY_CADENCE = 33307,
     ID_CADENCE_FIRST = 33308,
+    // The practice page in the view's place, or the view again.
+    ID_PRACTICE_PAGE = 33309,
     ID_FILE_OPEN = 57601,
     // Opens a MusicXML score with a RomanText analysis laid on it as its harmony symbols.
     ID_OPEN_SCORE_ANALYSIS = 33400,

@@ -178,8 +178,8 @@ void CMainFrame::CreateMenus() {
                ID_SHOW_REPORT, 0, ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_APP_EXIT});
 
     QMenu* practice = addMenu("&Practice");
-    m_Actions.AddMenuItems(practice, {ID_PRACTICE_NEXT_EXERCISE, ID_PRACTICE_STAY, 0,
-                                      ID_NEW_PRACTICE, ID_NEXT_PRACTICE});
+    m_Actions.AddMenuItems(practice, {ID_PRACTICE_NEXT_EXERCISE, ID_PRACTICE_STAY, ID_PRACTICE_PAGE,
+                                      0, ID_NEW_PRACTICE, ID_NEXT_PRACTICE});
 
     QMenu* edit = addMenu("&Edit");
     m_Actions.AddMenuItems(edit, {ID_EDIT_UNDO, ID_UNDO_MULTIPLE, ID_EDIT_REDO, ID_REDO_MULTIPLE,
@@ -415,6 +415,11 @@ CCommandState CMainFrame::CommandState(int id) {
         s.bChecked = statusBar()->isVisible();
         return s;
     }
+    if (id == ID_PRACTICE_PAGE) {
+        s.bEnabled = true;
+        s.bChecked = PracticePageShown();
+        return s;
+    }
     if (IsWindowCommand(id)) {
         s.bEnabled = true;
         return s;
@@ -432,6 +437,8 @@ void CMainFrame::RunCommand(int id) {
         bar->setVisible(!bar->isVisible());
     } else if (id == ID_VIEW_STATUS_BAR) {
         statusBar()->setVisible(!statusBar()->isVisible());
+    } else if (id == ID_PRACTICE_PAGE) {
+        ShowPracticePage(!PracticePageShown());
     } else if (id == ID_NEW_PRACTICE || id == ID_NEXT_PRACTICE || id == ID_PRACTICE_NEXT_EXERCISE ||
                id == ID_PRACTICE_STAY) {
         // Window commands: they make a file and open it, whatever the document holds.
@@ -546,6 +553,7 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
 
 void CMainFrame::ShowPracticePage(bool show) {
     if (show) RefreshPracticePage();
+    m_strPagePath = m_Doc.GetPathName();
     m_pStack->setCurrentWidget(show ? static_cast<QWidget*>(m_pPracticePage) : m_pView);
     if (show) {
         m_pPracticePage->setFocus();
@@ -573,9 +581,7 @@ void CMainFrame::RefreshPracticePage() {
 
 void CMainFrame::UpdateAllViews() {
     // An exercise opened by any command takes the page's place.
-    if (PracticePageShown() &&
-        (!m_Doc.GetPathName().empty() || m_Doc.m_pExercise->GetMeasureCount() > 0))
-        ShowPracticePage(false);
+    if (PracticePageShown() && m_Doc.GetPathName() != m_strPagePath) ShowPracticePage(false);
     m_pView->OnUpdate();
     // An evaluation added or replaced a record, or the report window removed some.
     const CProgressReport* report = m_App.m_pProgressReport.get();

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "app/TesmaraDoc.h"
 #include "gui/AnalysisDialog.h"
@@ -124,6 +125,7 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CTesmaraView* m_pView = nullptr;
     CPracticePage* m_pPracticePage = nullptr;
     QStackedWidget* m_pStack = nullptr;
+    std::string m_strPagePath;  // the exercise open when the practice page was shown
     CDriveView* m_pBrowser = nullptr;
     QSplitter* m_pSplitter = nullptr;
     size_t m_nGradedRecords = SIZE_MAX;  // report records when the grades were last shown

@@ -179,3 +179,16 @@ TEST_F(PracticeWindowTest, AFileOnTheCommandLineOpensWithoutThePage) {
     Start(TestData("score-corpus/seed-rich.lvq"));
     EXPECT_FALSE(Frame().PracticePageShown());
 }
+
+TEST_F(PracticeWindowTest, ThePracticePageComesBackFromThePracticeMenu) {
+    Start(TestData("score-corpus/seed-rich.lvq"));
+    ASSERT_FALSE(Frame().PracticePageShown());
+    Frame().RunCommand(ID_PRACTICE_PAGE);
+    EXPECT_TRUE(Frame().PracticePageShown());
+    EXPECT_TRUE(Frame().Actions().Action(ID_PRACTICE_PAGE)->isEnabled());
+    // The open exercise is still there; the command brings its view back.
+    Frame().UpdateAllViews();
+    EXPECT_TRUE(Frame().PracticePageShown());
+    Frame().RunCommand(ID_PRACTICE_PAGE);
+    EXPECT_FALSE(Frame().PracticePageShown());
+}
