@@ -181,7 +181,8 @@ bool CSqlitePracticeHistory::OpenAtVersion(const std::string& path, int version,
     return OpenFile(path, version, error);
 }
 
-bool CSqlitePracticeHistory::MoveAside(const std::string& path, std::string& error) {
+bool CSqlitePracticeHistory::MoveAside(const std::string& path, const char* why,
+                                       std::string& error) {
     Close();
     char stamp[32];
     const std::time_t now = std::time(nullptr);
@@ -194,15 +195,15 @@ bool CSqlitePracticeHistory::MoveAside(const std::string& path, std::string& err
         aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
     fs::rename(path, aside, ec);
     if (ec) {
-        error = "The practice history " + path +
-                " is damaged and cannot be moved aside: " + ec.message() + ".";
+        error = "The practice history " + path + " " + why +
+                " and cannot be moved aside: " + ec.message() + ".";
         return false;
     }
     // The journal files belong to the damaged file.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, aside + suffix, ec);
     }
-    m_Notice = "The practice history " + path + " was damaged; it has been moved to " + aside +
+    m_Notice = "The practice history " + path + " " + why + "; it has been moved to " + aside +
                " and a new one has been started.";
     return true;
 }
@@ -252,8 +253,18 @@ bool CSqlitePracticeHistory::OpenFile(const std::string& path, int version, std:
                 return false;
             }
         }
+        bool foreign = false;
+        if (!damaged) {
+            // A database of another program under this name: tables but no version of ours.
+            CStatement version(m_pDb, "PRAGMA user_version");
+            if (version.Row() && version.Int(0) == 0) {
+                CStatement tables(m_pDb, "SELECT COUNT(*) FROM sqlite_master");
+                foreign = damaged = tables.Row() && tables.Int(0) > 0;
+            }
+        }
         if (damaged) {
-            if (attempt > 0 || !MoveAside(path, error)) {
+            if (attempt > 0 ||
+                !MoveAside(path, foreign ? "is not a practice history" : "was damaged", error)) {
                 Close();
                 if (error.empty()) error = Failure(SQLITE_CORRUPT);
                 return false;

@@ -56,7 +56,8 @@ class CSqlitePracticeHistory : public CPracticeHistory {
   private:
     bool OpenFile(const std::string& path, int version, std::string& error);
     bool Migrate(int version, std::string& error);
-    bool MoveAside(const std::string& path, std::string& error);
+    // Moves a file that cannot be used aside; `why` says what is wrong with it ("was damaged").
+    bool MoveAside(const std::string& path, const char* why, std::string& error);
     // Runs `work` in an IMMEDIATE transaction: committed when it returns true, else rolled back.
     bool Write(const std::function<bool()>& work, std::string& error);
     bool ReadStateIn(EExerciseKind kind, CKindState& state, std::string& error);

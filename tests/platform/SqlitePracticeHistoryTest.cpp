@@ -206,6 +206,23 @@ TEST(SqlitePracticeHistory, ADamagedFileIsMovedAsideAndANewOneStarted) {
     }
 }
 
+TEST(SqlitePracticeHistory, AnotherProgramsDatabaseIsMovedAsideToo) {
+    CTempFolder folder;
+    const std::string path = folder.Path("practice.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE attempts(x); INSERT INTO attempts VALUES(1);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    CSqlitePracticeHistory h;
+    std::string error;
+    ASSERT_TRUE(h.Open(path, error)) << error;
+    EXPECT_NE(h.Notice().find("is not a practice history; it has been moved to"), std::string::npos)
+        << h.Notice();
+    ASSERT_TRUE(Record(h, MakeAttempt(0, 50), error)) << error;
+}
+
 TEST(SqlitePracticeHistory, TwoWritersAtOnceLoseNothing) {
     CTempFolder folder;
     const std::string path = folder.Path("practice.sqlite");
