@@ -127,6 +127,24 @@ bool CDocumentPlayback::PlayheadTime(double* tick, bool* exercise) const {
     if (!IsPlaying() || !player->Timer()) return false;
     const CScorePlay* active = player->m_pActivePlayer.load(std::memory_order_acquire);
     if (!active) return false;
+    // A comparison plays copies: its playhead stands in the measure it copies, in the answer
+    // or the exercise, so that the notes sounding are drawn as they sound (none in a pause).
+    const CCompareScore* compare = m_Doc.m_pCompare.get();
+    if (compare && compare->score && active->m_pScore == compare->score.get()) {
+        const double at = active->PlayheadTick(player->Timer()->NowMs());
+        const CMusicDoc& played = *compare->score;
+        for (int i = played.GetMeasureCount() - 1; i >= 0; --i) {
+            const CMeasure* m = played.GetMeasure(i);
+            if (at < m->m_nAbsTime) continue;
+            const CCompareScore::Part& part = compare->parts[static_cast<size_t>(i)];
+            const CMusicDoc& original = part.student ? *m_Doc.m_pAnswer : *m_Doc.m_pExercise;
+            if (part.measure < 0 || part.measure >= original.GetMeasureCount()) return false;
+            *tick = original.GetMeasure(part.measure)->m_nAbsTime + (at - m->m_nAbsTime);
+            *exercise = !part.student;
+            return true;
+        }
+        return false;
+    }
     const bool isExercise = active->m_pScore == m_Doc.m_pExercise.get();
     if (!isExercise && active->m_pScore != m_Doc.m_pAnswer.get()) return false;
     *tick = active->PlayheadTick(player->Timer()->NowMs());

@@ -177,6 +177,24 @@ TEST_F(DocumentPlayback, CompareMeasurePlaysTheAnswersMeasureThenTheExercises) {
     const std::vector<SentMessage> ons = m_Midi.log.NoteOns(0x90);
     ASSERT_EQ(ons.size(), before + 1);
     EXPECT_EQ(ons.back().Key(), 55u);
+    // While it plays, the playhead stands in the answer's measure, then (after the pause) in
+    // the exercise's, so that the view draws the notes sounding.
+    ASSERT_TRUE(Playing().OnCommand(ID_COMPARE_MEASURE));
+    double tick = -1;
+    bool exercise = true;
+    m_Clock.Advance(100);
+    ASSERT_TRUE(Playing().Playback().PlayheadTime(&tick, &exercise));
+    EXPECT_FALSE(exercise);
+    EXPECT_GE(tick, 0);
+    EXPECT_LT(tick, 480);
+    m_Clock.Advance(3500);  // past the measure (3,333 ms at 72) into the pause
+    EXPECT_FALSE(Playing().Playback().PlayheadTime(&tick, &exercise));
+    m_Clock.Advance(700);  // the exercise's measure began after one beat (833 ms)
+    ASSERT_TRUE(Playing().Playback().PlayheadTime(&tick, &exercise));
+    EXPECT_TRUE(exercise);
+    EXPECT_LT(tick, 480);
+    m_Clock.RunUntilIdle();
+    m_Player.JoinFeeder();
     // A second comparison replaces the first; Stop stops it.
     ASSERT_TRUE(Playing().OnCommand(ID_COMPARE_ALL));
     ASSERT_TRUE(Playing().OnCommand(ID_STOP));
