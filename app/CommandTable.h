@@ -121,6 +121,8 @@ enum ECommandId : int {
     ID_CURSOR_MEASURE_END = 33011,
     ID_CURSOR_SCORE_START = 33012,
     ID_CURSOR_SCORE_END = 33013,
+    // Whether a value key enters a note (with Auto Entry) or only chooses the value.
+    ID_VALUE_KEYS_ENTER = 33014,
     // The notation view's layout and zoom.
     ID_WRAP_SYSTEMS = 33100,
     ID_ZOOM_IN = 33101,
@@ -143,6 +145,8 @@ enum ECommandId : int {
     ID_FILE_OPEN = 57601,
     // Opens a MusicXML score with a RomanText analysis laid on it as its harmony symbols.
     ID_OPEN_SCORE_ANALYSIS = 33400,
+    // Opens a MusicXML score as a new exercise.
+    ID_OPEN_SCORE = 33401,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP_FINDER = 57667,

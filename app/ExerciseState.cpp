@@ -173,7 +173,8 @@ bool CTesmaraDoc::LoadState(const std::string& path) {
     }
     // A state without an exercise path (an empty file) has nothing to restore into. The
     // warnings of an imported exercise were shown when it was first opened.
-    if (exercisePath.empty() || !OpenExercise(exercisePath, false)) return false;
+    if (exercisePath.empty() || !OpenExercise(exercisePath, false, answer.get(), path))
+        return false;
     answer->m_bAutoAddMeasure = 0;
     m_pAnswer = std::move(answer);
     m_pAnswer->m_Cursor.SetCursor(0, 0, 0);
@@ -192,5 +193,8 @@ bool CTesmaraDoc::LoadState(const std::string& path) {
     if (!ec && SameFile(full.parent_path().string(), folder)) m_strStateFile = full.string();
     BuildPlaceholders();
     Host().UpdateAllViews();
+    // Bytes after the end of the state are not read: said once, as the opening's warnings are.
+    if (!why.warning.empty())
+        Host().ShowImportWarnings(fs::path(path).stem().string(), {why.warning});
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/PracticeExercises.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/ExerciseLibrary.h"
@@ -22,8 +23,8 @@ bool CPracticeSession::Make(const CGenerateSettings& settings, const std::string
         error = "The practice folder " + folder + " cannot be made.";
         return false;
     }
-    const std::string file = (fs::path(folder) / (exercise.name + kExerciseExtension)).string();
-    if (!WriteFileAtomic(file, exercise.bytes, &error)) return false;
+    const std::string file = PracticeFilePath(folder, exercise.title, exercise.bytes);
+    if (!fs::exists(file, ec) && !WriteFileAtomic(file, exercise.bytes, &error)) return false;
     path = file;
     m_Last = settings;
     return true;

@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "generate/GenerateSettings.h"
-
-// The folder's name inside the user's data folder.
-inline constexpr char kPracticeFolderName[] = "Practice";
+#include "practice/PracticeFiles.h"
 
 // The practice folder of a user's data folder.
 std::string PracticeFolder(const std::string& userFolder);
@@ -18,8 +17,9 @@ std::string PracticeFolder(const std::string& userFolder);
 class CPracticeSession {
   public:
     // Generates an exercise with these settings and writes it into the folder (made when
-    // missing); path is the file written. False with a message, and nothing written, when the
-    // settings are refused or the exercise cannot be made or written.
+    // missing); path is the file written, or the one that already held the same exercise.
+    // False with a message, and nothing written, when the settings are refused or the
+    // exercise cannot be made or written.
     bool Make(const CGenerateSettings& settings, const std::string& folder, std::string& path,
               std::string& error);
     // The next exercise: the last settings with a new seed.

@@ -5,6 +5,7 @@
 
 #include "app/ExerciseLibrary.h"
 #include "app/SettingsStore.h"
+#include "notation/Prompts.h"
 #include "progress/ProgressReport.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +50,29 @@ void CTesmaraApp::UpdateStateFilesExist() {
     }
 }
 
+bool CTesmaraApp::SaveReportBeforeExit() {
+    CProgressReport* report = m_pProgressReport.get();
+    if (!report) return true;
+    for (;;) {
+        if (report->Save(false)) return true;
+        const std::string text = report->LastSaveMessage();
+        if (!report->HasUnsavedChanges()) {
+            // Kept beside the report, or nothing of this run was at stake.
+            if (!text.empty()) Prompts().Message(text, EPromptIcon::Warning);
+            return true;
+        }
+        switch (Prompts().YesNoCancel(text + "\n" + kReportRetryAtExit, EPromptIcon::Error)) {
+            case EPromptAnswer::Yes:
+                continue;
+            case EPromptAnswer::No:
+                report->DropUnsavedChanges();
+                return true;
+            default:
+                return false;
+        }
+    }
+}
+
 void CTesmaraApp::ReadSettings(CSettingsStore& store) {
     // A colour is a 32-bit value with a zero high byte; other bits are not a colour.
     for (const bool source : {false, true}) {
@@ -63,6 +87,7 @@ void CTesmaraApp::ReadSettings(CSettingsStore& store) {
     m_nPitchSpeed = store.GetProfileInt("Tonic", "PitchSpeed", kDefaultTonicMs);
     m_View.Read(store);
     m_bPlayNotesWhileEntering = store.GetProfileInt("Entry", "PlayNotes", 1) != 0;
+    m_bValueKeysEnter = store.GetProfileInt("Entry", "ValueKeysEnter", 1) != 0;
     m_bCadenceFirst = store.GetProfileInt("Practice", "CadenceFirst", 0) != 0;
 }
 
@@ -75,6 +100,7 @@ void CTesmaraApp::WriteSettings(CSettingsStore& store) const {
     store.WriteProfileInt("Tonic", "PitchSpeed", m_nPitchSpeed);
     m_View.Write(store);
     store.WriteProfileInt("Entry", "PlayNotes", m_bPlayNotesWhileEntering ? 1 : 0);
+    store.WriteProfileInt("Entry", "ValueKeysEnter", m_bValueKeysEnter ? 1 : 0);
     store.WriteProfileInt("Practice", "CadenceFirst", m_bCadenceFirst ? 1 : 0);
 }
 

@@ -27,6 +27,11 @@ class CTesmaraApp {
 
     // Sets m_bStateFilesExist to whether the user's folder holds a saved exercise state.
     void UpdateStateFilesExist();
+    // Saves the progress report before the program ends, while it can still go on: changes
+    // that could be neither saved nor kept beside the report are not dropped without the
+    // student's word (he may try again, close without them or go back). False when he chose
+    // to go back to the program.
+    bool SaveReportBeforeExit();
     // The folder the student's states and report live in (worked out again on every call).
     std::string UserFolder() const;
     // Reads the twenty "Colors", the two "Tonic" keys, "Entry"/"PlayNotes" and the "View"
@@ -62,6 +67,9 @@ class CTesmaraApp {
     CColorSet m_SourceColors;
     // "Play Notes While Entering": entered and re-pitched notes sound briefly.
     bool m_bPlayNotesWhileEntering = true;
+    // "Value Keys Enter Notes": with Auto Entry, a value key (or its button) enters a note at
+    // once; off, it only chooses the value and the letter names enter the notes.
+    bool m_bValueKeysEnter = true;
     // "Cadence Before the Exercise": Play Document plays I-IV-V-I in the key first.
     bool m_bCadenceFirst = false;
     int32_t m_nTonicLength = kDefaultTonicMs;

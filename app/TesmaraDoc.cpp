@@ -15,6 +15,7 @@
 #include "app/TesmaraApp.h"
 #include "edit/EditCommand.h"
 #include "evaluate/ExerciseFile.h"
+#include "evaluate/ReducedOptions.h"
 #include "evaluate/SummaryValues.h"
 #include "import/ExerciseImporter.h"
 #include "midi/EntrySound.h"
@@ -24,7 +25,8 @@
 #include "notation/Measure.h"
 #include "notation/Staff.h"
 #include "progress/ProgressReport.h"
-#include "render/DrawnExtent.h"
+#include "render/ExercisePlacement.h"
+#include "render/FixedTextMeasure.h"
 #include "render/HitTest.h"
 #include "render/MarkDrawing.h"
 #include "render/ScoreLayout.h"
@@ -99,10 +101,18 @@ bool CTesmaraDoc::OnNewDocument() {
 }
 
 bool CTesmaraDoc::OnOpenDocument(const std::string& path) {
+    return OpenFile(path, {});
+}
+
+bool CTesmaraDoc::OnOpenScoreWithAnalysis(const std::string& score, const std::string& analysis) {
+    return OpenFile(score, analysis);
+}
+
+bool CTesmaraDoc::OpenFile(const std::string& path, const std::string& analysis) {
     m_nKeyIndex = CKeyTables::kNoKey;
     m_bExerciseHidden = 0;
     if (EndsWithStateExtension(path)) return LoadState(path);
-    if (!OpenExercise(path)) return false;
+    if (!OpenExercise(path, true, nullptr, {}, analysis)) return false;
     SetPathName(path);
     return true;
 }
@@ -111,7 +121,9 @@ bool CTesmaraDoc::HasCadence() const {
     return CanPlayCadence(*m_pExercise);
 }
 
-bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
+bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings,
+                               const CMusicDoc* stateAnswer, const std::string& statePath,
+                               const std::string& analysis) {
     // Read into new scores first, so a file that cannot be read leaves the open exercise as it was.
     auto exercise = std::make_unique<CMusicDoc>(this, m_pPlayer);
     CEvaluator options;
@@ -120,7 +132,7 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
     if (m_pImporter && m_pImporter->Handles(path)) {
         std::vector<uint8_t> bytes;
         std::string error;
-        if (!m_pImporter->Import(path, bytes, warnings, error)) {
+        if (!m_pImporter->Import(path, analysis, bytes, warnings, error)) {
             Prompts().Message(error, EPromptIcon::Error);
             return false;
         }
@@ -132,6 +144,16 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
         Prompts().Message(
             UnreadableFileText(why.error.empty() ? kFailedToOpen : why.error, path, why.detail),
             EPromptIcon::Error);
+        return false;
+    }
+    // Bytes after the end of the exercise are not read: said once, with the import's words.
+    if (!why.warning.empty()) warnings.push_back(why.warning);
+    // A saved answer that does not have this exercise's measures would be graded against
+    // measures that are not there: it is refused before anything open is replaced.
+    std::string misfit;
+    if (stateAnswer && !AnswerFitsExercise(*exercise, *stateAnswer, &misfit)) {
+        Prompts().Message(UnreadableFileText(kStateDoesNotFit, statePath, misfit),
+                          EPromptIcon::Error);
         return false;
     }
     std::unique_ptr<CMusicDoc> answer = exercise->MakeAnswerScore(this);
@@ -150,9 +172,7 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings) {
     m_nHearings = 0;
     m_HintsUsed.clear();
     m_nOpenedAt = static_cast<int64_t>(std::time(nullptr));
-    m_Evaluator.SetDefaultOptions();
-    for (int i = 0; i < CEvaluator::kOptionCount; ++i)
-        *m_Evaluator.OptionSlot(i) = *options.OptionSlot(i);
+    m_Evaluator.TakeOptionsOf(options);
     LayOutForGrading(*m_pAnswer);
     m_pExercise->m_Cursor.SetCursor(0, 0, 0);
     m_pAnswer->m_Cursor.SetCursor(0, 0, 0);
@@ -215,6 +235,11 @@ void CTesmaraDoc::OnEvaluate() {
     m_pAnswer->Stop();
     EvaluateAnswer(*m_pExercise, *m_pAnswer, m_Evaluator);
     m_bEvaluated = 1;
+    // The evaluated page is whole before anything else shows: the summary and the report's
+    // questions open over the exercise already beneath the answer with its marks.
+    CFixedTextMeasure metrics;
+    PlaceExerciseBelowAnswer(metrics, *m_pExercise, *m_pAnswer);
+    Host().UpdateAllViews();
     CSummaryValues summary(m_Evaluator);
     // A practice exercise goes into the coach's history too; the summary says what changed,
     // or why it could not be recorded (the report gets its record either way).
@@ -234,8 +259,8 @@ void CTesmaraDoc::OnEvaluate() {
     Host().ShowSummary(summary);
     Host().ShowUserPlayback(true);
     CProgressReport* report = m_pApp ? m_pApp->m_pProgressReport.get() : nullptr;
-    if (report) report->AddResult(m_strPathName, m_Evaluator.m_dScore, m_Evaluator.m_OptionsText);
-    PlaceExerciseBelowAnswer(*m_pExercise, *m_pAnswer);
+    if (report)
+        report->AddResult(m_strPathName, m_Evaluator.m_dScore, RecordOptionsText(m_Evaluator));
     DiscardStateFile();
     Host().UpdateAllViews();
     if (report) report->Save();
@@ -279,13 +304,39 @@ void CTesmaraDoc::BuildPlaceholders() {
                           EPromptIcon::Error);
         m_Placeholders.clear();
     }
+    UpdateAnalysisPlaces();
+}
+
+void CTesmaraDoc::UpdateAnalysisPlaces() {
+    std::vector<std::vector<int32_t>>& places = m_pAnswer->m_AnalysisPlaces;
+    places.clear();
+    if (!m_bShowPlaceholders) return;
+    for (const auto& track : m_Placeholders) {
+        std::vector<int32_t> times;
+        for (const auto* p : track->ElementsAs<CHarmonyPlaceholder>())
+            times.push_back(p->m_nAbsTime);
+        std::sort(times.begin(), times.end());
+        places.push_back(std::move(times));
+    }
 }
 
 bool CTesmaraDoc::ClickPlaceholder(CPoint point) {
     const int index = HitMeasure(*m_pExercise, point);
     if (index < 0 || index >= static_cast<int>(m_Placeholders.size())) return false;
     const int slot = std::clamp<int>(m_pExercise->m_nLayoutSlot, 0, CMeasure::kSlots - 1);
-    const CPoint origin = m_pExercise->GetMeasure(index)->m_nLoc[slot];
+    const CMeasure* measure = m_pExercise->GetMeasure(index);
+    const CPoint origin = measure->m_nLoc[slot];
+    // The placeholders stand where they were last drawn: the symbols' places of the layout
+    // in force now (the page's systems), not of the one made when the exercise was opened.
+    {
+        const CMeasure* twin =
+            index < m_pAnswer->GetMeasureCount() ? m_pAnswer->GetMeasure(index) : nullptr;
+        const std::vector<CHarmony*> symbols = measure->m_pHarmonyTrack->ElementsAs<CHarmony>();
+        std::vector<CHarmonyPlaceholder*> marks =
+            m_Placeholders[index]->ElementsAs<CHarmonyPlaceholder>();
+        for (size_t i = 0; i < marks.size() && i < symbols.size(); ++i)
+            marks[i]->m_Loc = PlaceholderLoc(*symbols[i], *measure, twin, slot);
+    }
     const CHarmonyPlaceholder* hit = nullptr;
     for (const auto* p : m_Placeholders[index]->ElementsAs<CHarmonyPlaceholder>())
         if (p->HitTest(point, origin)) {
@@ -298,7 +349,6 @@ bool CTesmaraDoc::ClickPlaceholder(CPoint point) {
     CEditCursor& cursor = answer.m_Cursor;
     const int32_t continuous = answer.m_bContinuousAnalysis;
     answer.m_bContinuousAnalysis = 0;
-    const int oldTime = cursor.m_nTime;
     const int staff = cursor.StaffIndex();
     cursor.SetCursor(index, staff, hit->m_nAbsTime);
     POSITION pos = nullptr;
@@ -312,7 +362,8 @@ bool CTesmaraDoc::ClickPlaceholder(CPoint point) {
     } else {
         ExecuteCommand(cursor, kActAddAnalysis);
     }
-    cursor.SetCursor(cursor.MeasureIndex(), cursor.StaffIndex(), oldTime);
+    // The cursor stays on the place clicked: the symbol written there is the cursor's.
+    cursor.SetCursor(index, staff, hit->m_nAbsTime);
     answer.m_bContinuousAnalysis = continuous;
     SyncExerciseCursor();
     Host().UpdateAllViews();
@@ -328,6 +379,9 @@ void CTesmaraDoc::SetSelection(const CRect& rc) {
 
 void CTesmaraDoc::SyncExerciseCursor() {
     const CEditCursor& a = m_pAnswer->m_Cursor;
+    // The exercise's current layer is the answer's: a layer drawn in the inactive colours
+    // (grey) is then the same layer in both, also when the exercise shows under the answer.
+    m_pExercise->m_nCurrentLayer = m_pAnswer->m_nCurrentLayer;
     if (!a.m_pMeasure) return;
     m_pExercise->m_Cursor.SetCursor(a.MeasureIndex(), a.StaffIndex(), a.m_nTime);
 }

@@ -5,13 +5,8 @@
 
 #include "app/CommandTable.h"
 #include "app/TesmaraDoc.h"
-#include "render/FixedTextMeasure.h"
-#include "render/FramePainter.h"
 #include "render/HitTest.h"
-#include "render/RecordingCanvas.h"
-#include "render/ScoreDrawer.h"
-#include "render/ScoreLayoutPass.h"
-#include "render/SystemLayout.h"
+#include "render/PageView.h"
 
 void CViewController::LButtonDown(CPoint point, bool ctrl, bool shift) {
     CEditCursor& cursor = m_Doc.m_pAnswer->m_Cursor;
@@ -74,20 +69,14 @@ void CViewController::LButtonUp(CPoint point) {
     if (!m_Doc.m_bEvaluated && m_Doc.m_bShowPlaceholders) m_Doc.ClickPlaceholder(point);
 }
 
-void LayOutScore(CMusicDoc& score) {
-    LayOutWithFixedMetrics(score);
-}
-
-void LayOutPage(CSystemLayout& systems, const CTesmaraDoc& doc, int width, bool wrap) {
-    const CMusicDoc& answer = *doc.m_pAnswer;
-    const bool evaluated = doc.m_bEvaluated != 0;
-    const CMusicDoc* exercise = doc.m_pExercise.get();
-    const int band = LineExtent(answer, exercise, evaluated).y;
-    if (!wrap) {
-        systems.SingleLine(answer, band);
-        return;
-    }
-    CFixedTextMeasure metrics;
-    const bool labels = evaluated && !doc.m_bExerciseHidden && exercise;
-    systems.Wrap(metrics, answer, width, band, labels ? LabelColumnWidth(metrics) : 0);
+void BuildPage(CPageView& page, const CTesmaraDoc& doc, const CPageOptions& options) {
+    CPageContent content;
+    content.pAnswer = doc.m_pAnswer.get();
+    content.pExercise = doc.m_pExercise.get();
+    content.bEvaluated = doc.m_bEvaluated != 0;
+    content.bExerciseHidden = doc.m_bExerciseHidden != 0;
+    if (content.bEvaluated)
+        for (const CErrorMark& mark : doc.m_Evaluator.m_Errors)
+            content.marks.push_back({mark.m_pObject, mark.m_nKind});
+    page.Build(content, options);
 }

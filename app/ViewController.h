@@ -5,8 +5,8 @@
 #include "notation/Geometry.h"
 
 class CTesmaraDoc;
-class CMusicDoc;
-class CSystemLayout;
+class CPageView;
+struct CPageOptions;
 
 class CViewController {
   public:
@@ -31,12 +31,7 @@ class CViewController {
     CTesmaraDoc& m_Doc;
 };
 
-// Lays out the positions of a score (notes, marks, margins) as the view's painting does
-// before the user can click on it, with fixed font metrics.
-void LayOutScore(CMusicDoc& score);
-
-// Lays out the page the view shows: the answer's measures wrapped into systems no wider
-// than a width in score units, or its single line. The view and the edit tool share it, so a
-// script's clicks land where the window's would (at actual size). The header widths use
-// fixed font metrics: the page does not depend on the screen's fonts.
-void LayOutPage(CSystemLayout& systems, const CTesmaraDoc& doc, int width, bool wrap);
+// Builds the page the view shows from the document as it stands: its answer, its exercise,
+// whether an evaluation is shown and with which marks. The window and the edit tool build it
+// alike, so a script's clicks land where the window's do.
+void BuildPage(CPageView& page, const CTesmaraDoc& doc, const CPageOptions& options);

@@ -1,5 +1,6 @@
 // Importing a generated 500-measure, four-part MusicXML score: reading and laying it out,
-// compiling it to an exercise, and the memory one import needs.
+// compiling it to an exercise, and the memory one import needs; reading a long RomanText
+// chain of repeats and laying it on that score.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "import/MusicXmlImporter.h"
+#include "import/RomanTextAligner.h"
+#include "import/RomanTextReader.h"
 #include "source/ExerciseCompiler.h"
 
 namespace {
@@ -92,6 +95,42 @@ void BM_ImportAndCompileFourParts500Measures(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImportAndCompileFourParts500Measures)->Unit(benchmark::kMillisecond);
+
+// A RomanText analysis of a chain of repeats: measure 1 and then 99,999 lines "mN = mN-1"
+// (1.4 MB), each repeating the measure before it. Reading it costs in proportion to its
+// chords; laid on the 500-measure score, the chords past the score are one warning.
+const std::string& RepeatChain() {
+    static const std::string text = [] {
+        std::string s = "Time Signature: 4/4\nm1 C: I b3 V\n";
+        for (int m = 2; m <= 100000; ++m)
+            s += "m" + std::to_string(m) + " = m" + std::to_string(m - 1) + "\n";
+        return s;
+    }();
+    return text;
+}
+
+void BM_RomanTextRepeatChain100000Lines(benchmark::State& state) {
+    const std::string& text = RepeatChain();
+    for (auto _ : state) {
+        RomanTextAnalysis a = CRomanTextReader::Read(text, "chain.rntxt");
+        if (a.chords.size() != 200000) state.SkipWithError("the chain was not read whole");
+        benchmark::DoNotOptimize(a);
+    }
+    state.counters["file_KiB"] = static_cast<double>(text.size()) / 1024;
+}
+BENCHMARK(BM_RomanTextRepeatChain100000Lines)->Unit(benchmark::kMillisecond);
+
+void BM_RomanTextRepeatChainOnAScore(benchmark::State& state) {
+    const RomanTextAnalysis a = CRomanTextReader::Read(RepeatChain(), "chain.rntxt");
+    const ImportResult imported = CMusicXmlImporter::ImportXml(Score(), "bench.musicxml");
+    for (auto _ : state) {
+        ImportResult r = imported;
+        CRomanTextAligner::Align(a, "chain.rntxt", r);
+        if (r.source.m_Symbols.size() != 1000) state.SkipWithError("the chords were not placed");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_RomanTextRepeatChainOnAScore)->Unit(benchmark::kMillisecond);
 
 // Peak memory of "lorvane import" on a file: the largest resident set of the command's
 // process, in MiB.

@@ -12,6 +12,7 @@
 #include "platform/QtCanvas.h"
 #include "render/FramePainter.h"
 #include "render/NoteGroup.h"
+#include "render/PageView.h"
 #include "render/RecordingCanvas.h"
 #include "render/ScoreDrawer.h"
 #include "render/ScoreLayout.h"
@@ -85,17 +86,28 @@ void BM_Layout1000x4(benchmark::State& state) {
 }
 BENCHMARK(BM_Layout1000x4)->Unit(benchmark::kMillisecond);
 
+// The page of the score on one line, as the view builds it once before it paints.
+void BuildLinePage(CPageView& page, CMusicDoc& score) {
+    CPageContent content;
+    content.pAnswer = &score;
+    CPageOptions options;
+    options.bWrap = false;
+    page.Build(content, options);
+}
+
 // One frame of the view: about six measures in the middle of the score, every call recorded.
 void BM_DrawVisibleRecording(benchmark::State& state) {
     auto score = MakeLongScore(1000);
     RelayoutTracks(*score);
+    CPageView page;
+    BuildLinePage(page, *score);
     CFrameState frame;
     frame.rcClip = CRect{250 * 500, 0, 250 * 506, 500};
     frame.ptOrigin = CPoint{-250 * 500, 0};
     CRecordingCanvas dc;
     for (auto _ : state) {
         dc.Clear();
-        PaintFrame(dc, *score, nullptr, frame);
+        PaintFrame(dc, page, frame);
         benchmark::DoNotOptimize(dc.m_Records.data());
     }
     state.counters["calls"] = static_cast<double>(dc.m_Records.size());
@@ -127,6 +139,8 @@ void BM_DrawVisibleQImage(benchmark::State& state) {
     if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
     auto score = MakeLongScore(1000);
     RelayoutTracks(*score);
+    CPageView page;
+    BuildLinePage(page, *score);
     CFrameState frame;
     frame.rcClip = CRect{250 * 500, 0, 250 * 506, 500};
     frame.ptOrigin = CPoint{-250 * 500, 0};
@@ -134,7 +148,7 @@ void BM_DrawVisibleQImage(benchmark::State& state) {
     for (auto _ : state) {
         QPainter painter(&image);
         CQtCanvas canvas(painter);
-        PaintFrame(canvas, *score, nullptr, frame);
+        PaintFrame(canvas, page, frame);
     }
 }
 BENCHMARK(BM_DrawVisibleQImage)->Unit(benchmark::kMillisecond);

@@ -136,7 +136,7 @@ void BM_KeystrokeToRepaintedWrappedView(benchmark::State& state) {
         // The caret's scroll follows the paint; it is settled before the next key.
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
-    state.counters["systems"] = static_cast<double>(view.Page().Systems().size());
+    state.counters["systems"] = static_cast<double>(view.Page().Layout().Systems().size());
     state.counters["zoom"] = view.Zoom();
 }
 BENCHMARK(BM_KeystrokeToRepaintedWrappedView)

@@ -37,6 +37,69 @@ void CEvaluator::SetDefaultOptions() {
     m_bVoices[3] = 1;
     m_nRhythmLevel = 0;
     m_bOptionsEditable = 1;
+    for (int i = 0; i < kOptionCount; ++i) m_nExerciseOptions[i] = *OptionSlot(i);
+}
+
+void CEvaluator::SetExerciseOptions(const int32_t values[kOptionCount]) {
+    for (int i = 0; i < kOptionCount; ++i) {
+        *OptionSlot(i) = values[i];
+        m_nExerciseOptions[i] = values[i];
+    }
+}
+
+void CEvaluator::TakeOptionsOf(const CEvaluator& other) {
+    for (int i = 0; i < kOptionCount; ++i) {
+        *OptionSlot(i) = *other.OptionSlot(i);
+        m_nExerciseOptions[i] = other.m_nExerciseOptions[i];
+    }
+}
+
+namespace {
+// How strictly a rhythm level compares: starting times, lengths, notation. Levels other than
+// 0 and 2 compare as level 1 does.
+int RhythmStrictness(int level) {
+    return level == 0 ? 0 : level == 2 ? 2 : 1;
+}
+
+std::string JoinWithAnd(const std::vector<const char*>& words) {
+    std::string text;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += i + 1 == words.size() ? " and " : ", ";
+        text += words[i];
+    }
+    return text;
+}
+}  // namespace
+
+std::string CEvaluator::ReducedOptionsLabel() const {
+    CEvaluator x;
+    x.SetExerciseOptions(m_nExerciseOptions);
+    std::vector<std::string> parts;
+    if ((x.m_bPitch && !m_bPitch) || (x.m_bRhythm && !m_bRhythm) ||
+        (x.m_bAnalysis && !m_bAnalysis)) {
+        std::vector<const char*> kept;
+        if (m_bPitch) kept.push_back("pitch");
+        if (m_bRhythm) kept.push_back("rhythm");
+        if (m_bAnalysis) kept.push_back("analysis");
+        parts.push_back(kept.empty() ? "nothing graded" : JoinWithAnd(kept) + " only");
+    }
+    if (x.m_bPitch && m_bPitch && !x.m_bIgnoreEnharmonic && m_bIgnoreEnharmonic)
+        parts.emplace_back("spelling ignored");
+    if (x.m_bRhythm && m_bRhythm &&
+        RhythmStrictness(m_nRhythmLevel) < RhythmStrictness(x.m_nRhythmLevel))
+        parts.emplace_back("easier rhythm");
+    if ((x.m_bPitch || x.m_bRhythm) && (m_bPitch || m_bRhythm) && !m_bAllVoices) {
+        bool fewer = x.m_bAllVoices != 0;
+        for (int v = 0; v < 4 && !fewer; ++v) fewer = x.m_bVoices[v] && !m_bVoices[v];
+        if (fewer) parts.emplace_back("fewer voices");
+    }
+    if (x.m_bAnalysis && m_bAnalysis &&
+        ((x.m_bCheckKeys && !m_bCheckKeys) || (x.m_bPivots && !m_bPivots) ||
+         (x.m_bRootCase && !m_bRootCase) || (!x.m_bCadential64 && m_bCadential64)))
+        parts.emplace_back("easier analysis");
+    std::string label;
+    for (const std::string& part : parts) label += (label.empty() ? "" : ", ") + part;
+    return label;
 }
 
 int32_t* CEvaluator::OptionSlot(int i) {
@@ -45,17 +108,18 @@ int32_t* CEvaluator::OptionSlot(int i) {
 
 const int32_t* CEvaluator::OptionSlot(int i) const {
     if (i < 0 || i >= kOptionCount) return nullptr;
-    if (i < 8) {
-        const int32_t* first8[8] = {&m_bCadential64,      &m_bAnalysis, &m_bRootCase,
-                                    &m_bCheckKeys,        &m_bPivots,   &m_bPitch,
-                                    &m_bIgnoreEnharmonic, &m_bRhythm};
-        return first8[i];
+    using namespace EvalOption;
+    if (i < SoloClefs) {
+        const int32_t* flags[SoloClefs] = {&m_bCadential64,      &m_bAnalysis, &m_bRootCase,
+                                           &m_bCheckKeys,        &m_bPivots,   &m_bPitch,
+                                           &m_bIgnoreEnharmonic, &m_bRhythm};
+        return flags[i];
     }
-    if (i < 15) return &m_bSoloClefs[i - 8];
-    if (i == 15) return &m_bAllVoices;
-    if (i < 20) return &m_bVoices[i - 16];
-    if (i == 20) return &m_nRhythmLevel;
-    if (i < 28) return &m_nSoloVoices[i - 21];
+    if (i < AllVoices) return &m_bSoloClefs[i - SoloClefs];
+    if (i == AllVoices) return &m_bAllVoices;
+    if (i < RhythmLevel) return &m_bVoices[i - Voices];
+    if (i == RhythmLevel) return &m_nRhythmLevel;
+    if (i < OptionsEditable) return &m_nSoloVoices[i - SoloVoices];
     return &m_bOptionsEditable;
 }
 
@@ -77,7 +141,7 @@ void CEvaluator::Serialize(CArchive& ar) {
         if (ar.IsStoring())
             ar.WriteInt(*OptionSlot(i));
         else
-            *OptionSlot(i) = ar.ReadInt();
+            m_nExerciseOptions[i] = *OptionSlot(i) = ar.ReadInt();
     }
 }
 
@@ -124,6 +188,7 @@ const CNoteTrack* LayerOf(const CMeasure* measure, int staff, int layer) {
 void CEvaluator::Evaluate(CMusicDoc* exercise, CMusicDoc* student) {
     Reset();
     BuildOptionsText();
+    m_ReducedLabel = ReducedOptionsLabel();
     m_pExercise = exercise;
     m_pStudent = student;
     CountItems();
@@ -138,6 +203,7 @@ void CEvaluator::Reset() {
     m_LayerSwaps.clear();
     for (int32_t& n : m_nErrors) n = 0;
     m_RhythmPositions.clear();
+    m_nNotesToWrite = m_nNotesRight = m_nNotesGiven = m_nExtraNotes = 0;
     for (auto& side : m_nRememberedRoots)
         for (int& v : side) v = -1;
 }
@@ -245,6 +311,9 @@ bool CEvaluator::RhythmMatches(const CNoteTrack* layer, const CNote& note) const
     for (POSITION p = layer->GetHeadPosition(); p && !found; p = p->pNext)
         if (NoteAt(p)->m_nAbsTime == note.m_nAbsTime) found = p;
     if (!found) return false;
+    // Sound and silence never match: a note written where the other score rests (or a rest
+    // where it sounds) is wrong at every level, whatever its length.
+    if (NoteAt(found)->IsRest() != note.IsRest()) return false;
     if (m_nRhythmLevel == 0) return true;
     if (m_nRhythmLevel == 2) return NoteAt(found)->m_nDuration == note.m_nDuration;
     return TiedLengthAt(found) == TiedLength(note.GetTrack(), note);
@@ -256,21 +325,48 @@ void CEvaluator::CompareLayers(const CNoteTrack* exercise, const CNoteTrack* stu
     if (exercise) {
         for (POSITION p = exercise->GetHeadPosition(); p; p = p->pNext) {
             auto* note = static_cast<CNote*>(p->pObject);
-            if (m_bPitch && !IsTieContinuation(*note) && !PitchMatches(student, *note, strict))
-                AddError(note, ErrorPitch);
-            if (m_bRhythm && TakesPartInRhythm(*note) && !RhythmMatches(student, *note) &&
-                !MarkRhythmPosition(measure, staff, layer, note->m_nAbsTime))
+            const bool pitchRight =
+                !m_bPitch || IsTieContinuation(*note) || PitchMatches(student, *note, strict);
+            const bool rhythmRight =
+                !m_bRhythm || !TakesPartInRhythm(*note) || RhythmMatches(student, *note);
+            if (!pitchRight) AddError(note, ErrorPitch);
+            if (!rhythmRight && !MarkRhythmPosition(measure, staff, layer, note->m_nAbsTime))
                 AddError(note, ErrorRhythm);
+            // The notes the student had to write, counted by the note heads he writes: a tie's
+            // continuation is judged with the note it continues.
+            if (note->IsRest() || IsTieContinuation(*note)) continue;
+            if (note->m_bLocked) {
+                ++m_nNotesGiven;
+            } else {
+                ++m_nNotesToWrite;
+                if (pitchRight && rhythmRight) ++m_nNotesRight;
+            }
         }
     }
     if (student && m_bRhythm) {
         for (POSITION p = student->GetHeadPosition(); p; p = p->pNext) {
             auto* note = static_cast<CNote*>(p->pObject);
             if (TakesPartInRhythm(*note) && !RhythmMatches(exercise, *note) &&
-                !MarkRhythmPosition(measure, staff, layer, note->m_nAbsTime))
+                !MarkRhythmPosition(measure, staff, layer, note->m_nAbsTime)) {
                 AddError(note, ErrorRhythm);
+                if (!note->IsRest() && !SoundsAt(exercise, note->m_nAbsTime)) ++m_nExtraNotes;
+            }
         }
     }
+}
+
+bool CEvaluator::SoundsAt(const CNoteTrack* layer, int32_t time) {
+    if (!layer) return false;
+    for (POSITION p = layer->GetHeadPosition(); p; p = p->pNext)
+        if (NoteAt(p)->m_nAbsTime == time && !NoteAt(p)->IsRest()) return true;
+    return false;
+}
+
+bool CEvaluator::ExerciseStaffHasTwoLayers(int staff) const {
+    if (!m_pExercise) return false;
+    for (int i = 0; i < m_pExercise->GetMeasureCount(); ++i)
+        if (StaffHasTwoLayers(m_pExercise->GetMeasure(i)->GetStaff(staff))) return true;
+    return false;
 }
 
 bool CEvaluator::HasStudentNote(const CNoteTrack* layer) {
@@ -355,12 +451,20 @@ void CEvaluator::CompareNotes() {
     }
     for (int voice = 0; voice < 4; ++voice) {
         if (!m_bVoices[voice]) continue;
-        int studentStaff = -1, studentLayer = 0;
-        FindVoice(voice, studentStaff, studentLayer);
-        // A voice missing from the answer ends the note comparison.
-        if (studentStaff < 0) return;
         const int staff = VoiceStaff(voice);
         const int layer = VoiceLayer(voice);
+        // Where the exercise writes two voices on one staff, each voice is its own layer, and
+        // an empty layer is a voice left unwritten, whatever the other layer holds. A voice
+        // alone on its staff may stand in either layer or on a staff its clef names; one that
+        // is nowhere is compared with its own empty place, so that every note counts.
+        int studentStaff = staff, studentLayer = layer;
+        if (!ExerciseStaffHasTwoLayers(staff)) {
+            FindVoice(voice, studentStaff, studentLayer);
+            if (studentStaff < 0) {
+                studentStaff = staff;
+                studentLayer = layer;
+            }
+        }
         for (int i = 0; i < m_pExercise->GetMeasureCount(); ++i) {
             const CMeasure* measure = m_pExercise->GetMeasure(i);
             if (measure->GetSize() == 0) break;

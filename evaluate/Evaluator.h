@@ -27,9 +27,35 @@ struct CRhythmPosition {
     auto operator<=>(const CRhythmPosition&) const = default;
 };
 
+// The indexes of the evaluation options in file order (OptionSlot, OptionName, the source's
+// option statements), named as the fields they stand for.
+namespace EvalOption {
+inline constexpr int Cadential64 = 0;
+inline constexpr int Analysis = 1;
+inline constexpr int RootCase = 2;
+inline constexpr int CheckKeys = 3;
+inline constexpr int Pivots = 4;
+inline constexpr int Pitch = 5;
+inline constexpr int IgnoreEnharmonic = 6;
+inline constexpr int Rhythm = 7;
+inline constexpr int SoloClefs = 8;  // 8 to 14, a row each
+inline constexpr int AllVoices = 15;
+inline constexpr int Voices = 16;  // 16 to 19: soprano, alto, tenor, bass
+inline constexpr int RhythmLevel = 20;
+inline constexpr int SoloVoices = 21;  // 21 to 27, a row each
+inline constexpr int OptionsEditable = 28;
+inline constexpr int Count = 29;
+inline constexpr int Rows = 7;  // of SoloClefs and SoloVoices
+
+// True for the options whose value is a voice (0 soprano to 3 bass).
+constexpr bool IsSoloVoice(int index) {
+    return index >= SoloVoices && index < SoloVoices + Rows;
+}
+}  // namespace EvalOption
+
 class CEvaluator {
   public:
-    static constexpr int kOptionCount = 29;
+    static constexpr int kOptionCount = EvalOption::Count;
 
     // Options at their defaults, results cleared.
     CEvaluator();
@@ -38,8 +64,16 @@ class CEvaluator {
     void Serialize(CArchive& ar);
     // Fills m_OptionsText from the options, e.g. "pitch, rhythm, analysis, sop, bass".
     void BuildOptionsText();
-    // Sets every option to its default.
+    // Sets every option to its default; the defaults are then the exercise's options.
     void SetDefaultOptions();
+    // Sets the 29 options, in file order, as an exercise carries them: they are the options in
+    // force and the ones the exercise's grades are measured against (m_nExerciseOptions).
+    void SetExerciseOptions(const int32_t values[kOptionCount]);
+    // Takes the options in force and the exercise's options of another evaluator.
+    void TakeOptionsOf(const CEvaluator& other);
+    // A short text for options in force that grade less than the exercise's own ("rhythm
+    // only", "fewer voices", ...); empty when they grade all the exercise's options do.
+    std::string ReducedOptionsLabel() const;
     // The 29 option values in file order (pointers into this object).
     int32_t* OptionSlot(int index);
     const int32_t* OptionSlot(int index) const;
@@ -61,6 +95,9 @@ class CEvaluator {
     int32_t m_nRhythmLevel;
     int32_t m_nSoloVoices[7];
     int32_t m_bOptionsEditable;
+    // The options as the exercise file carried them (file order), before the student changed
+    // any in the options sheet.
+    int32_t m_nExerciseOptions[kOptionCount] = {};
 
     // --- Evaluation ---
 
@@ -115,16 +152,30 @@ class CEvaluator {
     // True when two figure triples are equal or in the same group.
     static bool FiguresMatch(const int8_t a[3], const int8_t b[3]);
 
+    // True when the layer holds a note (not a rest) starting at the time.
+    static bool SoundsAt(const CNoteTrack* layer, int32_t time);
+    // True when the exercise writes notes in both layers of the staff in some measure.
+    bool ExerciseStaffHasTwoLayers(int staff) const;
+
     // Total number of marks.
     int TotalErrors() const { return static_cast<int>(m_Errors.size()); }
 
     // Results of the last evaluation.
     std::string m_OptionsText;
+    // ReducedOptionsLabel() of the run: empty for a grade made with the exercise's options.
+    std::string m_ReducedLabel;
     std::vector<CErrorMark> m_Errors;
     int32_t m_nErrors[kErrorKindCount] = {};
     double m_dItems = 0;
     double m_dScore = 0;
     std::set<CRhythmPosition> m_RhythmPositions;
+    // The exercise's notes (not rests, not tie continuations) in the voices compared: those
+    // the student had to write, those of them he wrote right, and those the exercise gave.
+    // Notes he wrote where the exercise has none (a rhythm mark on his note) are extra.
+    int m_nNotesToWrite = 0;
+    int m_nNotesRight = 0;
+    int m_nNotesGiven = 0;
+    int m_nExtraNotes = 0;
     // Staffs whose notes the student wrote in the other layer (the grade is not changed).
     std::vector<CLayerSwap> m_LayerSwaps;
     CMusicDoc* m_pExercise = nullptr;  // not owned

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "evaluate/Evaluator.h"
+#include "evaluate/ReducedOptions.h"
 
 namespace {
 CSummaryField CountField(int label, int field, bool enabled, int count) {
@@ -32,4 +33,22 @@ CSummaryValues::CSummaryValues(const CEvaluator& e) {
     m_Inversion = CountField(1035, 1043, e.m_bAnalysis != 0, e.m_nErrors[ErrorInversion]);
     m_Key = CountField(1036, 1044, e.m_bCheckKeys != 0, e.m_nErrors[ErrorKey]);
     for (const CLayerSwap& swap : e.m_LayerSwaps) m_LayerLines.push_back(LayerSwapText(swap));
+    m_WrittenLine = WrittenNotesText(e);
+    if (!e.m_ReducedLabel.empty()) m_ReducedLine = ReducedGradeText(e.m_ReducedLabel);
+}
+
+std::string WrittenNotesText(const CEvaluator& e) {
+    if (e.m_nNotesToWrite == 0) return {};
+    const int toWrite = e.m_nNotesToWrite;
+    std::string text =
+        std::to_string(e.m_nNotesRight) + " of " + std::to_string(toWrite) +
+        (toWrite == 1 ? " note you had to write is right" : " notes you had to write are right");
+    if (e.m_nNotesGiven > 0)
+        text += "; " + std::to_string(e.m_nNotesGiven) +
+                (e.m_nNotesGiven == 1 ? " was given" : " were given");
+    if (e.m_nExtraNotes > 0)
+        text += "; " + std::to_string(e.m_nExtraNotes) +
+                (e.m_nExtraNotes == 1 ? " more stands where the exercise has no note"
+                                      : " more stand where the exercise has no note");
+    return text;
 }

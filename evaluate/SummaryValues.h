@@ -28,6 +28,17 @@ class CSummaryValues {
     CSummaryField m_Key;        // 1036 / 1044, enabled with key checking
     // One line for each staff whose notes the student wrote in the other layer.
     std::vector<std::string> m_LayerLines;
+    // The notes the student had to write and how many of them are right, beside the given
+    // ones: "12 of 16 notes you had to write are right; 4 were given" (empty when no notes were
+    // compared).
+    std::string m_WrittenLine;
+    // For a grade made with options that grade less than the exercise's: what was left out
+    // ("Graded with reduced options: rhythm only."); empty otherwise.
+    std::string m_ReducedLine;
     // What the coach says after a practice exercise (filled by the document).
     std::vector<std::string> m_CoachLines;
 };
+
+// The line that counts only the notes the student had to write (empty when the evaluation
+// compared no notes he had to write).
+std::string WrittenNotesText(const CEvaluator& evaluator);

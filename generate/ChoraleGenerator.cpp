@@ -105,6 +105,7 @@ std::string SourceText(const CGenerateSettings& settings, const ChoraleLevel& le
         s += "option check-keys yes\n";
         s += "option pivots yes\n";
     }
+    s += "option editable no\n";
     s += "voices all\n";
     s += "measure 1 tempo " + std::to_string(level.tempo) + "\n";
     // A slower last measure closes the chorale as a fermata would.
@@ -141,7 +142,10 @@ std::string SourceText(const CGenerateSettings& settings, const ChoraleLevel& le
 
 CLevelKeys ChoraleLevelKeys(int level) {
     const ChoraleLevel& plan = ChoraleLevelPlan(level);
-    return {true, plan.minorKeys, plan.maxAccidentals};
+    // The level that brings minor keys is written in them; later levels take both.
+    const bool bringsMinor =
+        plan.minorKeys && (level == 1 || !ChoraleLevelPlan(level - 1).minorKeys);
+    return {!bringsMinor, plan.minorKeys, plan.maxAccidentals};
 }
 
 bool GenerateChoraleSource(const CGenerateSettings& settings, CGenerateRandom& random,

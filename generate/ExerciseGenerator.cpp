@@ -82,6 +82,14 @@ std::string GeneratedExerciseName(const CGenerateSettings& s, const std::string&
     return name + "-s" + std::to_string(s.seed);
 }
 
+std::string GeneratedExerciseTitle(const CGenerateSettings& s, const std::string& keyText) {
+    std::string title = std::string(KindInfo(s.kind).title) + ", level " + std::to_string(s.level);
+    int signature = 0, mode = 0;
+    if (!keyText.empty() && ParseGenerateKey(keyText, signature, mode))
+        title += ", " + KeyTitle(signature, mode);
+    return title;
+}
+
 bool GenerateExercise(const CGenerateSettings& settings, CGeneratedExercise& out,
                       std::string& error) {
     out = CGeneratedExercise{};
@@ -91,6 +99,7 @@ bool GenerateExercise(const CGenerateSettings& settings, CGeneratedExercise& out
     if (!KindInfo(settings.kind).generate(settings, random, generated, error)) return false;
     CGeneratedExercise result;
     result.name = GeneratedExerciseName(settings, generated.keyText);
+    result.title = GeneratedExerciseTitle(settings, generated.keyText);
     result.source = generated.source;
     CompileResult compiled = CExerciseCompiler::CompileText(result.source, result.name + ".lvs");
     if (!compiled.ok) {

@@ -21,6 +21,7 @@ struct CGenerateSettings {
 // A generated exercise: the name its file is given, its source text and its compiled bytes.
 struct CGeneratedExercise {
     std::string name;            // kind, level, key and seed, without the extension
+    std::string title;           // as a musician names it: "Melody, level 1, C major"
     std::string source;          // the exercise source the bytes were compiled from
     std::vector<uint8_t> bytes;  // the exercise file (.lvq)
 };

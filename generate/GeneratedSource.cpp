@@ -13,6 +13,8 @@ std::string HeaderText(const CSourceHeader& h) {
     if (!h.key.empty()) out += "key " + h.key + "\n";
     for (const std::string& s : h.staffs) out += s + "\n";
     for (const std::string& o : h.options) out += o + "\n";
+    // The options are the exercise's: a student may not narrow what is graded.
+    out += "option editable no\n";
     out += "voices " + h.voices + "\n";
     for (const std::string& a : h.after) out += a + "\n";
     std::string text;

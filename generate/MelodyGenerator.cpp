@@ -1,5 +1,6 @@
 #include "generate/MelodyGenerator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -71,6 +72,10 @@ bool ShowsTeaching(Teach teach, const CVoiceRules& rules, const std::vector<CVoi
         leading = leading || (Mod(v[i].degree, 7) == 6 && v[i].chroma == 0);
     }
     switch (teach) {
+        case Teach::Steps:
+            // Beyond the first five degrees: the sixth or the seventh.
+            return std::any_of(v.begin(), v.end(),
+                               [](const CVoiceChoice& c) { return Mod(c.degree, 7) >= 5; });
         case Teach::TriadLeap:
             return widest >= 2;
         case Teach::WideLeap:

@@ -263,6 +263,9 @@ bool GenerateTwoPartSource(const CGenerateSettings& settings, CGenerateRandom& r
             r.measures = measures;
             r.features = Basic;
             r.finalBeats = meter.beats;
+            r.shows = [](const std::vector<CRhythmEvent>& events) {
+                return HasNoteValue(events, "4") && HasNoteValue(events, "2");
+            };
             BuildRhythm(r, random, bassRhythm);
             break;
         }

@@ -3,12 +3,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <utility>
+#include <vector>
 
+#include "app/PracticeExercises.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
 #include "gui/DialogTitles.h"
@@ -19,6 +24,7 @@
 #include "gui/TesmaraView.h"
 #include "import/MusicXmlExerciseImporter.h"
 #include "midi/GlobalPlayer.h"
+#include "notation/Prompts.h"
 #include "platform/FallbackMidiSystem.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtPrompts.h"
@@ -26,8 +32,13 @@
 #include "platform/RtMidiSystem.h"
 #include "platform/TimerThread.h"
 #include "progress/ProgressReport.h"
+#include "progress/ReportLock.h"
 
 namespace {
+constexpr const char* kNoticesSection = "Notices";
+// When the first paint has not come by then, the start is finished all the same.
+constexpr int kLateStartMs = 400;
+
 // The keys held on the MIDI keyboard, as note entry reads them.
 class CPlayerHeldKeys : public CHeldKeys {
   public:
@@ -39,6 +50,32 @@ class CPlayerHeldKeys : public CHeldKeys {
     CGlobalPlayer& m_Player;
 };
 
+// Until the start is finished, the first key, click, wheel turn or drop anywhere in the
+// program finishes it before the event is handled: no command runs without the report.
+class CFirstInputFilter : public QObject {
+  public:
+    explicit CFirstInputFilter(std::function<void()> finish) : m_Finish(std::move(finish)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::DragEnter:
+            case QEvent::Drop:
+                if (m_Finish) std::exchange(m_Finish, nullptr)();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> m_Finish;
+};
+
 std::unique_ptr<CMidiSystem> PlatformMidi() {
     return std::make_unique<CRtMidiSystem>();
 }
@@ -46,6 +83,7 @@ std::unique_ptr<CMidiSystem> PlatformMidi() {
 
 CStartOptions ParseCommandLine(const QStringList& arguments) {
     CStartOptions o;
+    o.bDeferStart = true;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         // Started by another program (a shell's embedding or automation switch): no splash.
@@ -86,7 +124,7 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     } else {
         auto settings = std::make_unique<CQtSettings>();
         const QString problem = settings->WriteProblem();
-        if (!problem.isEmpty()) m_Notices << problem;
+        if (!problem.isEmpty()) m_Notices << CNotice{problem, {}};
         m_pSettings = settings.get();
         m_pOwnSettings = std::move(settings);
     }
@@ -125,11 +163,30 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     m_pImporter = std::make_unique<CMusicXmlExerciseImporter>();
     m_pDoc->m_pImporter = m_pImporter.get();
     m_pFrame = std::make_unique<CMainFrame>(*m_pApp, *m_pDoc, m_pPlayer.get(), dataFolder);
-    if (m_pPrompts) m_pPrompts->SetParent(m_pFrame.get());
+    if (m_pPrompts) {
+        m_pPrompts->SetParent(m_pFrame.get());
+        m_pPrompts->SetNoticeHandler(
+            [frame = m_pFrame.get()](const QString& text) { frame->ShowEntryNotice(text); });
+    }
     if (m_pDialogs) {
         m_pDialogs->SetParent(m_pFrame.get());
         m_pDialogs->m_AnalysisArea = [this] { return m_pFrame->AnalysisArea(); };
+        m_pDialogs->m_Refresh = [this] {
+            m_pFrame->UpdateAllViews();
+            m_pFrame->UpdateCommandUI();
+        };
+        m_pDialogs->m_AnalysisPlace = [this] {
+            return QString::fromStdString(m_pDoc->AnalysisPlace());
+        };
     }
+    // A notice the student closed stays closed, also in later runs, until it changes.
+    m_pFrame->NoticeBar()->SetClosed(
+        QString::fromStdString(m_pSettings->GetProfileString(kNoticesSection, "Closed", ""))
+            .split('\x1f', Qt::SkipEmptyParts));
+    m_pFrame->NoticeBar()->m_ClosedChanged = [this] {
+        m_pSettings->WriteProfileString(kNoticesSection, "Closed",
+                                        m_pFrame->NoticeBar()->Closed().join('\x1f').toStdString());
+    };
     m_pFrame->ShowPracticePage(m_Options.bPracticePage && m_Options.strFile.isEmpty());
     m_pFrame->show();
     // Without a window manager nothing else gives the window the keyboard.
@@ -137,22 +194,10 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     m_pFrame->activateWindow();
     if (m_Options.bSplash) CSplashWnd::ShowSplash(m_pFrame.get());
 
-    // The user's progress report, then the saved states and the output port.
-    m_pApp->m_pProgressReport = std::make_unique<CProgressReport>(m_pApp->m_strDataFolder);
-    m_pApp->UpdateStateFilesExist();
     m_pFrame->RestoreBrowser(*m_pSettings);
-    m_pFrame->RefreshGrades();
     m_pPlayer->m_nOutputPort = CTesmaraApp::ReadOutputPort(*m_pSettings);
-    if (m_pPrompts) m_Notices << m_pPrompts->EndCollecting();
-    // The keyboard is listened to from the start, so held keys enter chords at once.
-    if (m_pPrompts) m_pPrompts->BeginCollecting();
-    m_pPlayer->ResumeInput();
     if (m_pPrompts)
-        for (QString why : m_pPrompts->EndCollecting()) {
-            while (why.endsWith('.') || why.endsWith(' ')) why.chop(1);
-            m_Notices << "No MIDI input: a MIDI keyboard cannot be listened to (" + why +
-                             "). Notes can still be entered with the mouse and the keys.";
-        }
+        for (const QString& text : m_pPrompts->EndCollecting()) m_Notices << CNotice{text, {}};
 
     // The file of the command line: a file that cannot be read is reported, and the
     // window stays with an empty exercise.
@@ -160,23 +205,104 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
         const QString path = QFileInfo(m_Options.strFile).absoluteFilePath();
         QTimer::singleShot(0, m_pFrame.get(), [this, path] { m_pFrame->OpenDocumentFile(path); });
     }
-    // The output is tried once the window is up: the built-in synthesizer loads its sounds
-    // before the first playback, and a missing audio device is told once.
+    m_pFrame->ShowNotices(m_Notices);
+    m_pFrame->UpdateCommandUI();
+    m_pFrame->View()->m_Painted = [this] { OnViewPainted(); };
+    if (m_Options.bDeferStart) {
+        m_pFirstInput = std::make_unique<CFirstInputFilter>([this] { FinishStart(); });
+        qApp->installEventFilter(m_pFirstInput.get());
+        // A window that is never painted (minimised at start) still finishes its start.
+        QTimer::singleShot(kLateStartMs, m_pFrame.get(), [this] { FinishStart(); });
+    } else {
+        FinishStart();
+    }
+}
+
+void CDictationApp::OnViewPainted() {
+    if (!m_bStarted && !m_bFinishQueued) {
+        // After this paint has reached the screen, not within it.
+        m_bFinishQueued = true;
+        QTimer::singleShot(0, m_pFrame.get(), [this] { FinishStart(); });
+    }
+    if (m_Options.bQuitAfterFirstPaint && m_pDoc->m_pAnswer->GetMeasureCount() > 0) {
+        m_Options.bQuitAfterFirstPaint = false;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::printf("first-paint-monotonic-ns: %lld\n",
+                    static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    }
+    if (m_bStarted && !m_Options.bQuitAfterFirstPaint) m_pFrame->View()->m_Painted = nullptr;
+}
+
+void CDictationApp::FinishStart() {
+    if (m_bStarted) return;
+    m_bStarted = true;
+    if (m_pFirstInput) {
+        qApp->removeEventFilter(m_pFirstInput.get());
+        // Deleted later: this may run inside the filter's own call.
+        QObject* filter = m_pFirstInput.release();
+        QTimer::singleShot(0, qApp, [filter] { delete filter; });
+    }
+    // The user's progress report and the grades it gives the browser, then the saved states.
+    if (m_pPrompts) m_pPrompts->BeginCollecting();
+    m_pApp->m_pProgressReport = std::make_unique<CProgressReport>(m_pApp->m_strDataFolder);
+    m_pApp->m_pProgressReport->m_PracticePath = PracticeFolder(m_pApp->UserFolder());
+    // The window does not stop for another writer of the report: what it cannot write at once
+    // is kept beside the report and taken in later. Records kept by an earlier run go in now.
+    m_pApp->m_pProgressReport->SetLockWait(CReportLock::kWindowWait);
+    m_pApp->m_pProgressReport->MergeKept();
+    m_pApp->UpdateStateFilesExist();
+    m_pFrame->RefreshGrades();
+    if (m_pPrompts)
+        for (const QString& text : m_pPrompts->EndCollecting()) m_Notices << CNotice{text, {}};
+    // The keyboard is listened to from here on, so held keys enter chords.
+    OpenMidiInput();
+    QObject::connect(&m_InputRetry, &QTimer::timeout, [this] { OpenMidiInput(); });
+    // The output is tried in the background once the event loop runs: the built-in
+    // synthesizer loads its sounds before the first playback, and a missing audio device is
+    // told once. (A run that ends before its event loop ever turns starts no probe.)
     QTimer::singleShot(0, m_pFrame.get(), [this] { CheckOutput(); });
     m_pFrame->ShowNotices(m_Notices);
     m_pFrame->UpdateCommandUI();
-    if (m_Options.bQuitAfterFirstPaint) {
-        m_pFrame->View()->m_Painted = [this] {
-            if (m_pDoc->m_pAnswer->GetMeasureCount() == 0) return;
-            m_pFrame->View()->m_Painted = nullptr;
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("first-paint-monotonic-ns: %lld\n",
-                        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
-        };
+}
+
+void CDictationApp::OpenMidiInput() {
+    if (m_pPlayer->m_hMidiIn) return;
+    // A failed opening is tried again later (a keyboard plugged in meanwhile is then
+    // listened to); its reason is the system's, so it is kept for the notice's details.
+    CScriptedPrompts quiet;
+    {
+        CPromptsScope scope(&quiet);
+        m_pPlayer->m_bInputOK = 1;
+        m_pPlayer->ResumeInput();
     }
+    QStringList why;
+    for (const std::string& text : quiet.m_Texts)
+        if (!why.contains(QString::fromStdString(text))) why << QString::fromStdString(text);
+    const bool open = m_pPlayer->m_hMidiIn != nullptr;
+    if (open) {
+        m_InputRetry.stop();
+        if (!m_NoKeyboard.strText.isEmpty()) {
+            m_Notices.removeAll(m_NoKeyboard);
+            m_pFrame->NoticeBar()->Resolved(m_NoKeyboard);
+            m_NoKeyboard = {};
+            m_pFrame->ShowNotices(m_Notices);
+        }
+        return;
+    }
+    const CNotice notice{
+        "No MIDI keyboard found: connect one and it will be used. Notes can be entered with "
+        "the mouse and the keys.",
+        why.join(' ')};
+    if (!(notice == m_NoKeyboard)) {
+        if (!m_NoKeyboard.strText.isEmpty()) m_Notices.removeAll(m_NoKeyboard);
+        m_NoKeyboard = notice;
+        m_Notices << notice;
+        m_pFrame->ShowNotices(m_Notices);
+    }
+    if (!m_InputRetry.isActive()) m_InputRetry.start(m_Options.nInputRetryMs);
 }
 
 void CDictationApp::CheckOutput() {
@@ -205,15 +331,15 @@ void CDictationApp::ShowOutputProblem(const QString& why) {
     const QString name = port < m_pPlayer->m_OutputDevices.size()
                              ? QString::fromStdString(m_pPlayer->m_OutputDevices[port].szPname)
                              : QString::number(port);
-    m_Notices << QString(
-                     "No sound: the MIDI output \"%1\" cannot be opened (%2). Playback runs "
-                     "silently.")
-                     .arg(name, why);
+    m_Notices << CNotice{QString("No sound: the MIDI output \"%1\" cannot be opened. Playback "
+                                 "runs silently.")
+                             .arg(name),
+                         why};
     m_pFrame->ShowNotices(m_Notices);
 }
 
 void CDictationApp::ShowSoundLost(const QString& why) {
-    if (!m_strSoundLost.isEmpty()) m_Notices.removeAll(m_strSoundLost);
+    if (!m_strSoundLost.isEmpty()) m_Notices.removeAll(CNotice{m_strSoundLost, {}});
     m_strSoundLost.clear();
     if (!why.isEmpty()) {
         QString reason = why;
@@ -221,21 +347,25 @@ void CDictationApp::ShowSoundLost(const QString& why) {
         if (reason.size() > 1 && reason[1].isLower()) reason[0] = reason[0].toLower();
         m_strSoundLost = "No sound: " + reason +
                          ". Playback runs silently; each Play tries to open the sound again.";
-        m_Notices << m_strSoundLost;
+        m_Notices << CNotice{m_strSoundLost, {}};
     }
     m_pFrame->ShowNotices(m_Notices);
 }
 
 CDictationApp::~CDictationApp() {
     m_pAlive->store(false);
+    m_InputRetry.stop();
+    if (m_pFirstInput) qApp->removeEventFilter(m_pFirstInput.get());
     if (m_ProbeThread.joinable()) {
         if (m_pProbeDone->load()) {
             m_ProbeThread.join();
         } else {
             // The program does not wait for a soundfont still loading: the probe keeps the
-            // MIDI service it uses, which the process's end releases.
+            // MIDI service it uses, which the process's end releases. It stays reachable
+            // from here until then, so the leak checker does not count it as lost.
+            static auto* const kept = new std::vector<std::unique_ptr<CMidiSystem>>;
             m_ProbeThread.detach();
-            (void)m_pMidiOwner.release();
+            kept->push_back(std::move(m_pMidiOwner));
         }
     }
     if (m_pFrame) {

@@ -4,14 +4,17 @@
 // the output port, MIDI input) and, when it ends, the report saved and the settings
 // written. Tests and benchmarks build it with their own MIDI service and settings.
 #pragma once
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <thread>
 
 #include "edit/Clipboard.h"
 #include "edit/EditCommand.h"
+#include "gui/NoticeBar.h"
 #include "midi/MidiPorts.h"
 #include "midi/TimerService.h"
 
@@ -35,11 +38,19 @@ struct CStartOptions {
     // Measuring the start: once the view has painted an open exercise, print the moment
     // (CLOCK_MONOTONIC, ns) on standard output and quit.
     bool bQuitAfterFirstPaint = false;
+    // What the first picture of the window does not need (the progress report and the best
+    // grades it gives the browser, the search for saved states, MIDI input, the sound
+    // output) starts once the view has painted, or at the student's first key or click,
+    // whichever comes first. The program starts so; tests that look at those at once
+    // leave it off and have everything done in the constructor.
+    bool bDeferStart = false;
     // The MIDI service and timer (null: ALSA and the built-in synthesizer, the timer thread).
     std::unique_ptr<CMidiSystem> pMidi;
     std::unique_ptr<CTimerService> pTimer;
     // The settings store (null: the user's QSettings); not owned.
     CSettingsStore* pSettings = nullptr;
+    // How often a MIDI input that could not be opened is tried again.
+    int nInputRetryMs = 5000;
 };
 
 // Reads the command line: the file to open and whether the splash is wanted.
@@ -58,9 +69,17 @@ class CDictationApp {
     CTesmaraApp& App() { return *m_pApp; }
     CGlobalPlayer& Player() { return *m_pPlayer; }
     // What the start-up could not set up, as shown to the student.
-    const QStringList& Notices() const { return m_Notices; }
+    const QList<CNotice>& Notices() const { return m_Notices; }
+
+    // Does what the start left for after the first paint, once; at once when called early.
+    void FinishStart();
+    // Whether FinishStart has run.
+    bool Started() const { return m_bStarted; }
 
   private:
+    // Opens the MIDI input (a keyboard); when it cannot be opened, says so and tries again.
+    void OpenMidiInput();
+    void OnViewPainted();
     void CheckOutput();
     void ShowOutputProblem(const QString& why);
     // The notice of an output whose sound stopped and could not be opened again (the
@@ -83,9 +102,14 @@ class CDictationApp {
     std::unique_ptr<CExerciseImporter> m_pImporter;  // MusicXML scores open as exercises
     std::unique_ptr<CTesmaraDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
-    QStringList m_Notices;
-    QString m_strSoundLost;     // the notice of the lost sound, while it is shown
-    std::thread m_ProbeThread;  // tries the output without holding up the window
+    QList<CNotice> m_Notices;
+    CNotice m_NoKeyboard;  // the notice of the missing keyboard, while it is shown
+    QTimer m_InputRetry;
+    bool m_bStarted = false;                 // FinishStart has run
+    bool m_bFinishQueued = false;            // FinishStart waits in the event loop
+    std::unique_ptr<QObject> m_pFirstInput;  // runs FinishStart before the first input event
+    QString m_strSoundLost;                  // the notice of the lost sound, while it is shown
+    std::thread m_ProbeThread;               // tries the output without holding up the window
     // Shared with the probe: set when it is over, and while this run still takes its answer.
     std::shared_ptr<std::atomic<bool>> m_pProbeDone = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> m_pAlive = std::make_shared<std::atomic<bool>>(true);

@@ -18,11 +18,12 @@ namespace {
 constexpr int kImageRole = Qt::UserRole + 1;
 // The entry's own name on disk: the text shown lacks the extension, whose case may vary.
 constexpr int kNameRole = Qt::UserRole + 2;
+// Whether a folder's or a set's entries have been read into the tree.
+constexpr int kFilledRole = Qt::UserRole + 3;
 constexpr int kMaxDepth = 64;  // a folder loop (through links) ends here
 
-// Inserts an item at its alphabetical place among the parent's children.
-QTreeWidgetItem* InsertSorted(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& text,
-                              int image, const QString& name) {
+// A new item of the tree, not yet placed.
+QTreeWidgetItem* MakeItem(const QString& text, int image, const QString& name) {
     auto* item = new QTreeWidgetItem;
     item->setText(0, text);
     // The whole name shows on hovering, where the narrow pane cuts it short.
@@ -30,18 +31,17 @@ QTreeWidgetItem* InsertSorted(QTreeWidget* tree, QTreeWidgetItem* parent, const 
     item->setData(0, kImageRole, image);
     item->setData(0, kNameRole, name);
     item->setIcon(0, BrowserIcon(image));
-    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
-    int at = 0;
-    while (at < count) {
-        const QTreeWidgetItem* other = parent ? parent->child(at) : tree->topLevelItem(at);
-        if (QString::compare(text, other->text(0), Qt::CaseInsensitive) < 0) break;
-        ++at;
-    }
-    if (parent)
-        parent->insertChild(at, item);
-    else
-        tree->insertTopLevelItem(at, item);
     return item;
+}
+
+// Inserts an item at its alphabetical place among the top-level items.
+void InsertTopLevelSorted(QTreeWidget* tree, QTreeWidgetItem* item) {
+    const int count = tree->topLevelItemCount();
+    int at = 0;
+    while (at < count && QString::compare(item->text(0), tree->topLevelItem(at)->text(0),
+                                          Qt::CaseInsensitive) >= 0)
+        ++at;
+    tree->insertTopLevelItem(at, item);
 }
 }  // namespace
 
@@ -59,6 +59,12 @@ CDriveView::CDriveView(const QString& dataFolder, QWidget* parent)
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // A folder is read when it is first opened: the start reads only the library's top.
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        const bool read = item->data(0, kFilledRole).toBool();
+        EnsureFilled(item);
+        if (!read && m_Filled) m_Filled();
+    });
     FillTree(QString(), nullptr);
 }
 
@@ -81,39 +87,69 @@ int Depth(const QTreeWidgetItem* item) {
 }
 }  // namespace
 
-void CDriveView::SetBestGrades(const QHash<QString, double>& best) {
-    QHash<QString, double> byPath;
+void CDriveView::SetBestGrades(const QHash<QString, CBestGrade>& best) {
+    m_BestByPath.clear();
     for (auto it = best.begin(); it != best.end(); ++it)
-        byPath.insert(QDir::cleanPath(it.key()), it.value());
-    ForEachItem(this, nullptr, [&](QTreeWidgetItem* item) {
-        if (ImageOf(item) != kExercise) return;
-        const auto found = byPath.find(QDir::cleanPath(QDir(m_Root).filePath(GetItemPath(item))));
-        if (found == byPath.end()) {
-            item->setText(1, QString());
-            item->setToolTip(1, QString());
-            item->setToolTip(0, item->text(0));
-            return;
-        }
-        item->setText(1, QString::number(found.value(), 'f', 0) + "%");
-        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        const QString tip = QString("%1: best grade %2 %")
-                                .arg(item->text(0))
-                                .arg(QString::number(found.value(), 'f', 2));
-        item->setToolTip(0, tip);
-        item->setToolTip(1, tip);
-    });
+        m_BestByPath.insert(QDir::cleanPath(it.key()), it.value());
+    ForEachItem(this, nullptr, [&](QTreeWidgetItem* item) { ShowGrade(item); });
+}
+
+void CDriveView::ShowGrade(QTreeWidgetItem* item) const {
+    if (ImageOf(item) != kExercise) return;
+    const auto found = m_BestByPath.find(QDir::cleanPath(QDir(m_Root).filePath(GetItemPath(item))));
+    if (found == m_BestByPath.end()) {
+        if (item->text(1).isEmpty()) return;
+        item->setText(1, QString());
+        item->setToolTip(1, QString());
+        item->setToolTip(0, item->text(0));
+        return;
+    }
+    // The grade shown is the best made with the exercise's own options; a grade made with
+    // options the student reduced is shown only while there is none, and says so.
+    const CBestGrade& grade = found.value();
+    const QString label = QString::fromStdString(grade.reducedLabel);
+    auto percent = [](double score, int decimals) { return QString::number(score, 'f', decimals); };
+    QString text, tip;
+    if (grade.full) {
+        text = percent(*grade.full, 0) + "%";
+        tip = QString("%1: best grade %2 %").arg(item->text(0), percent(*grade.full, 2));
+        if (grade.reduced && *grade.reduced > *grade.full)
+            tip +=
+                QString("; %1 % with reduced options (%2)").arg(percent(*grade.reduced, 2), label);
+    } else if (grade.reduced) {
+        text = percent(*grade.reduced, 0) + "% (" + label + ")";
+        tip = QString(
+                  "%1: best grade %2 %, made with reduced options (%3); none yet with the "
+                  "exercise's own options")
+                  .arg(item->text(0), percent(*grade.reduced, 2), label);
+    }
+    item->setText(1, text);
+    item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    item->setToolTip(0, tip);
+    item->setToolTip(1, tip);
 }
 
 QString CDriveView::GradeText(const QTreeWidgetItem* item) {
     return item ? item->text(1) : QString();
 }
 
-QTreeWidgetItem* CDriveView::FindItem(const QString& relativePath) const {
-    QTreeWidgetItem* found = nullptr;
-    ForEachItem(this, nullptr, [&](QTreeWidgetItem* item) {
-        if (!found && GetItemPath(item) == relativePath) found = item;
-    });
-    return found;
+QTreeWidgetItem* CDriveView::FindItem(const QString& relativePath) {
+    // Down the path one level at a time, reading each folder on the way: an item whose
+    // path is the path or the folder above it.
+    QTreeWidgetItem* item = nullptr;
+    while (true) {
+        const int count = item ? item->childCount() : topLevelItemCount();
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; i < count && !next; ++i) {
+            QTreeWidgetItem* child = item ? item->child(i) : topLevelItem(i);
+            const QString path = GetItemPath(child);
+            if (path == relativePath) return child;
+            if (ImageOf(child) != kExercise && relativePath.startsWith(path + '/')) next = child;
+        }
+        if (!next) return nullptr;
+        item = next;
+        EnsureFilled(item);
+    }
 }
 
 QStringList CDriveView::OpenFolders() const {
@@ -160,30 +196,53 @@ QString CDriveView::ReadRoot() {
 }
 
 void CDriveView::FillTree(const QString& path, QTreeWidgetItem* parent) {
-    static int depth = 0;
-    if (depth > kMaxDepth) return;
+    if (parent && Depth(parent) > kMaxDepth) return;
     const QString folder = path.isEmpty() ? ReadRoot() : path;
     QDir dir(folder);
-    // Unreadable entries are listed too: opening such an exercise says why it fails.
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
-    ++depth;
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        const ELibraryEntry kind = ClassifyLibraryEntry(name.toStdString(), entry.isDir());
+    // Unreadable entries are listed too: opening such an exercise says why it fails. The
+    // names come sorted, so each item is put after the last one of its level (entries that
+    // differ only in case keep the order the folder gives).
+    QStringList names = dir.entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+    std::vector<std::pair<QString, QTreeWidgetItem*>> items;
+    items.reserve(static_cast<size_t>(names.size()));
+    for (const QString& name : names) {
+        const QFileInfo entry(dir.filePath(name));
+        const bool isDir = entry.isDir();
+        const ELibraryEntry kind = ClassifyLibraryEntry(name.toStdString(), isDir);
         // Sets and exercises show their names without the extension.
         const QString shown =
             name.left(name.size() - static_cast<qsizetype>(kLibraryExtensionLength));
-        if (entry.isDir()) {
+        QTreeWidgetItem* item = nullptr;
+        if (isDir) {
             const bool set = kind == ELibraryEntry::kSet;
-            QTreeWidgetItem* item =
-                InsertSorted(this, parent, set ? shown : name, set ? kSet : kFolder, name);
-            FillTree(entry.absoluteFilePath(), item);
+            item = MakeItem(set ? shown : name, set ? kSet : kFolder, name);
+            // Read when opened; until then it shows that it can be opened.
+            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         } else if (kind == ELibraryEntry::kExercise) {
-            InsertSorted(this, parent, shown, kExercise, name);
+            item = MakeItem(shown, kExercise, name);
         }
+        if (item) items.emplace_back(item->text(0), item);
     }
-    --depth;
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    QList<QTreeWidgetItem*> children;
+    children.reserve(static_cast<qsizetype>(items.size()));
+    for (const auto& [text, item] : items) children << item;
+    if (parent) {
+        parent->setData(0, kFilledRole, true);
+        parent->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        parent->addChildren(children);
+    } else {
+        addTopLevelItems(children);
+    }
+    for (QTreeWidgetItem* item : children) ShowGrade(item);
+}
+
+void CDriveView::EnsureFilled(QTreeWidgetItem* item) {
+    if (!item || ImageOf(item) == kExercise || item->data(0, kFilledRole).toBool()) return;
+    const QString path = GetItemPath(item);
+    FillTree(QDir::isAbsolutePath(path) ? path : QDir(m_Root).filePath(path), item);
 }
 
 void CDriveView::ShowFolderItem(const QString& text, const QString& folder) {
@@ -195,7 +254,8 @@ void CDriveView::ShowFolderItem(const QString& text, const QString& folder) {
         break;
     }
     if (!QFileInfo(folder).isDir()) return;
-    QTreeWidgetItem* item = InsertSorted(this, nullptr, text, kFolder, folder);
+    QTreeWidgetItem* item = MakeItem(text, kFolder, folder);
+    InsertTopLevelSorted(this, item);
     FillTree(folder, item);
     item->setExpanded(true);
 }
@@ -224,6 +284,28 @@ QString CDriveView::SelectedExercisePath() const {
     const QList<QTreeWidgetItem*> items = selectedItems();
     if (items.isEmpty() || ImageOf(items.front()) != kExercise) return {};
     return QDir(m_Root).filePath(GetItemPath(items.front()));
+}
+
+void CDriveView::ShowOpenFile(const QString& path) {
+    // Down the folders to the file, reading those not read yet: a folder outside the
+    // library (practice exercises) is found by its full path, the library's by the path
+    // below its root.
+    QTreeWidgetItem* open = nullptr;
+    if (!path.isEmpty()) {
+        const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        open = FindItem(absolute);
+        const QString below = QDir(m_Root).relativeFilePath(absolute);
+        if (!open && !below.startsWith("..") && !QDir::isAbsolutePath(below))
+            open = FindItem(below);
+        if (open && ImageOf(open) != kExercise) open = nullptr;
+    }
+    if (!open) {
+        clearSelection();
+        return;
+    }
+    for (QTreeWidgetItem* it = open->parent(); it; it = it->parent()) it->setExpanded(true);
+    setCurrentItem(open);
+    scrollToItem(open);
 }
 
 bool CDriveView::OpenSelected() {

@@ -1,32 +1,81 @@
 // Icons drawn with QPainter on a 16-unit grid, music symbols from Bravura.
 #include "gui/Icons.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "app/CommandTable.h"
 #include "notation/Note.h"
 #include "platform/MusicFont.h"
 
 namespace {
-constexpr int kPixels = 64;  // drawn large, shown smaller and sharp on every screen
-constexpr double kUnit = kPixels / 16.0;
 
 using Drawer = std::function<void(QPainter&)>;
 
-QIcon Paint(const Drawer& draw) {
-    QPixmap pixmap(kPixels, kPixels);
+// The drawing on a square pixmap of the given side.
+QPixmap Draw(const Drawer& draw, int pixels) {
+    QPixmap pixmap(pixels, pixels);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(kUnit, kUnit);
+    p.scale(pixels / 16.0, pixels / 16.0);
     draw(p);
     p.end();
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+// An icon drawn when it is first shown, at the size it is shown: the window's start does
+// not draw the pictures of hidden toolbars and menus, nor any picture larger than shown.
+class CPaintedIconEngine : public QIconEngine {
+  public:
+    explicit CPaintedIconEngine(Drawer draw) : m_Draw(std::move(draw)) {}
+    QIconEngine* clone() const override { return new CPaintedIconEngine(*this); }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        const QSize square = actualSize(size, mode, state);
+        if (square.isEmpty()) return {};
+        const auto key = std::make_pair(square.width(), static_cast<int>(mode));
+        auto it = m_Drawn.find(key);
+        if (it != m_Drawn.end()) return it->second;
+        QPixmap pixmap = Draw(m_Draw, square.width());
+        // Disabled and selected pictures are made from the normal one, as for any icon.
+        if (mode != QIcon::Normal) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        m_Drawn.emplace(key, pixmap);
+        return pixmap;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+        pm.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), pm);
+    }
+    QString key() const override { return QStringLiteral("lorvane-painted"); }
+
+  private:
+    Drawer m_Draw;
+    std::map<std::pair<int, int>, QPixmap> m_Drawn;
+};
+
+QIcon Paint(const Drawer& draw) {
+    return QIcon(new CPaintedIconEngine(draw));
 }
 
 // A music-font glyph fitted into a box of the 16-unit grid, centred.

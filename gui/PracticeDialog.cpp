@@ -47,13 +47,6 @@ CPracticeDlg::CPracticeDlg(const CGenerateSettings& start, QWidget* parent) : QD
         if (clef == start.clef) m_pClef->setCurrentIndex(m_pClef->count() - 1);
     }
     m_pKey = new QComboBox;
-    m_pKey->addItem("any");
-    for (const char* k : kKeys) {
-        const bool minor = k[0] >= 'a';
-        m_pKey->addItem(QString("%1 %2").arg(k, minor ? "minor" : "major"), QString(k));
-    }
-    const int keyIndex = m_pKey->findData(QString::fromStdString(start.key));
-    m_pKey->setCurrentIndex(keyIndex < 0 ? 0 : keyIndex);
     m_pMeasures = new QSpinBox;
     m_pMeasures->setRange(0, 32);
     m_pMeasures->setSpecialValueText("usual");
@@ -64,6 +57,10 @@ CPracticeDlg::CPracticeDlg(const CGenerateSettings& start, QWidget* parent) : QD
     connect(m_pKind, &QComboBox::currentIndexChanged, this, [this] { KindChanged(); });
     KindChanged();
     m_pLevel->setValue(start.level);
+    FillKeys();
+    const int keyIndex = m_pKey->findData(QString::fromStdString(start.key));
+    m_pKey->setCurrentIndex(keyIndex < 0 ? 0 : keyIndex);
+    connect(m_pLevel, &QSpinBox::valueChanged, this, [this] { FillKeys(); });
 
     auto* form = new QFormLayout;
     form->addRow("&Kind:", m_pKind);
@@ -89,6 +86,24 @@ void CPracticeDlg::KindChanged() {
     m_pLevel->setRange(1, kind.maxLevel);
     m_pClef->setEnabled(!kind.clefs.empty());
     m_pKey->setEnabled(kind.pitched);
+    FillKeys();
+}
+
+void CPracticeDlg::FillKeys() {
+    // The keys of the modes the level writes in; the key chosen stays when the level takes it.
+    const CExerciseKindInfo& kind = KindInfo(Kind());
+    const QVariant chosen = m_pKey->currentData();
+    m_pKey->clear();
+    m_pKey->addItem("any");
+    if (!kind.pitched) return;
+    const CLevelKeys keys = kind.levelKeys(std::clamp(m_pLevel->value(), 1, kind.maxLevel));
+    for (const char* k : kKeys) {
+        const bool minor = k[0] >= 'a';
+        if (minor ? !keys.minor : !keys.major) continue;
+        m_pKey->addItem(QString("%1 %2").arg(k, minor ? "minor" : "major"), QString(k));
+    }
+    const int index = chosen.isValid() ? m_pKey->findData(chosen) : 0;
+    m_pKey->setCurrentIndex(index < 0 ? 0 : index);
 }
 
 bool CPracticeDlg::Settings(CGenerateSettings& out) const {

@@ -27,4 +27,6 @@ class CPracticeDlg : public QDialog {
     EExerciseKind Kind() const;
     // Levels, clefs and keys follow the kind's row of the table of kinds.
     void KindChanged();
+    // The key list: "any" and the keys of the modes the chosen level writes in.
+    void FillKeys();
 };

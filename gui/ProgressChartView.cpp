@@ -28,10 +28,14 @@ void CProgressChartView::SetRecords(const std::vector<const CProgressNode*>& rec
 QString CProgressChartView::Caption() const {
     const size_t n = m_pChart->m_Points.size();
     if (n == 0) return "Scores over time: no evaluations";
-    return QString("Scores over time: %1 evaluation%2, average %3")
-        .arg(n)
-        .arg(n == 1 ? "" : "s")
-        .arg(QString::fromStdString(FormatReportScore(m_pChart->m_dAverage)));
+    QString caption = QString("Scores over time: %1 evaluation%2, average %3")
+                          .arg(n)
+                          .arg(n == 1 ? "" : "s")
+                          .arg(QString::fromStdString(FormatReportScore(m_pChart->m_dAverage)));
+    const size_t reduced = m_pChart->m_nReduced;
+    if (reduced > 0)
+        caption += QString("; %1 made with reduced options (open squares)").arg(reduced);
+    return caption;
 }
 
 QSize CProgressChartView::sizeHint() const {
@@ -154,8 +158,20 @@ void CProgressChartView::paintEvent(QPaintEvent*) {
         polyline << QPointF(x(i), y(c.m_Points[i].dScore));
     p.drawPolyline(polyline);
     if (c.m_Points.size() <= kMaxDots) {
-        p.setBrush(line);
-        for (const QPointF& pt : polyline) p.drawEllipse(pt, 3, 3);
+        // A grade made with reduced options is an open square, apart from the full ones.
+        const QColor reduced(150, 40, 170);
+        for (size_t i = 0; i < c.m_Points.size(); ++i) {
+            const QPointF& pt = polyline[static_cast<int>(i)];
+            if (c.m_Points[i].bReduced) {
+                p.setPen(QPen(reduced, 1.5));
+                p.setBrush(Qt::white);
+                p.drawRect(QRectF(pt.x() - 3.5, pt.y() - 3.5, 7, 7));
+            } else {
+                p.setPen(QPen(line, 1.5));
+                p.setBrush(line);
+                p.drawEllipse(pt, 3, 3);
+            }
+        }
     }
     drawAverage();
 }

@@ -19,6 +19,7 @@
 namespace {
 constexpr const char* kFieldProperty = "lorvaneField";
 constexpr const char* kLayerProperty = "lorvaneLayerLine";
+constexpr const char* kNotesProperty = "lorvaneNotesLine";
 constexpr const char* kLegendProperty = "lorvaneLegendLine";
 constexpr int kLegendIcon = 32;
 
@@ -115,6 +116,16 @@ CEvaluationSummary::CEvaluationSummary(const CSummaryValues& v, QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     auto* left = new QVBoxLayout;
     left->addLayout(totals);
+    // What the percentage leaves unsaid: how many of the notes to write are right, and that
+    // the grade was made with fewer options than the exercise's.
+    for (const std::string* text : {&v.m_WrittenLine, &v.m_ReducedLine}) {
+        if (text->empty()) continue;
+        auto* line = new QLabel(QString::fromStdString(*text));
+        line->setProperty(kNotesProperty, true);
+        line->setWordWrap(true);
+        if (text == &v.m_ReducedLine) line->setStyleSheet("color: #a04000; font-weight: bold;");
+        left->addWidget(line);
+    }
     left->addWidget(kinds);
     // A staff written in the other layer: said on a line of its own, the grade unchanged.
     for (const std::string& text : v.m_LayerLines) {
@@ -150,6 +161,13 @@ QStringList CEvaluationSummary::LayerLines() const {
     QStringList lines;
     for (QLabel* l : findChildren<QLabel*>())
         if (l->property(kLayerProperty).toBool()) lines << l->text();
+    return lines;
+}
+
+QStringList CEvaluationSummary::NotesLines() const {
+    QStringList lines;
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->property(kNotesProperty).toBool()) lines << l->text();
     return lines;
 }
 

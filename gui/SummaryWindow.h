@@ -16,6 +16,9 @@ class CEvaluationSummary : public QDialog {
     bool FieldEnabled(int fieldId) const;
     // The lines that name staffs written in the other layer, in order.
     QStringList LayerLines() const;
+    // The lines under the percentage: the notes the student had to write, and a grade made
+    // with reduced options.
+    QStringList NotesLines() const;
     // The legend's lines, one per kind of mark.
     QStringList LegendLines() const;
 

@@ -25,8 +25,17 @@
 namespace {
 // How often the playhead follows the playback (ms).
 constexpr int kPlayheadInterval = 30;
-// The caret: a solid block 8 wide and 7 high.
+// The caret point is the top-left of the 8 x 7 block a notehead on the cursor's line or
+// space fills. The caret is drawn as an outline clear of that block, so that the notehead
+// under it keeps its own look (a filled head never looks hollow).
 constexpr int kCaretWidth = 8, kCaretHeight = 7;
+constexpr int kCaretMargin = 3;  // from the block to the outline, in score units
+const QColor kCaretColor(20, 110, 230);
+// The caret's outline around the notehead's block at a window point, at a zoom.
+QRect CaretOutline(QPoint caret, double zoom) {
+    const int m = static_cast<int>(std::lround(kCaretMargin * zoom));
+    return QRect(caret, QSize(kCaretWidth, kCaretHeight) * zoom).adjusted(-m, -m, m + 2, m);
+}
 // How much of the highlight colour a selection lays over the notes (of 255).
 constexpr int kSelectionAlpha = 70;
 }  // namespace
@@ -36,14 +45,14 @@ CTesmaraView::CTesmaraView(CTesmaraDoc& doc, CTesmaraApp& app, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted here
     viewport()->setCursor(Qt::ArrowCursor);
+    // The marks' tooltips show also while another of the program's windows is active.
+    viewport()->setAttribute(Qt::WA_AlwaysShowToolTips);
     setFrameShape(QFrame::StyledPanel);
     const int flash = QApplication::cursorFlashTime();
     m_Blink.setInterval(flash > 0 ? flash / 2 : 500);
     connect(&m_Blink, &QTimer::timeout, this, [this] {
         m_bBlinkOn = !m_bBlinkOn;
-        const QPoint c = CaretPoint();
-        viewport()->update(
-            QRect(c, QSize(kCaretWidth, kCaretHeight) * m_dZoom).adjusted(-1, -1, 1, 1));
+        viewport()->update(CaretOutline(CaretPoint(), Zoom()).adjusted(-2, -2, 2, 2));
     });
     m_PlayTimer.setInterval(kPlayheadInterval);
     connect(&m_PlayTimer, &QTimer::timeout, this, [this] { UpdatePlayhead(); });
@@ -51,31 +60,31 @@ CTesmaraView::CTesmaraView(CTesmaraDoc& doc, CTesmaraApp& app, QWidget* parent)
 }
 
 CPoint CTesmaraView::PageOrigin() const {
-    return CPoint{-static_cast<int>(std::floor(horizontalScrollBar()->value() / m_dZoom)),
-                  -static_cast<int>(std::floor(verticalScrollBar()->value() / m_dZoom))};
+    return CPoint{-static_cast<int>(std::floor(horizontalScrollBar()->value() / Zoom())),
+                  -static_cast<int>(std::floor(verticalScrollBar()->value() / Zoom()))};
 }
 
 CPoint CTesmaraView::ToScore(QPoint p) const {
     const CPoint o = PageOrigin();
-    const CPoint page{static_cast<int>(std::floor(p.x() / m_dZoom)) - o.x,
-                      static_cast<int>(std::floor(p.y() / m_dZoom)) - o.y};
-    return m_Systems.ToLine(page);
+    const CPoint page{static_cast<int>(std::floor(p.x() / Zoom())) - o.x,
+                      static_cast<int>(std::floor(p.y() / Zoom())) - o.y};
+    return m_Page.ToLine(page);
 }
 
 QPoint CTesmaraView::ToWindow(CPoint p) const {
-    const CPoint page = m_Systems.ToView(p);
+    const CPoint page = m_Page.ToView(p);
     const CPoint o = PageOrigin();
-    return QPoint(static_cast<int>(std::lround((static_cast<double>(page.x) + o.x) * m_dZoom)),
-                  static_cast<int>(std::lround((static_cast<double>(page.y) + o.y) * m_dZoom)));
+    return QPoint(static_cast<int>(std::lround((static_cast<double>(page.x) + o.x) * Zoom())),
+                  static_cast<int>(std::lround((static_cast<double>(page.y) + o.y) * Zoom())));
 }
 
 std::vector<QRect> CTesmaraView::WindowRects(const CRect& line) const {
     std::vector<QRect> rects;
     const CPoint o = PageOrigin();
-    for (const CRect& rc : m_Systems.ToViewRects(line)) {
+    for (const CRect& rc : m_Page.ToViewRects(line)) {
         auto at = [&](int x, int y) {
-            return QPoint(static_cast<int>(std::lround((static_cast<double>(x) + o.x) * m_dZoom)),
-                          static_cast<int>(std::lround((static_cast<double>(y) + o.y) * m_dZoom)));
+            return QPoint(static_cast<int>(std::lround((static_cast<double>(x) + o.x) * Zoom())),
+                          static_cast<int>(std::lround((static_cast<double>(y) + o.y) * Zoom())));
         };
         rects.push_back(QRect(at(rc.left, rc.top), at(rc.right, rc.bottom)).adjusted(0, 0, -1, -1));
     }
@@ -86,29 +95,50 @@ QPoint CTesmaraView::CaretPoint() const {
     return ToWindow(m_Doc.m_pAnswer->m_Cursor.m_ptCaret);
 }
 
+QRect CTesmaraView::ScoreScreenRect() const {
+    const CPoint extent = m_Page.Extent();
+    const QRect page(-horizontalScrollBar()->value(), -verticalScrollBar()->value(),
+                     static_cast<int>(std::ceil(extent.x * Zoom())),
+                     static_cast<int>(std::ceil(extent.y * Zoom())));
+    const QRect shown = page.intersected(viewport()->rect());
+    return QRect(viewport()->mapToGlobal(shown.topLeft()), shown.size());
+}
+
 bool CTesmaraView::IsCaretShown() const {
     return hasFocus() && m_Ctl.m_rcSelect.IsEmpty() && m_Doc.m_pAnswer->m_Cursor.m_pMeasure;
 }
 
+bool CTesmaraView::PageIsCurrent() const {
+    return m_Page.BuildCount() > 0 && m_Page.Answer() == m_Doc.m_pAnswer.get() &&
+           m_Page.Exercise() == m_Doc.m_pExercise.get();
+}
+
 void CTesmaraView::OnUpdate() {
-    m_bStale = true;
-    const double oldZoom = m_dZoom;
-    const bool oldWrapped = m_bWrapped;
-    UpdateScrollRange();
+    const double oldZoom = Zoom();
+    const bool oldWrapped = m_Page.IsWrapped();
+    BuildPage();
     // A new zoom or layout keeps the caret in sight.
-    if (m_dZoom != oldZoom || m_bWrapped != oldWrapped) ScrollCaretIntoViewSoon();
+    if (Zoom() != oldZoom || m_Page.IsWrapped() != oldWrapped) ScrollCaretIntoViewSoon();
     viewport()->update();
 }
 
-void CTesmaraView::UpdateScrollRange() {
-    m_dZoom = m_App.m_View.Scale();
-    m_bWrapped = m_App.m_View.bWrapSystems;
-    const QSize page = viewport()->size();
+void CTesmaraView::BuildPage() {
+    CPageOptions options;
+    options.bWrap = m_App.m_View.bWrapSystems;
+    options.dZoom = m_App.m_View.Scale();
     // The page is as wide as the window shows at this zoom; the measures wrap within it.
-    LayOutPage(m_Systems, m_Doc, static_cast<int>(page.width() / m_dZoom), m_bWrapped);
-    const CPoint extent = m_Systems.Extent();
-    const int width = static_cast<int>(std::min(std::ceil(extent.x * m_dZoom), 2.0e9));
-    const int height = static_cast<int>(std::min(std::ceil(extent.y * m_dZoom), 2.0e9));
+    options.nWidth = viewport()->width();
+    m_Doc.SyncExerciseCursor();
+    ::BuildPage(m_Page, m_Doc, options);
+    UpdateScrollRange();
+}
+
+void CTesmaraView::UpdateScrollRange() {
+    const QSize page = viewport()->size();
+    const double zoom = Zoom();
+    const CPoint extent = m_Page.Extent();
+    const int width = static_cast<int>(std::min(std::ceil(extent.x * zoom), 2.0e9));
+    const int height = static_cast<int>(std::min(std::ceil(extent.y * zoom), 2.0e9));
     horizontalScrollBar()->setRange(0, std::max(0, width - page.width()));
     horizontalScrollBar()->setPageStep(page.width());
     horizontalScrollBar()->setSingleStep(std::max(1, page.width() / 10));
@@ -118,10 +148,10 @@ void CTesmaraView::UpdateScrollRange() {
 }
 
 QString CTesmaraView::MarkToolTipAt(QPoint window) const {
-    if (!m_Doc.m_bEvaluated || !m_Doc.m_pExercise) return {};
-    const int at = MarkAtPoint(m_PlacedMarks, ToScore(window));
+    if (!PageIsCurrent() || !m_Page.ShowsExercise() || !m_Doc.m_pExercise) return {};
+    const int at = m_Page.MarkAt(ToScore(window));
     if (at < 0) return {};
-    const size_t index = m_PlacedMarks[static_cast<size_t>(at)].nIndex;
+    const size_t index = m_Page.Marks()[static_cast<size_t>(at)].nIndex;
     const auto& errors = m_Doc.m_Evaluator.m_Errors;
     if (index >= errors.size()) return {};
     return QString::fromStdString(DescribeMark(errors[index], *m_Doc.m_pExercise));
@@ -144,7 +174,7 @@ bool CTesmaraView::viewportEvent(QEvent* event) {
 void CTesmaraView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     // A new width wraps the measures anew.
-    UpdateScrollRange();
+    BuildPage();
     viewport()->update();
 }
 
@@ -162,9 +192,9 @@ QRect CTesmaraView::PlayheadWindowRect() const {
     if (m_nPlayTick < 0) return {};
     // The played exercise runs beneath the answer once it is shown; before, its place is
     // shown on the answer's measures.
-    const bool exerciseShown = m_Doc.m_bEvaluated && !m_Doc.m_bExerciseHidden;
+    if (!PageIsCurrent()) return {};
     const CMusicDoc& score =
-        m_bPlayExercise && exerciseShown ? *m_Doc.m_pExercise : *m_Doc.m_pAnswer;
+        m_bPlayExercise && m_Page.ShowsExercise() ? *m_Page.Exercise() : *m_Page.Answer();
     const std::vector<QRect> rects = WindowRects(PlayheadRect(score, m_nPlayTick));
     return rects.empty() ? QRect() : rects.front();
 }
@@ -185,7 +215,7 @@ void CTesmaraView::UpdatePlayhead() {
         int h = horizontalScrollBar()->value(), v = verticalScrollBar()->value();
         if (bar.right() > r.right() - 8 || bar.left() < 0) h += bar.left() - r.width() / 4;
         if (bar.bottom() > r.bottom() || bar.top() < 0)
-            v += bar.top() - static_cast<int>(16 * m_dZoom);
+            v += bar.top() - static_cast<int>(16 * Zoom());
         if (h != horizontalScrollBar()->value()) horizontalScrollBar()->setValue(std::max(0, h));
         if (v != verticalScrollBar()->value()) verticalScrollBar()->setValue(std::max(0, v));
     }
@@ -198,31 +228,33 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
     CMusicDoc& answer = *m_Doc.m_pAnswer;
     const CPoint o = PageOrigin();
     const QSize size = viewport()->size();
+    const double zoom = Zoom();
     CFrameState state;
-    state.rcClip = CRect{-o.x, -o.y, -o.x + static_cast<int>(std::ceil(size.width() / m_dZoom)) + 1,
-                         -o.y + static_cast<int>(std::ceil(size.height() / m_dZoom)) + 1};
+    state.rcClip = CRect{-o.x, -o.y, -o.x + static_cast<int>(std::ceil(size.width() / zoom)) + 1,
+                         -o.y + static_cast<int>(std::ceil(size.height() / zoom)) + 1};
     state.ptOrigin = o;
-    state.pSystems = &m_Systems;
     state.nPlayTick = m_nPlayTick;
     state.bPlayExercise = m_bPlayExercise;
     state.crBackground = m_App.m_Colors[CColorSet::kBackground];
     state.crSourceBackground = m_App.m_SourceColors[CColorSet::kBackground];
-    state.bEvaluated = m_Doc.m_bEvaluated != 0;
-    state.bExerciseHidden = m_Doc.m_bExerciseHidden != 0;
     state.bShowPivots = m_Doc.m_bShowPivots != 0;
     state.bShowPlaceholders = m_Doc.m_bShowPlaceholders != 0;
-    state.bModified = true;
-    if (state.bEvaluated)
-        for (const CErrorMark& mark : m_Doc.m_Evaluator.m_Errors)
-            state.marks.push_back({mark.m_pObject, mark.m_nKind});
+    if (!PageIsCurrent()) {
+        // The document holds scores the page was not built from (it is between replacing
+        // them and telling its views): only the background, until it does.
+        painter.fillRect(viewport()->rect(), CQtCanvas::ToQColor(state.crBackground));
+        QTimer::singleShot(0, this, [this] {
+            if (!PageIsCurrent()) OnUpdate();
+        });
+        return;
+    }
     {
         // The painter is scaled, not the picture: every zoom is drawn sharp.
-        CQtCanvas canvas(painter, m_dZoom);
-        m_PlacedMarks = PaintFrame(canvas, answer, m_Doc.m_pExercise.get(), state);
+        CQtCanvas canvas(painter, zoom);
+        PaintFrame(canvas, m_Page, state);
     }
     painter.resetTransform();
     painter.setClipping(false);
-    m_bStale = false;
 
     // Selection, rubber band and caret over the picture.
     // A selection the document made (Select All) is shown like one the mouse made.
@@ -230,8 +262,6 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
         m_Ctl.m_rcSelect.SetEmpty();
     else if (m_Ctl.m_rcSelect.IsEmpty() && !m_Ctl.m_bCaptured)
         m_Ctl.m_rcSelect = answer.m_Cursor.m_rcSelect;
-    m_Doc.SyncExerciseCursor();
-    answer.m_Cursor.UpdateCaret();
     if (!m_Ctl.m_rcSelect.IsEmpty() && hasFocus()) {
         // A translucent highlight, in every system the selection reaches: the selected notes
         // stay readable in their own colours.
@@ -246,11 +276,14 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
             painter.drawRect(sel.adjusted(0, 0, -1, -1));
         }
     }
-    painter.setCompositionMode(QPainter::CompositionMode_Difference);
-    if (IsCaretShown() && m_bBlinkOn)
-        painter.fillRect(QRect(CaretPoint(), QSize(kCaretWidth, kCaretHeight) * m_dZoom),
-                         Qt::white);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (IsCaretShown() && m_bBlinkOn) {
+        QPen pen(kCaretColor, std::max(1.5, 1.5 * Zoom()));
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.drawRoundedRect(QRectF(CaretOutline(CaretPoint(), Zoom())), 2, 2);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     const CRect drag = m_Ctl.DragRect();
     m_rcDrawnDrag = drag;
     if (!drag.IsEmpty()) {
@@ -271,6 +304,12 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
     }
     ++m_nPaints;
     if (m_Painted) m_Painted();
+}
+
+void CTesmaraView::ScrollToStart() {
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
 }
 
 void CTesmaraView::ScrollCaretIntoViewSoon() {
@@ -303,14 +342,6 @@ void CTesmaraView::RestartBlink() {
         m_Blink.stop();
 }
 
-void CTesmaraView::LayOutIfStale() {
-    // Clicks hit the positions the last paint computed; a change not painted yet is laid out now.
-    if (m_bStale) {
-        LayOutScore(*m_Doc.m_pAnswer);
-        m_bStale = false;
-    }
-}
-
 void CTesmaraView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
@@ -318,7 +349,8 @@ void CTesmaraView::mousePressEvent(QMouseEvent* event) {
     }
     m_bLeftDown = true;
     setFocus(Qt::MouseFocusReason);
-    LayOutIfStale();
+    // Clicks hit the page as shown; a document that changed without telling is built first.
+    if (!PageIsCurrent()) OnUpdate();
     const bool hadSelection = !m_Ctl.m_rcSelect.IsEmpty();
     m_Ctl.LButtonDown(ToScore(event->position().toPoint()),
                       event->modifiers() & Qt::ControlModifier,
@@ -326,12 +358,11 @@ void CTesmaraView::mousePressEvent(QMouseEvent* event) {
     if (hadSelection || !m_Ctl.m_rcSelect.IsEmpty()) viewport()->update();
     if (m_CursorMoved) m_CursorMoved();
     // A click on an error mark lets the student hear his measure against the exercise's.
-    if (m_Doc.m_bEvaluated) {
-        const int at = MarkAtPoint(m_PlacedMarks, ToScore(event->position().toPoint()));
+    if (m_Doc.m_bEvaluated && m_Page.ShowsExercise()) {
+        const int at = m_Page.MarkAt(ToScore(event->position().toPoint()));
         const auto& errors = m_Doc.m_Evaluator.m_Errors;
-        if (at >= 0 && m_PlacedMarks[static_cast<size_t>(at)].nIndex < errors.size())
-            m_Doc.Playback().CompareMeasure(
-                errors[m_PlacedMarks[static_cast<size_t>(at)].nIndex].Locate().nMeasure);
+        const size_t index = at >= 0 ? m_Page.Marks()[static_cast<size_t>(at)].nIndex : SIZE_MAX;
+        if (index < errors.size()) m_Doc.Playback().CompareMeasure(errors[index].Locate().nMeasure);
     }
 }
 

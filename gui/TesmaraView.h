@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "app/ViewController.h"
-#include "render/MarkDrawing.h"
-#include "render/SystemLayout.h"
+#include "render/PageView.h"
 
 class CTesmaraDoc;
 class CTesmaraApp;
@@ -20,8 +19,10 @@ class CTesmaraView : public QAbstractScrollArea {
   public:
     CTesmaraView(CTesmaraDoc& doc, CTesmaraApp& app, QWidget* parent = nullptr);
 
-    // The document changed: new scroll sizes and a full repaint.
+    // The document changed: the page is built anew, new scroll sizes and a full repaint.
     void OnUpdate();
+    // Shows the page from its top-left corner.
+    void ScrollToStart();
     // Scrolls so that the caret lies well inside the window (once the next paint has placed it).
     void ScrollCaretIntoViewSoon();
     // The caret's point in window coordinates.
@@ -30,10 +31,11 @@ class CTesmaraView : public QAbstractScrollArea {
     // the page's systems and the zoom.
     CPoint ToScore(QPoint window) const;
     QPoint ToWindow(CPoint score) const;
-    // The page the view shows: its systems (one when the measures are on a single line).
-    const CSystemLayout& Page() const { return m_Systems; }
+    // The page the view shows: its systems (one when the measures are on a single line), its
+    // zoom, its marks.
+    const CPageView& Page() const { return m_Page; }
     // The zoom as a factor (1 at actual size).
-    double Zoom() const { return m_dZoom; }
+    double Zoom() const { return m_Page.Zoom(); }
     // Reads the playback's position and moves the playhead there, scrolling to keep it in
     // sight; the playhead goes when nothing plays. The view's timer calls it while a playback
     // runs; tests call it after moving their clock.
@@ -45,9 +47,11 @@ class CTesmaraView : public QAbstractScrollArea {
     // True while the caret is shown (the view has the focus, an exercise is open and nothing
     // is selected).
     bool IsCaretShown() const;
+    // The score as far as the view shows it, in screen coordinates.
+    QRect ScoreScreenRect() const;
     CViewController& Controller() { return m_Ctl; }
-    // Where the last paint put the error marks (score coordinates).
-    const std::vector<CPlacedMark>& PlacedMarks() const { return m_PlacedMarks; }
+    // Where the page put the error marks (score coordinates).
+    const std::vector<CPlacedMark>& PlacedMarks() const { return m_Page.Marks(); }
     // The tooltip of the error mark under a window point, empty when there is none.
     QString MarkToolTipAt(QPoint window) const;
 
@@ -78,10 +82,14 @@ class CTesmaraView : public QAbstractScrollArea {
     void wheelEvent(QWheelEvent* event) override;
 
   private:
+    // Builds the page for the document, the view's width and the zoom, and sets the scroll
+    // range to its size.
+    void BuildPage();
     void UpdateScrollRange();
     void ScrollCaretIntoView();
     void RestartBlink();
-    void LayOutIfStale();
+    // True when the page was built from the scores the document holds now.
+    bool PageIsCurrent() const;
     // The page origin of the canvas: minus the scroll position in page units.
     CPoint PageOrigin() const;
     // A line rectangle as the window shows it, one part per system it reaches.
@@ -92,15 +100,11 @@ class CTesmaraView : public QAbstractScrollArea {
     CViewController m_Ctl;
     QTimer m_Blink;
     bool m_bBlinkOn = true;
-    bool m_bStale = true;           // the scores changed since they were last painted
     bool m_bScrollPending = false;  // scroll the caret into view after the next paint
     bool m_bLeftDown = false;       // the view saw the left button go down
     CRect m_rcDrawnDrag;            // the rubber band as last drawn
-    std::vector<CPlacedMark> m_PlacedMarks;
     int m_nPaints = 0;
-    CSystemLayout m_Systems;  // the page: the answer's measures in systems
-    double m_dZoom = 1.0;
-    bool m_bWrapped = true;
+    CPageView m_Page;    // the page as shown: built on a change, read by every paint and click
     QTimer m_PlayTimer;  // moves the playhead while a playback runs
     long long m_nPlayTick = -1;
     bool m_bPlayExercise = false;

@@ -6,7 +6,9 @@
 
 #include "gui/DictationApp.h"
 #include "gui/ProgramArguments.h"
+#include "platform/InterfaceFont.h"
 #include "platform/MusicFont.h"
+#include "platform/SessionBus.h"
 
 int main(int argc, char* argv[]) {
     // --help, --version and a wrong option are answered before Qt needs a display.
@@ -17,11 +19,13 @@ int main(int argc, char* argv[]) {
         std::fputs(answer.strErr.c_str(), stderr);
         return answer.nExitCode;
     }
+    AvoidSessionBusAutolaunch();
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
     QApplication application(argc, argv);
     QApplication::setApplicationName("Lorvane Dictation");
     QApplication::setOrganizationName("Lorvane Suite");
     QApplication::setDesktopFileName("lorvane-dictation");
+    UseInterfaceFont();
     CMusicFont::Load();
     int rc = 0;
     {

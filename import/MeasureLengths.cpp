@@ -14,11 +14,20 @@ constexpr long long kNear = 15 * kUnitsPerTick;
 }  // namespace
 
 CMeasureLengths::CMeasureLengths(const XmlScore& score) : m_Score(score) {
-    m_Content.reserve(score.measures.size());
-    for (const XmlMeasure& m : score.measures) {
+    Recount();
+}
+
+void CMeasureLengths::Recount() {
+    m_Content.clear();
+    m_Content.reserve(m_Score.measures.size());
+    m_FermataAtEnd.assign(m_Score.measures.size(), false);
+    for (const XmlMeasure& m : m_Score.measures) {
         long long end = 0;
         for (const XmlNote& n : m.notes)
             if (!n.hidden) end = std::max(end, n.start + n.length);
+        for (const XmlNote& n : m.notes)
+            if (n.fermata && !n.hidden && Near(n.start + n.length, end))
+                m_FermataAtEnd[m_Content.size()] = true;
         m_Content.push_back(end);
     }
 }
@@ -55,6 +64,11 @@ std::optional<SourceMeter> CMeasureLengths::FilledMeter() const {
     return std::nullopt;
 }
 
+bool CMeasureLengths::MeterAt(int m) const {
+    return m > 0 && m < static_cast<int>(m_Score.measures.size()) &&
+           m_Score.measures[m].meter.has_value();
+}
+
 bool CMeasureLengths::BoundaryAfter(int m) const {
     if (!m_Score.measures[m].dividerAfter.empty()) return true;
     if (m + 1 >= static_cast<int>(m_Score.measures.size())) return false;
@@ -81,7 +95,13 @@ CMeasureLengths::Short CMeasureLengths::ShortKind(int m, long long meterUnits,
     if (BoundaryAfter(m - 1) && m_Content[m - 1] < meterUnits &&
         Near(m_Content[m - 1] + own, meterUnits))
         return Short::SecondHalf;
-    if (!BoundaryAfter(m)) return Short::None;
+    // A short measure after a section's boundary, or under a new meter, that full measures
+    // follow: the new section's upbeat.
+    if ((BoundaryAfter(m - 1) || MeterAt(m)) && m_Content[m + 1] + kNear >= meterUnits)
+        return Short::Upbeat;
+    // A bar shorter than its meter at the end of a section (before its boundary or a new
+    // meter) or of a phrase (a fermata on its last notes): an irregular bar.
+    if (!BoundaryAfter(m) && !MeterAt(m + 1) && !FermataAtEnd(m)) return Short::None;
     // The section's opening measure: the first after the boundary before this one.
     int opening = 0;
     for (int k = m - 1; k > 0 && opening == 0; --k)
@@ -94,5 +114,5 @@ CMeasureLengths::Short CMeasureLengths::ShortKind(int m, long long meterUnits,
         if (pickup > 0 && pickup + kNear < openingMeter && Near(pickup + own, meterUnits))
             return start == opening ? Short::Complement : Short::PickupComplement;
     }
-    return Short::None;
+    return Short::SectionEnd;
 }

@@ -12,6 +12,8 @@
 class CMeasureLengths {
   public:
     explicit CMeasureLengths(const XmlScore& score);
+    // Measures the notes again (after notes were moved).
+    void Recount();
 
     // Units from the start of measure m to the end of its last visible note or rest (0 for
     // a measure without any).
@@ -23,6 +25,8 @@ class CMeasureLengths {
     bool BoundaryAfter(int m) const;
     // The boundary after measure m for messages: "a repeat sign", "a double bar", ...
     std::string BoundaryName(int m) const;
+    // True when a fermata stands on the last notes of measure m: a phrase ends there.
+    bool FermataAtEnd(int m) const { return m_FermataAtEnd[m]; }
 
     // What a measure shorter than its meter is.
     enum class Short {
@@ -31,14 +35,21 @@ class CMeasureLengths {
         SecondHalf,        // the rest of a measure that a section's boundary divided
         Complement,        // a section's end that completes the short measure opening it
         PickupComplement,  // a section's end that completes the score's pickup
+        Upbeat,            // opens a section (after its boundary or at a new meter) before
+                           // full measures: an upbeat
+        SectionEnd,        // ends a section (before its boundary or a new meter): a bar of
+                           // its own length
     };
     // Measure m (not the first or last) whose meter lasts `meterUnits`.
     Short ShortKind(int m, long long meterUnits, long long firstMeterUnits) const;
 
   private:
+    // True when a time signature is written at measure m (after the first).
+    bool MeterAt(int m) const;
     // True when two lengths agree to a 128th note.
     static bool Near(long long a, long long b);
 
     const XmlScore& m_Score;
     std::vector<long long> m_Content;
+    std::vector<bool> m_FermataAtEnd;
 };

@@ -10,16 +10,23 @@
 #include <pugixml.hpp>
 #include <set>
 
+#include "evaluate/Evaluator.h"
+#include "import/DurationWords.h"
+#include "import/ImportWarnings.h"
 #include "import/LineIndex.h"
 #include "import/MeasureLengths.h"
 #include "import/ModeInference.h"
 #include "import/MusicXmlReader.h"
 #include "import/MusicXmlTerms.h"
 #include "import/MxlArchive.h"
+#include "import/RomanTextSymbol.h"
 #include "import/XmlBudget.h"
+#include "notation/Barline.h"
+#include "notation/Clef.h"
 #include "notation/CodePage.h"
 #include "notation/FileIO.h"
 #include "notation/Note.h"
+#include "notation/TextBlock.h"
 #include "source/SourceWriter.h"
 
 namespace {
@@ -72,6 +79,7 @@ class Builder {
     std::string Label(int m) const { return CMusicXmlReader::Label(m_Score.measures[m], m); }
 
     void ResolveMeters();
+    void DropOverfillingHiddenRests();
     void ReadLyricAnalysis();
     void LayMeasure(int m);
     bool LayStream(int m, Stream& s, int layer, std::vector<LaidChord>& out, long long& end);
@@ -94,6 +102,10 @@ class Builder {
     int m_nLooseMeasure = 0;
     long long m_nLooseMost = 0;  // ticks
     SourcePos m_LooseAt;
+    // Invisible rests left out because their voice overfilled its measure with them.
+    int m_nHiddenDropped = 0;
+    int m_nHiddenMeasure = 0;
+    SourcePos m_HiddenAt;
     std::vector<SourceMeter> m_Meters;                      // by measure
     std::map<int, std::vector<std::string>> m_StaffVoices;  // voices of a staff by first appearance
     std::map<std::pair<int, int>, std::vector<std::vector<LaidChord>>>
@@ -124,6 +136,55 @@ void Builder::ResolveMeters() {
     m_nFirstMeterUnits = MeterUnits(m_Meters.front());
 }
 
+// A voice that an invisible rest too many carries past the end of its measure (a notation
+// program's spacer left over after an edit): the invisible rest gives way, and the notes after
+// it move back by the excess. Of several such rests, the one after which the voice's notes
+// then meet the other voices' notes best goes (the last of equals).
+void Builder::DropOverfillingHiddenRests() {
+    const long long tol = kUnitsPerTick * 2;
+    for (int m = 0; m < static_cast<int>(m_Score.measures.size()); ++m) {
+        XmlMeasure& xm = m_Score.measures[m];
+        const long long length = MeterUnits(m_Meters[m]);
+        std::map<std::pair<int, std::string>, std::vector<XmlNote*>> voices;  // (part, voice)
+        for (XmlNote& n : xm.notes) voices[{n.part, n.voice}].push_back(&n);
+        for (auto& [key, notes] : voices) {
+            long long end = 0;
+            for (const XmlNote* n : notes)
+                if (!n->hidden) end = std::max(end, n->start + n->length);
+            const long long excess = end - length;
+            if (excess <= tol) continue;
+            // The other voices' onsets, which the moved notes should meet.
+            std::set<long long> others;
+            for (const auto& [otherKey, otherNotes] : voices)
+                if (otherKey != key)
+                    for (const XmlNote* n : otherNotes)
+                        if (!n->hidden) others.insert(n->start);
+            XmlNote* best = nullptr;
+            int bestMet = -1;
+            for (XmlNote* r : notes) {
+                if (!r->hidden || !r->rest || r->chord || r->length + tol < excess) continue;
+                const long long after = r->start + r->length;
+                int met = 0;
+                for (const XmlNote* n : notes)
+                    if (!n->hidden && n->start >= after && others.count(n->start - excess)) ++met;
+                if (met >= bestMet) {
+                    bestMet = met;
+                    best = r;
+                }
+            }
+            if (!best) continue;
+            const long long after = best->start + best->length;
+            for (XmlNote* n : notes)
+                if (n != best && n->start >= after) n->start -= excess;
+            best->length = std::max<long long>(0, best->length - excess);
+            if (m_nHiddenDropped++ == 0) {
+                m_nHiddenMeasure = m;
+                m_HiddenAt = best->at;
+            }
+        }
+    }
+}
+
 // A lyric line whose every syllable is a whole word reading as a roman numeral is the
 // analysis written as lyrics; its syllables become analysis symbols.
 void Builder::ReadLyricAnalysis() {
@@ -147,6 +208,27 @@ void Builder::ReadLyricAnalysis() {
             m_Score.measures[l.measure].marks.push_back(mark);
         }
     }
+}
+
+// False, with the problem, when a key written in a harmony symbol ("Fb:I", or either key
+// of a pivot) needs more than seven sharps or flats: the harmony syntax would read it as a
+// neighbouring key.
+bool HoldableKeys(const std::string& symbol, std::string& problem) {
+    const size_t pivot = symbol.find_first_of("Pp");
+    for (const std::string& chord :
+         {symbol.substr(0, pivot),
+          pivot == std::string::npos ? std::string() : symbol.substr(pivot + 1)}) {
+        const size_t colon = chord.find(':');
+        if (colon == std::string::npos || colon == 0 || colon > 2) continue;
+        std::string prefix, why;
+        bool minor = false;
+        if (!CRomanTextSymbol::Key(chord.substr(0, colon + 1), prefix, minor, why) &&
+            why.find("seven") != std::string::npos) {
+            problem = why;
+            return false;
+        }
+    }
+    return true;
 }
 
 // True when a duration is its written value, or differs from it by less than a 64th note
@@ -529,6 +611,23 @@ void Builder::FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidCh
             what = " ends a section with the rest of the short measure that opens it";
         else if (kind == Short::PickupComplement)
             what = " ends a section with what the pickup leaves of its meter";
+        else if (kind == Short::Upbeat)
+            what = " is the upbeat of a section that opens " +
+                   (m_Lengths.BoundaryAfter(m - 1)
+                        ? "after " + m_Lengths.BoundaryName(m - 1)
+                        : std::string("with the meter ") + MeterName(meter));
+        else if (kind == Short::SectionEnd)
+            what = m_Lengths.BoundaryAfter(m) ? " is a short bar that ends a section (before " +
+                                                    m_Lengths.BoundaryName(m) + ")"
+                   : m_Score.measures[m + 1].meter
+                       ? std::string(" is a short bar that ends a section (before a new meter)")
+                       : std::string(" is a short bar that ends a phrase at a fermata");
+        using Part = ImportedMeasure::Part;
+        m_Result.measures[m].part = m == 0                      ? Part::Pickup
+                                    : kind == Short::Upbeat     ? Part::Upbeat
+                                    : kind == Short::FirstHalf  ? Part::FirstHalf
+                                    : kind == Short::SecondHalf ? Part::SecondHalf
+                                                                : Part::Short;
         // A meter of the measure's own length, in the unit of the meter where it can be.
         const long long ticks = (content + kUnitsPerTick / 2) / kUnitsPerTick;
         SourceMeter own;
@@ -553,7 +652,7 @@ void Builder::FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidCh
         // measure) or the last of them (any other) make up the short measure.
         long long sum = 0;
         std::vector<int> part;
-        if (kind == Short::FirstHalf) {
+        if (kind == Short::FirstHalf || kind == Short::SectionEnd) {
             for (auto it = meter.beats.begin(); it != meter.beats.end() && sum < ticks; ++it) {
                 sum += *it;
                 part.push_back(*it);
@@ -569,7 +668,7 @@ void Builder::FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidCh
             own.type = meter.type == 1 ? 1 : 0;
         }
         Warn(xm.at, Label(m) + what + ": it gets its own meter " + MeterName(own) + " (" +
-                        std::to_string(ticks) + " ticks)");
+                        DurationWords(ticks) + ")");
         own.at = xm.at;
         meter = own;
         length = ticks * kUnitsPerTick;
@@ -628,7 +727,7 @@ void Builder::WriteItems() {
     }
     // Keys and clefs of every staff.
     std::vector<SourceKey> key(m_Score.staffCount);
-    std::vector<int> clef(m_Score.staffCount, 0);
+    std::vector<int> clef(m_Score.staffCount, Clef::Treble);
     for (int m = 0; m < count; ++m) {
         XmlMeasure& xm = m_Score.measures[m];
         const long long length = MeterUnits(m_Meters[m]);
@@ -684,9 +783,11 @@ void Builder::WriteItems() {
                 st.clef = clef[s];
                 st.key = key[s];
             }
-        const int code = xm.startRepeat ? (xm.endBarline == 6 ? 7 : 5)
-                                        : (xm.endBarline >= 0 ? xm.endBarline : 1);
-        if (code != 1) {
+        const int code =
+            xm.startRepeat
+                ? (xm.endBarline == Barline::EndRepeat ? Barline::BothRepeat : Barline::StartRepeat)
+                : (xm.endBarline >= 0 ? xm.endBarline : Barline::Single);
+        if (code != Barline::Single) {
             SourceMeasureItem it;
             it.kind = SourceMeasureItem::Barline;
             it.at = xm.barlineAt;
@@ -700,15 +801,31 @@ void Builder::WriteItems() {
         for (const XmlMark& mk : xm.marks) {
             int time = static_cast<int>(std::min<long long>(mk.time / kUnitsPerTick, ticks - 1));
             if (mk.kind == XmlMark::Symbol) {
-                if (time % 15) {
+                // Symbols stand on a grid of 128th notes: the nearest step inside the measure.
+                constexpr long long kStep = 15 * kUnitsPerTick;
+                const long long units = std::max<long long>(0, mk.time);
+                long long steps = (units + kStep / 2) / kStep;
+                if (steps * 15 >= ticks) steps = std::max(0, ticks - 1) / 15;
+                const int grid = static_cast<int>(steps * 15);
+                if (units != grid * kUnitsPerTick) {
+                    const long long at = (units + kUnitsPerTick / 2) / kUnitsPerTick;
+                    Warn(mk.at, Label(m) + ": the analysis symbol '" + mk.text + "' at tick " +
+                                    std::to_string(at) +
+                                    " lies between the symbols' steps (a 128th note, 15 "
+                                    "ticks); it stands at the nearest, tick " +
+                                    std::to_string(grid));
+                }
+                time = grid;
+                // A key the harmony syntax cannot name would be read as another key.
+                std::string keyProblem;
+                if (!HoldableKeys(mk.text, keyProblem)) {
                     Warn(mk.at, Label(m) + ": the analysis symbol '" + mk.text +
-                                    "' moves to tick " + std::to_string(time - time % 15) +
-                                    " (the symbols' grid is a 128th note)");
-                    time -= time % 15;
+                                    "': " + keyProblem + "; it is left out");
+                    continue;
                 }
                 if (!seen.insert({time, "symbol"}).second) {
-                    Warn(mk.at, Label(m) + ": a second analysis symbol at tick " +
-                                    std::to_string(time) + " ('" + mk.text + "') is left out");
+                    Warn(mk.at, Label(m) + ": a second analysis symbol at " + PlaceWords(time) +
+                                    " ('" + mk.text + "') is left out");
                     continue;
                 }
                 SourceSymbol sym;
@@ -738,7 +855,7 @@ void Builder::WriteItems() {
                 if (!seen.insert({time, mk.text}).second) continue;
                 it.kind = SourceMeasureItem::Text;
                 it.text = Utf8ToAnsi(mk.text.substr(0, 1000));
-                it.encl = mk.kind == XmlMark::Rehearsal ? 1 : 0;
+                it.encl = mk.kind == XmlMark::Rehearsal ? TextBox::Box : TextBox::None;
             }
             src.m_Items.push_back(it);
         }
@@ -778,6 +895,22 @@ void Builder::WriteItems() {
 
 void Builder::Build() {
     ResolveMeters();
+    m_Result.measures.resize(m_Score.measures.size());
+    for (size_t m = 0; m < m_Score.measures.size(); ++m) {
+        m_Result.measures[m].number = m_Score.measures[m].printed;
+        m_Result.measures[m].label = Label(static_cast<int>(m));
+    }
+    DropOverfillingHiddenRests();
+    if (m_nHiddenDropped > 0) {
+        m_Lengths.Recount();
+        Warn(m_HiddenAt,
+             std::to_string(m_nHiddenDropped) +
+                 (m_nHiddenDropped == 1 ? " invisible rest that carries its voice"
+                                        : " invisible rests that carry their voices") +
+                 " past the end of the measure " + (m_nHiddenDropped == 1 ? "is" : "are") +
+                 " left out, and the notes after " + (m_nHiddenDropped == 1 ? "it" : "them") +
+                 " move back (first in " + Label(m_nHiddenMeasure) + ")");
+    }
     CModeInference(m_Score).Apply(m_Options.mode, m_strFile, m_Result.warnings);
     ReadLyricAnalysis();
     for (int m = 0; m < static_cast<int>(m_Score.measures.size()); ++m) {
@@ -799,8 +932,9 @@ void Builder::Build() {
     WriteItems();
     if (m_Result.source.m_Voices.empty()) Error({1, 1}, "the score has no notes");
     // Imported scores are evaluated on every staff and layer; analysis only when there is one.
-    m_Result.source.m_Options[15] = {{}, 1};
-    if (m_Result.source.m_Symbols.empty()) m_Result.source.m_Options[1] = {{}, 0};
+    m_Result.source.m_Options[EvalOption::AllVoices] = {{}, 1};
+    if (m_Result.source.m_Symbols.empty())
+        m_Result.source.m_Options[EvalOption::Analysis] = {{}, 0};
 }
 }  // namespace
 
@@ -911,6 +1045,7 @@ ImportResult CMusicXmlImporter::ImportText(std::string&& xml, const std::string&
     std::string().swap(xml);
     Builder(file, score, options, r).Build();
     reader.FlushNotices();
+    CImportWarnings::Order(r);
     r.ok = r.errors.empty();
     return r;
 }

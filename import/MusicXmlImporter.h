@@ -17,13 +17,30 @@ struct ImportOptions {
     bool writtenPitch = false;
 };
 
+// A measure of an imported score as a reader of the printed score knows it.
+struct ImportedMeasure {
+    // The printed number ("12"); empty for a measure the score does not count.
+    std::string number;
+    std::string label;  // for messages: "measure 12", "the measure after measure 12"
+    // What the measure is when it is shorter than its meter, as the importer read it.
+    enum class Part {
+        Whole,       // as long as its meter
+        Pickup,      // the score's first measure, short: its beats count from its end
+        Upbeat,      // a short measure opening a section: its beats count from its end
+        FirstHalf,   // a measure divided at a section's boundary: its first part ...
+        SecondHalf,  // ... and the rest
+        Short,       // any other short measure: its beats count from its start
+    } part = Part::Whole;
+};
+
 // What an import produced.
 struct ImportResult {
     bool ok = false;
-    bool unreadable = false;            // the file is not readable MusicXML at all
-    std::vector<SourceError> errors;    // why the score is refused
-    std::vector<SourceError> warnings;  // what was left out or changed, with its measure
-    CExerciseSource source;             // the exercise, when ok
+    bool unreadable = false;                // the file is not readable MusicXML at all
+    std::vector<SourceError> errors;        // why the score is refused
+    std::vector<SourceError> warnings;      // what was left out or changed, with its measure
+    CExerciseSource source;                 // the exercise, when ok
+    std::vector<ImportedMeasure> measures;  // the score's measures, when ok
 };
 
 class CMusicXmlImporter {

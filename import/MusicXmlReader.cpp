@@ -2,12 +2,15 @@
 #include "import/MusicXmlReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <pugixml.hpp>
 #include <set>
 
 #include "import/MusicXmlTerms.h"
+#include "notation/Barline.h"
+#include "notation/Clef.h"
 
 namespace {
 constexpr long long kUnitsPerQuarter = 480 * kUnitsPerTick;
@@ -99,7 +102,26 @@ SourcePos CMusicXmlReader::Where(const pugi::xml_node& node) const {
 }
 
 std::string CMusicXmlReader::Label(const XmlMeasure& m, int index) {
+    if (!m.label.empty()) return m.label;
     return "measure " + (m.number.empty() ? std::to_string(index + 1) : m.number);
+}
+
+void CMusicXmlReader::Number(XmlMeasure& m, int index, const std::string& previous) {
+    auto printable = [](const std::string& s) {
+        return !s.empty() && std::isdigit(static_cast<unsigned char>(s[0]));
+    };
+    if (printable(m.text))
+        m.printed = m.text;
+    else if (m.text.empty() && printable(m.number))
+        m.printed = m.number;
+    else if (m.number.empty() && m.text.empty())
+        m.printed = std::to_string(index + 1);
+    if (!m.printed.empty())
+        m.label = "measure " + m.printed;
+    else if (!previous.empty())
+        m.label = "the measure after " + previous;
+    else
+        m.label = "measure " + (m.text.empty() ? m.number : m.text);
 }
 
 void CMusicXmlReader::Error(SourcePos at, const std::string& text) {
@@ -228,6 +250,7 @@ bool CMusicXmlReader::ReadPart(const pugi::xml_node& part, int partIndex, XmlSco
     }
 
     int mi = 0;
+    std::string lastCounted;  // the label of the last measure the score counts
     for (pugi::xml_node mx : part.children("measure")) {
         if (mi >= 10000) {
             Error(Where(mx), "the score has more than 10000 measures");
@@ -238,7 +261,15 @@ bool CMusicXmlReader::ReadPart(const pugi::xml_node& part, int partIndex, XmlSco
             nm.at = Where(mx);
             nm.number = mx.attribute("number").as_string();
             if (nm.number.size() > 16) nm.number.resize(16);
+            nm.text = mx.attribute("text").as_string();
+            if (nm.text.size() > 16) nm.text.resize(16);
+            for (char& c : nm.text)
+                if (static_cast<unsigned char>(c) < 0x20) c = '?';
+            for (char& c : nm.number)
+                if (static_cast<unsigned char>(c) < 0x20) c = '?';
             nm.implicit = std::string(mx.attribute("implicit").as_string()) == "yes";
+            Number(nm, mi, lastCounted);
+            if (!nm.printed.empty()) lastCounted = nm.label;
             score.measures.push_back(std::move(nm));
         } else if (mi >= static_cast<int>(score.measures.size())) {
             Error(Where(mx), "part " + ps.name + " has more measures than the first part (" +
@@ -411,9 +442,9 @@ bool CMusicXmlReader::ReadAttributes(const pugi::xml_node& node, PartState& ps, 
         if (c.child("clef-octave-change"))
             WholeNumber(Text(c.child("clef-octave-change")), -9, 9, octave);
         MusicXmlTerms::ClefMapping map = MusicXmlTerms::ClefOf(sign, line, octave);
-        static const char* const kNames[9] = {"treble",   "soprano", "mezzo-soprano",
-                                              "alto",     "tenor",   "baritone",
-                                              "baritone", "bass",    "percussion"};
+        static const char* const kNames[Clef::Count] = {"treble",   "soprano", "mezzo-soprano",
+                                                        "alto",     "tenor",   "baritone",
+                                                        "baritone", "bass",    "percussion"};
         if (map.approximate)
             Warn(Where(c), label + ": the " + sign + " clef on line " + std::to_string(line) +
                                (octave ? " (octave " + std::to_string(octave) + ")" : "") +
@@ -651,6 +682,7 @@ bool CMusicXmlReader::ReadNote(const pugi::xml_node& node, PartState& ps, XmlMea
             if (name == "tied") {
                 if (std::string(c.attribute("type").as_string()) == "start") n.tieStart = true;
             } else if (name != "tuplet" && !name.empty()) {
+                if (name == "fermata") n.fermata = true;
                 Notice(name + " marks are", Where(c), label);
             }
         }
@@ -834,16 +866,16 @@ void CMusicXmlReader::ReadBarline(const pugi::xml_node& node, XmlMeasure& m,
         return;
     }
     if (location == "middle") return;
-    int code = 1;
+    int code = Barline::Single;
     if (repeat == "backward") {
-        code = 6;
+        code = Barline::EndRepeat;
         Warn(Where(node), label + ": the repeat is drawn but played once");
     } else if (style == "light-light") {
-        code = 2;
+        code = Barline::Double;
     } else if (style == "light-heavy") {
-        code = 3;
+        code = Barline::Final;
     } else if (style == "none") {
-        code = 0;
+        code = Barline::None;
     }
     if (m.endBarline < 0 || code > m.endBarline) {
         m.endBarline = code;

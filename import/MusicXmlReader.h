@@ -33,8 +33,12 @@ class CMusicXmlReader {
 
     // Where a node stands in the text.
     SourcePos Where(const pugi::xml_node& node) const;
-    // "measure 12" by the measure's own number, or its place when it has none.
+    // "measure 12" by the measure's printed number, or its place when it has none.
     static std::string Label(const XmlMeasure& m, int index);
+    // The printed number of a measure: the number shown (`text`), else its `number` when
+    // that is one a score prints (it starts with a digit), else none: a measure the score
+    // does not count. Its label for messages; `previous` is the label of the one before.
+    static void Number(XmlMeasure& m, int index, const std::string& previous);
 
   private:
     struct Notice {

@@ -31,7 +31,8 @@ struct XmlNote {
     int dots = 0;
     int actual = 0, normal = 0;  // time modification
     bool tieStart = false;
-    bool given = false;  // coloured in the notation program: a note the exercise gives
+    bool fermata = false;  // a fermata stands on it
+    bool given = false;    // coloured in the notation program: a note the exercise gives
 };
 
 // A mark of a measure: tempo, text, rehearsal text or analysis symbol.
@@ -64,7 +65,12 @@ struct XmlClef {
 // One measure across all parts.
 struct XmlMeasure {
     SourcePos at;
-    std::string number;  // as written, for messages
+    std::string number;  // as written
+    std::string text;    // the number shown, when the score gives it apart (<measure text>)
+    // The number a reader of the printed score knows it by ("12"); empty for a measure the
+    // score does not count (the rest of a measure divided at a repeat, numbered "X1").
+    std::string printed;
+    std::string label;  // for messages: "measure 12", "the measure after measure 12"
     bool implicit = false;
     std::optional<SourceMeter> meter;  // a time signature given here
     SourcePos meterAt;
@@ -74,7 +80,7 @@ struct XmlMeasure {
     std::vector<XmlNote> notes;
     std::vector<XmlMark> marks;
     bool startRepeat = false;
-    int endBarline = -1;  // barline code at the end, -1 none written
+    int endBarline = -1;  // Barline:: code at the end, -1 none written
     SourcePos barlineAt;
     // A barline that may divide a written measure, at the start or at the end ("a repeat
     // sign", "a double bar", "an invisible barline", ...); empty for a plain one.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <unordered_map>
 
 #include "import/RomanTextSymbol.h"
 #include "notation/CodePage.h"
@@ -96,17 +97,19 @@ class Reader {
     }
 
   private:
-    void Warn(int column, const std::string& message) {
+    void Warn(int column, const std::string& message) { Warn(SourcePos{m_Line, column}, message); }
+    void Warn(SourcePos at, const std::string& message) {
         // A file of garbage gets its first two hundred warnings and a count of the rest.
         if (m_Out.warnings.size() >= kMaxWarnings) {
             ++m_Suppressed;
             return;
         }
-        m_Out.warnings.push_back({m_File, {m_Line, column}, message});
+        m_Out.warnings.push_back({m_File, at, message});
     }
 
   public:
     void Finish() {
+        CloseRefused();
         if (m_Suppressed)
             m_Out.warnings.push_back(
                 {m_File,
@@ -123,6 +126,18 @@ class Reader {
         for (char c : value)
             if (!std::isspace(static_cast<unsigned char>(c))) v += c;
         std::string rest = v;
+        for (char& c : rest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // "slow 3/8" counts its eighths as beats, "fast 6/8" its dotted quarters; "C" and
+        // "Cut" are 4/4 and 2/2.
+        RomanTextMeter::Count count = RomanTextMeter::Count::Usual;
+        for (const auto& [word, how] : {std::pair{"slow", RomanTextMeter::Count::Units},
+                                        std::pair{"fast", RomanTextMeter::Count::Dotted}})
+            if (rest.rfind(word, 0) == 0) {
+                rest.erase(0, 4);
+                count = how;
+            }
+        if (rest == "c") rest = "4/4";
+        if (rest == "cut") rest = "2/2";
         int upper = 0, lower = 0;
         const bool ok = TakeNumber(rest, upper) && !rest.empty() && rest[0] == '/' &&
                         (rest.erase(0, 1), TakeNumber(rest, lower)) && rest.empty() && upper >= 1 &&
@@ -134,7 +149,7 @@ class Reader {
             return;
         }
         m_HasMeter = true;
-        m_Meter = {upper, lower};
+        m_Meter = {upper, lower, count};
     }
 
     void MeasureLine(const std::string& line) {
@@ -190,15 +205,20 @@ class Reader {
                 const size_t colon = t.find(':');
                 const std::string key = t.substr(0, colon + 1);
                 bool minor = false;
-                std::string problem;
-                st.keyFailed = !CRomanTextSymbol::Key(key, st.key, minor, problem);
+                std::string prefix, problem;
                 st.keyText = key;
+                st.keyFailed = !CRomanTextSymbol::Key(key, prefix, minor, problem);
                 if (st.keyFailed) {
-                    Warn(col, Where(measure, st.beatText) + "'" + Shown(key) + "': " + problem +
-                                  "; the chord after it is left out");
+                    // The chords in a key the program cannot name are left out until the
+                    // next key: stored in another key they would be wrong.
+                    CloseRefused();
+                    m_Refused = {true, key, problem, {m_Line, col}, measure, measure, measure, 0};
                     st.key.clear();
                 } else {
+                    CloseRefused();
+                    m_Key = prefix;
                     m_Minor = minor;
+                    st.key = prefix;
                 }
                 t.erase(0, colon + 1);
                 if (t.empty()) continue;
@@ -213,8 +233,7 @@ class Reader {
         long& lastChord = st.lastChord;
         const std::string written = st.keyText.empty() ? t : st.keyText + " " + t;
         const bool hadKey = !st.keyText.empty();
-        const bool failedKey = st.keyFailed;
-        const std::string key = st.key;
+        const std::string key = st.key;  // the key this chord names, in the syntax
         st.key.clear();
         st.keyText.clear();
         st.keyFailed = false;
@@ -226,44 +245,55 @@ class Reader {
                           "' follows another chord without a beat of its own; left out");
             return;
         }
-        if (failedKey) {
+        if (m_Refused.open) {
+            // In a key the program cannot name: counted, and said once for the whole stretch.
+            ++m_Refused.chords;
+            m_Refused.first = std::min(m_Refused.first, measure);
+            m_Refused.last = std::max(m_Refused.last, measure);
             if (pivot) lastChord = -1;
             return;
         }
-        std::string text, dropped, problem;
-        if (!CRomanTextSymbol::Chord(t, m_Minor, text, dropped, problem)) {
+        // The key named here holds from now on, whether or not this chord can be kept: the
+        // next chord kept stands in it (the aligner names it there).
+        const std::string keyNote =
+            key.empty() ? std::string() : "; its key " + key + " holds for the chords after it";
+        std::string text, dropped, problem, reading;
+        if (!CRomanTextSymbol::Chord(t, m_Minor, text, dropped, problem, &reading)) {
             Warn(col, Where(measure, beatText) + "'" + Shown(written) + "': " + problem +
-                          (pivot ? "; the pivot chord is left out" : "; left out"));
-            if (pivot && lastChord >= 0) {
-                m_Out.chords.erase(m_Out.chords.begin() + lastChord);
-                lastChord = -1;
-            }
+                          (pivot && lastChord >= 0 ? "; the pivot's second reading is left out"
+                                                   : "; left out") +
+                          keyNote);
             return;
         }
+        if (!reading.empty())
+            Warn(col, Where(measure, beatText) + "'" + Shown(written) + "': " + reading);
         if (!dropped.empty())
             Warn(col, Where(measure, beatText) + "'" + Shown(written) + "': the additions " +
                           Shown(dropped) + " have no place in the harmony syntax; " + text +
                           " is kept without them");
         const std::string symbol = Utf8ToAnsi(key + text);
-        if (pivot) {
-            // A chord, then a key and a chord at the same beat: the first chord is the pivot,
-            // read in the old key and then in the new one.
-            if (lastChord < 0) return;  // the first reading was left out, and with it the pivot
+        // A chord, then a key and a chord at the same beat: the first chord is the pivot,
+        // read in the old key and then in the new one. When the first reading was left out,
+        // the second is the chord at this beat.
+        if (pivot && lastChord >= 0) {
             RomanTextChord& first = m_Out.chords[static_cast<size_t>(lastChord)];
             if (first.symbol.find_first_of("Pp") != std::string::npos) {
                 Warn(col, Where(measure, beatText) + "'" + Shown(written) +
-                              "': a chord has at most two readings; the third is left out");
+                              "': a chord has at most two readings; the third is left out" +
+                              keyNote);
+                return;
+            }
+            if (first.symbol.size() + 1 + symbol.size() > 255) {
+                Warn(col, Where(measure, beatText) +
+                              "the pivot's symbol would be longer than 255 characters; its "
+                              "second reading is left out" +
+                              keyNote);
                 return;
             }
             // The lower-case mark, so the view shows the pivot point.
             first.symbol += "p" + symbol;
             first.written += " " + written;
-            if (first.symbol.size() > 255) {
-                Warn(col, Where(measure, beatText) +
-                              "the symbol is longer than 255 characters; left out");
-                m_Out.chords.erase(m_Out.chords.begin() + lastChord);
-                lastChord = -1;
-            }
+            first.keyAfter = m_Key;
             return;
         }
         if (m_Out.chords.size() >= CRomanTextReader::kMaxChords) {
@@ -282,10 +312,35 @@ class Reader {
         c.beatText = beatText;
         c.written = written;
         c.symbol = symbol;
+        c.keyIn = m_Key;
+        c.keyAfter = m_Key;
+        c.ownKey = !key.empty();
         c.hasMeter = m_HasMeter;
         c.meter = m_Meter;
         lastChord = static_cast<long>(m_Out.chords.size());
+        Push(std::move(c));
+    }
+
+    void Push(RomanTextChord&& c) {
+        m_ByMeasure[c.measure].push_back(m_Out.chords.size());
         m_Out.chords.push_back(std::move(c));
+    }
+
+    // The end of a stretch in a key the program cannot name: one warning for all of it.
+    void CloseRefused() {
+        if (!m_Refused.open) return;
+        m_Refused.open = false;
+        const int n = m_Refused.chords;
+        std::string where = m_Refused.first == m_Refused.last
+                                ? "measure " + std::to_string(m_Refused.first)
+                                : "measures " + std::to_string(m_Refused.first) + " to " +
+                                      std::to_string(m_Refused.last);
+        Warn(m_Refused.at,
+             "measure " + std::to_string(m_Refused.measure) + ": '" + Shown(m_Refused.key) +
+                 "': " + m_Refused.problem + "; " +
+                 (n == 0 ? std::string("no chord stands in it")
+                         : (n == 1 ? "its chord" : "its " + std::to_string(n) + " chords") + " (" +
+                               where + ") " + (n == 1 ? "is" : "are") + " left out"));
     }
 
     // "m5-8 = m1-4" or "m9 = m1": the chords of earlier measures again, moved.
@@ -317,17 +372,45 @@ class Reader {
                         "' is not a repeat of earlier measures (mA-B = mC-D); left out");
             return;
         }
+        // The chords of the source measures in the order they were read (each measure's are
+        // found by its number, so a long chain of repeats costs no more than its chords).
         const size_t count = m_Out.chords.size();
-        for (size_t i = 0; i < count; ++i) {
-            const RomanTextChord& c = m_Out.chords[i];
-            if (c.measure < from || c.measure > fromLast) continue;
+        std::vector<size_t> source;
+        for (int m = from; m <= fromLast; ++m) {
+            auto it = m_ByMeasure.find(m);
+            if (it == m_ByMeasure.end()) continue;
+            for (size_t i : it->second)
+                if (i < count) source.push_back(i);
+        }
+        std::sort(source.begin(), source.end());
+        for (size_t i : source) {
             if (m_Out.chords.size() >= CRomanTextReader::kMaxChords) break;
+            const RomanTextChord& c = m_Out.chords[i];
+            // A repeated chord stands in the key in force where it is repeated, unless it
+            // names its own; a key it names (or a pivot's new key) holds after it.
+            if (m_Refused.open) {
+                if (!c.ownKey) {
+                    ++m_Refused.chords;
+                    m_Refused.first = std::min(m_Refused.first, c.measure - from + first);
+                    m_Refused.last = std::max(m_Refused.last, c.measure - from + first);
+                    continue;
+                }
+                CloseRefused();
+            }
             RomanTextChord copy = c;
             copy.measure = c.measure - from + first;
             copy.at = {m_Line, 1};
             copy.hasMeter = m_HasMeter;
             copy.meter = m_Meter;
-            m_Out.chords.push_back(std::move(copy));
+            if (!c.ownKey) copy.keyIn = m_Key;
+            if (c.ownKey || c.keyAfter != c.keyIn) {
+                copy.keyAfter = c.keyAfter;
+            } else {
+                copy.keyAfter = m_Key;
+            }
+            m_Key = copy.keyAfter;
+            m_Minor = !m_Key.empty() && std::islower(static_cast<unsigned char>(m_Key[0]));
+            Push(std::move(copy));
         }
     }
 
@@ -367,7 +450,18 @@ class Reader {
     const std::string& m_File;
     RomanTextAnalysis& m_Out;
     int m_Line = 0;
-    bool m_Minor = false;  // the mode of the last key named
+    bool m_Minor = false;  // the mode of the key in force
+    std::string m_Key;     // the key in force, in the syntax ("e:"); empty before any
+    // A stretch of chords in a key the program cannot name, while it lasts.
+    struct Refused {
+        bool open = false;
+        std::string key, problem;
+        SourcePos at;
+        int measure = 0;          // where the key is named
+        int first = 0, last = 0;  // the measures of its chords
+        int chords = 0;
+    } m_Refused;
+    std::unordered_map<int, std::vector<size_t>> m_ByMeasure;  // chords by measure number
     bool m_HasMeter = false;
     RomanTextMeter m_Meter;
     bool m_TooMany = false;

@@ -12,6 +12,9 @@
 struct RomanTextMeter {
     int upper = 4;
     int lower = 4;
+    // What a beat is: the meter's usual beat (dotted in compound meters), or as the line
+    // says: "slow 3/8" counts eighths, "fast 6/8" dotted quarters.
+    enum class Count { Usual, Units, Dotted } count = Count::Usual;
 };
 
 // One chord of the analysis at its place, in the harmony syntax.
@@ -21,9 +24,14 @@ struct RomanTextChord {
     int beatWhole = 1;  // the beat, from 1
     int beatNum = 0;    // and the fraction of a beat after it: beatNum / beatDen
     int beatDen = 1;
-    std::string beatText;   // as written ("b2.5"), for messages
-    std::string written;    // the chord as the analysis writes it, key and pivot included
-    std::string symbol;     // the harmony symbol (program code page)
+    std::string beatText;  // as written ("b2.5"), for messages
+    std::string written;   // the chord as the analysis writes it, key and pivot included
+    std::string symbol;    // the harmony symbol (program code page)
+    // Keys in the syntax ("e:", "Bb:"): the key the chord's first reading stands in, and the
+    // key in force after it (a pivot's new key); empty before any key is named. `ownKey`:
+    // the symbol names its key itself.
+    std::string keyIn, keyAfter;
+    bool ownKey = false;
     bool hasMeter = false;  // a "Time Signature:" line came before it
     RomanTextMeter meter;   // the last one, when there was one
 };

@@ -117,9 +117,10 @@ bool CRomanTextSymbol::Key(const std::string& token, std::string& prefix, bool& 
 }
 
 bool CRomanTextSymbol::Chord(const std::string& token, bool minor, std::string& text,
-                             std::string& dropped, std::string& problem) {
+                             std::string& dropped, std::string& problem, std::string* reading) {
     text.clear();
     dropped.clear();
+    if (reading) reading->clear();
     std::string_view s = token;
     // Chords named by a word: the Neapolitan is the lowered second degree; the cadential
     // six-four is the tonic six-four; the augmented sixths have no numeral in the syntax.
@@ -153,6 +154,17 @@ bool CRomanTextSymbol::Chord(const std::string& token, bool minor, std::string& 
     } else if (s.rfind("/o", 0) == 0) {
         body += "\xC3\xB8";
         s.remove_prefix(2);
+    }
+    // A major seventh named ("maj7", "M7", "maj6/5"): the syntax has no mark for it.
+    bool majorSeventh = false;
+    if (body.find_first_of("o+\xC3") == std::string::npos) {
+        for (std::string_view mark : {"maj", "M"})
+            if (s.rfind(mark, 0) == 0 && s.size() > mark.size() &&
+                std::isdigit(static_cast<unsigned char>(s[mark.size()]))) {
+                majorSeventh = true;
+                s.remove_prefix(mark.size());
+                break;
+            }
     }
     // Figures: digits, possibly written with slashes between them ("4/3", "6/4").
     std::string figures;
@@ -201,6 +213,26 @@ bool CRomanTextSymbol::Chord(const std::string& token, bool minor, std::string& 
     if (!s.empty()) {
         problem = "'" + std::string(s) + "' after the numeral is not in the harmony syntax";
         return false;
+    }
+    if (majorSeventh) {
+        // The same chord as the plain seventh exactly where the seventh the key (or the
+        // key the chord is applied to) gives that root is major: I and IV in major, III and
+        // VI in minor, each upper case and unaltered.
+        const bool inMinor = applied > 0 ? applied < kUpper : minor;
+        const int degree = root > kUpper ? root - kUpper : 0;
+        const bool seventh =
+            figures == "7" || figures == "65" || figures == "43" || figures == "42";
+        const bool diatonic = rootAcc == 0 && degree > 0 &&
+                              (inMinor ? degree == 3 || degree == 6 : degree == 1 || degree == 4);
+        if (!seventh || !diatonic) {
+            problem = seventh ? std::string(
+                                    "a major seventh on this degree has no mark in the "
+                                    "harmony syntax (its seventh would read as the key's)")
+                              : "'" + token + "' is not a seventh chord the harmony syntax has";
+            return false;
+        }
+        if (reading)
+            *reading = "a major seventh is the key's own seventh on this degree; stored as " + body;
     }
     // Read back by the program's parser: it must give exactly what the analysis wrote.
     HARMONYCHORD chord;

@@ -14,7 +14,9 @@ class CRomanTextSymbol {
     // A chord token without its key ("V65", "viiø7/V", "N6", "Cad64") in the syntax (UTF-8,
     // "o" and "ø" kept as written); `minor` is the mode of the key it stands in. Additions in
     // brackets ("[no3]", "[add9]") are dropped and named in `dropped`. False with the problem
-    // when the syntax cannot hold the chord.
+    // when the syntax cannot hold the chord. A chord written in a form the syntax lacks but
+    // that means one it has (a major seventh where the key's own seventh is major: "IVmaj7"
+    // in a major key is "IV7") is written as that one, and `reading` (when given) says so.
     static bool Chord(const std::string& token, bool minor, std::string& text, std::string& dropped,
-                      std::string& problem);
+                      std::string& problem, std::string* reading = nullptr);
 };

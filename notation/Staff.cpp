@@ -104,6 +104,7 @@ void CStaff::CopyFrom(const CNoteObject& src) {
     m_ClefTrack.CTrackList::CopyFrom(s.m_ClefTrack);
     m_ClefTrack.m_pOwner = this;
     m_nLeftMargin = s.m_nLeftMargin;
+    m_Header = s.m_Header;
 }
 
 void CStaff::DetachAll() {

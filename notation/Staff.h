@@ -7,6 +7,23 @@
 
 class CMeasure;
 
+// Where the layout put the parts of a staff's header: the key signature after the first
+// clef, the time signature after the key, the staff's own margin after both. The layout
+// pass writes it; the drawing only reads it.
+struct CStaffHeader {
+    int nKeyCount = 0;  // key accidentals shown (none when the key continues)
+    unsigned char nKeyGlyph = 0;
+    bool bKeySharps = false;
+    int nKeyRow = 0;         // treble, soprano, mezzo, alto, tenor, baritone, bass
+    int nKeyX = 0;           // x of the first key accidental
+    int nKeyStep = 0;        // distance from one key accidental to the next
+    bool bMeter = false;     // a time signature is shown
+    int nMeterMeasure = -1;  // the measure whose meter it shows (a pickup shows the next one's)
+    int nMeterLeft = 0;      // left edge of the time signature
+    int nMeterWidth = 0;     // width of its wider number
+    int nMargin = 0;         // where the header ends
+};
+
 class CStaff : public CTrackArray {
   public:
     static constexpr int kSlots = 4;
@@ -48,9 +65,10 @@ class CStaff : public CTrackArray {
     CKey m_Key;
     CClefTrack m_ClefTrack;
     int32_t m_nLeftMargin = 40;
-    // Drawing values set while drawing.
+    // Values the layout pass sets for the drawing.
     bool m_bTwoLayers = false;
     int32_t m_nGlyphOffset = 0;
+    CStaffHeader m_Header;
 
   private:
     std::vector<CNoteTrack*> m_Layers;  // owned

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "notation/FileIO.h"
+#include "platform/FluidSynthLibrary.h"
 #include "platform/FluidSynthPort.h"
 
 namespace {
@@ -14,21 +15,23 @@ constexpr int64_t kBlock = 64;
 }  // namespace
 
 CFluidRenderer::CFluidRenderer(int sampleRate) : m_nRate(sampleRate) {
+    if (!CFluidSynthLibrary::Get(&m_strMissing)) return;
     CaptureFluidLog();
-    m_pSettings = new_fluid_settings();
+    m_pSettings = Fluid().new_fluid_settings();
     if (!m_pSettings) return;
-    fluid_settings_setnum(m_pSettings, "synth.sample-rate", sampleRate);
-    fluid_settings_setint(m_pSettings, "synth.reverb.active", 0);
-    fluid_settings_setint(m_pSettings, "synth.chorus.active", 0);
-    m_pSynth = new_fluid_synth(m_pSettings);
+    Fluid().fluid_settings_setnum(m_pSettings, "synth.sample-rate", sampleRate);
+    Fluid().fluid_settings_setint(m_pSettings, "synth.reverb.active", 0);
+    Fluid().fluid_settings_setint(m_pSettings, "synth.chorus.active", 0);
+    m_pSynth = Fluid().new_fluid_synth(m_pSettings);
 }
 
 CFluidRenderer::~CFluidRenderer() {
-    if (m_pSynth) delete_fluid_synth(m_pSynth);
-    if (m_pSettings) delete_fluid_settings(m_pSettings);
+    if (m_pSynth) Fluid().delete_fluid_synth(m_pSynth);
+    if (m_pSettings) Fluid().delete_fluid_settings(m_pSettings);
 }
 
 CMidiResult CFluidRenderer::Load(const std::string& path) {
+    if (!m_strMissing.empty()) return CMidiResult::Error(m_strMissing);
     if (!m_pSynth) return CMidiResult::Error("The built-in synthesizer could not be created.");
     return LoadSoundfont(m_pSynth, path.empty() ? FindSoundfont() : path);
 }
@@ -39,8 +42,8 @@ void CFluidRenderer::RenderTo(int64_t sample, std::vector<int16_t>& out) {
     auto count = static_cast<size_t>(target - m_nRendered);
     size_t at = out.size();
     out.resize(at + 2 * count);
-    fluid_synth_write_s16(m_pSynth, static_cast<int>(count), out.data() + at, 0, 2, out.data() + at,
-                          1, 2);
+    Fluid().fluid_synth_write_s16(m_pSynth, static_cast<int>(count), out.data() + at, 0, 2,
+                                  out.data() + at, 1, 2);
     m_nRendered = target;
 }
 
@@ -54,7 +57,7 @@ std::vector<int16_t> CFluidRenderer::Render(const std::vector<CRecordedMessage>&
         last = std::max(last, ms);
         RenderTo(static_cast<int64_t>(std::llround(ms * m_nRate / 1000.0)), out);
         if (m.message == kResetMarker) {
-            for (int chan = 0; chan < 16; ++chan) fluid_synth_all_notes_off(m_pSynth, chan);
+            for (int chan = 0; chan < 16; ++chan) Fluid().fluid_synth_all_notes_off(m_pSynth, chan);
         } else {
             ApplyShortMessage(m_pSynth, m.message);
         }

@@ -32,6 +32,7 @@ class CFluidRenderer {
     fluid_settings_t* m_pSettings = nullptr;
     fluid_synth_t* m_pSynth = nullptr;
     int64_t m_nRendered = 0;
+    std::string m_strMissing;  // why FluidSynth's library could not be loaded
 };
 
 // Writes interleaved 16-bit stereo samples as a WAV file (written whole, then renamed).

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FluidSynthLibrary.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,13 +25,14 @@ void OnFluidLog(int level, const char* message, void*) {
 }  // namespace
 
 void CaptureFluidLog() {
+    if (!CFluidSynthLibrary::Get()) return;
     static std::once_flag once;
     std::call_once(once, [] {
-        fluid_set_log_function(FLUID_PANIC, OnFluidLog, nullptr);
-        fluid_set_log_function(FLUID_ERR, OnFluidLog, nullptr);
-        fluid_set_log_function(FLUID_WARN, OnFluidLog, nullptr);
-        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+        Fluid().fluid_set_log_function(FLUID_PANIC, OnFluidLog, nullptr);
+        Fluid().fluid_set_log_function(FLUID_ERR, OnFluidLog, nullptr);
+        Fluid().fluid_set_log_function(FLUID_WARN, OnFluidLog, nullptr);
+        Fluid().fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        Fluid().fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
     });
     std::lock_guard<std::mutex> lock(g_LogLock);
     g_LastError.clear();
@@ -70,7 +73,7 @@ CMidiResult LoadSoundfont(fluid_synth_t* synth, const std::string& path) {
     if (!fs::is_regular_file(path, ec))
         return CMidiResult::Error("The soundfont \"" + path + "\" was not found.");
     CaptureFluidLog();
-    if (fluid_synth_sfload(synth, path.c_str(), 1) == FLUID_FAILED) {
+    if (Fluid().fluid_synth_sfload(synth, path.c_str(), 1) == FLUID_FAILED) {
         std::string why = FluidLastError();
         return CMidiResult::Error("The soundfont \"" + path + "\" could not be loaded" +
                                   (why.empty() ? "." : ": " + why));
@@ -83,28 +86,28 @@ void ApplyShortMessage(fluid_synth_t* synth, uint32_t message) {
     int chan = status & 0x0F;
     switch (status & 0xF0) {
         case 0x80:
-            fluid_synth_noteoff(synth, chan, d1);
+            Fluid().fluid_synth_noteoff(synth, chan, d1);
             break;
         case 0x90:
             if (d2 == 0)
-                fluid_synth_noteoff(synth, chan, d1);
+                Fluid().fluid_synth_noteoff(synth, chan, d1);
             else
-                fluid_synth_noteon(synth, chan, d1, d2);
+                Fluid().fluid_synth_noteon(synth, chan, d1, d2);
             break;
         case 0xA0:
-            fluid_synth_key_pressure(synth, chan, d1, d2);
+            Fluid().fluid_synth_key_pressure(synth, chan, d1, d2);
             break;
         case 0xB0:
-            fluid_synth_cc(synth, chan, d1, d2);
+            Fluid().fluid_synth_cc(synth, chan, d1, d2);
             break;
         case 0xC0:
-            fluid_synth_program_change(synth, chan, d1);
+            Fluid().fluid_synth_program_change(synth, chan, d1);
             break;
         case 0xD0:
-            fluid_synth_channel_pressure(synth, chan, d1);
+            Fluid().fluid_synth_channel_pressure(synth, chan, d1);
             break;
         case 0xE0:
-            fluid_synth_pitch_bend(synth, chan, d1 | (d2 << 7));
+            Fluid().fluid_synth_pitch_bend(synth, chan, d1 | (d2 << 7));
             break;
         default:
             break;  // system messages are not for the synthesizer
@@ -112,30 +115,32 @@ void ApplyShortMessage(fluid_synth_t* synth, uint32_t message) {
 }
 
 CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
+    std::string missing;
+    if (!CFluidSynthLibrary::Get(&missing)) return CMidiResult::Error(missing);
     CaptureFluidLog();
     std::unique_ptr<CFluidSynthPort> p(new CFluidSynthPort);
-    p->m_pSettings = new_fluid_settings();
+    p->m_pSettings = Fluid().new_fluid_settings();
     if (!p->m_pSettings)
         return CMidiResult::Error("The built-in synthesizer could not be created.");
-    fluid_settings_setint(p->m_pSettings, "synth.reverb.active", 1);
-    p->m_pSynth = new_fluid_synth(p->m_pSettings);
+    Fluid().fluid_settings_setint(p->m_pSettings, "synth.reverb.active", 1);
+    p->m_pSynth = Fluid().new_fluid_synth(p->m_pSettings);
     if (!p->m_pSynth) return CMidiResult::Error("The built-in synthesizer could not be created.");
     CMidiResult r = LoadSoundfont(p->m_pSynth, FindSoundfont());
     if (!r.Ok()) return r;
-    p->m_pSequencer = new_fluid_sequencer2(0);  // timed by the synthesizer's samples
-    p->m_pEvent = new_fluid_event();
+    p->m_pSequencer = Fluid().new_fluid_sequencer2(0);  // timed by the synthesizer's samples
+    p->m_pEvent = Fluid().new_fluid_event();
     if (!p->m_pSequencer || !p->m_pEvent)
         return CMidiResult::Error("The built-in synthesizer could not be created.");
-    p->m_nSynthId = fluid_sequencer_register_fluidsynth(p->m_pSequencer, p->m_pSynth);
+    p->m_nSynthId = Fluid().fluid_sequencer_register_fluidsynth(p->m_pSequencer, p->m_pSynth);
     if (CMidiResult driver = p->OpenDriver(); !driver.Ok())
         return CMidiResult::Error(
             "The built-in synthesizer found no audio output" +
             (driver.strText.empty() ? std::string(".") : ": " + driver.strText));
     int periodSize = 64, periods = 2;
     double rate = 44100;
-    fluid_settings_getint(p->m_pSettings, "audio.period-size", &periodSize);
-    fluid_settings_getint(p->m_pSettings, "audio.periods", &periods);
-    fluid_settings_getnum(p->m_pSettings, "synth.sample-rate", &rate);
+    Fluid().fluid_settings_getint(p->m_pSettings, "audio.period-size", &periodSize);
+    Fluid().fluid_settings_getint(p->m_pSettings, "audio.periods", &periods);
+    Fluid().fluid_settings_getnum(p->m_pSettings, "synth.sample-rate", &rate);
     // Two periods of the audio buffer plus a margin cover the render thread's jitter.
     p->m_dLatencyMs = 2.0 * periodSize * 1000.0 / rate + 3.0;
     port = std::move(p);
@@ -145,7 +150,7 @@ CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
 CMidiResult CFluidSynthPort::OpenDriver() {
     // The drivers this FluidSynth was built with.
     std::vector<std::string> built;
-    fluid_settings_foreach_option(
+    Fluid().fluid_settings_foreach_option(
         m_pSettings, "audio.driver", &built, [](void* data, const char*, const char* option) {
             static_cast<std::vector<std::string>*>(data)->push_back(option);
         });
@@ -153,7 +158,8 @@ CMidiResult CFluidSynthPort::OpenDriver() {
     char* choice = nullptr;
     if (const char* driver = std::getenv("LORVANE_AUDIO_DRIVER"); driver && *driver)
         tried.push_back(driver);
-    else if (fluid_settings_getstr_default(m_pSettings, "audio.driver", &choice) == FLUID_OK &&
+    else if (Fluid().fluid_settings_getstr_default(m_pSettings, "audio.driver", &choice) ==
+                 FLUID_OK &&
              choice && *choice)
         tried.push_back(choice);
     for (const char* driver : {"pipewire", "pulseaudio", "alsa", "sdl2", "oss"})
@@ -161,9 +167,9 @@ CMidiResult CFluidSynthPort::OpenDriver() {
     // The reason given is that of the first driver tried, the one the user would expect.
     std::string why;
     for (const std::string& driver : tried) {
-        fluid_settings_setstr(m_pSettings, "audio.driver", driver.c_str());
+        Fluid().fluid_settings_setstr(m_pSettings, "audio.driver", driver.c_str());
         CaptureFluidLog();
-        m_pDriver = new_fluid_audio_driver(m_pSettings, m_pSynth);
+        m_pDriver = Fluid().new_fluid_audio_driver(m_pSettings, m_pSynth);
         if (m_pDriver) break;
         if (why.empty()) why = FluidLastError();
     }
@@ -177,12 +183,12 @@ bool CFluidSynthPort::OutputRuns() const {
     // An audio driver renders a block every few milliseconds (under load every hundred or
     // so); a second without one means that its thread has ended. A sound server may take
     // a second or two to start a new stream: a new driver has three seconds to begin.
-    const unsigned start = fluid_sequencer_get_tick(m_pSequencer);
+    const unsigned start = Fluid().fluid_sequencer_get_tick(m_pSequencer);
     const auto until = std::max(std::chrono::steady_clock::now() + std::chrono::seconds(1),
                                 m_DriverStart + std::chrono::seconds(3));
     while (std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (fluid_sequencer_get_tick(m_pSequencer) != start) return true;
+        if (Fluid().fluid_sequencer_get_tick(m_pSequencer) != start) return true;
     }
     return false;
 }
@@ -195,11 +201,11 @@ CMidiResult CFluidSynthPort::Revive() {
     const std::string stopped = FluidLastError();
     CaptureFluidLog();
     // The driver's thread has ended: deleting the driver lets go of its connection.
-    if (m_pDriver) delete_fluid_audio_driver(m_pDriver);
+    if (m_pDriver) Fluid().delete_fluid_audio_driver(m_pDriver);
     m_pDriver = nullptr;
     // Messages still waiting for the stopped clock would all sound at once.
-    fluid_sequencer_remove_events(m_pSequencer, -1, m_nSynthId, -1);
-    for (int chan = 0; chan < 16; ++chan) fluid_synth_all_notes_off(m_pSynth, chan);
+    Fluid().fluid_sequencer_remove_events(m_pSequencer, -1, m_nSynthId, -1);
+    for (int chan = 0; chan < 16; ++chan) Fluid().fluid_synth_all_notes_off(m_pSynth, chan);
     m_bSynced = false;
     CMidiResult r = OpenDriver();
     if (r.Ok()) return r;
@@ -214,22 +220,22 @@ CFluidSynthPort::~CFluidSynthPort() {
 }
 
 void CFluidSynthPort::Release() {
-    if (m_pDriver) delete_fluid_audio_driver(m_pDriver);
+    if (m_pDriver) Fluid().delete_fluid_audio_driver(m_pDriver);
     m_pDriver = nullptr;
-    if (m_pEvent) delete_fluid_event(m_pEvent);
+    if (m_pEvent) Fluid().delete_fluid_event(m_pEvent);
     m_pEvent = nullptr;
-    if (m_pSequencer) delete_fluid_sequencer(m_pSequencer);
+    if (m_pSequencer) Fluid().delete_fluid_sequencer(m_pSequencer);
     m_pSequencer = nullptr;
-    if (m_pSynth) delete_fluid_synth(m_pSynth);
+    if (m_pSynth) Fluid().delete_fluid_synth(m_pSynth);
     m_pSynth = nullptr;
-    if (m_pSettings) delete_fluid_settings(m_pSettings);
+    if (m_pSettings) Fluid().delete_fluid_settings(m_pSettings);
     m_pSettings = nullptr;
 }
 
 void CFluidSynthPort::Send(uint32_t message, double timeMs) {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_pSequencer) return;
-    double seqNow = fluid_sequencer_get_tick(m_pSequencer);
+    double seqNow = Fluid().fluid_sequencer_get_tick(m_pSequencer);
     // The synthesizer's time runs ahead of the clock by up to one audio period, in bursts
     // as the audio thread renders; the largest lead seen maps every message the same way.
     if (!m_bSynced || seqNow - timeMs > m_dOffsetMs) m_dOffsetMs = seqNow - timeMs;
@@ -239,45 +245,46 @@ void CFluidSynthPort::Send(uint32_t message, double timeMs) {
     int status = message & 0xFF, d1 = (message >> 8) & 0x7F, d2 = (message >> 16) & 0x7F;
     int chan = status & 0x0F;
     fluid_event_t* ev = m_pEvent;
-    fluid_event_set_source(ev, -1);
-    fluid_event_set_dest(ev, m_nSynthId);
+    Fluid().fluid_event_set_source(ev, -1);
+    Fluid().fluid_event_set_dest(ev, m_nSynthId);
     switch (status & 0xF0) {
         case 0x80:
-            fluid_event_noteoff(ev, chan, static_cast<short>(d1));
+            Fluid().fluid_event_noteoff(ev, chan, static_cast<short>(d1));
             break;
         case 0x90:
             if (d2 == 0)
-                fluid_event_noteoff(ev, chan, static_cast<short>(d1));
+                Fluid().fluid_event_noteoff(ev, chan, static_cast<short>(d1));
             else
-                fluid_event_noteon(ev, chan, static_cast<short>(d1), static_cast<short>(d2));
+                Fluid().fluid_event_noteon(ev, chan, static_cast<short>(d1),
+                                           static_cast<short>(d2));
             break;
         case 0xA0:
-            fluid_event_key_pressure(ev, chan, static_cast<short>(d1), d2);
+            Fluid().fluid_event_key_pressure(ev, chan, static_cast<short>(d1), d2);
             break;
         case 0xB0:
-            fluid_event_control_change(ev, chan, static_cast<short>(d1), d2);
+            Fluid().fluid_event_control_change(ev, chan, static_cast<short>(d1), d2);
             break;
         case 0xC0:
-            fluid_event_program_change(ev, chan, d1);
+            Fluid().fluid_event_program_change(ev, chan, d1);
             break;
         case 0xD0:
-            fluid_event_channel_pressure(ev, chan, d1);
+            Fluid().fluid_event_channel_pressure(ev, chan, d1);
             break;
         case 0xE0:
-            fluid_event_pitch_bend(ev, chan, d1 | (d2 << 7));
+            Fluid().fluid_event_pitch_bend(ev, chan, d1 | (d2 << 7));
             break;
         default:
             return;
     }
-    fluid_sequencer_send_at(m_pSequencer, ev, static_cast<unsigned>(std::llround(at)), 1);
+    Fluid().fluid_sequencer_send_at(m_pSequencer, ev, static_cast<unsigned>(std::llround(at)), 1);
 }
 
 CMidiResult CFluidSynthPort::Reset() {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_pSynth) return {};
     // Events still waiting in the sequencer would sound after the reset: drop them first.
-    fluid_sequencer_remove_events(m_pSequencer, -1, m_nSynthId, -1);
-    for (int chan = 0; chan < 16; ++chan) fluid_synth_all_notes_off(m_pSynth, chan);
+    Fluid().fluid_sequencer_remove_events(m_pSequencer, -1, m_nSynthId, -1);
+    for (int chan = 0; chan < 16; ++chan) Fluid().fluid_synth_all_notes_off(m_pSynth, chan);
     m_bSynced = false;
     return {};
 }

@@ -10,6 +10,7 @@
 #include "notation/FileIO.h"
 #include "practice/ErrorCategories.h"
 #include "practice/FocusedGeneration.h"
+#include "practice/PracticeFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -76,11 +77,12 @@ bool CCoach::Next(EExerciseKind kind, CNextExercise& out, std::string& error) {
         error = "The practice folder " + m_Folder + " cannot be made.";
         return false;
     }
-    const fs::path base = fs::path(m_Folder) / generated.name;
-    const std::string path = FullPath(base.string() + kExerciseExtension);
-    const std::string sourcePath = FullPath(base.string() + ".lvs");
+    // Named as the practice folder names every exercise ("Melody, level 3, G major (2).lvq"),
+    // its source beside it.
+    const std::string path = FullPath(PracticeFilePath(m_Folder, generated.title, generated.bytes));
+    const std::string sourcePath = fs::path(path).replace_extension(".lvs").string();
     const std::vector<uint8_t> sourceBytes(generated.source.begin(), generated.source.end());
-    if (!WriteFileAtomic(path, generated.bytes, &error) ||
+    if ((!fs::exists(path, ec) && !WriteFileAtomic(path, generated.bytes, &error)) ||
         !WriteFileAtomic(sourcePath, sourceBytes, &error))
         return false;
 

@@ -1,18 +1,24 @@
 // Best grades per exercise.
 #include "progress/BestGrades.h"
 
-#include <algorithm>
 #include <cmath>
 
+#include "evaluate/ReducedOptions.h"
 #include "progress/ProgressNode.h"
 
-std::map<std::string, double> BestGrades(
+std::map<std::string, CBestGrade> BestGrades(
     const std::vector<std::unique_ptr<CProgressNode>>& records) {
-    std::map<std::string, double> best;
+    std::map<std::string, CBestGrade> best;
     for (const auto& r : records) {
         if (!r || !std::isfinite(r->m_dScore)) continue;
-        auto [it, fresh] = best.emplace(r->m_Exercise, r->m_dScore);
-        if (!fresh) it->second = std::max(it->second, r->m_dScore);
+        CBestGrade& grade = best[r->m_Exercise];
+        const std::string label = ReducedLabelOf(r->m_Options);
+        if (label.empty()) {
+            if (!grade.full || r->m_dScore > *grade.full) grade.full = r->m_dScore;
+        } else if (!grade.reduced || r->m_dScore > *grade.reduced) {
+            grade.reduced = r->m_dScore;
+            grade.reducedLabel = label;
+        }
     }
     return best;
 }

@@ -2,12 +2,20 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CProgressNode;
 
-// The highest score recorded for each exercise path (records with a damaged score are
-// left out).
-std::map<std::string, double> BestGrades(
+// The best grades of one exercise: made with the exercise's own options, and made with
+// options the student reduced (the record's options text carries the mark).
+struct CBestGrade {
+    std::optional<double> full;
+    std::optional<double> reduced;
+    std::string reducedLabel;  // what the best reduced grade left out ("rhythm only")
+};
+
+// The best grades recorded for each exercise path (records with a damaged score are left out).
+std::map<std::string, CBestGrade> BestGrades(
     const std::vector<std::unique_ptr<CProgressNode>>& records);

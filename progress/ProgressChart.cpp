@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "evaluate/ReducedOptions.h"
 #include "progress/ProgressNode.h"
 #include "progress/ReportTexts.h"
 
@@ -22,7 +23,9 @@ CProgressChart::CProgressChart(const std::vector<const CProgressNode*>& records)
     double sum = 0, low = 0, high = 100;
     for (const CProgressNode* r : records) {
         if (!std::isfinite(r->m_dScore)) continue;  // a damaged score has no place on the axis
-        m_Points.push_back({r->m_Time, r->m_dScore});
+        const bool reduced = !ReducedLabelOf(r->m_Options).empty();
+        m_Points.push_back({r->m_Time, r->m_dScore, reduced});
+        if (reduced) ++m_nReduced;
         sum += r->m_dScore;
         low = std::min(low, r->m_dScore);
         high = std::max(high, r->m_dScore);

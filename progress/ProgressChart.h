@@ -14,6 +14,7 @@ class CProgressChart {
     struct CPoint {
         std::time_t tTime;
         double dScore;
+        bool bReduced = false;  // made with options the student reduced (the record says so)
     };
     struct CTick {
         size_t nIndex;         // the point the label stands under
@@ -38,6 +39,7 @@ class CProgressChart {
 
     std::vector<CPoint> m_Points;           // in time order; equal times keep the records' order
     double m_dAverage = 0;                  // mean score (0 without points)
+    size_t m_nReduced = 0;                  // points made with reduced options
     std::time_t m_tFirst = 0, m_tLast = 0;  // the first and the last evaluation
     double m_dBottom = 0, m_dTop = 100;     // the score axis: 0 to 100, wider if needed
     double m_dScoreStep = 10;               // between labelled scores

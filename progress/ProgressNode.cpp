@@ -1,6 +1,7 @@
 // One progress report record and the report's string encoding.
 #include "progress/ProgressNode.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -68,4 +69,15 @@ void CProgressNode::Store(CArchive& ar) const {
 
 std::unique_ptr<CProgressNode> CProgressNode::Clone() const {
     return std::make_unique<CProgressNode>(*this);
+}
+
+std::string CProgressNode::Identity() const {
+    uint64_t scoreBits = 0;
+    std::memcpy(&scoreBits, &m_dScore, sizeof scoreBits);
+    const auto time = static_cast<uint32_t>(m_Time);
+    std::string key = std::to_string(m_Exercise.size()) + ":" + m_Exercise +
+                      std::to_string(m_Options.size()) + ":" + m_Options;
+    key.append(reinterpret_cast<const char*>(&scoreBits), sizeof scoreBits);
+    key.append(reinterpret_cast<const char*>(&time), sizeof time);
+    return key;
 }

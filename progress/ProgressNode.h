@@ -26,6 +26,10 @@ class CProgressNode {
 
     bool operator==(const CProgressNode&) const = default;
 
+    // What tells records apart when reports are merged: every stored field, the time as the
+    // file keeps it (32 bits) and the score by its bits.
+    std::string Identity() const;
+
     std::string m_Exercise;  // full path of the evaluated exercise file (UTF-8); the record's key
     double m_dScore = 0.0;   // the percentage score
     std::time_t m_Time = 0;  // when the record was made, seconds since 1970 (stored in 32 bits)

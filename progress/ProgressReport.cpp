@@ -21,6 +21,7 @@
 #include "notation/Dialogs.h"
 #include "notation/FileIO.h"
 #include "notation/Prompts.h"
+#include "progress/KeptRecords.h"
 #include "progress/ReportLock.h"
 
 namespace fs = std::filesystem;
@@ -148,19 +149,6 @@ std::string FreeBackupName(const std::string& path) {
     return std::string();
 }
 
-// What identifies a record when changes are laid over a file: every stored field, the time
-// as the file keeps it (32 bits) and the score by its bits.
-std::string RecordKey(const CProgressNode& r) {
-    uint64_t scoreBits = 0;
-    std::memcpy(&scoreBits, &r.m_dScore, sizeof scoreBits);
-    const auto time = static_cast<uint32_t>(r.m_Time);
-    std::string key = std::to_string(r.m_Exercise.size()) + ":" + r.m_Exercise +
-                      std::to_string(r.m_Options.size()) + ":" + r.m_Options;
-    key.append(reinterpret_cast<const char*>(&scoreBits), sizeof scoreBits);
-    key.append(reinterpret_cast<const char*>(&time), sizeof time);
-    return key;
-}
-
 void StoreRecords(CArchive& ar, const CProgressReport::Records& records) {
     ar.WriteCount(records.size());
     for (const auto& record : records) {
@@ -169,18 +157,33 @@ void StoreRecords(CArchive& ar, const CProgressReport::Records& records) {
     }
 }
 
-std::vector<uint8_t> RecordBytes(const CProgressReport::Records& records) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(records.size() * 64 + 32);
-    CArchive ar(bytes);
-    StoreRecords(ar, records);
-    return bytes;
-}
-
 CProgressReport::Records CloneAll(const CProgressReport::Records& records) {
     CProgressReport::Records out;
     out.reserve(records.size());
     for (const auto& r : records) out.push_back(r->Clone());
+    return out;
+}
+
+// The records, followed by those of more.
+CProgressReport::Records Joined(CProgressReport::Records records, CProgressReport::Records more) {
+    for (auto& r : more) records.push_back(std::move(r));
+    return records;
+}
+
+// A report's own records for a file that vanished, and the kept records it does not hold.
+CProgressReport::Records WithKeptRecords(const CProgressReport::Records& own,
+                                         CProgressReport::Records kept) {
+    std::unordered_map<std::string, int> held;
+    for (const auto& r : own) ++held[r->Identity()];
+    CProgressReport::Records out = CloneAll(own);
+    for (auto& r : kept) {
+        auto it = held.find(r->Identity());
+        if (it != held.end() && it->second > 0) {
+            --it->second;
+            continue;
+        }
+        out.push_back(std::move(r));
+    }
     return out;
 }
 
@@ -201,7 +204,7 @@ struct CProgressReport::Changes {
         out.reserve(file.size() + added.size());
         for (const auto& r : file) {
             if (!toRemove.empty()) {
-                auto it = toRemove.find(RecordKey(*r));
+                auto it = toRemove.find(r->Identity());
                 if (it != toRemove.end()) {
                     if (--it->second == 0) toRemove.erase(it);
                     continue;
@@ -300,6 +303,7 @@ bool CProgressReport::Load() {
     m_bMadeEmptyFile = false;
     m_BackupPath.clear();
     m_bSaveBlocked = false;
+    m_bChangesLeft = false;
 
     if (m_bNew) {
         // A new report starts as an empty file; one that appeared meanwhile is read instead.
@@ -312,6 +316,7 @@ bool CProgressReport::Load() {
                 m_nMadeInode = static_cast<uint64_t>(st.st_ino);
             }
             ::close(fd);
+            SetSynced(Records());
             return true;
         }
         if (errno != EEXIST) {
@@ -440,17 +445,32 @@ void CProgressReport::AppendRecord(std::unique_ptr<CProgressNode> record) {
     if (record) m_Records.push_back(std::move(record));
 }
 
-bool CProgressReport::Save() {
+bool CProgressReport::Save(bool showMessages) {
+    return Write(showMessages, false);
+}
+
+bool CProgressReport::Write(bool showMessages, bool evenUnchanged) {
+    m_LastSaveMessage.clear();
     if (m_FilePath.empty()) return true;
-    if (m_bSaveBlocked) {
-        Prompts().Message(Replace(kReportSaveRefused, "%1", m_FilePath), EPromptIcon::Error);
-        return false;
-    }
-    std::string why, keptAs;
+    const CKeptRecords kept(m_FilePath);
+    std::string why, keptAs, text;
     bool saved = false;
+    Changes changes;
     try {
-        const Changes changes = UnsavedChanges();
-        if (changes.Empty()) return true;
+        changes = UnsavedChanges();
+        if (m_bSaveBlocked) {
+            text = Replace(kReportSaveRefused, "%1", m_FilePath);
+            m_bChangesLeft = !KeepAdded(changes.added, text) || !changes.removed.empty();
+            m_LastSaveMessage = text;
+            if (showMessages) Prompts().Message(text, EPromptIcon::Error);
+            return false;
+        }
+        // A report without changes of its own leaves the kept records to a writer (or to a
+        // merge asked for): reading a report never waits for its lock.
+        if (changes.Empty()) m_bChangesLeft = false;
+        if (changes.Empty() && !evenUnchanged) return true;
+        m_bKeptOnDisk = kept.Any();
+        if (changes.Empty() && !m_bKeptOnDisk) return true;
         // Messages wait until the lock is released: other writers must not wait for the
         // student to read them.
         CReportLock lock(m_FilePath, m_LockWait);
@@ -460,16 +480,21 @@ bool CProgressReport::Save() {
             Records file;
             bool missing = false;
             if (ReadUnderLock(file, missing, keptAs, why)) {
+                CKeptRecords::CTaken taken = kept.Take(file);
                 // A file that is gone gets every record of this report, not only the new ones.
-                Records merged = missing ? CloneAll(m_Records) : changes.ApplyTo(file);
-                const std::vector<uint8_t> bytes = RecordBytes(merged);
+                Records merged =
+                    missing ? WithKeptRecords(m_Records, std::move(taken.records))
+                            : changes.ApplyTo(Joined(std::move(file), std::move(taken.records)));
+                const std::vector<uint8_t> bytes = BytesOf(merged);
                 const CFileResult written =
                     ReplaceFileAtomically(m_FilePath, bytes.data(), bytes.size());
                 if (written.Ok()) {
+                    kept.Finish(taken);
                     SetSynced(std::move(merged));
                     m_bMadeEmptyFile = false;
                     saved = true;
                 } else {
+                    kept.GiveBack(taken);
                     why = written.Reason();
                 }
             }
@@ -481,15 +506,58 @@ bool CProgressReport::Save() {
     const std::string damaged =
         keptAs.empty() ? std::string() : Fill(kReportDamagedOnSave, m_FilePath, keptAs);
     if (saved) {
-        if (!damaged.empty()) Prompts().Message(damaged, EPromptIcon::Warning);
+        m_bChangesLeft = false;
+        if (!damaged.empty() && showMessages) Prompts().Message(damaged, EPromptIcon::Warning);
         return true;
     }
+    // Only records kept beside the report by others were to be taken in: they stay there,
+    // and nothing of this report is at stake.
+    if (changes.Empty() && keptAs.empty()) return false;
     std::error_code ec;
     const bool noFile = fs::symlink_status(m_FilePath, ec).type() == fs::file_type::not_found;
-    std::string text = Fill(noFile ? kReportSaveFailedNoFile : kReportSaveFailed, m_FilePath, why);
+    text = Fill(noFile ? kReportSaveFailedNoFile : kReportSaveFailed, m_FilePath, why);
     if (!keptAs.empty()) text += "\n" + Replace(kReportKeptAside, "%1", keptAs);
-    Prompts().Message(text, EPromptIcon::Error);
+    const bool allKept = KeepAdded(changes.added, text) && changes.removed.empty();
+    m_bChangesLeft = !allKept;
+    m_LastSaveMessage = text;
+    if (showMessages) Prompts().Message(text, allKept ? EPromptIcon::Warning : EPromptIcon::Error);
     return false;
+}
+
+bool CProgressReport::KeepAdded(const std::vector<const CProgressNode*>& added, std::string& text) {
+    if (added.empty()) return true;
+    std::string why;
+    std::string side;
+    try {
+        side = CKeptRecords(m_FilePath).Keep(added, why);
+    } catch (const std::bad_alloc&) {
+        why = kGenericMemoryError;
+    }
+    if (side.empty()) {
+        text += "\n" + Replace(kReportResultsNotKept, "%1", why);
+        return false;
+    }
+    // Stored now, though not yet in the file: the next save takes them from beside it.
+    for (const CProgressNode* r : added) m_Synced.push_back(*r);
+    m_bKeptOnDisk = true;
+    text += "\n" + Replace(kReportResultsKept, "%1", side);
+    return true;
+}
+
+bool CProgressReport::MergeKept() {
+    const std::chrono::milliseconds wait = m_LockWait;
+    m_LockWait = std::chrono::milliseconds(0);
+    Write(false, true);
+    m_LockWait = wait;
+    return !m_bKeptOnDisk && !m_bChangesLeft;
+}
+
+void CProgressReport::DropUnsavedChanges() {
+    Records stored;
+    stored.reserve(m_Synced.size());
+    for (const CProgressNode& r : m_Synced) stored.push_back(r.Clone());
+    m_Records = std::move(stored);
+    m_bChangesLeft = false;
 }
 
 bool CProgressReport::ReadUnderLock(Records& records, bool& missing, std::string& keptAs,
@@ -542,10 +610,14 @@ bool CProgressReport::Refresh() {
         if (!ReadInputFile(m_FilePath, bytes).Ok()) return false;
         Records file;
         if (!ReadBytes(bytes.data(), bytes.size(), file)) return false;
-        Records merged = UnsavedChanges().ApplyTo(file);
+        const Changes changes = UnsavedChanges();
+        Records kept = CKeptRecords(m_FilePath).Pending(file);
+        m_bKeptOnDisk = !kept.empty();
+        Records stored = Joined(std::move(file), std::move(kept));
+        Records merged = changes.ApplyTo(stored);
         m_Synced.clear();
-        m_Synced.reserve(file.size());
-        for (const auto& r : file) m_Synced.push_back(*r);
+        m_Synced.reserve(stored.size());
+        for (const auto& r : stored) m_Synced.push_back(*r);
         m_Records = std::move(merged);
     } catch (const std::bad_alloc&) {
         return false;
@@ -560,9 +632,9 @@ bool CProgressReport::HasUnsavedChanges() const {
 CProgressReport::Changes CProgressReport::UnsavedChanges() const {
     Changes changes;
     std::unordered_map<std::string, int>& left = changes.removed;
-    for (const CProgressNode& r : m_Synced) ++left[RecordKey(r)];
+    for (const CProgressNode& r : m_Synced) ++left[r.Identity()];
     for (const auto& r : m_Records) {
-        auto it = left.find(RecordKey(*r));
+        auto it = left.find(r->Identity());
         if (it != left.end()) {
             if (--it->second == 0) left.erase(it);
         } else {
@@ -573,6 +645,12 @@ CProgressReport::Changes CProgressReport::UnsavedChanges() const {
 }
 
 void CProgressReport::SetSynced(Records records) {
+    // What was kept beside the report counts as stored: a later writer adds it to the file.
+    if (!m_FilePath.empty()) {
+        Records kept = CKeptRecords(m_FilePath).Pending(records);
+        m_bKeptOnDisk = !kept.empty();
+        records = Joined(std::move(records), std::move(kept));
+    }
     m_Synced.clear();
     m_Synced.reserve(records.size());
     for (const auto& r : records) m_Synced.push_back(*r);
@@ -609,7 +687,15 @@ void CProgressReport::Serialize(CArchive& ar) {
 }
 
 std::vector<uint8_t> CProgressReport::WriteBytes() const {
-    return RecordBytes(m_Records);
+    return BytesOf(m_Records);
+}
+
+std::vector<uint8_t> CProgressReport::BytesOf(const Records& records) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(records.size() * 64 + 32);
+    CArchive ar(bytes);
+    StoreRecords(ar, records);
+    return bytes;
 }
 
 bool CProgressReport::ReadBytes(const uint8_t* data, size_t size, Records& records,

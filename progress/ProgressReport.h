@@ -52,14 +52,32 @@ class CProgressReport {
     // Brings this report's changes to the file. Other programs (the tool, a second window)
     // may have written the file since it was read, so under the report's writer lock the
     // file is read again, and the records added here since then are appended to what it
-    // holds now and the records deleted here are deleted from it; then the file is replaced
-    // through a temporary file, so that a failure leaves the old file intact. Afterwards
-    // m_Records is what the file holds. Does nothing when nothing changed; false (after
-    // telling the user) when nothing was written, and the changes are kept for the next try.
-    bool Save();
-    // Reads the file again and lays this report's unsaved changes over what it holds now,
-    // so that m_Records shows the records other programs added; false, leaving m_Records
-    // as it was, when the file cannot be read.
+    // holds now (after the records kept beside it, see KeptRecords.h, which are taken in) and
+    // the records deleted here are deleted from it; then the file is replaced through a
+    // temporary file, so that a failure leaves the old file intact. Afterwards m_Records is
+    // what the file holds. Does nothing when nothing changed here. False when the report was not
+    // written: the records added here are then kept beside it for a later writer (or, when even
+    // that fails, stay unsaved for the next try), and the user is told (unless showMessages is
+    // false; LastSaveMessage has the text).
+    bool Save(bool showMessages = true);
+    // Takes the records kept beside the report into it, with this report's unsaved changes,
+    // without waiting for the lock and without a word (what cannot be written is kept beside
+    // the report where possible); true when everything is in the file now.
+    bool MergeKept();
+    // True when records are kept beside the report for a later writer.
+    bool HasKeptRecords() const { return m_bKeptOnDisk; }
+    // True when a later MergeKept has something to do: records kept beside the report, or
+    // changes the last save could neither write nor keep.
+    bool WantsRetry() const { return m_bKeptOnDisk || m_bChangesLeft; }
+    // What the last save that failed with changes of this report would tell (or told) the
+    // user; empty after a save that succeeded.
+    const std::string& LastSaveMessage() const { return m_LastSaveMessage; }
+    // Forgets the changes that could not be saved: the records are again what the file held
+    // when it was last read or written.
+    void DropUnsavedChanges();
+    // Reads the file again (and the records kept beside it) and lays this report's unsaved
+    // changes over what it holds now, so that m_Records shows the records other programs
+    // added; false, leaving m_Records as it was, when the file cannot be read.
     bool Refresh();
     // True when records were added or deleted since the file was last read or written.
     bool HasUnsavedChanges() const;
@@ -74,6 +92,8 @@ class CProgressReport {
     void Serialize(CArchive& ar);
     // The bytes of a report file holding the current records.
     std::vector<uint8_t> WriteBytes() const;
+    // The bytes of a report file holding the given records.
+    static std::vector<uint8_t> BytesOf(const Records& records);
     // Reads the bytes of a report file into records; false with a reason when the bytes
     // are not a complete record list (records is then left as it was).
     static bool ReadBytes(const uint8_t* data, size_t size, Records& records,
@@ -91,17 +111,25 @@ class CProgressReport {
 
     std::string m_Name;         // the report file's title without ".lvr"
     std::string m_DefaultPath;  // the default exercise folder
-    std::string m_Folder;       // the user's folder
-    int32_t m_bNew = 0;         // 1 when the report file did not exist when it was identified
-    std::string m_FilePath;     // the report file; empty means there is none
-    Records m_Records;          // oldest first
-    std::string m_BackupPath;   // where an unreadable report file was kept, when that happened
+    // The folder practice exercises are made in: the report shows them relative to it. Not
+    // stored in the file; the program that opens the report sets it.
+    std::string m_PracticePath;
+    std::string m_Folder;      // the user's folder
+    int32_t m_bNew = 0;        // 1 when the report file did not exist when it was identified
+    std::string m_FilePath;    // the report file; empty means there is none
+    Records m_Records;         // oldest first
+    std::string m_BackupPath;  // where an unreadable report file was kept, when that happened
 
   private:
     struct Changes;
     Changes UnsavedChanges() const;
     // Makes what the file holds the report's records and the base of later changes.
     void SetSynced(Records records);
+    // Save; evenUnchanged: also when nothing changed here, to take in the kept records.
+    bool Write(bool showMessages, bool evenUnchanged);
+    // After a failed save: keeps the records added here beside the report and counts them as
+    // stored; adds what happened to the user's message.
+    bool KeepAdded(const std::vector<const CProgressNode*>& added, std::string& text);
     // Reads the report file under the writer lock into records; false with the reason when
     // it cannot be read. A missing file sets missing; so does a damaged one, which is moved
     // aside to keptAs first.
@@ -117,6 +145,9 @@ class CProgressReport {
 
     CReportEnvironment m_Env;
     bool m_bSaveBlocked = false;
+    bool m_bKeptOnDisk = false;     // records were kept beside the report when last looked
+    bool m_bChangesLeft = false;    // the last save left changes neither written nor kept
+    std::string m_LastSaveMessage;  // see LastSaveMessage
     // The records as the file held them when this report last read or wrote it: what the
     // records in m_Records differ from is this report's own change.
     std::vector<CProgressNode> m_Synced;
@@ -172,6 +203,21 @@ inline constexpr const char* kReportSaveRefused =
 inline constexpr const char* kReportSaveFailed =
     "I was unable to save your progress report %1 (%2).\nThe previous report file has been "
     "left as it was.";
+// Said after a failed save when the records it could not add were kept beside the report; %1:
+// the side file.
+inline constexpr const char* kReportResultsKept =
+    "Your new results have been kept in %1 and will be added to your progress report the next "
+    "time it can be written.";
+// Said after a failed save when even that was not possible; %1: why.
+inline constexpr const char* kReportResultsNotKept =
+    "Your new results could not be kept beside it either (%1).";
+// Said when records kept beside the report have been added to it.
+inline constexpr const char* kReportKeptAdded =
+    "Your kept results have been added to your progress report.";
+// Asked when the program is closed after such a failure.
+inline constexpr const char* kReportRetryAtExit =
+    "Try again to save it? No closes the program without saving these changes; Cancel goes "
+    "back to the program.";
 // The same when there was no earlier report file: %1: the report file, %2: the reason.
 inline constexpr const char* kReportSaveFailedNoFile =
     "I was unable to save your progress report %1 (%2).\nNo report file has been left there.";

@@ -23,7 +23,7 @@ constexpr size_t kLockNameKeep = 240;
 
 // The report a path leads to: the file a link points to when it points to a regular file,
 // else the path itself.
-std::string FollowLink(const std::string& path) {
+std::string ReportTarget(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     char* real = ::realpath(path.c_str(), nullptr);
@@ -50,8 +50,12 @@ bool LockingUnsupported(int err) {
 }
 }  // namespace
 
+std::string CReportLock::Target(const std::string& reportPath) {
+    return ReportTarget(reportPath);
+}
+
 std::string CReportLock::LockPath(const std::string& reportPath) {
-    const std::string target = FollowLink(reportPath);
+    const std::string target = ReportTarget(reportPath);
     const size_t slash = target.rfind('/');
     const std::string folder =
         slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -73,6 +77,11 @@ CReportLock::CReportLock(const std::string& reportPath, std::chrono::millisecond
             m_Error = std::strerror(errno);
             return;
         }
+        // Readable by every user, whatever the umask, so that the other writers of a report in
+        // a shared folder can lock it too (it holds nothing).
+        struct stat own {};
+        if (::fstat(m_Fd, &own) == 0 && own.st_uid == ::geteuid() && (own.st_mode & 0444) != 0444)
+            (void)::fchmod(m_Fd, (own.st_mode & 07777) | 0444);
         for (;;) {
             if (::flock(m_Fd, LOCK_EX | LOCK_NB) == 0) break;
             const int err = errno;

@@ -16,6 +16,9 @@ class CReportLock {
   public:
     // How long a writer waits for another to finish before it gives up.
     static constexpr std::chrono::milliseconds kDefaultWait{10000};
+    // How long the window waits: its thread must go on painting and answering, and what it
+    // could not write is kept beside the report for a later writer.
+    static constexpr std::chrono::milliseconds kWindowWait{200};
 
     // Takes the lock for the report file at reportPath, waiting up to `wait` for another
     // writer; Locked() tells whether it was taken.
@@ -33,6 +36,9 @@ class CReportLock {
 
     // The lock file of a report: beside the file the report's path leads to.
     static std::string LockPath(const std::string& reportPath);
+    // The file a report's path leads to: the file a link points to when it points to a
+    // regular file, else the path itself.
+    static std::string Target(const std::string& reportPath);
 
   private:
     std::string m_LockPath;

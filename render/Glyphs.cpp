@@ -99,3 +99,38 @@ int ForController(int controller) {
 }
 
 }  // namespace icon
+
+namespace glyph {
+
+int ClefDrop(int clef) {
+    switch (clef) {
+        case Clef::Treble:
+        case Clef::MezzoSoprano:
+            return 24;
+        case Clef::Soprano:
+            return 32;
+        case Clef::Tenor:
+        case Clef::Bass:
+            return 8;
+        case Clef::BaritoneC:
+            return 0;
+        default:
+            return 16;
+    }
+}
+
+int KeyStep(bool sharps, int row, int i) {
+    // Rows: treble, soprano, mezzo, alto, tenor, baritone (C and F), bass.
+    static constexpr int kSharpSteps[7][7] = {{0, 3, -1, 2, 5, 1, 4}, {4, 7, 3, 6, 2, 5, 1},
+                                              {2, 5, 1, 4, 0, 3, -1}, {1, 4, 0, 3, 6, 2, 5},
+                                              {6, 2, 5, 1, 4, 0, 3},  {4, 7, 3, 6, 9, 5, 8},
+                                              {2, 5, 1, 4, 7, 3, 6}};
+    static constexpr int kFlatSteps[7][7] = {
+        {4, 1, 5, 2, 6, 3, 7}, {2, -1, 3, 0, 4, 1, 5}, {0, 4, 1, 5, 2, 6, 3}, {5, 2, 6, 3, 7, 4, 8},
+        {3, 0, 4, 1, 5, 2, 6}, {1, 5, 2, 6, 3, 7, 4},  {6, 3, 7, 4, 8, 5, 9}};
+    row = row < 0 ? 0 : row > 6 ? 6 : row;
+    i = i < 0 ? 0 : i > 6 ? 6 : i;
+    return sharps ? kSharpSteps[row][i] : kFlatSteps[row][i];
+}
+
+}  // namespace glyph

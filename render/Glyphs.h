@@ -35,6 +35,11 @@ unsigned char ForValue(int value, bool musicFont);
 unsigned char ForClef(int clef, bool musicFont);
 // Accidental character of an m_nAcc code, or 0.
 unsigned char ForAccidental(int acc);
+// How far below the staff's top line a clef glyph's reference point stands.
+int ClefDrop(int clef);
+// The staff step (4 units each below the top line) of the i-th accidental (0 to 6) of a key
+// signature of sharps or flats on a row: treble, soprano, mezzo, alto, tenor, baritone, bass.
+int KeyStep(bool sharps, int row, int i);
 }  // namespace glyph
 
 namespace icon {

@@ -2,6 +2,8 @@
 #include "render/MarkDrawing.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
@@ -11,15 +13,21 @@
 #include "notation/TextBlock.h"
 #include "render/Glyphs.h"
 #include "render/ScoreLayout.h"
+#include "render/SystemLayout.h"
 #include "render/TextBlockBox.h"
 
 namespace {
 
-// Index of an object within its owner's array, or -1 when the owner does not hold it.
+// Index of an object within its owner's array, or -1 when the owner does not hold it. The
+// index the child keeps (m_nNum) is tried first: marking every measure stays linear.
 template <typename T>
 int IndexIn(const CTrackArray* owner, const T* child) {
-    if (!owner) return -1;
+    if (!owner || !child) return -1;
     const auto& v = owner->Children();
+    const long long kept = child->m_nNum;
+    if (kept >= 0 && kept < static_cast<long long>(v.size()) &&
+        v[static_cast<size_t>(kept)] == child)
+        return static_cast<int>(kept);
     for (size_t i = 0; i < v.size(); ++i)
         if (v[i] == child) return static_cast<int>(i);
     return -1;
@@ -74,7 +82,7 @@ namespace {
 // The default top-left corner of a mark's icon, or false when the mark has no place.
 // *stop is set for a harmony mark whose measure has no staff.
 bool DefaultIconPoint(const CMusicDoc& student, int slot, const CMarkRef& mark, int* iconId,
-                      CPoint* at, bool* stop) {
+                      CPoint* at, bool* stop, int* measureIndex) {
     int offset = 0;
     if (!mark.pObject || !ErrorMarkIcon(mark.nKind, iconId, &offset)) return false;
     if (mark.nKind == 0 || mark.nKind == 1) {
@@ -94,6 +102,7 @@ bool DefaultIconPoint(const CMusicDoc& student, int slot, const CMarkRef& mark, 
         const int y =
             layout::SatAdd(layout::SatAdd(note->m_Loc.y, loc.y), sm->GetStaff(si)->m_nTop[slot]);
         *at = CPoint{x, layout::SatAdd(y, -8)};
+        *measureIndex = mi;
         return true;
     }
     const auto* h = dynamic_cast<const CHarmony*>(mark.pObject);
@@ -112,6 +121,7 @@ bool DefaultIconPoint(const CMusicDoc& student, int slot, const CMarkRef& mark, 
     const int x = layout::SatAdd(layout::SatAdd(h->m_Loc.x, loc.x), offset);
     const int y = layout::SatAdd(loc.y, layout::LastStaffTop(*sm, slot) + layout::kHarmonyLine);
     *at = CPoint{x, layout::SatAdd(y, -8)};
+    *measureIndex = mi;
     return true;
 }
 
@@ -120,16 +130,56 @@ CRect Moved(const CRect& rc, int dx, int dy) {
                  layout::SatAdd(rc.right, dx), layout::SatAdd(rc.bottom, dy)};
 }
 
-bool Meets(const CRect& a, const CRect& b) {
+bool RectsMeet(const CRect& a, const CRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// The rectangles a mark must not cover, filed by system and by a stretch of the line, so
+// a mark looks only at what stands near it in its own system: placing every mark costs in
+// proportion to the score, not to the score times its marks.
+class CObstacleGrid {
+  public:
+    void Add(int system, const CRect& rc) {
+        if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+        const long long first = Bucket(rc.left), last = Bucket(rc.right - 1);
+        if (last - first > kMaxSpan) {
+            m_Wide.push_back({system, rc});
+            return;
+        }
+        for (long long b = first; b <= last; ++b) m_Cells[Key(system, b)].push_back(rc);
+    }
+    bool Meets(int system, const CRect& rc) const {
+        for (const auto& [s, o] : m_Wide)
+            if (s == system && RectsMeet(rc, o)) return true;
+        const long long first = Bucket(rc.left), last = Bucket(rc.right - 1);
+        for (long long b = first; b <= last; ++b) {
+            const auto it = m_Cells.find(Key(system, b));
+            if (it == m_Cells.end()) continue;
+            for (const CRect& o : it->second)
+                if (RectsMeet(rc, o)) return true;
+        }
+        return false;
+    }
+
+  private:
+    static constexpr int kCell = 64;
+    static constexpr long long kMaxSpan = 4096;
+    static long long Bucket(long long x) { return x >= 0 ? x / kCell : (x - kCell + 1) / kCell; }
+    static long long Key(int system, long long bucket) {
+        return (static_cast<long long>(system) << 32) ^ (bucket & 0xFFFFFFFFLL);
+    }
+    std::unordered_map<long long, std::vector<CRect>> m_Cells;
+    std::vector<std::pair<int, CRect>> m_Wide;
+};
+
 // What a mark must not cover in one score: its noteheads and rests, the accidentals shown
-// before them, and its text blocks with their frames.
+// before them, and its text blocks with their frames. Measure i belongs to systemOf(i).
+template <typename SystemOf>
 void CollectObstacles(CTextMeasure& measure, const CMusicDoc& score, int slot,
-                      std::vector<CRect>& out) {
+                      const SystemOf& systemOf, CObstacleGrid& out) {
     for (int i = 0; i < score.GetMeasureCount(); ++i) {
         const CMeasure* m = score.GetMeasure(i);
+        const int system = systemOf(i);
         const CPoint loc = m->m_nLoc[slot];
         for (int s = 0; s < m->GetSize(); ++s) {
             const CStaff* staff = m->GetStaff(s);
@@ -140,20 +190,21 @@ void CollectObstacles(CTextMeasure& measure, const CMusicDoc& score, int slot,
                     const int x = layout::SatAdd(loc.x, n->m_Loc.x);
                     const int y = layout::SatAdd(top, n->m_Loc.y);
                     if (n->IsRest()) {
-                        out.push_back(CRect{x, y - 12, x + 10, y + 12});
+                        out.Add(system, CRect{x, y - 12, x + 10, y + 12});
                         continue;
                     }
-                    out.push_back(CRect{x - 1, y - 5, x + 11, y + 5});
+                    out.Add(system, CRect{x - 1, y - 5, x + 11, y + 5});
                     if (n->m_bShowAcc) {
                         const int ax = x - 10 - layout::ClampCoord(n->m_nAccOffset);
-                        out.push_back(CRect{ax - 4, y - 10, x - 1, y + 8});
+                        out.Add(system, CRect{ax - 4, y - 10, x - 1, y + 8});
                     }
                 }
         }
         for (POSITION p = m->m_pTextTrack->GetHeadPosition(); p; p = p->pNext) {
             const CRect box =
                 TextBlockBox(measure, *static_cast<const CTextBlock*>(p->pObject), *m);
-            out.push_back(
+            out.Add(
+                system,
                 CRect{layout::SatAdd(loc.x, box.left - 3), layout::SatAdd(loc.y, box.top - 3),
                       layout::SatAdd(loc.x, box.right + 3), layout::SatAdd(loc.y, box.bottom + 3)});
         }
@@ -176,13 +227,20 @@ CRect ErrorTagBox(int iconId) {
 
 std::vector<CPlacedMark> PlaceErrorMarks(CTextMeasure& measure, const CMusicDoc& student,
                                          const CMusicDoc* exercise, int slot,
-                                         const std::vector<CMarkRef>& marks) {
+                                         const std::vector<CMarkRef>& marks,
+                                         const CSystemLayout* systems) {
     slot = std::clamp(slot, 0, CMeasure::kSlots - 1);
     std::vector<CPlacedMark> placed;
     if (marks.empty()) return placed;
-    std::vector<CRect> obstacles;
-    CollectObstacles(measure, student, slot, obstacles);
-    if (exercise) CollectObstacles(measure, *exercise, layout::LayoutSlot(*exercise), obstacles);
+    // Measures of both scores share their index's system: the exercise stands beneath the
+    // answer's measures.
+    auto systemOf = [systems](int index) {
+        return systems && systems->IsWrapped() ? systems->SystemOfMeasure(index) : 0;
+    };
+    CObstacleGrid obstacles;
+    CollectObstacles(measure, student, slot, systemOf, obstacles);
+    if (exercise)
+        CollectObstacles(measure, *exercise, layout::LayoutSlot(*exercise), systemOf, obstacles);
     // Nearest places first: straight up or down, then a little aside as well.
     std::vector<CPoint> moves{CPoint{0, 0}};
     for (int step = 1; step <= 12; ++step)
@@ -192,39 +250,37 @@ std::vector<CPlacedMark> PlaceErrorMarks(CTextMeasure& measure, const CMusicDoc&
         int iconId = 0;
         CPoint at;
         bool stop = false;
-        if (!DefaultIconPoint(student, slot, marks[i], &iconId, &at, &stop)) {
+        int index = 0;
+        if (!DefaultIconPoint(student, slot, marks[i], &iconId, &at, &stop, &index)) {
             if (stop) break;
             continue;
         }
+        const int system = systemOf(index);
         const CRect box{at.x, at.y, layout::SatAdd(at.x, 32), layout::SatAdd(at.y, 32)};
         const CRect tag = Moved(ErrorTagBox(iconId), at.x, at.y);
         CPoint chosen{0, 0};
-        for (const CPoint& move : moves) {
-            const CRect tried = Moved(tag, move.x, move.y);
-            bool free = true;
-            for (const CRect& o : obstacles)
-                if (Meets(tried, o)) {
-                    free = false;
-                    break;
-                }
-            for (size_t k = 0; free && k < placed.size(); ++k)
-                if (Meets(tried, placed[k].rcTag)) free = false;
-            if (free) {
+        for (const CPoint& move : moves)
+            if (!obstacles.Meets(system, Moved(tag, move.x, move.y))) {
                 chosen = move;
                 break;
             }
-        }
         placed.push_back(CPlacedMark{i, marks[i].nKind, iconId, Moved(box, chosen.x, chosen.y),
                                      Moved(tag, chosen.x, chosen.y)});
+        // Later marks keep clear of this one as of a notehead.
+        obstacles.Add(system, placed.back().rcTag);
     }
     return placed;
+}
+
+void DrawPlacedMarks(CCanvas& dc, const std::vector<CPlacedMark>& placed) {
+    for (const CPlacedMark& p : placed) dc.DrawIcon(p.rcIcon.left, p.rcIcon.top, p.nIcon);
 }
 
 std::vector<CPlacedMark> DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot,
                                         const std::vector<CMarkRef>& marks,
                                         const CMusicDoc* exercise) {
     std::vector<CPlacedMark> placed = PlaceErrorMarks(dc, student, exercise, slot, marks);
-    for (const CPlacedMark& p : placed) dc.DrawIcon(p.rcIcon.left, p.rcIcon.top, p.nIcon);
+    DrawPlacedMarks(dc, placed);
     return placed;
 }
 
@@ -264,8 +320,15 @@ CPoint PlaceholderLoc(const CHarmony& symbol, const CMeasure& measure, const CMe
 }
 
 void DrawPlaceholders(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& answer) {
+    DrawPlaceholders(dc, exercise, answer, 0, exercise.GetMeasureCount() - 1);
+}
+
+void DrawPlaceholders(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& answer, int first,
+                      int last) {
     const int slot = layout::LayoutSlot(exercise);
-    for (int i = 0; i < exercise.GetMeasureCount(); ++i) {
+    first = std::max(first, 0);
+    last = std::min(last, exercise.GetMeasureCount() - 1);
+    for (int i = first; i <= last; ++i) {
         const CMeasure* m = exercise.GetMeasure(i);
         const CMeasure* twin = i < answer.GetMeasureCount() ? answer.GetMeasure(i) : nullptr;
         const CPoint loc = m->m_nLoc[slot];

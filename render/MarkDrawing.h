@@ -9,6 +9,7 @@ class CMusicDoc;
 class CNoteObject;
 class CHarmony;
 class CMeasure;
+class CSystemLayout;
 
 // One error mark as the drawing needs it: the marked note or harmony symbol and the
 // error kind (0 pitch, 1 rhythm, 2 other, 3 root, 4 inversion, 5 key).
@@ -34,10 +35,14 @@ CRect ErrorTagBox(int icon);
 // Places the error icons on the student's score at the places of the marked objects. A
 // mark whose tag would cover a notehead, an accidental or a text block of either score, or
 // a mark placed before it, moves up or down (and a little aside) to the nearest free place.
-// Placing stops at a harmony mark whose measure has no staff.
+// On a wrapped page only what stands in the mark's own system counts. Placing stops at a
+// harmony mark whose measure has no staff.
 std::vector<CPlacedMark> PlaceErrorMarks(CTextMeasure& measure, const CMusicDoc& student,
                                          const CMusicDoc* exercise, int slot,
-                                         const std::vector<CMarkRef>& marks);
+                                         const std::vector<CMarkRef>& marks,
+                                         const CSystemLayout* systems = nullptr);
+// Draws error icons at their places.
+void DrawPlacedMarks(CCanvas& dc, const std::vector<CPlacedMark>& placed);
 // Draws the error icons where PlaceErrorMarks puts them; returns the places.
 std::vector<CPlacedMark> DrawErrorMarks(CCanvas& dc, const CMusicDoc& student, int slot,
                                         const std::vector<CMarkRef>& marks,
@@ -53,3 +58,6 @@ void DrawPivotMarks(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& ans
 CPoint PlaceholderLoc(const CHarmony& symbol, const CMeasure& measure, const CMeasure* twin,
                       int slot);
 void DrawPlaceholders(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& answer);
+// The same for measures first..last.
+void DrawPlaceholders(CCanvas& dc, const CMusicDoc& exercise, const CMusicDoc& answer, int first,
+                      int last);

@@ -5,15 +5,16 @@
 #include <climits>
 #include <cmath>
 
+#include "notation/Barline.h"
 #include "notation/Clef.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Note.h"
 #include "notation/Staff.h"
+#include "notation/TextBlock.h"
 #include "render/Glyphs.h"
 #include "render/HarmonyDrawer.h"
 #include "render/ScoreLayout.h"
-#include "render/ScoreLayoutPass.h"
 #include "render/SystemLayout.h"
 #include "render/TextBlockBox.h"
 
@@ -51,37 +52,11 @@ constexpr COLORREF kShadeColor = RGB(176, 176, 176);
 // Ledger segments farther than this from the staff cannot be seen; they are skipped.
 constexpr int kLedgerReach = 4096;
 
-// Key signature rows: treble, soprano, mezzo, alto, tenor, baritone (C and F), bass.
-constexpr int kSharpSteps[7][7] = {
-    {0, 3, -1, 2, 5, 1, 4}, {4, 7, 3, 6, 2, 5, 1}, {2, 5, 1, 4, 0, 3, -1}, {1, 4, 0, 3, 6, 2, 5},
-    {6, 2, 5, 1, 4, 0, 3},  {4, 7, 3, 6, 9, 5, 8}, {2, 5, 1, 4, 7, 3, 6}};
-constexpr int kFlatSteps[7][7] = {
-    {4, 1, 5, 2, 6, 3, 7}, {2, -1, 3, 0, 4, 1, 5}, {0, 4, 1, 5, 2, 6, 3}, {5, 2, 6, 3, 7, 4, 8},
-    {3, 0, 4, 1, 5, 2, 6}, {1, 5, 2, 6, 3, 7, 4},  {6, 3, 7, 4, 8, 5, 9}};
-
 int RoundHalfUp(double v) {
     const double t = std::trunc(v);
     const double r = (v - t >= 0.5) ? t + 1 : t;
     return static_cast<int>(
         std::clamp(r, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
-}
-
-// How far below the staff's top line a clef glyph's reference point stands.
-int ClefGlyphDrop(int clef) {
-    switch (clef) {
-        case Clef::Treble:
-        case Clef::MezzoSoprano:
-            return 24;
-        case Clef::Soprano:
-            return 32;
-        case Clef::Tenor:
-        case Clef::Bass:
-            return 8;
-        case Clef::BaritoneC:
-            return 0;
-        default:
-            return 16;
-    }
 }
 
 CPoint Add(CPoint a, CPoint b) {
@@ -133,7 +108,8 @@ bool CScoreDrawer::IsSounding(const CNote& note, const CMeasure& m, long long ti
     return start <= tick && tick < start + std::max<long long>(1, note.m_nDuration);
 }
 
-void CScoreDrawer::DrawSystemHeader(int index, int width) {
+void CScoreDrawer::DrawSystemHeader(int index, int width,
+                                    const std::vector<CSystemStaffHeader>& headers) {
     if (index < 0 || index >= m_Score.GetMeasureCount() || width <= 0) return;
     m_BaseOrigin = m_dc.GetViewportOrg();
     const CMeasure& m = *m_Score.GetMeasure(index);
@@ -155,15 +131,16 @@ void CScoreDrawer::DrawSystemHeader(int index, int width) {
             m_dc.MoveTo(0, t + 8 * i);
             m_dc.LineTo(width, t + 8 * i);
         }
-        const CSystemStaffHeader h = CSystemLayout::StaffHeader(m_dc, m_Score, index, s);
+        if (static_cast<size_t>(s) >= headers.size()) continue;
+        const CSystemStaffHeader& h = headers[static_cast<size_t>(s)];
         m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kLines]);
         if (h.nClef >= 0)
             if (const unsigned char g = glyph::ForClef(h.nClef, m_bMusicFont))
-                m_dc.TextOut(h.nClefX, t - m_nGlyphOffset + ClefGlyphDrop(h.nClef),
+                m_dc.TextOut(h.nClefX, t - m_nGlyphOffset + glyph::ClefDrop(h.nClef),
                              layout::GlyphText(g));
         for (int i = 0; i < h.nKeyCount && i < 7; ++i) {
             const int row = std::clamp(h.nKeyRow, 0, 6);
-            const int step = h.bSharps ? kSharpSteps[row][i] : kFlatSteps[row][i];
+            const int step = glyph::KeyStep(h.bSharps, row, i);
             m_dc.TextOut(h.nKeyX + i * h.nKeyStep, t - m_nGlyphOffset + 4 * step,
                          layout::GlyphText(h.nKeyGlyph));
         }
@@ -183,7 +160,7 @@ void CScoreDrawer::DrawMeasure(int index) {
     const CPen oldPen = m_dc.SelectPen(CPen{});
     const CBrush oldBrush = m_dc.SelectBrush(CBrush{});
 
-    for (int s = 0; s < m.GetSize(); ++s) DrawStaff(*m.GetStaff(s), s, m, index);
+    for (int s = 0; s < m.GetSize(); ++s) DrawStaff(*m.GetStaff(s), m);
     DrawBarline(m);
     for (int s = 0; s < m.GetSize(); ++s) {
         const CStaff& staff = *m.GetStaff(s);
@@ -208,7 +185,7 @@ void CScoreDrawer::DrawMeasure(int index) {
     m_dc.SelectBrush(oldBrush);
 }
 
-void CScoreDrawer::DrawStaff(const CStaff& staff, int staffIndex, const CMeasure& m, int index) {
+void CScoreDrawer::DrawStaff(const CStaff& staff, const CMeasure& m) {
     SelectMusicFont();
     m_dc.SetBkTransparent(true);
     const int t = layout::ClampCoord(staff.m_nTop[m_nSlot]);
@@ -222,10 +199,11 @@ void CScoreDrawer::DrawStaff(const CStaff& staff, int staffIndex, const CMeasure
         m_dc.LineTo(width, t + 8 * i);
     }
     const COLORREF old = m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kLines]);
-    const CStaffHeader header = CScoreLayoutPass::StaffHeader(m_dc, m_Score, index, staffIndex);
+    // The header as the layout pass placed it: nothing is measured here.
+    const CStaffHeader& header = staff.m_Header;
     DrawClefs(staff);
-    DrawKey(staff, staffIndex, index, header);
-    DrawMeter(m, t, header);
+    DrawKey(staff, header);
+    DrawMeter(t, header);
     m_dc.SetTextColor(old);
 }
 
@@ -237,27 +215,30 @@ void CScoreDrawer::DrawClefs(const CStaff& staff) {
         const unsigned char g = glyph::ForClef(clef->m_nClef, m_bMusicFont);
         if (!g) continue;
         m_dc.TextOut(layout::ClampCoord(clef->m_Loc.x) + 4,
-                     t - m_nGlyphOffset + ClefGlyphDrop(clef->m_nClef), layout::GlyphText(g));
+                     t - m_nGlyphOffset + glyph::ClefDrop(clef->m_nClef), layout::GlyphText(g));
     }
 }
 
-void CScoreDrawer::DrawKey(const CStaff& staff, int staffIndex, int index,
-                           const CStaffHeader& header) {
-    const CKeySignature key = CScoreLayoutPass::KeySignature(m_Score, index, staffIndex);
+void CScoreDrawer::DrawKey(const CStaff& staff, const CStaffHeader& header) {
     const int t = layout::ClampCoord(staff.m_nTop[m_nSlot]);
-    for (int i = 0; i < key.nCount; ++i) {
-        const int h = key.bSharps ? kSharpSteps[key.nRow][i] : kFlatSteps[key.nRow][i];
+    const int row = std::clamp(header.nKeyRow, 0, 6);
+    for (int i = 0; i < header.nKeyCount && i < 7; ++i) {
+        const int h = glyph::KeyStep(header.bKeySharps, row, i);
         m_dc.TextOut(header.nKeyX + i * header.nKeyStep, t - m_nGlyphOffset + 4 * h,
-                     layout::GlyphText(key.nGlyph));
+                     layout::GlyphText(header.nKeyGlyph));
     }
 }
 
-void CScoreDrawer::DrawMeter(const CMeasure& m, int t, const CStaffHeader& header) {
-    if (!header.bMeter || !m.m_Meter.m_bVisible) return;
+void CScoreDrawer::DrawMeter(int t, const CStaffHeader& header) {
+    if (!header.bMeter || header.nMeterMeasure < 0 ||
+        header.nMeterMeasure >= m_Score.GetMeasureCount())
+        return;
+    const CMeter& meter = m_Score.GetMeasure(header.nMeterMeasure)->m_Meter;
+    if (!meter.m_bVisible) return;
     const int centre = header.nMeterLeft + header.nMeterWidth / 2;
     const int old = m_dc.SetTextAlign(kAlignCenter);
-    m_dc.TextOut(centre, t - m_nGlyphOffset + 8, m.m_Meter.UpperText());
-    m_dc.TextOut(centre, t - m_nGlyphOffset + 24, m.m_Meter.LowerText());
+    m_dc.TextOut(centre, t - m_nGlyphOffset + 8, meter.UpperText());
+    m_dc.TextOut(centre, t - m_nGlyphOffset + 24, meter.LowerText());
     m_dc.SetTextAlign(old);
 }
 
@@ -292,25 +273,25 @@ void CScoreDrawer::DrawBarline(const CMeasure& m) {
         dots(8);
     };
     switch (m.m_Barline.m_nBarline) {
-        case 1:
-        case 4:
+        case Barline::Single:
+        case Barline::Repeat:
             line(thin, w - 1, 0, B);
             break;
-        case 2:
+        case Barline::Double:
             line(thin, w - 3, 0, B);
             line(thin, w - 1, 0, B);
             break;
-        case 3:
+        case Barline::Final:
             ending();
             break;
-        case 5:
+        case Barline::StartRepeat:
             start();
             break;
-        case 6:
+        case Barline::EndRepeat:
             ending();
             dots(w - 10);
             break;
-        case 7:
+        case Barline::BothRepeat:
             ending();
             dots(w - 10);
             start();
@@ -635,6 +616,32 @@ void CScoreDrawer::DrawTuplets(const CNoteGroup& g) {
     m_dc.SelectFont(oldFont);
 }
 
+namespace {
+// The words of a text in lines no wider than a width (a word wider than that has a line of
+// its own).
+std::vector<std::string> WrapWords(CTextMeasure& measure, const std::string& text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t space = text.find(' ', at);
+        const std::string word =
+            text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        if (word.empty()) continue;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && measure.GetTextExtent(longer).cx > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+}  // namespace
+
 void CScoreDrawer::DrawMarks(const CMeasure& m) {
     const int dpi = m_dc.LogPixelsY();
     m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kTempo]);
@@ -653,28 +660,46 @@ void CScoreDrawer::DrawMarks(const CMeasure& m) {
         const CRect area{layout::ClampCoord(tb->m_Rect.left), layout::ClampCoord(tb->m_Rect.top),
                          layout::ClampCoord(tb->m_Rect.right),
                          layout::ClampCoord(tb->m_Rect.bottom)};
-        const CRect rc = TextBlockBox(m_dc, *tb, m);
+        CRect rc = TextBlockBox(m_dc, *tb, m);
         const int x = tb->m_bAutoSize ? rc.left : rc.left - area.left;
         const int y = tb->m_bAutoSize ? rc.top : rc.top - area.top;
-        if (tb->m_nEncl != 0) {
+        // A line longer than the system's room wraps at its words within that room.
+        std::vector<std::string> lines;
+        if (tb->m_bAutoSize && m_nTextRight > 0) {
+            const int room = m_nTextRight - m.m_nLoc[m_nSlot].x - rc.left - 4;
+            if (rc.right - rc.left > room && room > 40) {
+                lines = WrapWords(m_dc, tb->m_Text, room);
+                const int lineHeight = std::max(1, m_dc.GetTextExtent("Ag").cy);
+                int widest = 0;
+                for (const std::string& line : lines)
+                    widest = std::max(widest, m_dc.GetTextExtent(line).cx);
+                rc.right = rc.left + widest;
+                rc.bottom = rc.top + lineHeight * static_cast<int>(lines.size());
+            }
+        }
+        if (tb->m_nEncl != TextBox::None) {
             CRect box{rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2};
             const CPen oldPen = m_dc.SelectPen(CPen{EPenStyle::Solid, 1, textColor});
             const CBrush oldBrush = m_dc.SelectBrush(CBrush{true, 0});
             m_dc.Rectangle(box);
-            if (tb->m_nEncl == 2) {
+            if (tb->m_nEncl == TextBox::ShadowBox) {
                 m_dc.SelectPen(CPen{EPenStyle::Solid, 2, textColor});
                 m_dc.MoveTo(box.right, box.top + 2);
                 m_dc.LineTo(box.right, box.bottom);
                 m_dc.MoveTo(box.left + 2, box.bottom);
                 m_dc.LineTo(box.right, box.bottom);
-            } else if (tb->m_nEncl == 3) {
+            } else if (tb->m_nEncl == TextBox::Shaded) {
                 m_dc.FillRect(CRect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
                               kShadeColor);
             }
             m_dc.SelectPen(oldPen);
             m_dc.SelectBrush(oldBrush);
         }
-        if (tb->m_bAutoSize)
+        if (!lines.empty()) {
+            const int lineHeight = std::max(1, m_dc.GetTextExtent("Ag").cy);
+            for (size_t i = 0; i < lines.size(); ++i)
+                m_dc.TextOut(x, y + lineHeight * static_cast<int>(i), lines[i]);
+        } else if (tb->m_bAutoSize)
             m_dc.TextOut(x, y, tb->m_Text);
         else
             m_dc.DrawTextWrapped(

@@ -13,6 +13,7 @@ class CMeasure;
 class CStaff;
 class CNote;
 struct CStaffHeader;
+struct CSystemStaffHeader;
 
 class CScoreDrawer {
   public:
@@ -23,23 +24,27 @@ class CScoreDrawer {
     void DrawScore(int first, int last);
     // Draws one measure of the score.
     void DrawMeasure(int index);
-    // Draws the header of a system that starts at measure index: the staff lines, the clef
-    // and the key signature in the header's width left of the measure.
-    void DrawSystemHeader(int index, int width);
+    // Draws the header of a system that starts at measure index: the staff lines, and the
+    // clef and key signature of each staff as the page placed them, in the header's width
+    // left of the measure.
+    void DrawSystemHeader(int index, int width, const std::vector<CSystemStaffHeader>& headers);
     // Notes sounding at a time (ticks from the start of the score) are drawn in a colour;
     // a negative time marks none.
     void SetPlayhead(long long tick, COLORREF color) {
         m_nPlayTick = tick;
         m_crPlay = color;
     }
+    // Text blocks that size themselves wrap their words so as to end left of this line x (the
+    // right end of the system they stand in); 0: they are drawn on one line.
+    void SetTextRight(int lineX) { m_nTextRight = lineX; }
     // True when a note of a measure sounds at a time in ticks from the start of the score.
     static bool IsSounding(const CNote& note, const CMeasure& m, long long tick);
 
   private:
-    void DrawStaff(const CStaff& staff, int staffIndex, const CMeasure& m, int index);
+    void DrawStaff(const CStaff& staff, const CMeasure& m);
     void DrawClefs(const CStaff& staff);
-    void DrawKey(const CStaff& staff, int staffIndex, int index, const CStaffHeader& header);
-    void DrawMeter(const CMeasure& m, int top, const CStaffHeader& header);
+    void DrawKey(const CStaff& staff, const CStaffHeader& header);
+    void DrawMeter(int top, const CStaffHeader& header);
     void DrawBarline(const CMeasure& m);
     void DrawNoteTracks(const CStaff& staff, const CMeasure& m);
     void DrawGroup(const CNoteGroup& g, size_t gi, const std::vector<CNoteGroup>& groups,
@@ -62,7 +67,8 @@ class CScoreDrawer {
     bool m_bMusicFont = true;
     int m_nGlyphOffset = 0;
     CPoint m_BaseOrigin;
-    std::vector<int> m_HarmonyLevel;       // line each measure's harmony track starts on
+    std::vector<int> m_HarmonyLevel;  // line each measure's harmony track starts on
+    int m_nTextRight = 0;
     long long m_nPlayTick = -1;            // time of the playhead, negative for none
     COLORREF m_crPlay = 0;                 // colour of the notes sounding at the playhead
     const CMeasure* m_pMeasure = nullptr;  // the measure being drawn

@@ -134,16 +134,22 @@ CStaffHeader CScoreLayoutPass::StaffHeader(CTextMeasure& measure, const CMusicDo
     const CKeySignature key = KeySignature(score, index, staffIndex);
     if (key.nCount > 0) {
         const int w = measure.GetTextExtent(layout::GlyphText(key.nGlyph)).cx;
+        header.nKeyCount = std::min(key.nCount, 7);
+        header.nKeyGlyph = key.nGlyph;
+        header.bKeySharps = key.bSharps;
+        header.nKeyRow = std::clamp(key.nRow, 0, 6);
         header.nKeyX = margin + 2;
         header.nKeyStep = w + 2;
         const int lastX = header.nKeyX + (key.nCount - 1) * header.nKeyStep;
         margin = lastX + w + w + 2;
     }
-    header.bMeter = layout::ShowsMeter(score, index);
+    header.nMeterMeasure = layout::MeterShownAt(score, index);
+    header.bMeter = header.nMeterMeasure >= 0;
     if (header.bMeter) {
+        const CMeter& meter = score.GetMeasure(header.nMeterMeasure)->m_Meter;
         header.nMeterLeft = margin;
-        header.nMeterWidth = std::max(measure.GetTextExtent(m.m_Meter.UpperText()).cx,
-                                      measure.GetTextExtent(m.m_Meter.LowerText()).cx);
+        header.nMeterWidth = std::max(measure.GetTextExtent(meter.UpperText()).cx,
+                                      measure.GetTextExtent(meter.LowerText()).cx);
         margin += header.nMeterWidth;
     }
     header.nMargin = margin;
@@ -203,7 +209,8 @@ void CScoreLayoutPass::LayOutStaff(CStaff& staff, int staffIndex, int index) {
             index == 0 || !before || before->m_nClef != clef->m_nClef || clef->m_bForceShow;
         before = clef;
     }
-    staff.m_nLeftMargin = StaffHeader(m_Measure, m_Score, index, staffIndex).nMargin;
+    staff.m_Header = StaffHeader(m_Measure, m_Score, index, staffIndex);
+    staff.m_nLeftMargin = staff.m_Header.nMargin;
 }
 
 void CScoreLayoutPass::LayOutNoteTracks(CStaff& staff, CMeasure& m) {

@@ -4,11 +4,11 @@
 // stand aside, the notes' and dots' positions, and the places of tempo marks, text blocks,
 // controller icons and harmony symbols. Texts and glyphs are measured, never drawn.
 #pragma once
+#include "notation/Staff.h"
 #include "render/Canvas.h"
 
 class CMusicDoc;
 class CMeasure;
-class CStaff;
 class CNoteTrack;
 
 // What a staff's key signature shows: how many accidentals of which glyph, on the rows of
@@ -18,17 +18,6 @@ struct CKeySignature {
     unsigned char nGlyph = 0;
     bool bSharps = false;
     int nRow = 0;  // treble, soprano, mezzo, alto, tenor, baritone, bass
-};
-
-// Where the parts of a staff's header go: the key signature after the first clef, the
-// time signature after the key, the staff's own margin after both.
-struct CStaffHeader {
-    int nKeyX = 0;        // x of the first key accidental
-    int nKeyStep = 0;     // distance from one key accidental to the next
-    bool bMeter = false;  // the time signature is set (it differs from the measure before)
-    int nMeterLeft = 0;   // left edge of the time signature
-    int nMeterWidth = 0;  // width of its wider number
-    int nMargin = 0;      // where the header ends
 };
 
 class CScoreLayoutPass {
@@ -50,7 +39,7 @@ class CScoreLayoutPass {
     // it (none for the percussion clef and for keys without accidentals).
     static CKeySignature FullKey(int key, int clef);
     // The header of a staff of measure index, measured with the music font selected; the
-    // clefs' shown flags must be laid out.
+    // clefs' shown flags must be laid out. The layout pass keeps it in the staff.
     static CStaffHeader StaffHeader(CTextMeasure& measure, const CMusicDoc& score, int index,
                                     int staffIndex);
 

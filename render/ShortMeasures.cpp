@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "notation/Barline.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 
@@ -21,7 +22,7 @@ int LengthOf(const CMusicDoc& score, int index) {
 bool HalvesOfOneMeasure(const CMusicDoc& score, int a) {
     const int count = score.GetMeasureCount();
     if (a < 0 || a + 1 >= count) return false;
-    if (score.GetMeasure(a)->m_Barline.m_nBarline == 1) return false;
+    if (score.GetMeasure(a)->m_Barline.m_nBarline == Barline::Single) return false;
     const bool before = a - 1 >= 0, after = a + 2 < count;
     if (!before && !after) return false;
     const int full = before ? LengthOf(score, a - 1) : LengthOf(score, a + 2);
@@ -51,12 +52,27 @@ bool IsShortMeasure(const CMusicDoc& score, int index) {
     return HalvesOfOneMeasure(score, index - 1) || HalvesOfOneMeasure(score, index);
 }
 
-bool ShowsMeter(const CMusicDoc& score, int index) {
-    if (IsShortMeasure(score, index)) return false;
+int MeterShownAt(const CMusicDoc& score, int index) {
+    const int count = score.GetMeasureCount();
+    if (index < 0 || index >= count) return -1;
+    if (IsShortMeasure(score, index)) {
+        if (index != 0) return -1;
+        // The pickup: the meter of the first full measure, where the music starts.
+        for (int i = 1; i < count; ++i)
+            if (!IsShortMeasure(score, i)) return i;
+        return -1;
+    }
     int before = index - 1;
     while (before >= 0 && IsShortMeasure(score, before)) --before;
-    if (before < 0) return true;
-    return !score.GetMeasure(before)->m_Meter.SameMeter(score.GetMeasure(index)->m_Meter, true);
+    // The first full measure after a pickup: the pickup showed its meter.
+    if (before < 0) return index > 0 ? -1 : index;
+    return score.GetMeasure(before)->m_Meter.SameMeter(score.GetMeasure(index)->m_Meter, true)
+               ? -1
+               : index;
+}
+
+bool ShowsMeter(const CMusicDoc& score, int index) {
+    return MeterShownAt(score, index) >= 0;
 }
 
 int PickupWidth(const CMusicDoc& score, int slot, int margin0, int margin1) {

@@ -107,17 +107,27 @@ CSystemStaffHeader CSystemLayout::StaffHeader(CTextMeasure& measure, const CMusi
     return header;
 }
 
-int CSystemLayout::HeaderWidth(CTextMeasure& measure, const CMusicDoc& score, int index) {
-    if (index <= 0 || index >= score.GetMeasureCount()) return 0;
+std::vector<CSystemStaffHeader> CSystemLayout::Headers(CTextMeasure& measure,
+                                                       const CMusicDoc& score, int index) {
+    std::vector<CSystemStaffHeader> headers;
+    if (index <= 0 || index >= score.GetMeasureCount()) return headers;
     const CMeasure& m = *score.GetMeasure(index);
     const int size = std::clamp(score.m_nMusicFontSize, 1, 400);
     const CFontSpec old =
         measure.SelectFont(CFontSpec{score.m_strMusicFont, FontHeight(size, measure.LogPixelsY())});
-    int widest = 0;
-    for (int s = 0; s < m.GetSize(); ++s)
-        widest = std::max(widest, StaffHeader(measure, score, index, s).nWidth);
+    for (int s = 0; s < m.GetSize(); ++s) headers.push_back(StaffHeader(measure, score, index, s));
     measure.SelectFont(old);
+    return headers;
+}
+
+int CSystemLayout::HeaderWidth(const std::vector<CSystemStaffHeader>& headers) {
+    int widest = 0;
+    for (const CSystemStaffHeader& h : headers) widest = std::max(widest, h.nWidth);
     return widest > 4 ? widest + 4 : 0;
+}
+
+int CSystemLayout::HeaderWidth(CTextMeasure& measure, const CMusicDoc& score, int index) {
+    return HeaderWidth(Headers(measure, score, index));
 }
 
 void CSystemLayout::Wrap(CTextMeasure& measure, const CMusicDoc& score, int width, int bandHeight,
@@ -144,7 +154,8 @@ void CSystemLayout::Wrap(CTextMeasure& measure, const CMusicDoc& score, int widt
         if (m_Systems.empty() || right + w > limit) {
             CSystem sys;
             sys.nFirst = i;
-            sys.nHeader = HeaderWidth(measure, score, i);
+            sys.headers = Headers(measure, score, i);
+            sys.nHeader = HeaderWidth(sys.headers);
             sys.nLineLeft = left;
             sys.nPageLeft = pageLeft;
             sys.nTop = static_cast<int>(std::min<long long>(

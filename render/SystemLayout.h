@@ -12,18 +12,6 @@
 
 class CMusicDoc;
 
-// One system: a run of measures and where the page shows it.
-struct CSystem {
-    int nFirst = 0;      // first measure
-    int nLast = -1;      // last measure
-    int nHeader = 0;     // width of the clef and key header before the first measure
-    int nLineLeft = 0;   // line x where the first measure starts
-    int nLineRight = 0;  // line x where the last measure ends
-    CPoint ptOffset;     // page point = line point + offset
-    int nTop = 0;        // page y of the system's band
-    int nPageLeft = 0;   // page x where the system's header starts
-};
-
 // What the header of a system shows on one staff: the clef in effect (-1: none, the
 // measure shows its own) and the key signature (empty: the measure shows its own or none).
 struct CSystemStaffHeader {
@@ -36,6 +24,21 @@ struct CSystemStaffHeader {
     int nKeyX = 0;
     int nKeyStep = 0;
     int nWidth = 0;  // where this staff's header ends
+};
+
+// One system: a run of measures and where the page shows it.
+struct CSystem {
+    int nFirst = 0;      // first measure
+    int nLast = -1;      // last measure
+    int nHeader = 0;     // width of the clef and key header before the first measure
+    int nLineLeft = 0;   // line x where the first measure starts
+    int nLineRight = 0;  // line x where the last measure ends
+    CPoint ptOffset;     // page point = line point + offset
+    int nTop = 0;        // page y of the system's band
+    int nPageLeft = 0;   // page x where the system's header starts
+    // What the header shows on each staff of the first measure (none for the first system,
+    // whose measure shows its own clef and key).
+    std::vector<CSystemStaffHeader> headers;
 };
 
 class CSystemLayout {
@@ -79,8 +82,12 @@ class CSystemLayout {
     // music font selected.
     static CSystemStaffHeader StaffHeader(CTextMeasure& measure, const CMusicDoc& score, int index,
                                           int staffIndex);
-    // The width of the header before measure index when it starts a system (0 for the first
-    // measure, which shows its own clef and key), measured with the score's music font.
+    // The headers of every staff before measure index when it starts a system (none for the
+    // first measure, which shows its own clef and key), measured with the score's music font.
+    static std::vector<CSystemStaffHeader> Headers(CTextMeasure& measure, const CMusicDoc& score,
+                                                   int index);
+    // The width of those headers (0 when they show nothing).
+    static int HeaderWidth(const std::vector<CSystemStaffHeader>& headers);
     static int HeaderWidth(CTextMeasure& measure, const CMusicDoc& score, int index);
 
   private:

@@ -88,8 +88,11 @@ CompileResult CExerciseCompiler::CompileExercise(CExerciseSource& src) {
         result.score.reset();
         return result;
     }
+    int32_t values[CEvaluator::kOptionCount];
+    for (int i = 0; i < CEvaluator::kOptionCount; ++i) values[i] = *result.options.OptionSlot(i);
     for (const auto& [index, value] : src.m_Options)
-        *result.options.OptionSlot(index) = value.second;
+        if (index >= 0 && index < CEvaluator::kOptionCount) values[index] = value.second;
+    result.options.SetExerciseOptions(values);
     result.bytes = WriteExerciseBytes(*result.score, result.options);
     result.ok = true;
     return result;

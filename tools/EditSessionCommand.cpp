@@ -26,9 +26,10 @@
 #include "notation/Prompts.h"
 #include "platform/RecordingPort.h"
 #include "progress/ProgressReport.h"
-#include "render/SystemLayout.h"
+#include "render/PageView.h"
 #include "tools/Commands.h"
 #include "tools/ScriptDialogs.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolSupport.h"
 
 namespace {
@@ -65,6 +66,9 @@ int EditSessionUsage(std::FILE* out = stderr) {
         "      Choose Exercise State File / Choose Progress Report: the 1-based entry number\n"
         "      Progress Report Name: the name\n"
         "      Play Measure Range: FIRST LAST (measures from 1; kept within the score)\n"
+        "      Evaluation Options: option names and values in pairs, as an exercise source\n"
+        "      writes them (pitch no rhythm-level 0 voices[1] no); options not named stay\n"
+        "      as they are\n"
         "      A value that does not fit the dialog that takes it is an error of the script.\n"
         "  status                      prints the five status panes, separated by tabs\n"
         "  state ID                    prints 'ID enabled|disabled checked|unchecked TEXT'\n"
@@ -109,7 +113,28 @@ const char* AnswerName(EPromptAnswer a) {
 class CPrintedPrompts : public CPrompts {
   public:
     void Message(const std::string& text, EPromptIcon) override {
-        std::printf("message: %s\n", OneLine(text).c_str());
+        if (m_bHold)
+            m_Held.push_back(text);
+        else
+            std::printf("message: %s\n", OneLine(text).c_str());
+    }
+    // While a file of the session is opened, its messages are held: printed in the transcript
+    // when it opens, else on standard error as the failure that ends the session.
+    void Hold() {
+        m_bHold = true;
+        m_Held.clear();
+    }
+    bool Release(bool opened) {
+        m_bHold = false;
+        for (const std::string& text : m_Held) {
+            if (opened)
+                std::printf("message: %s\n", OneLine(text).c_str());
+            else
+                std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(text).c_str());
+        }
+        const bool said = !m_Held.empty();
+        m_Held.clear();
+        return said;
     }
     EPromptAnswer YesNo(const std::string& text, EPromptIcon, const std::string&) override {
         return Ask(text, EPromptAnswer::Yes, true);
@@ -123,6 +148,9 @@ class CPrintedPrompts : public CPrompts {
     std::deque<EPromptAnswer> m_Answers;
 
   private:
+    bool m_bHold = false;
+    std::vector<std::string> m_Held;
+
     EPromptAnswer Ask(const std::string& text, EPromptAnswer fallback, bool yesNo,
                       bool cancel = false) {
         EPromptAnswer a = fallback;
@@ -150,7 +178,15 @@ class CScriptHeldKeys : public CHeldKeys {
 // The tool's window: the summary prints the evaluation as 'lorvane evaluate' does.
 class CPrintingHost : public CDocumentHost {
   public:
-    explicit CPrintingHost(CTesmaraDoc& doc) : m_Doc(doc) {}
+    CPrintingHost(CTesmaraDoc& doc, CScriptDialogs& dialogs) : m_Doc(doc), m_Dialogs(dialogs) {}
+    // The window's Evaluation Options sheet: the next dialog line sets options; without one
+    // the sheet is cancelled and nothing changes.
+    bool OnHostCommand(int id) override {
+        if (id != ID_EVALUATION_OPTIONS) return false;
+        if (const auto pairs = m_Dialogs.EvaluationOptions())
+            for (const auto& [index, value] : *pairs) *m_Doc.m_Evaluator.OptionSlot(index) = value;
+        return true;
+    }
     void ShowSummary(const CSummaryValues&) override {
         PrintEvaluation(m_Doc.m_Evaluator);
         m_bSummaryOpen = true;
@@ -158,14 +194,21 @@ class CPrintingHost : public CDocumentHost {
     void CloseSummary() override { m_bSummaryOpen = false; }
     bool IsSummaryOpen() const override { return m_bSummaryOpen; }
     void SetStatusText(const std::string& text) override {
+        if (m_pCapture) {
+            *m_pCapture = OneLine(text);
+            return;
+        }
         std::printf("status bar: %s\n", OneLine(text).c_str());
     }
+    // While set, the status bar's text is kept there instead of printed.
+    std::string* m_pCapture = nullptr;
     void ShowImportWarnings(const std::string&, const std::vector<std::string>& warnings) override {
         for (const std::string& w : warnings) std::printf("warning: %s\n", OneLine(w).c_str());
     }
 
   private:
     CTesmaraDoc& m_Doc;
+    CScriptDialogs& m_Dialogs;
     bool m_bSummaryOpen = false;
 };
 
@@ -374,6 +417,7 @@ int RunEdit(const CommandArgs& args) {
             if (!value(reportPath)) return EditSessionUsage();
         } else if (a == "-o") {
             if (!value(outPath)) return EditSessionUsage();
+            if (!AcceptsOutputName("edit", outPath)) return 1;
         } else if (a == "--width") {
             if (!value(widthText)) return EditSessionUsage();
         } else if (file.empty() && !a.empty() && a[0] != '-') {
@@ -385,9 +429,8 @@ int RunEdit(const CommandArgs& args) {
     if (file.empty()) return EditSessionUsage();
     int wrapWidth = 0;
     if (!widthText.empty()) {
-        char* end = nullptr;
-        const long w = std::strtol(widthText.c_str(), &end, 10);
-        if (*end != '\0' || w < 64 || w > 100000) {
+        unsigned long long w = 0;
+        if (!ReadWholeNumber(widthText, 64, 100000, w)) {
             std::fprintf(stderr, "lorvane: --width takes a number of pixels from 64 to 100000\n");
             return 1;
         }
@@ -424,22 +467,33 @@ int RunEdit(const CommandArgs& args) {
     app.m_bPlayNotesWhileEntering = false;
     CScriptPlayback playback;
     CTesmaraDoc doc(&app, &playback.Player());
-    CPrintingHost host(doc);
+    CPrintingHost host(doc, dialogs);
     doc.m_pHost = &host;
     CMusicXmlExerciseImporter importer;
     doc.m_pImporter = &importer;
     CViewController view(doc);
-    // The page the clicks are given on: the single line, or the systems of --width.
-    CSystemLayout page;
+    // The page the clicks are given on, as the window builds it at actual size: the single
+    // line, or the systems of --width. It is built from the document as the click finds it.
+    CPageView page;
+    CPageOptions pageOptions;
+    pageOptions.bWrap = wrapWidth > 0;
+    pageOptions.nWidth = wrapWidth;
     auto toScore = [&](CPoint p) {
-        if (wrapWidth <= 0) return p;
-        LayOutPage(page, doc, wrapWidth, true);
+        BuildPage(page, doc, pageOptions);
         return page.ToLine(p);
     };
-    if (!doc.OnOpenDocument(file)) {
+    // A file that does not open ends the session with its message on standard error, as
+    // every command says its failures.
+    auto failed = [&](const std::string& what) {
+        std::fflush(stdout);
+        if (!prompts.Release(false))
+            std::fprintf(stderr, "lorvane edit: %s\n", EscapeLinesForTerminal(what).c_str());
         SetHeldKeys(nullptr);
         return 2;
-    }
+    };
+    prompts.Hold();
+    if (!doc.OnOpenDocument(file)) return failed(file + ": could not be opened");
+    prompts.Release(true);
     // A state file names its exercise, which is read too.
     if (WritesOverInput("edit", outPath, {doc.GetPathName()}) ||
         WritesOverInput("edit", reportPath, {doc.GetPathName()})) {
@@ -450,29 +504,38 @@ int RunEdit(const CommandArgs& args) {
     // is not a report sets it aside.
     if (!reportPath.empty()) {
         app.m_pProgressReport = std::make_unique<CProgressReport>();
-        if (!app.m_pProgressReport->AttachFile(reportPath)) {
-            SetHeldKeys(nullptr);
-            return 2;
-        }
+        prompts.Hold();
+        if (!app.m_pProgressReport->AttachFile(reportPath))
+            return failed(reportPath + ": the report could not be read");
+        prompts.Release(true);
     }
 
     for (const CScriptLine& line : lines) {
         const std::string& v = line.strVerb;
         if (v == "id") {
             const int id = static_cast<int>(line.numbers[0]);
-            if (!doc.GetCommandState(id).bEnabled)
-                std::printf("disabled %d\n", id);
-            else
+            if (const CCommandState s = doc.GetCommandState(id); !s.bEnabled) {
+                // The reason the window's status bar would give: the command's own, or the
+                // one the document says when the command is tried.
+                std::string why = OneLine(s.strWhyDisabled);
+                if (why.empty()) {
+                    host.m_pCapture = &why;
+                    doc.OnCommand(id);
+                    host.m_pCapture = nullptr;
+                }
+                if (why.empty())
+                    std::printf("disabled %d\n", id);
+                else
+                    std::printf("disabled %d: %s\n", id, why.c_str());
+            } else
                 doc.OnCommand(id);
             playback.Finish();
         } else if (v == "click" || v == "shift-click") {
-            LayOutScore(*doc.m_pAnswer);
             const CPoint p = toScore(
                 CPoint{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])});
             view.LButtonDown(p, false, v == "shift-click");
             view.LButtonUp(p);
         } else if (v == "drag" || v == "ctrl-drag") {
-            LayOutScore(*doc.m_pAnswer);
             const CPoint pa{static_cast<int>(line.numbers[0]), static_cast<int>(line.numbers[1])};
             const CPoint pb{static_cast<int>(line.numbers[2]), static_cast<int>(line.numbers[3])};
             const CPoint a = toScore(pa);
@@ -520,7 +583,13 @@ int RunEdit(const CommandArgs& args) {
     int rc = 0;
     if (!outPath.empty()) {
         std::string error;
-        if (!WriteFileAtomic(outPath, WriteStateBytes(doc.GetPathName(), *doc.m_pAnswer), &error)) {
+        const std::vector<uint8_t> bytes = WriteStateBytes(doc.GetPathName(), *doc.m_pAnswer);
+        // -o names the file: it is replaced when it is a saved state, never anything else.
+        if (!MayWriteOver("edit", outPath, bytes, true, IsStateFile, "a saved state")) {
+            SetHeldKeys(nullptr);
+            return 1;
+        }
+        if (!WriteFileAtomic(outPath, bytes, &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             rc = 2;
         }

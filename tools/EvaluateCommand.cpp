@@ -14,6 +14,7 @@
 #include "app/ReportRecording.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
+#include "evaluate/ReducedOptions.h"
 #include "notation/FileIO.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
@@ -134,6 +135,7 @@ int RunEvaluate(const CommandArgs& args) {
     CUnreadable why;
     if (!GradeStateFile(exercisePath, answerPath, graded, why))
         return ReportUnreadable(why.error, why.detail, why.path);
+    for (const std::string& w : graded.warnings) PrintReadWarning(w);
 
     const CEvaluator& ev = graded.evaluator;
     PrintEvaluation(ev);
@@ -142,8 +144,8 @@ int RunEvaluate(const CommandArgs& args) {
     int status = 0;
     if (haveReport) {
         std::vector<std::unique_ptr<CProgressNode>> records;
-        records.push_back(std::make_unique<CProgressNode>(FullPath(exercisePath), ev.m_dScore,
-                                                          std::time(nullptr), ev.m_OptionsText));
+        records.push_back(std::make_unique<CProgressNode>(
+            FullPath(exercisePath), ev.m_dScore, std::time(nullptr), RecordOptionsText(ev)));
         if (!RecordInReport(reportPath, std::move(records))) status = 2;
     }
     if (!RecordPractice(haveData ? dataFolder : CProgressReport::GetFolder(), haveData,

@@ -20,11 +20,9 @@
 #include "notation/MusicDoc.h"
 #include "notation/Staff.h"
 #include "platform/QtCanvas.h"
-#include "render/DrawnExtent.h"
-#include "render/FixedTextMeasure.h"
+#include "render/ExercisePlacement.h"
 #include "render/FramePainter.h"
-#include "render/ScoreLayout.h"
-#include "render/SystemLayout.h"
+#include "render/PageView.h"
 #include "tools/Commands.h"
 #include "tools/ToolSupport.h"
 
@@ -76,9 +74,8 @@ int RunRender(const CommandArgs& args) {
         } else if (args[i] == "--width") {
             if (i + 1 >= args.size()) return RenderUsage();
             const std::string& v = args[++i];
-            char* end = nullptr;
-            const long w = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || w < 64 || w > kMaxPixels) {
+            unsigned long long w = 0;
+            if (!ReadWholeNumber(v, 64, kMaxPixels, w)) {
                 std::fprintf(stderr, "lorvane: --width takes a number of pixels from 64 to %d\n",
                              kMaxPixels);
                 return 1;
@@ -94,6 +91,7 @@ int RunRender(const CommandArgs& args) {
         }
     }
     if (exercisePath.empty() || outPath.empty()) return RenderUsage();
+    if (!AcceptsOutputName("render", outPath)) return 1;
     if (WritesOverInput("render", outPath, {exercisePath, answerPath})) return 1;
 
     CMusicDoc exercise;
@@ -101,43 +99,47 @@ int RunRender(const CommandArgs& args) {
     CUnreadable why;
     if (!ReadExerciseToGrade(exercisePath, nullptr, exercise, evaluator, why))
         return ReportUnreadable(why.error, why.detail, why.path);
+    PrintReadWarning(why.warning);
     std::unique_ptr<CMusicDoc> answer;
     if (!answerPath.empty()) {
         answer = std::make_unique<CMusicDoc>();
         std::string answerExercise;
-        if (!ReadStateToGrade(answerPath, answerExercise, *answer, why))
+        if (!ReadStateToGrade(answerPath, answerExercise, *answer, why) ||
+            !StateFitsExercise(exercise, *answer, answerPath, why))
             return ReportUnreadable(why.error, why.detail, why.path);
+        PrintReadWarning(why.warning);
     } else if (evaluated) {
         answer = exercise.MakeAnswerScore(nullptr);
         LayOutForGrading(*answer);
     }
 
     auto app = MakeApplication();
-    CFrameState state;
     CMusicDoc* shown = answer ? answer.get() : &exercise;
     CMusicDoc* beneath = answer ? &exercise : nullptr;
+    // The page as the window shows it at this width and zoom: the same build, the same
+    // text measure, so a point of the picture is where the window's click would land.
+    CPageView page;
+    CPageContent content;
+    content.pAnswer = shown;
+    content.pExercise = beneath;
     if (evaluated) {
         EvaluateAnswer(exercise, *answer, evaluator);
-        PlaceExerciseBelowAnswer(exercise, *answer);
-        state.bEvaluated = true;
+        PlaceExerciseBelowAnswer(page.Measure(), exercise, *answer);
+        content.bEvaluated = true;
         for (const CErrorMark& mark : evaluator.m_Errors)
-            state.marks.push_back({mark.m_pObject, mark.m_nKind});
+            content.marks.push_back({mark.m_pObject, mark.m_nKind});
     }
-    state.bModified = evaluated;
-
+    CPageOptions options;
+    options.bWrap = wrapWidth > 0;
+    options.dZoom = scale;
+    options.nWidth = wrapWidth;
+    // Stored note positions are kept unless the evaluation placed the scores anew.
+    options.bRecompute = evaluated;
+    page.Build(content, options);
     // The single line's size: the view doubles its height for the exercise beneath (more when
     // the exercise stands lower) and keeps room for the analysis lines.
-    CPoint extent = LineExtent(*shown, beneath, evaluated);
-    CSystemLayout systems;
-    if (wrapWidth > 0) {
-        // The systems the window shows at this width and zoom, measured as it measures them.
-        CFixedTextMeasure metrics;
-        const bool labels = evaluated && beneath;
-        systems.Wrap(metrics, *shown, static_cast<int>(wrapWidth / scale), extent.y,
-                     labels ? LabelColumnWidth(metrics) : 0);
-        extent = CPoint{static_cast<int>(wrapWidth / scale), systems.Extent().y};
-        state.pSystems = &systems;
-    }
+    CPoint extent = page.Extent();
+    if (wrapWidth > 0) extent = CPoint{static_cast<int>(wrapWidth / scale), page.Extent().y};
     const int width = std::clamp(static_cast<int>(extent.x * scale), 16, kMaxPixels);
     const int height = std::clamp(static_cast<int>(extent.y * scale), 16, kMaxPixels);
     if (extent.x * scale > kMaxPixels || extent.y * scale > kMaxPixels)
@@ -151,9 +153,10 @@ int RunRender(const CommandArgs& args) {
     {
         QPainter painter(&image);
         CQtCanvas canvas(painter, scale);
+        CFrameState state;
         state.rcClip =
             CRect{0, 0, static_cast<int>(width / scale) + 1, static_cast<int>(height / scale) + 1};
-        PaintFrame(canvas, *shown, beneath, state);
+        PaintFrame(canvas, page, state);
     }
     // Encoded in memory first, then written through a temporary file and a rename, so an
     // existing picture stays whole until the new one is complete.

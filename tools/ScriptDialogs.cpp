@@ -7,6 +7,8 @@
 
 #include "analysis/KeyTables.h"
 #include "app/CommandTable.h"
+#include "evaluate/Evaluator.h"
+#include "source/ExerciseSource.h"
 
 namespace {
 std::vector<std::string> Words(const std::string& value) {
@@ -61,6 +63,35 @@ bool ReadMove(const std::vector<std::string>& words, CMoveAmount& move) {
 }
 }  // namespace
 
+bool ReadOptionPairs(const std::string& value, std::vector<std::pair<int, int>>& pairs,
+                     std::string& why) {
+    const std::vector<std::string> words = Words(value);
+    const std::string shown = "'" + value + "'";
+    if (words.empty() || words.size() % 2 != 0) {
+        why = shown +
+              " does not fit the Evaluation Options sheet, which takes option names and values "
+              "in pairs (pitch no, rhythm-level 0, all-voices yes, voices[1] no ...)";
+        return false;
+    }
+    pairs.clear();
+    for (size_t i = 0; i < words.size(); i += 2) {
+        const int index = CSourceParser::OptionIndex(words[i]);
+        // The sheet never shows whether the student may open it.
+        if (index < 0 || index == CEvaluator::kOptionCount - 1) {
+            why = shown + ": the Evaluation Options sheet has no option '" + words[i] + "'";
+            return false;
+        }
+        int v = 0;
+        std::string problem;
+        if (!CSourceParser::ParseOptionValue(index, words[i + 1], v, problem)) {
+            why = shown + ": " + problem;
+            return false;
+        }
+        pairs.emplace_back(index, v);
+    }
+    return true;
+}
+
 bool CheckDialogValue(EDialogForm form, const std::string& value, std::string& why) {
     const std::vector<std::string> words = Words(value);
     int n = 0;
@@ -101,6 +132,10 @@ bool CheckDialogValue(EDialogForm form, const std::string& value, std::string& w
                   " does not fit the Play Measure Range dialog, which takes the first and the "
                   "last measure (from 1, the first not after the last)";
             return false;
+        }
+        case EDialogForm::Options: {
+            std::vector<std::pair<int, int>> pairs;
+            return ReadOptionPairs(value, pairs, why);
         }
         case EDialogForm::Key:
             if (KeyIndexOf(words) >= 0) return true;
@@ -155,6 +190,9 @@ void CDialogLineCheck::OnCommand(int id) {
             break;
         case ID_EDIT_ANALYSIS:
             Take(EDialogForm::Text);
+            break;
+        case ID_EVALUATION_OPTIONS:
+            Take(EDialogForm::Options);
             break;
         case ID_ADD_ANALYSIS:
             // Continuous analysis asks again for each following chord without a symbol,
@@ -262,4 +300,12 @@ std::optional<size_t> CScriptDialogs::ChooseProgressReport(const std::vector<std
 
 std::optional<std::string> CScriptDialogs::ProgressReportName(const std::string&) {
     return Next(EDialogForm::Text);
+}
+
+std::optional<std::vector<std::pair<int, int>>> CScriptDialogs::EvaluationOptions() {
+    std::optional<std::string> v = Next(EDialogForm::Options);
+    std::vector<std::pair<int, int>> pairs;
+    std::string why;
+    if (!v || !ReadOptionPairs(*v, pairs, why)) return std::nullopt;
+    return pairs;
 }

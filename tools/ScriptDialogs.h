@@ -6,20 +6,27 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "notation/Dialogs.h"
 
 // How a dialog reads the value of a dialog line.
 enum class EDialogForm {
-    Text,    // Harmonic Analysis, Progress Report Name: any text
-    Move,    // Move Notes: up|down OCTAVES [INTERVAL]
-    Tempo,   // Set Tempo: a whole number
-    Count,   // Multiple Undo/Redo: a whole number of actions
-    Key,     // Identify Key: major|minor TONIC
-    Choice,  // the choosers: an entry number from 1
-    Range,   // Play Measure Range: FIRST LAST
+    Text,     // Harmonic Analysis, Progress Report Name: any text
+    Move,     // Move Notes: up|down OCTAVES [INTERVAL]
+    Tempo,    // Set Tempo: a whole number
+    Count,    // Multiple Undo/Redo: a whole number of actions
+    Key,      // Identify Key: major|minor TONIC
+    Choice,   // the choosers: an entry number from 1
+    Range,    // Play Measure Range: FIRST LAST
+    Options,  // Evaluation Options: NAME VALUE pairs, named as in an exercise source's options
 };
+
+// The options an Evaluation Options value sets, as (option index, value) in the order written;
+// false with the reason when the words are not NAME VALUE pairs of options the sheet shows.
+bool ReadOptionPairs(const std::string& value, std::vector<std::pair<int, int>>& pairs,
+                     std::string& why);
 
 // True when a value is one the dialog of that form can take; else false with the reason.
 bool CheckDialogValue(EDialogForm form, const std::string& value, std::string& why);
@@ -70,6 +77,10 @@ class CScriptDialogs : public CDialogs {
     std::optional<size_t> ChooseStateFile(const std::vector<std::string>& names) override;
     std::optional<size_t> ChooseProgressReport(const std::vector<std::string>& names) override;
     std::optional<std::string> ProgressReportName(const std::string&) override;
+
+    // The Evaluation Options sheet (the window's, not one of the document's dialogs): the
+    // options the next dialog line sets; nullopt (cancelled) without one.
+    std::optional<std::vector<std::pair<int, int>>> EvaluationOptions();
 
     // Queues the value of a dialog line.
     void Add(int line, const std::string& value) { m_Lines.push_back({line, value}); }

@@ -97,7 +97,7 @@ TEST_F(CursorMoves, AStaffChangeRedrawsOnlyWhenTheActiveStaffHasItsOwnColour) {
 TEST_F(CursorMoves, AClickPlacesTheCursorOnTheStaffPositionAndChord) {
     Open(kTwoStaffs);
     EnterMelody();
-    LayOutScore(Answer());
+    BuildLinePage();
     const CMeasure* m1 = Answer().GetMeasure(0);
     const int top2 = m1->GetStaff(1)->m_nTop[0];
     const int x480 = NoteOf(0, 1)->m_Loc.x;
@@ -159,7 +159,7 @@ TEST_F(CursorMoves, AClickOnANoteChoosesItsStaffBeforeTheNearestLines) {
 TEST_F(CursorMoves, SelectionsSetTheTargetsAndTheirMeasureNumbers) {
     Open(kTwoStaffs);
     EnterMelody();
-    LayOutScore(Answer());
+    BuildLinePage();
     const int x960 = NoteOf(0, 2)->m_Loc.x;
     // From between the second and third note of measure 1 into measure 2.
     Drag(StaffPoint(0, 0, x960 - 6, -20), StaffPoint(1, 0, 100, 40));

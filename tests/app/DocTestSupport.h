@@ -24,6 +24,7 @@
 #include "notation/Prompts.h"
 #include "notation/ScoreDump.h"
 #include "notation/Staff.h"
+#include "render/PageView.h"
 #include "source/ExerciseCompiler.h"
 
 // Keys held on the MIDI keyboard, as note entry reads and empties them.
@@ -259,14 +260,21 @@ class CDocTest : public testing::Test {
     size_t UndoCount() { return Cursor().m_Undo.m_Undo.GetCount(); }
     size_t RedoCount() { return Cursor().m_Undo.m_Redo.GetCount(); }
 
+    // The page as the view shows it on one line, built from the document as it stands: the
+    // positions clicks hit.
+    void BuildLinePage() {
+        CPageOptions options;
+        options.bWrap = false;
+        BuildPage(m_Page, Doc(), options);
+    }
     // A plain click and a rubber band in answer-score coordinates, as the view passes them on.
     void Click(CPoint p, bool shift = false) {
-        LayOutScore(Answer());
+        BuildLinePage();
         m_View.LButtonDown(p, false, shift);
         m_View.LButtonUp(p);
     }
     void Drag(CPoint a, CPoint b) {
-        LayOutScore(Answer());
+        BuildLinePage();
         m_View.LButtonDown(a, false, false);
         m_View.MouseMove(b);
         m_View.LButtonUp(b);
@@ -278,7 +286,7 @@ class CDocTest : public testing::Test {
     }
     // The point of a note's head in answer-score coordinates (after a drawing).
     CPoint HeadPoint(int measure, int index, int staff = 0, int layer = 0) {
-        LayOutScore(Answer());
+        BuildLinePage();
         const CNote* n = NoteOf(measure, index, staff, layer);
         const CMeasure* m = Answer().GetMeasure(measure);
         return CPoint{m->m_nLoc[0].x + n->m_Loc.x,
@@ -302,6 +310,7 @@ class CDocTest : public testing::Test {
     CTesmaraApp m_App;
     std::unique_ptr<CTesmaraDoc> m_pDoc = std::make_unique<CTesmaraDoc>(&m_App);
     CViewController m_View{*m_pDoc};
+    CPageView m_Page;
 };
 
 // A three-measure melody exercise in 4/4 on a treble staff, nothing given.

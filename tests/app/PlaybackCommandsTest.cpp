@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "midi/TonicPitchPlayer.h"
+#include "render/PageView.h"
 #include "tests/app/DocTestSupport.h"
 #include "tests/midi/MidiTestSupport.h"
 
@@ -104,7 +105,10 @@ TEST_F(DocumentPlayback, MeasureAndRangeCommandsPlayTheirMeasures) {
     EXPECT_EQ(m_PlayHost.m_nBusy, 3 + static_cast<int>(cases.size()));
     // A selection over measures 2 and 3 proposes them; Play Measure needs no selection.
     CMusicDoc& answer = *Playing().m_pAnswer;
-    LayOutScore(answer);
+    CPageView page;
+    CPageOptions line;
+    line.bWrap = false;
+    BuildPage(page, Playing(), line);
     const CRect second = answer.GetMeasure(1)->m_rcBounds[answer.m_nLayoutSlot];
     const CRect third = answer.GetMeasure(2)->m_rcBounds[answer.m_nLayoutSlot];
     Playing().SetSelection(CRect{second.left + 1, std::min(second.top, third.top),

@@ -100,7 +100,7 @@ class RandomEditing : public CDocTest {
             const CPoint a = AnyPoint();
             const CPoint b{a.x, a.y + Pick(41) - 20};
             what << "ctrl-drag " << a.x << " " << a.y << " " << b.x << " " << b.y;
-            LayOutScore(Answer());
+            BuildLinePage();
             m_View.LButtonDown(a, true, false);
             for (int y = a.y; y != b.y; y += b.y > a.y ? 1 : -1) m_View.MouseMove(CPoint{a.x, y});
             m_View.LButtonUp(b);

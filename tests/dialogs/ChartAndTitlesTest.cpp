@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gui/ColorsDialog.h"
@@ -37,8 +38,8 @@ std::time_t Today(int hour, int minute) {
 struct Records {
     std::vector<std::unique_ptr<CProgressNode>> store;
     std::vector<const CProgressNode*> list;
-    void Add(double score, std::time_t time) {
-        store.push_back(std::make_unique<CProgressNode>("/lib/a.lvq", score, time, "pitch"));
+    void Add(double score, std::time_t time, const std::string& options = "pitch") {
+        store.push_back(std::make_unique<CProgressNode>("/lib/a.lvq", score, time, options));
         list.push_back(store.back().get());
     }
 };
@@ -81,6 +82,35 @@ TEST(ChartWindow, AnAverageOfOneHundredStaysVisible) {
             if (c.red() > 170 && c.green() > 60 && c.green() < 130 && c.blue() < 70) ++orange;
         }
     EXPECT_GT(orange, image.width() / 4);
+}
+
+// A grade made with reduced options is an open purple square, the others blue dots, and the
+// caption says how many there are.
+TEST(ChartWindow, GradesMadeWithReducedOptionsAreOpenSquares) {
+    auto purplePixels = [](CProgressChartView& view) {
+        const QImage image = view.grab().toImage();
+        int purple = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 110 && c.red() < 190 && c.green() < 80 && c.blue() > 130) ++purple;
+            }
+        return purple;
+    };
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        Records r;
+        r.Add(60, Today(9, 0) - 2 * 86400);
+        r.Add(100, Today(9, 0) - 86400,
+              reduced ? "rhythm, sop (reduced options: rhythm only)" : "pitch, rhythm, sop");
+        r.Add(80, Today(9, 0));
+        CProgressChartView view;
+        view.resize(640, 240);
+        view.SetRecords(r.list);
+        EXPECT_EQ(view.Caption().contains("1 made with reduced options (open squares)"), reduced)
+            << view.Caption().toStdString();
+        EXPECT_EQ(purplePixels(view) > 10, reduced);
+    }
 }
 
 TEST(DialogTitles, EveryDialogIsAsWideAsItsTitle) {

@@ -103,20 +103,22 @@ TEST_F(EvaluateCommand, PrintsSummaryAndMarks) {
     WriteFixture();
     std::string out, err;
     ASSERT_EQ(Run(Path("ex.lvq") + " " + Path("ans.lvz"), out, err), 0) << err;
-    EXPECT_EQ(out,
-              "Total Errors: 5\n"
-              "Pitch: 1\n"
-              "Rhythm: 1\n"
-              "Root: 2\n"
-              "Inversion: 1\n"
-              "Key: -\n"
-              "Items: 16\n"
-              "%: 68.75\n"
-              "error pitch measure=0 staff=0 layer=0 time=960\n"
-              "error rhythm measure=1 staff=0 layer=0 time=960\n"
-              "error root measure=0 time=960\n"
-              "error root measure=1 time=0\n"
-              "error inversion measure=1 time=0\n");
+    EXPECT_EQ(
+        out,
+        "Total Errors: 5\n"
+        "Pitch: 1\n"
+        "Rhythm: 1\n"
+        "Root: 2\n"
+        "Inversion: 1\n"
+        "Key: -\n"
+        "Items: 16\n"
+        "%: 68.75\n"
+        "4 of 5 notes you had to write are right; 1 more stands where the exercise has no note\n"
+        "error pitch measure=0 staff=0 layer=0 time=960\n"
+        "error rhythm measure=1 staff=0 layer=0 time=960\n"
+        "error root measure=0 time=960\n"
+        "error root measure=1 time=0\n"
+        "error inversion measure=1 time=0\n");
 }
 
 TEST_F(EvaluateCommand, UnreadableFilesAndUsage) {

@@ -186,7 +186,8 @@ TEST(NoteComparison, WrongPitchAndSameSpellingTable) {
 }
 
 TEST(NoteComparison, AnswerRestNeverMatchesAPitch) {
-    // A rest keeps the position and MIDI value it was entered with; it names no pitch.
+    // A rest keeps the position and MIDI value it was entered with; it names no pitch. Nor
+    // does it start a note, so even at the level of starting times it misses the rhythm.
     CTestScore exercise(1), answer(1);
     exercise.Layer(0, 0, 0).N(NoteValue::Half, 60);
     answer.Layer(0, 0, 0).R(NoteValue::Half);
@@ -200,7 +201,7 @@ TEST(NoteComparison, AnswerRestNeverMatchesAPitch) {
     CEvaluator ev = NotesEvaluator(0);
     ev.Evaluate(exercise.Doc(), answer.Doc());
     EXPECT_EQ(ev.m_nErrors[ErrorPitch], 1);
-    EXPECT_EQ(ev.m_nErrors[ErrorRhythm], 0);
+    EXPECT_EQ(ev.m_nErrors[ErrorRhythm], 1);
 }
 
 TEST(NoteComparison, TieContinuationIsNotTestedForPitch) {
@@ -312,4 +313,47 @@ TEST(ErrorMarks, LocateNotesAndSymbols) {
     EXPECT_STREQ(CErrorMark::KindName(ev.m_Errors[2].m_nKind), "inversion");
 }
 
+}  // namespace
+
+namespace {
+// Sound and silence: the exercise's measure is a half note and a half rest; the answer writes
+// the half note and, at the rest's time, a rest or a note of the rest's length.
+TEST(NoteComparison, ANoteWhereTheExerciseRestsIsAnErrorAtEveryLevel) {
+    struct Case {
+        int level;
+        bool noteOverRest;
+        int rhythmErrors;
+        bool onTheAnswer;  // the mark stands on the student's note (else on the exercise's rest)
+    };
+    const Case cases[] = {
+        {0, false, 0, false},
+        {1, false, 0, false},
+        {2, false, 0, false},
+        // At level 0 the rest is no item: the student's note is marked.
+        {0, true, 1, true},
+        // At levels 1 and 2 the rest is an item the student missed.
+        {1, true, 1, false},
+        {2, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.noteOverRest ? " note" : ""));
+        CTestScore exercise(1), answer(1);
+        exercise.Layer(0, 0, 0).N(NoteValue::Half, 67).R(NoteValue::Half);
+        if (c.noteOverRest)
+            answer.Layer(0, 0, 0).N(NoteValue::Half, 67).N(NoteValue::Half, 69);
+        else
+            answer.Layer(0, 0, 0).N(NoteValue::Half, 67).R(NoteValue::Half);
+        exercise.Layout();
+        answer.Layout();
+        CEvaluator ev = NotesEvaluator(c.level);
+        ev.Evaluate(exercise.Doc(), answer.Doc());
+        EXPECT_EQ(ev.m_nErrors[ErrorPitch], 0);
+        ASSERT_EQ(ev.m_nErrors[ErrorRhythm], c.rhythmErrors);
+        if (c.rhythmErrors == 0) continue;
+        const CNoteObject* marked = ev.m_Errors.front().m_pObject;
+        EXPECT_EQ(marked, c.onTheAnswer ? static_cast<CNoteObject*>(answer.Notes(0, 0, 0)[1])
+                                        : static_cast<CNoteObject*>(exercise.Notes(0, 0, 0)[1]));
+        EXPECT_EQ(ev.m_nExtraNotes, c.onTheAnswer ? 1 : 0);
+    }
+}
 }  // namespace

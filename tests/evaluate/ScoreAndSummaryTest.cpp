@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
+#include "evaluate/ReducedOptions.h"
 #include "evaluate/SummaryValues.h"
 #include "tests/evaluate/EvalScore.h"
 
@@ -225,7 +227,9 @@ TEST(Evaluate, MissingScores) {
     CEvaluator ev;
     ev.Evaluate(r.exercise.Doc(), nullptr);
     EXPECT_GT(ev.m_dItems, 0);
-    EXPECT_EQ(ev.m_nErrors[ErrorPitch] + ev.m_nErrors[ErrorRhythm], 0);  // Soprano not found
+    // No answer is an empty one: each of the soprano's five notes is missing.
+    EXPECT_EQ(ev.m_nErrors[ErrorPitch], 5);
+    EXPECT_EQ(ev.m_nErrors[ErrorRhythm], 5);
     EXPECT_EQ(ev.m_nErrors[ErrorRoot], 4);
     ev.Evaluate(nullptr, r.answer.Doc());
     EXPECT_EQ(ev.m_dItems, 0);
@@ -233,4 +237,127 @@ TEST(Evaluate, MissingScores) {
     EXPECT_EQ(ev.m_dScore, 0);
 }
 
+}  // namespace
+
+namespace {
+// The summary's count of the notes the student had to write, beside the percentage that counts
+// given notes as items too: an exercise of eight quarters, the first two given.
+TEST(Summary, CountsTheNotesTheStudentHadToWrite) {
+    struct Case {
+        const char* name;
+        int wrong;   // notes of the answer one step off, from the third on
+        bool extra;  // an eighth note more, where the exercise has no note
+        int notesGiven;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"all right", 0, false, 2, "6 of 6 notes you had to write are right; 2 were given"},
+        {"four wrong", 4, false, 2, "2 of 6 notes you had to write are right; 2 were given"},
+        {"an extra note", 0, true, 2,
+         "6 of 6 notes you had to write are right; 2 were given; 1 more stands where the "
+         "exercise has no note"},
+        {"nothing given", 1, false, 0, "7 of 8 notes you had to write are right"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestScore exercise(2), answer(2);
+        for (int m = 0; m < 2; ++m)
+            for (int i = 0; i < 4; ++i) {
+                const int index = m * 4 + i;
+                const bool given = index < c.notesGiven;
+                exercise.Layer(m, 0, 0).N(NoteValue::Quarter, 60 + index, Tie::None, 0, given);
+                const bool wrong = index >= 2 && index < 2 + c.wrong;
+                if (c.extra && index == 7) {
+                    answer.Layer(m, 0, 0).N(NoteValue::Eighth, 67).N(NoteValue::Eighth, 69);
+                    continue;
+                }
+                answer.Layer(m, 0, 0).N(NoteValue::Quarter, 60 + index + (wrong ? 1 : 0), Tie::None,
+                                        0, given);
+            }
+        exercise.Layout();
+        answer.Layout();
+        CEvaluator ev = NotesEvaluator(0);
+        ev.Evaluate(exercise.Doc(), answer.Doc());
+        EXPECT_EQ(CSummaryValues(ev).m_WrittenLine, c.line);
+        // The percentage is the evaluation's: given notes are items, extra notes are marks.
+        EXPECT_DOUBLE_EQ(ev.m_dScore, (16.0 - c.wrong - (c.extra ? 1 : 0)) / 16 * 100);
+    }
+    CEvaluator none = NotesEvaluator(0);
+    EXPECT_EQ(WrittenNotesText(none), "");
+    none.m_nNotesToWrite = none.m_nNotesRight = none.m_nNotesGiven = none.m_nExtraNotes = 1;
+    EXPECT_EQ(WrittenNotesText(none),
+              "1 of 1 note you had to write is right; 1 was given; 1 more stands where the "
+              "exercise has no note");
+}
+}  // namespace
+
+namespace {
+// Options the student narrows in the sheet grade less than the exercise's own: the grade says
+// what was left out, and a record carries it at the end of its options text.
+TEST(ReducedOptions, TheGradeSaysWhatTheStudentLeftOut) {
+    struct Case {
+        const char* name;
+        std::function<void(CEvaluator&)> exercise, student;
+        const char* label;
+    };
+    auto none = [](CEvaluator&) {};
+    const Case cases[] = {
+        {"unchanged", none, none, ""},
+        {"pitch off", none, [](CEvaluator& e) { e.m_bPitch = 0; }, "rhythm and analysis only"},
+        {"pitch and analysis off", none, [](CEvaluator& e) { e.m_bPitch = e.m_bAnalysis = 0; },
+         "rhythm only"},
+        {"nothing left", none, [](CEvaluator& e) { e.m_bPitch = e.m_bRhythm = e.m_bAnalysis = 0; },
+         "nothing graded"},
+        {"an easier rhythm level", [](CEvaluator& e) { e.m_nRhythmLevel = 2; },
+         [](CEvaluator& e) { e.m_nRhythmLevel = 1; }, "easier rhythm"},
+        {"a stricter rhythm level", none, [](CEvaluator& e) { e.m_nRhythmLevel = 2; }, ""},
+        {"spelling ignored", none, [](CEvaluator& e) { e.m_bIgnoreEnharmonic = 1; },
+         "spelling ignored"},
+        {"a voice unticked", none, [](CEvaluator& e) { e.m_bVoices[3] = 0; }, "fewer voices"},
+        {"all voices to some", [](CEvaluator& e) { e.m_bAllVoices = 1; },
+         [](CEvaluator& e) { e.m_bAllVoices = 0; }, "fewer voices"},
+        {"some voices to all", none, [](CEvaluator& e) { e.m_bAllVoices = 1; }, ""},
+        {"keys no longer checked", [](CEvaluator& e) { e.m_bCheckKeys = 1; },
+         [](CEvaluator& e) { e.m_bCheckKeys = 0; }, "easier analysis"},
+        // What the exercise does not grade, the student cannot leave out.
+        {"analysis the exercise leaves out", [](CEvaluator& e) { e.m_bAnalysis = 0; },
+         [](CEvaluator& e) { e.m_bCheckKeys = 0; }, ""},
+        {"several", none,
+         [](CEvaluator& e) {
+             e.m_bPitch = 0;
+             e.m_bVoices[0] = 0;
+         },
+         "rhythm and analysis only, fewer voices"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEvaluator file;
+        c.exercise(file);
+        // Read as an exercise file carries them, then changed as the sheet changes them.
+        CEvaluator ev;
+        int32_t values[CEvaluator::kOptionCount];
+        for (int i = 0; i < CEvaluator::kOptionCount; ++i) values[i] = *file.OptionSlot(i);
+        ev.SetExerciseOptions(values);
+        c.student(ev);
+        MixedRun r;
+        ev.Evaluate(r.exercise.Doc(), r.answer.Doc());
+        EXPECT_EQ(ev.m_ReducedLabel, c.label);
+        const std::string record = RecordOptionsText(ev);
+        EXPECT_EQ(ReducedLabelOf(record), c.label);
+        EXPECT_EQ(CSummaryValues(ev).m_ReducedLine,
+                  *c.label ? "Graded with reduced options: " + std::string(c.label) + "." : "");
+        if (*c.label)
+            EXPECT_EQ(record, ev.m_OptionsText + " (reduced options: " + c.label + ")");
+        else
+            EXPECT_EQ(record, ev.m_OptionsText);  // as every record was written before
+    }
+}
+
+TEST(ReducedOptions, OlderAndOddOptionsTextsAreFullGrades) {
+    for (const char* text :
+         {"", "pitch, rhythm, analysis, sop, bass", "rhythm, all", "(reduced options: )",
+          "rhythm (reduced options: rhythm only", "reduced options: rhythm only)"})
+        EXPECT_EQ(ReducedLabelOf(text), "") << text;
+    EXPECT_EQ(ReducedLabelOf("rhythm, sop (reduced options: rhythm only)"), "rhythm only");
+}
 }  // namespace

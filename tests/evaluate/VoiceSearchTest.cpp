@@ -1,6 +1,10 @@
-// Finding the student's voices: two-layer staffs first, then solo staffs by clef;
-// a voice that is not found ends the note comparison.
+// Finding the student's voices: two-layer staffs first, then solo staffs by clef; a voice that
+// is not found is compared with its own place.
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <tuple>
 
 #include "tests/evaluate/EvalScore.h"
 
@@ -152,23 +156,77 @@ TEST(VoiceSearch, EmptyAnswerFindsNothing) {
     EXPECT_EQ(Find(ev, 0), std::make_pair(-1, 0));
 }
 
-TEST(VoiceSearch, VoiceNotFoundEndsTheComparisonButItsItemsCount) {
-    // Four voices selected; the student wrote Soprano and Bass on solo staffs, never two
-    // layers: Alto is not found, so Tenor and Bass are not compared either.
-    CTestScore exercise(1, {Clef::Treble, Clef::Bass}), answer(1, {Clef::Treble, Clef::Bass});
-    exercise.Layer(0, 0, 0).N(NoteValue::Whole, 72);
-    exercise.Layer(0, 0, 1).N(NoteValue::Whole, 67);
-    exercise.Layer(0, 1, 0).N(NoteValue::Whole, 60);
-    exercise.Layer(0, 1, 1).N(NoteValue::Whole, 48);
-    answer.Layer(0, 0, 0).N(NoteValue::Whole, 71);  // wrong soprano
-    answer.Layer(0, 1, 1).N(NoteValue::Whole, 50);  // wrong bass, never compared
-    exercise.Layout();
-    answer.Layout();
-    CEvaluator ev = VoicesEvaluator({0, 1, 2, 3});
-    ev.Evaluate(exercise.Doc(), answer.Doc());
-    EXPECT_EQ(ev.m_dItems, 8);
-    EXPECT_EQ(ev.TotalErrors(), 1);
-    EXPECT_EQ(ev.m_Errors[0].m_pObject, exercise.Notes(0, 0, 0)[0]);
+// Every note of every voice compared counts, written or not: a voice the answer leaves empty
+// is all errors, whatever the other layer of its staff holds, and a voice the search cannot
+// find is compared with its own place.
+TEST(VoiceSearch, EveryVoiceCountsWrittenOrNot) {
+    struct Case {
+        const char* name;
+        std::vector<int> clefs;
+        std::vector<int> voices;
+        // Exercise voices: (staff, layer, MIDI of two half notes); the answer writes the
+        // voices listed in `written` right and leaves the others empty.
+        std::vector<std::tuple<int, int, int>> exercise;
+        std::vector<std::pair<int, int>> written;
+        double items;
+        int pitchErrors, rhythmErrors;
+    };
+    const Case cases[] = {
+        // Two voices on one staff, only the upper written: the lower one's notes are missing.
+        {"upper layer only", {Clef::Treble}, {0, 1}, {{0, 0, 72}, {0, 1, 65}}, {{0, 0}}, 8, 2, 2},
+        // Only the lower written: the upper voice is not looked for in the lower layer.
+        {"lower layer only", {Clef::Treble}, {0, 1}, {{0, 0, 72}, {0, 1, 65}}, {{0, 1}}, 8, 2, 2},
+        {"both layers",
+         {Clef::Treble},
+         {0, 1},
+         {{0, 0, 72}, {0, 1, 65}},
+         {{0, 0}, {0, 1}},
+         8,
+         0,
+         0},
+        // Four voices on two staffs, the inner two missing.
+        {"outer voices of four",
+         {Clef::Treble, Clef::Bass},
+         {0, 1, 2, 3},
+         {{0, 0, 72}, {0, 1, 67}, {1, 0, 60}, {1, 1, 48}},
+         {{0, 0}, {1, 1}},
+         16,
+         4,
+         4},
+        // A bass-clef melody graded as the soprano, its clef assigned to no soprano: the voice
+        // is not found, and an empty answer is still all errors.
+        {"solo staff not found", {Clef::Bass}, {0}, {{0, 0, 48}}, {}, 4, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<CTestScore> exercise, answer;
+        if (c.clefs.size() == 1) {
+            exercise.emplace(1, std::initializer_list<int>{c.clefs[0]});
+            answer.emplace(1, std::initializer_list<int>{c.clefs[0]});
+        } else {
+            exercise.emplace(1, std::initializer_list<int>{c.clefs[0], c.clefs[1]});
+            answer.emplace(1, std::initializer_list<int>{c.clefs[0], c.clefs[1]});
+        }
+        CTestScore& e = *exercise;
+        CTestScore& a = *answer;
+        for (const auto& [staff, layer, midi] : c.exercise) {
+            e.Layer(0, staff, layer).N(NoteValue::Half, midi).N(NoteValue::Half, midi + 2);
+            for (const auto& [ws, wl] : c.written)
+                if (ws == staff && wl == layer)
+                    a.Layer(0, staff, layer).N(NoteValue::Half, midi).N(NoteValue::Half, midi + 2);
+        }
+        e.Layout();
+        a.Layout();
+        std::set<int> voices(c.voices.begin(), c.voices.end());
+        CEvaluator ev;
+        ev.m_bAnalysis = 0;
+        for (int v = 0; v < 4; ++v) ev.m_bVoices[v] = voices.count(v) ? 1 : 0;
+        ev.Evaluate(e.Doc(), a.Doc());
+        EXPECT_EQ(ev.m_dItems, c.items);
+        EXPECT_EQ(ev.m_nErrors[ErrorPitch], c.pitchErrors);
+        EXPECT_EQ(ev.m_nErrors[ErrorRhythm], c.rhythmErrors);
+        EXPECT_EQ(ev.m_nNotesToWrite - ev.m_nNotesRight, c.pitchErrors);
+    }
 }
 
 TEST(VoiceSearch, SatbInTwoLayerStaffs) {

@@ -470,6 +470,7 @@ TEST(GeneratedExercises, EveryKindAndLevelPassesTheRuleChecker) {
                 CMusicDoc score;
                 CEvaluator options;
                 ASSERT_TRUE(ReadExerciseBytes(ex.bytes, score, options, &error)) << error;
+                EXPECT_EQ(options.m_bOptionsEditable, 0) << ex.name;  // graded as generated
                 for (const CRuleFault& fault : CheckExercise(score))
                     ADD_FAILURE() << ex.name << ": " << FaultText(fault) << "\n" << ex.source;
             }

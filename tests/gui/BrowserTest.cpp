@@ -10,6 +10,7 @@
 #include <QTreeWidgetItem>
 
 #include "gui/DriveView.h"
+#include "progress/BestGrades.h"
 
 namespace {
 
@@ -19,11 +20,13 @@ void Touch(const QString& path) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
 }
 
-// One line per item, indented by level: picture number and text.
-void Outline(const QTreeWidgetItem* item, int depth, QStringList& lines) {
+// One line per item, indented by level: picture number and text; each folder and set is
+// opened first, as the student opens it, which reads it.
+void Outline(QTreeWidget& tree, QTreeWidgetItem* item, int depth, QStringList& lines) {
     lines << QString(depth * 2, ' ') + QString::number(CDriveView::ImageOf(item)) + " " +
                  item->text(0);
-    for (int i = 0; i < item->childCount(); ++i) Outline(item->child(i), depth + 1, lines);
+    tree.expandItem(item);
+    for (int i = 0; i < item->childCount(); ++i) Outline(tree, item->child(i), depth + 1, lines);
 }
 
 class BrowserTest : public ::testing::Test {
@@ -55,8 +58,13 @@ TEST_F(BrowserTest, ListsFoldersSetsAndExercisesInOrderAndOpensTheFileOnDisk) {
 
     CDriveView tree(m_Program.path());
     EXPECT_EQ(tree.m_Root, m_Library.path());
+    // Only the top is read at first; a folder shows it can be opened before it is read.
+    ASSERT_EQ(tree.topLevelItemCount(), 5);
+    EXPECT_EQ(tree.topLevelItem(1)->childCount(), 0);
+    EXPECT_EQ(tree.topLevelItem(1)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
     QStringList lines;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i) Outline(tree.topLevelItem(i), 0, lines);
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        Outline(tree, tree.topLevelItem(i), 0, lines);
     const QStringList expected = {"2 Alpha", "0 beta",  "  2 Gamma",  "2 EX2",
                                   "1 Set1",  "  2 Ex1", "0 Upper.LVQ"};
     EXPECT_EQ(lines, expected);
@@ -113,3 +121,43 @@ TEST_F(BrowserTest, WithoutAReadableDefaultPathTheCurrentDirectoryIsTheRoot) {
 }
 
 }  // namespace
+
+TEST_F(BrowserTest, AFolderIsReadWhenOpenedOrLookedUpAndItsExercisesShowTheirGrades) {
+    Touch(InLibrary("Level 1/Set.lvq/One.lvq"));
+    Touch(InLibrary("Level 1/Set.lvq/Two.lvq"));
+    Touch(InLibrary("Level 2/Three.lvq"));
+    CDriveView tree(m_Program.path());
+    // The grades are known before the folders are read, and shown when they are.
+    CBestGrade gradeTwo, gradeThree;
+    gradeTwo.full = 87.5;
+    gradeThree.full = 40.0;
+    tree.SetBestGrades({{InLibrary("Level 1/Set.lvq/Two.lvq"), gradeTwo},
+                        {InLibrary("Level 2/Three.lvq"), gradeThree}});
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(tree.topLevelItem(i)->childCount(), 0);
+
+    // Looking a path up reads the folders on its way, and only those.
+    QTreeWidgetItem* two = tree.FindItem("Level 1/Set.lvq/Two.lvq");
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(CDriveView::GradeText(two), "88%");
+    EXPECT_EQ(CDriveView::GradeText(two->parent()->child(0)), "");
+    EXPECT_EQ(tree.topLevelItem(1)->childCount(), 0);
+    EXPECT_EQ(tree.FindItem("Level 1/Set.lvq/Missing.lvq"), nullptr);
+    EXPECT_EQ(tree.FindItem("Level 1/Set"), nullptr);
+
+    // Opening a folder reads it once, however often it is opened.
+    QTreeWidgetItem* level2 = tree.topLevelItem(1);
+    tree.expandItem(level2);
+    ASSERT_EQ(level2->childCount(), 1);
+    EXPECT_EQ(CDriveView::GradeText(level2->child(0)), "40%");
+    tree.collapseItem(level2);
+    tree.expandItem(level2);
+    EXPECT_EQ(level2->childCount(), 1);
+    // A folder opened to be empty no longer shows that it can be opened.
+    QDir().mkpath(InLibrary("Empty"));
+    CDriveView again(m_Program.path());
+    QTreeWidgetItem* empty = again.FindItem("Empty");
+    ASSERT_NE(empty, nullptr);
+    again.expandItem(empty);
+    EXPECT_EQ(empty->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}

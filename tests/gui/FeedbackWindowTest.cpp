@@ -10,14 +10,17 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolTip>
+#include <filesystem>
 
 #include "app/TesmaraApp.h"
 #include "gui/CommandActions.h"
+#include "gui/SummaryPlacement.h"
 #include "gui/SummaryWindow.h"
 #include "notation/Measure.h"
 #include "notation/Note.h"
 #include "notation/NoteTrack.h"
 #include "notation/Staff.h"
+#include "progress/ProgressNode.h"
 #include "progress/ProgressReport.h"
 #include "tests/gui/WindowTestSupport.h"
 
@@ -39,7 +42,7 @@ class FeedbackWindowTest : public CWindowTest {
         Type("UU5 U5 D5 D5 5 5");
         Frame().RunCommand(ID_EVALUATE);
         QApplication::processEvents();
-        View().viewport()->repaint();  // the marks are placed as they are painted
+        View().viewport()->repaint();  // the evaluated page as the student sees it
         QApplication::processEvents();
     }
 
@@ -122,6 +125,52 @@ TEST_F(FeedbackWindowTest, MarksStandBesideTheNotesAndTheirTooltipsExplainThem) 
     EXPECT_TRUE(legend[0].startsWith("Pitch (")) << legend[0].toStdString();
     EXPECT_TRUE(legend[4].startsWith("Key (")) << legend[4].toStdString();
     EXPECT_TRUE(Frame().Summary()->LayerLines().isEmpty());
+    // Under the percentage: the notes the student had to write, beside the two given ones.
+    const QStringList notesLines = Frame().Summary()->NotesLines();
+    ASSERT_EQ(notesLines.size(), 1);
+    EXPECT_TRUE(notesLines[0].contains("of 22 notes you had to write are right; 2 were given"))
+        << notesLines[0].toStdString();
+    // The library's options are the teacher's: the sheet stays closed.
+    EXPECT_FALSE(Doc().GetCommandState(ID_EVALUATION_OPTIONS).bEnabled);
+}
+
+TEST_F(FeedbackWindowTest, TheSummaryOpensClearOfTheScoreAndLeavesTheWindowTheKeys) {
+    Start();
+    OpenFromBrowser(kStepwisePath);
+    AnswerWronglyAndEvaluate();
+    ASSERT_NE(Frame().Summary(), nullptr);
+    QApplication::processEvents();
+    // The window stays active, so pointing at a mark shows its tooltip at once.
+    EXPECT_EQ(QApplication::activeWindow(), &Frame());
+    EXPECT_TRUE(View().hasFocus());
+    EXPECT_TRUE(View().viewport()->testAttribute(Qt::WA_AlwaysShowToolTips));
+    const QRect score = View().ScoreScreenRect();
+    const QRect summary = Frame().Summary()->frameGeometry();
+    // The small offscreen screen has no room beside or below: the summary keeps to the left,
+    // over the browser, and hides only a strip of the score.
+    EXPECT_LT(summary.intersected(score).width(), summary.width() / 3)
+        << summary.x() << " " << score.x();
+}
+
+TEST(SummaryPlacement, BesideTheScoreElseBelowElseLeftOfTheView) {
+    const QRect work(0, 0, 1600, 1000);
+    const QSize frame(300, 400);
+    struct Case {
+        const char* name;
+        QRect score, view;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"room on the right", QRect(300, 100, 800, 500), QRect(250, 90, 1350, 880),
+         QPoint(1112, 100)},
+        {"room below", QRect(300, 100, 1290, 400), QRect(250, 90, 1350, 880), QPoint(300, 512)},
+        {"left of the view", QRect(350, 100, 1240, 800), QRect(340, 90, 1260, 880),
+         QPoint(28, 546)},
+        {"at the screen's left edge", QRect(200, 100, 1390, 800), QRect(190, 90, 1400, 880),
+         QPoint(0, 546)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SummaryPlacement(frame, c.score, c.view, work), c.at) << c.name;
 }
 
 TEST_F(FeedbackWindowTest, TheSummarySaysWhenTheNotesAreInTheOtherLayer) {
@@ -165,6 +214,25 @@ TEST_F(FeedbackWindowTest, TheBrowserShowsBestGradesAndKeepsItsWidthAndOpenFolde
     EXPECT_EQ(CDriveView::GradeText(melody), first);
     EXPECT_EQ(CDriveView::GradeText(melody->parent()->child(1)), "");
     EXPECT_TRUE(melody->toolTip(1).contains("best grade")) << melody->toolTip(1).toStdString();
+
+    // A better grade made with reduced options (the report of an exercise that leaves its
+    // options open) is not the best one; while an exercise has no other, it shows marked.
+    CProgressReport& records = *m_App->App().m_pProgressReport;
+    const std::string path = records.m_Records[0]->m_Exercise;
+    const std::string other = (std::filesystem::path(path).parent_path() /
+                               (melody->parent()->child(1)->text(0).toStdString() + ".lvq"))
+                                  .string();
+    const std::string reduced = "rhythm, sop (reduced options: rhythm only)";
+    records.AppendRecord(std::make_unique<CProgressNode>(path, 100.0, 0, reduced));
+    records.AppendRecord(std::make_unique<CProgressNode>(other, 100.0, 0, reduced));
+    Frame().RefreshGrades();
+    melody = Item(kStepwisePath);
+    EXPECT_EQ(CDriveView::GradeText(melody), first);
+    EXPECT_TRUE(melody->toolTip(1).contains("100.00 % with reduced options (rhythm only)"))
+        << melody->toolTip(1).toStdString();
+    EXPECT_EQ(CDriveView::GradeText(melody->parent()->child(1)), "100% (rhythm only)");
+    records.m_Records.resize(1);
+    Frame().RefreshGrades();
 
     // Width and open folders go to the settings at exit and come back at the next start.
     auto* splitter = Frame().findChild<QSplitter*>();

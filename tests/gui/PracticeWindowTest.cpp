@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -17,6 +18,7 @@
 #include "gui/SettingsCommands.h"
 #include "notation/MusicDoc.h"
 #include "progress/ProgressReport.h"
+#include "progress/ReportTexts.h"
 #include "tests/gui/WindowTestSupport.h"
 
 namespace {
@@ -49,20 +51,19 @@ TEST_F(PracticeWindowTest, ANewExerciseOpensAndTheNextFollowsWithANewSeed) {
     Frame().RunCommand(ID_NEW_PRACTICE);
     QApplication::processEvents();
     const QString folder = QDir(UserFolder()).filePath("Practice");
-    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("melody-L3-G-major-s42.lvq")));
-    EXPECT_EQ(Frame().windowTitle(), "melody-L3-G-major-s42 - Lorvane Dictation");
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("Melody, level 3, G major (1).lvq")));
+    EXPECT_EQ(Frame().windowTitle(), "Melody, level 3, G major (1) - Lorvane Dictation");
     EXPECT_EQ(Doc().m_pAnswer->GetMeasureCount(), 8);
     QTreeWidgetItem* practice = Item({"Practice"});
     ASSERT_NE(practice, nullptr);
     ASSERT_EQ(practice->childCount(), 1);
-    EXPECT_EQ(practice->child(0)->text(0), "melody-L3-G-major-s42");
+    EXPECT_EQ(practice->child(0)->text(0), "Melody, level 3, G major (1)");
     EXPECT_TRUE(MenuEnabled(ID_NEXT_PRACTICE));
 
     // From the menu: the next exercise, same settings, the seed after 42.
     Frame().RunCommand(ID_NEXT_PRACTICE);
     QApplication::processEvents();
-    const std::string next = "melody-L3-G-major-s" + std::to_string(CPracticeSession::NextSeed(42));
-    EXPECT_EQ(Frame().windowTitle().toStdString(), next + " - Lorvane Dictation");
+    EXPECT_EQ(Frame().windowTitle(), "Melody, level 3, G major (2) - Lorvane Dictation");
     practice = Item({"Practice"});
     ASSERT_NE(practice, nullptr);
     EXPECT_EQ(practice->childCount(), 2);
@@ -71,6 +72,10 @@ TEST_F(PracticeWindowTest, ANewExerciseOpensAndTheNextFollowsWithANewSeed) {
     Frame().RunCommand(ID_NEW_PRACTICE);
     QApplication::processEvents();
     EXPECT_EQ(offered, CPracticeSession::NextSeed(CPracticeSession::NextSeed(42)));
+
+    // Seed 42 again is the first exercise again, not a third file.
+    EXPECT_EQ(Frame().windowTitle(), "Melody, level 3, G major (1) - Lorvane Dictation");
+    EXPECT_EQ(Item({"Practice"})->childCount(), 2);
 
     // Answered and evaluated, it is recorded like any exercise, under its own path.
     Type("5");
@@ -83,9 +88,13 @@ TEST_F(PracticeWindowTest, ANewExerciseOpensAndTheNextFollowsWithANewSeed) {
     auto* coach = Frame().Summary()->findChild<QLabel*>("coachLine");
     ASSERT_NE(coach, nullptr);
     EXPECT_EQ(coach->text(), "Placement in melodies: this exercise does not count.");
-    EXPECT_NE(report.m_Records[0]->m_Exercise.find("/Practice/melody-L3-G-major-s42"),
+    EXPECT_NE(report.m_Records[0]->m_Exercise.find("/Practice/Melody, level 3, G major (1)"),
               std::string::npos)
         << report.m_Records[0]->m_Exercise;
+    // The report's list names it below the practice folder.
+    EXPECT_EQ(ReportColumnText(*report.m_Records[0], kColName, report.m_DefaultPath,
+                               report.m_PracticePath),
+              "Melody, level 3, G major (1).lvq");
 }
 
 TEST_F(PracticeWindowTest, ACancelledDialogMakesNothing) {
@@ -98,12 +107,62 @@ TEST_F(PracticeWindowTest, ACancelledDialogMakesNothing) {
     EXPECT_FALSE(MenuEnabled(ID_NEXT_PRACTICE));
 }
 
+TEST_F(PracticeWindowTest, TheBrowserFollowsTheOpenExercise) {
+    Start();
+    auto selected = [this]() -> QString {
+        const QList<QTreeWidgetItem*> items = Frame().Browser()->selectedItems();
+        return items.isEmpty() ? QString() : items.front()->text(0);
+    };
+    OpenFromBrowser(kStepwisePath);
+    EXPECT_EQ(selected(), "01 C Major, Stepwise");
+    // Scrolled down in this one, the next exercise is still seen from its start.
+    QScrollBar* down = View().verticalScrollBar();
+    ASSERT_GT(down->maximum(), 0);
+    down->setValue(down->maximum());
+    // A new practice exercise is the one shown, not the library's.
+    Frame().Practice().m_AskSettings = [](CGenerateSettings& s) {
+        s.kind = EExerciseKind::Melody;
+        s.level = 1;
+        s.seed = 5;
+        return true;
+    };
+    Frame().RunCommand(ID_NEW_PRACTICE);
+    QApplication::processEvents();
+    const QString practice =
+        QFileInfo(QString::fromStdString(Doc().GetPathName())).completeBaseName();
+    EXPECT_EQ(selected(), practice);
+    EXPECT_EQ(View().verticalScrollBar()->value(), 0);
+    QTest::keyClick(&View(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    const QString next = QFileInfo(QString::fromStdString(Doc().GetPathName())).completeBaseName();
+    EXPECT_NE(next, practice);
+    EXPECT_EQ(selected(), next);
+    // Cancel at the question before leaving a written answer keeps the open one shown.
+    QTest::keyClick(&View(), Qt::Key_C);
+    ASSERT_TRUE(Doc().IsModified());
+    m_Prompts.m_DefaultYesNoCancel = EPromptAnswer::Cancel;
+    OpenFromBrowser(
+        {"2 Melodic Dictation", "1 Treble Clef", "02 G Major, Leaps in the Tonic Triad"});
+    EXPECT_EQ(QFileInfo(QString::fromStdString(Doc().GetPathName())).completeBaseName(), next);
+    EXPECT_EQ(selected(), next);
+}
+
+TEST_F(PracticeWindowTest, AnExerciseOpenedFromTheCommandLineIsShownInItsUnreadFolder) {
+    Start(
+        Library("2 Melodic Dictation/1 Treble Clef.lvq/02 G Major, Leaps in the Tonic Triad.lvq"));
+    QApplication::processEvents();
+    const QList<QTreeWidgetItem*> items = Frame().Browser()->selectedItems();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.front()->text(0), "02 G Major, Leaps in the Tonic Triad");
+    EXPECT_TRUE(items.front()->parent()->isExpanded());
+}
+
 TEST_F(PracticeWindowTest, CtrlShiftNTakesTheCoachsNextExerciseAndTheSummarySaysTheLevel) {
     Start();
     QTest::keyClick(&View(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::processEvents();
     // A placement exercise at level 1, written into the practice folder and opened.
-    EXPECT_TRUE(Frame().windowTitle().startsWith("melody-L1-"))
+    EXPECT_TRUE(Frame().windowTitle().startsWith("Melody, level 1, "))
         << Frame().windowTitle().toStdString();
     EXPECT_TRUE(QFile::exists(QDir(UserFolder()).filePath("practice.sqlite")));
     // Evaluated with hardly anything written (what a typed note does depends on the melody).
@@ -151,7 +210,7 @@ TEST_F(PracticeWindowTest, ThePracticePageGreetsANewAndAReturningStudent) {
                       Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(Frame().PracticePageShown());
-    EXPECT_TRUE(Frame().windowTitle().startsWith("melody-L1-"));
+    EXPECT_TRUE(Frame().windowTitle().startsWith("Melody, level 1, "));
     // Evaluated with hardly anything written (what a typed note does depends on the melody).
     Doc().OnEvaluate();
     QApplication::processEvents();
@@ -171,7 +230,7 @@ TEST_F(PracticeWindowTest, ThePracticePageGreetsANewAndAReturningStudent) {
     QTest::mouseClick(cont, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(Frame().PracticePageShown());
-    EXPECT_TRUE(Frame().windowTitle().startsWith("melody-L1-"));
+    EXPECT_TRUE(Frame().windowTitle().startsWith("Melody, level 1, "));
 }
 
 TEST_F(PracticeWindowTest, AFileOnTheCommandLineOpensWithoutThePage) {

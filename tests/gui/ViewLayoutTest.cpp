@@ -70,7 +70,7 @@ class ViewLayoutTest : public CWindowTest {
     // The window point of a line point, worked out from the page's systems, the zoom and
     // the scroll position the way a student reads the screen.
     QPoint WindowPointOf(CPoint line) {
-        const CSystemLayout& page = View().Page();
+        const CSystemLayout& page = View().Page().Layout();
         const int k = page.SystemOfLineX(line.x);
         const CSystem& sys = page.Systems()[static_cast<size_t>(k)];
         const int pageX = line.x - sys.nLineLeft + sys.nPageLeft + sys.nHeader;
@@ -109,7 +109,7 @@ class ViewLayoutTest : public CWindowTest {
 
     // Clicks the first note of the first measure of a system; the cursor must land on it.
     void ExpectClickFindsNoteOfSystem(int system) {
-        const CSystemLayout& page = View().Page();
+        const CSystemLayout& page = View().Page().Layout();
         ASSERT_LT(system, static_cast<int>(page.Systems().size()));
         CMusicDoc& answer = *Doc().m_pAnswer;
         CMeasure& m = *answer.GetMeasure(page.Systems()[static_cast<size_t>(system)].nFirst);
@@ -142,7 +142,7 @@ TEST_F(ViewLayoutTest, MeasuresPerSystemFollowTheViewsWidth) {
     for (int asked : {500, 800, 1400}) {
         const int width = SetViewWidth(asked);
         SCOPED_TRACE(width);
-        const CSystemLayout& page = View().Page();
+        const CSystemLayout& page = View().Page().Layout();
         systems.push_back(page.Systems().size());
         int next = 0;
         for (size_t k = 0; k < page.Systems().size(); ++k) {
@@ -169,7 +169,7 @@ TEST_F(ViewLayoutTest, ClickingANoteInTheSecondSystemPutsTheCursorOnIt) {
     OpenMelody();
     Type(kStepwiseKeys);
     SetViewWidth(600);
-    ASSERT_GE(View().Page().Systems().size(), 3u);
+    ASSERT_GE(View().Page().Layout().Systems().size(), 3u);
     ExpectClickFindsNoteOfSystem(1);
     ExpectClickFindsNoteOfSystem(2);
     ExpectClickFindsNoteOfSystem(0);
@@ -194,19 +194,19 @@ TEST_F(ViewLayoutTest, ZoomedToTwiceTheSizeClicksStillFindTheirNotes) {
     ASSERT_EQ(m_App->App().m_View.nZoom, 200);
     EXPECT_DOUBLE_EQ(View().Zoom(), 2.0);
     // The page is half as wide in score units: fewer measures a system than at actual size.
-    const size_t zoomed = View().Page().Systems().size();
+    const size_t zoomed = View().Page().Layout().Systems().size();
     ExpectClickFindsNoteOfSystem(1);
     ExpectClickFindsNoteOfSystem(0);
     Frame().RunCommand(ID_ZOOM_ACTUAL);
     QApplication::processEvents();
     EXPECT_EQ(m_App->App().m_View.nZoom, 100);
-    EXPECT_LT(View().Page().Systems().size(), zoomed);
+    EXPECT_LT(View().Page().Layout().Systems().size(), zoomed);
     // The single line at 200 %: a click still finds its note.
     Frame().RunCommand(ID_WRAP_SYSTEMS);
     for (int i = 0; i < 5; ++i) Frame().RunCommand(ID_ZOOM_IN);
     QApplication::processEvents();
     EXPECT_FALSE(View().Page().IsWrapped());
-    EXPECT_EQ(View().Page().Systems().size(), 1u);
+    EXPECT_EQ(View().Page().Layout().Systems().size(), 1u);
     ExpectClickFindsNoteOfSystem(0);
     CMusicDoc& answer = *Doc().m_pAnswer;
     CMeasure& last = *answer.GetMeasure(answer.GetMeasureCount() - 1);

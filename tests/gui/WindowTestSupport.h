@@ -51,7 +51,7 @@ class CWindowTest : public ::testing::Test {
     void Start(const QString& file = {}) {
         CStartOptions o;
         o.bSplash = false;
-        o.bUsePrompts = false;
+        o.bUsePrompts = m_bWindowPrompts;
         o.strDataFolder = LORVANE_BIN_DIR;
         o.strFile = file;
         o.bPracticePage = m_bPracticePage;
@@ -147,6 +147,8 @@ class CWindowTest : public ::testing::Test {
     CDialogsScope m_DialogsScope{&m_Dialogs};
     CMemorySettings m_Settings;
     CRecordingMidiSystem* m_pMidi = nullptr;  // the program's MIDI service, while it runs
+    // The program's own message boxes and notices instead of the scripted prompts.
+    bool m_bWindowPrompts = false;
     std::unique_ptr<CDictationApp> m_App;
     // Most tests start on the empty view; the practice page's tests turn it on.
     bool m_bPracticePage = false;

@@ -80,6 +80,21 @@ inline std::string Messages(const std::vector<SourceError>& list) {
     return s;
 }
 
+// The analysis symbols of an import as "measure@tick text", one per line.
+inline std::string SymbolList(const ImportResult& r) {
+    std::string s;
+    for (const SourceSymbol& sym : r.source.m_Symbols)
+        s += std::to_string(sym.measure) + "@" + std::to_string(sym.time) + " " + sym.text + "\n";
+    return s;
+}
+
+// True when one of the import's warnings holds `part`.
+inline bool HasWarning(const ImportResult& r, const std::string& part) {
+    for (const SourceError& w : r.warnings)
+        if (w.message.find(part) != std::string::npos) return true;
+    return false;
+}
+
 // A MusicXML file of the test data (a path below tests/data/musicxml/).
 inline std::string MusicXmlDataFile(const std::string& name) {
     return std::string(LORVANE_TEST_DATA) + "/musicxml/" + name;

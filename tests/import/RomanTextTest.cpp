@@ -19,20 +19,6 @@ std::string Fixture(const std::string& name) {
     return std::string(LORVANE_TEST_DATA) + "/romantext/" + name;
 }
 
-// The symbols of an import as "measure@tick text", one per line.
-std::string SymbolList(const ImportResult& r) {
-    std::string s;
-    for (const SourceSymbol& sym : r.source.m_Symbols)
-        s += std::to_string(sym.measure) + "@" + std::to_string(sym.time) + " " + sym.text + "\n";
-    return s;
-}
-
-bool HasWarning(const ImportResult& r, const std::string& part) {
-    for (const SourceError& w : r.warnings)
-        if (w.message.find(part) != std::string::npos) return true;
-    return false;
-}
-
 ImportResult ImportWithAnalysis(const std::string& score, const std::string& analysisText) {
     ImportResult r = CMusicXmlImporter::ImportFile(Fixture(score));
     EXPECT_TRUE(r.ok) << Messages(r.errors);
@@ -139,7 +125,10 @@ TEST(RomanTextAlign, EveryFormLandsOnItsMeasureAndBeat) {
               "7@0 I64\n");
     EXPECT_TRUE(HasWarning(r, "measure 3: the alternative analysis 'm3var1' is left out"));
     EXPECT_TRUE(HasWarning(r, "measure 7, beat 2: 'Ger65': augmented sixth"));
-    EXPECT_TRUE(HasWarning(r, "measure 8, beat 1: 'V' lies beyond the score's last measure (7)"));
+    EXPECT_TRUE(HasWarning(
+        r,
+        "the analysis's measure 8 lies beyond the score's last measure (measure 7); its chord "
+        "is left out"));
     // The exercise compiles, evaluates its analysis, and the pivot is parsed in both keys.
     CompileResult c = CExerciseCompiler::CompileExercise(r.source);
     ASSERT_TRUE(c.ok) << Messages(c.errors);
@@ -153,7 +142,8 @@ TEST(RomanTextAlign, ASplitMeasureIsOneMeasureOfTheAnalysis) {
                                         "m2 IV b3 V b4 I\n"
                                         "m3 b2 ii7 b3 V/V/V b4 V\n");
     EXPECT_EQ(SymbolList(r), "0@0 C:I\n0@960 V\n1@0 IV\n1@960 V\n2@0 I\n3@480 ii7\n3@1440 V\n");
-    EXPECT_TRUE(HasWarning(r, "measure 3, beat 3: 'V/V/V': a chain of applied numerals"));
+    EXPECT_TRUE(HasWarning(
+        r, "measure 3 (measure 4 of the score), beat 3: 'V/V/V': a chain of applied numerals"));
 }
 
 TEST(RomanTextAlign, BeatsFollowTheMeterAndFractions) {
@@ -182,11 +172,10 @@ TEST(RomanTextAlign, HostileAnalysesGiveMessages) {
         "\x01\x02 garbage\n"
         "m99999999999 I\n"
         "m1 b0 I b1e9 V b99999999 IV\n"
-        "m1 X: I b1.5 Q b2 G#: I b3 I b3 V\n"
+        "m1 X: I b1.5 Q b2 G#: I b3 C: I b3 V\n"
         "m2 I I\n"
         "m3-1 = m1-2\n"
-        "m100000 I\n"
-        "m0 V\n" +
+        "m100000 I\n" +
         longLine + "\n";
     ImportResult r = ImportWithAnalysis("split-measure.musicxml", text);
     for (const char* part :
@@ -194,12 +183,13 @@ TEST(RomanTextAlign, HostileAnalysesGiveMessages) {
           "larger than 100000", "the beat 'b0' is not a number of beats", "'X:': no roman numeral",
           "'Q': no roman numeral", "'?? garbage' is not",
           "stands where another chord of the analysis stands",
-          "'G#:': the key 'G#:' needs more than seven sharps",
+          "'G#:': the key 'G#:' needs more than seven sharps or flats; its chord (measure 1) is "
+          "left out",
           "follows another chord without a beat of its own", "is not a repeat of earlier measures",
-          "lies beyond the score's last measure", "is longer than 4096 characters",
-          "measure 0, beat 1: 'V' is in a pickup measure, and the score has none"})
+          "the analysis's measure 100000 lies beyond the score's last measure",
+          "is longer than 4096 characters"})
         EXPECT_TRUE(HasWarning(r, part)) << part << "\n" << Messages(r.warnings);
-    EXPECT_EQ(SymbolList(r), "0@960 I\n1@0 I\n");
+    EXPECT_EQ(SymbolList(r), "0@960 C:I\n1@0 I\n");
     // A flood of garbage is cut short with a count.
     std::string flood;
     for (int i = 0; i < 5000; ++i) flood += "zz\n";
@@ -228,12 +218,17 @@ TEST(RomanTextAlign, RepeatedMeasuresAndFilesThatCannotBeRead) {
     EXPECT_NE(error.find("larger than 4 MiB"), std::string::npos) << error;
     EXPECT_FALSE(CRomanTextAligner::AlignFile(dir + "/binary.rntxt", r, error));
     EXPECT_NE(error.find("not a text file"), std::string::npos) << error;
+    // A file whose reading fails on the way (an input/output error) gives its message.
+    std::filesystem::create_symlink("/proc/self/mem", dir + "/eio.rntxt");
+    EXPECT_FALSE(CRomanTextAligner::AlignFile(dir + "/eio.rntxt", r, error));
+    EXPECT_NE(error.find("cannot read this analysis file (Input/output error)"), std::string::npos)
+        << error;
     std::filesystem::remove_all(dir);
     // The analysis laid on before any of these is still there.
     EXPECT_EQ(r.source.m_Symbols.size(), 6u);
 }
 
-TEST(RomanTextAlign, TheWindowsImporterTakesAnAnalysisForOneImportOnly) {
+TEST(RomanTextAlign, TheWindowsImporterTakesTheAnalysisOfEachImport) {
     CMusicXmlExerciseImporter importer;
     std::vector<uint8_t> bytes;
     std::vector<std::string> warnings;
@@ -245,16 +240,16 @@ TEST(RomanTextAlign, TheWindowsImporterTakesAnAnalysisForOneImportOnly) {
         return std::any_of(warnings.begin(), warnings.end(),
                            [&](const std::string& w) { return w.find(part) != std::string::npos; });
     };
-    importer.UseAnalysisOnce(Fixture("pickup-chorale.rntxt"));
-    ASSERT_TRUE(importer.Import(Fixture("pickup-chorale.musicxml"), bytes, warnings, error))
+    ASSERT_TRUE(importer.Import(Fixture("pickup-chorale.musicxml"), Fixture("pickup-chorale.rntxt"),
+                                bytes, warnings, error))
         << error;
     EXPECT_TRUE(holds(bytes, "ipD:IV"));
     EXPECT_TRUE(warned("'Ger65': augmented sixth"));
-    ASSERT_TRUE(importer.Import(Fixture("pickup-chorale.musicxml"), bytes, warnings, error));
+    ASSERT_TRUE(importer.Import(Fixture("pickup-chorale.musicxml"), {}, bytes, warnings, error));
     EXPECT_FALSE(holds(bytes, "ipD:IV"));
     EXPECT_FALSE(warned("Ger65"));
     // An analysis that cannot be read refuses the score with the reason.
-    importer.UseAnalysisOnce(Fixture("none.rntxt"));
-    EXPECT_FALSE(importer.Import(Fixture("pickup-chorale.musicxml"), bytes, warnings, error));
+    EXPECT_FALSE(importer.Import(Fixture("pickup-chorale.musicxml"), Fixture("none.rntxt"), bytes,
+                                 warnings, error));
     EXPECT_NE(error.find("cannot find this analysis file"), std::string::npos) << error;
 }

@@ -223,13 +223,20 @@ TEST_F(ReportFile, FailedSaveLeavesTheOldFileAndReports) {
     const bool saved1 = WithFileSizeLimit(old.size() + 4, [&] { return report->Save(); });
     EXPECT_FALSE(saved1);
     EXPECT_EQ(ReadFileBytes(path), old);
+    // The new record, smaller than the report, is kept beside it.
+    const std::vector<std::string> kept = KeptFiles(m_Dir.Path());
+    ASSERT_EQ(kept.size(), 1u);
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, path, "File too large"));
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, path, "File too large") + "\n" +
+                                        Subst(kReportResultsKept, kept[0]));
     // The half-written temporary file is gone.
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_Dir.Path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_Dir.Path()), fs::directory_iterator()), 2);
 
-    EXPECT_TRUE(report->Save());
+    // Taken in when the disk allows it.
+    EXPECT_TRUE(report->MergeKept());
     EXPECT_EQ(ReadFileBytes(path), report->WriteBytes());
+    EXPECT_EQ(report->m_Records.size(), 2u);
+    EXPECT_TRUE(KeptFiles(m_Dir.Path()).empty());
 }
 
 TEST_F(ReportFile, UnreadableFileThatCannotBeSetAsideIsNeverOverwritten) {
@@ -251,7 +258,11 @@ TEST_F(ReportFile, UnreadableFileThatCannotBeSetAsideIsNeverOverwritten) {
     fs::permissions(folder, fs::perms::owner_all);
     report->AddResult("e", 1, "o");
     EXPECT_FALSE(report->Save());
-    EXPECT_EQ(m_Prompts.m_Texts.back(), Subst(kReportSaveRefused, path));
+    // The new result is kept beside the file, which stays as it was.
+    const std::vector<std::string> kept = KeptFiles(folder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(m_Prompts.m_Texts.back(),
+              Subst(kReportSaveRefused, path) + "\n" + Subst(kReportResultsKept, kept[0]));
     EXPECT_EQ(ReadFileBytes(path), damaged);
     report->m_FilePath.clear();
 }
@@ -267,8 +278,11 @@ TEST_F(ReportFile, ReadOnlyReportIsNotReplaced) {
     report->AddResult("/ex/two.lvq", 70, "all");
     EXPECT_FALSE(report->Save());
     EXPECT_EQ(ReadFileBytes(path), old);
+    const std::vector<std::string> kept = KeptFiles(m_Dir.Path());
+    ASSERT_EQ(kept.size(), 1u);
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, path, "Permission denied"));
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, path, "Permission denied") + "\n" +
+                                        Subst(kReportResultsKept, kept[0]));
     report->m_FilePath.clear();
 }
 
@@ -280,7 +294,9 @@ TEST_F(ReportFile, SaveIntoAMissingFolderReports) {
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
     // There was no earlier file to speak of.
     EXPECT_EQ(m_Prompts.m_Texts[0],
-              Subst(kReportSaveFailedNoFile, report.m_FilePath, "No such file or directory"));
+              Subst(kReportSaveFailedNoFile, report.m_FilePath, "No such file or directory") +
+                  "\n" + Subst(kReportResultsNotKept, "No such file or directory"));
+    EXPECT_TRUE(report.HasUnsavedChanges());
     report.m_FilePath.clear();
 }
 

@@ -20,6 +20,7 @@
 #include "progress/ProgressReport.h"
 #include "progress/ReportLock.h"
 #include "tests/progress/TempFolder.h"
+#include "tests/support/ReportLockHolder.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -168,17 +169,51 @@ TEST_F(ReportMerge, AWriterWaitsForTheLockWhileAnotherHoldsIt) {
     EXPECT_TRUE(m_Prompts.m_Texts.empty());
 }
 
-TEST_F(ReportMerge, ALockThatIsNeverFreedFailsTheSaveAndKeepsTheChanges) {
-    auto report = Open();
-    Add(*report, "/lib/a.lvq");
-    report->SetLockWait(200ms);
-    CReportLock held(m_Path);
-    ASSERT_TRUE(held.Locked());
-    EXPECT_FALSE(report->Save());
+// Another program keeps the lock: the writers that cannot wait keep their records beside the
+// report, every reader sees them, and the first writer after the lock is freed takes them in,
+// once each.
+TEST_F(ReportMerge, RecordsALockedReportCannotTakeAreKeptBesideItForTheNextWriter) {
+    auto window = Open();
+    Add(*window, "/lib/a.lvq", 1000);
+    window->SetLockWait(200ms);
+    CReportLockHolder holder(m_Path);
+    ASSERT_TRUE(holder.Held());
+
+    EXPECT_FALSE(window->Save());
+    const std::vector<std::string> kept = KeptFiles(m_Dir.Path());
+    ASSERT_EQ(kept.size(), 1u);
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, m_Path, kReportLockBusy));
-    EXPECT_TRUE(report->HasUnsavedChanges());
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, m_Path, kReportLockBusy) + "\n" +
+                                        Subst(kReportResultsKept, kept[0]));
+    EXPECT_FALSE(window->HasUnsavedChanges());
+    EXPECT_TRUE(window->HasKeptRecords());
+    EXPECT_EQ(InMemory(*window), std::vector<std::string>{"/lib/a.lvq"});
     EXPECT_TRUE(OnDisk().empty());
+    // The tool, locked out as well, keeps its record too; a reader sees both.
+    {
+        auto tool = Open();
+        tool->SetLockWait(100ms);
+        Add(*tool, "/lib/tool.lvq", 2000);
+        EXPECT_FALSE(tool->Save());
+        EXPECT_EQ(KeptFiles(m_Dir.Path()).size(), 2u);
+    }
+    EXPECT_EQ(InMemory(*Open()), (std::vector<std::string>{"/lib/a.lvq", "/lib/tool.lvq"}));
+
+    holder.Release();
+    // The next writer takes both in before its own record, and removes the side files.
+    auto next = Open();
+    Add(*next, "/lib/b.lvq", 3000);
+    ASSERT_TRUE(next->Save());
+    const std::vector<std::string> all = {"/lib/a.lvq", "/lib/tool.lvq", "/lib/b.lvq"};
+    EXPECT_EQ(OnDisk(), all);
+    EXPECT_TRUE(KeptFiles(m_Dir.Path()).empty());
+    // The window's own later saves do not add its kept record again.
+    window->AddResult("/lib/c.lvq", 60, "pitch");
+    ASSERT_TRUE(window->Save());
+    window.reset();
+    EXPECT_EQ(OnDisk(), (std::vector<std::string>{"/lib/a.lvq", "/lib/tool.lvq", "/lib/b.lvq",
+                                                  "/lib/c.lvq"}));
+    EXPECT_EQ(FilesInFolder(), 1u);
 }
 
 TEST_F(ReportMerge, AReportThatVanishedGetsEveryRecordAndADamagedOneIsSetAside) {
@@ -226,7 +261,8 @@ TEST_F(ReportMerge, ANewReportThatCannotBeWrittenLeavesNothing) {
     EXPECT_FALSE(fs::exists(m_Path));
     EXPECT_EQ(FilesInFolder(), 0u);
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailedNoFile, m_Path, "File too large"));
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailedNoFile, m_Path, "File too large") +
+                                        "\n" + Subst(kReportResultsNotKept, "File too large"));
     // The record is still there for the next try.
     EXPECT_TRUE(report->Save());
     EXPECT_EQ(OnDisk(), std::vector<std::string>{"/lib/a.lvq"});
@@ -244,7 +280,9 @@ TEST_F(ReportMerge, AFailedSaveRemovesOnlyItsOwnEmptyFile) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadFileBytes(m_Path), toolBytes);
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, m_Path, "File too large"));
+    ASSERT_EQ(KeptFiles(m_Dir.Path()).size(), 1u);
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, m_Path, "File too large") + "\n" +
+                                        Subst(kReportResultsKept, KeptFiles(m_Dir.Path())[0]));
 }
 
 // Where the user's folder cannot be used the report goes to the current folder, and the

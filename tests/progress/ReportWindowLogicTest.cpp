@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <vector>
 
+#include "progress/BestGrades.h"
 #include "progress/ProgressChart.h"
 #include "progress/ProgressNode.h"
 #include "progress/ReportFilter.h"
@@ -79,6 +82,13 @@ TEST_F(ReportLogic, ColumnTexts) {
     };
     for (const NameCase& c : names)
         EXPECT_EQ(ReportDisplayName(c.path, c.library), c.shown) << c.path << " in " << c.library;
+    // A practice exercise is named below the practice folder; the library comes first.
+    const std::string practice = "/home/student/.local/share/Lorvane/Practice";
+    EXPECT_EQ(ReportDisplayName(practice + "/Melody, level 1, C major (3).lvq", "/lib", practice),
+              "Melody, level 1, C major (3).lvq");
+    EXPECT_EQ(ReportDisplayName("/lib/Set/x.lvq", "/lib", "/lib/Set"), "Set/x.lvq");
+    EXPECT_EQ(ReportDisplayName(practice + "2/x.lvq", "/lib", practice), practice + "2/x.lvq");
+    EXPECT_EQ(ReportColumnText(r, kColName, "/elsewhere", "/lib"), "Melodies.lvq/03 Waltz.lvq");
     EXPECT_EQ(FormatReportTime(Local(2024, 7, 7, 0, 5), "%A %B %d %I:%M%p"),
               "Sunday July 07 12:05AM");
     EXPECT_EQ(FormatReportTime(Local(2024, 7, 7, 12, 0), "%m-%d-%Y %I:%M%p %%"),
@@ -307,3 +317,36 @@ TEST_F(ReportLogic, ChartOfNoneOneAndDamagedScores) {
     EXPECT_EQ(one.XOf(0), 0.5);  // a single point stands in the middle
     EXPECT_EQ(one.DayTicks(5).size(), 1u);
 }
+
+namespace {
+// A grade made with reduced options: the chart marks its point, and the browser's best grade
+// of an exercise is its best full one, a reduced one standing in only while there is none.
+TEST_F(ReportLogic, GradesMadeWithReducedOptionsAreMarkedAndNotTheBest) {
+    const std::string reduced = "rhythm, sop (reduced options: rhythm only)";
+    Add("/lib/a.lvq", 100, Local(2024, 3, 1, 9), reduced);
+    Add("/lib/a.lvq", 70, Local(2024, 3, 1, 10), "pitch, rhythm, sop");
+    Add("/lib/a.lvq", 80, Local(2024, 3, 1, 11), "pitch, rhythm, sop");
+    Add("/lib/b.lvq", 95, Local(2024, 3, 2, 9), reduced);
+    Add("/lib/b.lvq", 90, Local(2024, 3, 2, 10), "rhythm, sop (reduced options: easier rhythm)");
+    Add("/lib/c.lvq", 60, Local(2024, 3, 3, 9), "pitch, rhythm, sop");
+
+    const CProgressChart chart(m_Records);
+    ASSERT_EQ(chart.m_Points.size(), 6u);
+    std::vector<bool> marked;
+    for (const CProgressChart::CPoint& p : chart.m_Points) marked.push_back(p.bReduced);
+    EXPECT_EQ(marked, (std::vector<bool>{true, false, false, true, true, false}));
+    EXPECT_EQ(chart.m_nReduced, 3u);
+
+    std::vector<std::unique_ptr<CProgressNode>> records;
+    for (const CProgressNode* r : m_Records) records.push_back(r->Clone());
+    const std::map<std::string, CBestGrade> best = BestGrades(records);
+    ASSERT_EQ(best.size(), 3u);
+    EXPECT_EQ(best.at("/lib/a.lvq").full, 80);
+    EXPECT_EQ(best.at("/lib/a.lvq").reduced, 100);
+    EXPECT_FALSE(best.at("/lib/b.lvq").full);
+    EXPECT_EQ(best.at("/lib/b.lvq").reduced, 95);
+    EXPECT_EQ(best.at("/lib/b.lvq").reducedLabel, "rhythm only");
+    EXPECT_EQ(best.at("/lib/c.lvq").full, 60);
+    EXPECT_FALSE(best.at("/lib/c.lvq").reduced);
+}
+}  // namespace

@@ -2,12 +2,15 @@
 #pragma once
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/SmallDisk.h"
 
 class CTempFolder {
   public:
@@ -48,20 +51,19 @@ inline void WriteText(const std::string& path, const std::string& text) {
     out << text;
 }
 
-// Runs f with the size of files this process may write limited to `bytes` (the superuser
-// too), so that a write stops half-way; returns what f returns.
-template <class F>
-auto WithFileSizeLimit(rlim_t bytes, F f) {
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit low = saved;
-    low.rlim_cur = bytes;
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &low);
-    auto result = f();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    return result;
+// The side files in which records are kept beside the reports of a folder, by full path, sorted.
+inline std::vector<std::string> KeptFiles(const std::string& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.find(".unsaved-") != std::string::npos ||
+            name.find(".merging-") != std::string::npos)
+            out.push_back(it->path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // A message of the program with its "%1" and "%2" filled in.

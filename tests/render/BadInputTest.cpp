@@ -24,9 +24,11 @@ size_t DrawEverything(CMusicDoc& score) {
     CFrameState state;
     state.rcClip = CRect{0, 0, 2000, 800};
     state.bShowPivots = state.bShowPlaceholders = true;
-    PaintFrame(dc, score, &score, state);
-    state.bEvaluated = true;
-    PaintFrame(dc, score, &score, state);
+    CPageView page;
+    BuildTestPage(page, score, &score);
+    PaintFrame(dc, page, state);
+    BuildTestPage(page, score, &score, true);
+    PaintFrame(dc, page, state);
     layout::GetExtent(score);
     return dc.m_nCalls;
 }
@@ -144,7 +146,9 @@ TEST(BadInputTest, EmptyScoreDrawsOnlyTheBackground) {
     CRecordingCanvas dc;
     CFrameState state;
     state.rcClip = CRect{0, 0, 100, 100};
-    PaintFrame(dc, score, nullptr, state);
+    CPageView page;
+    BuildTestPage(page, score);
+    PaintFrame(dc, page, state);
     EXPECT_EQ(dc.m_Records.size(), 1u);
 }
 

@@ -181,10 +181,10 @@ TEST(FrameTest, EvaluatedFrameDrawsBandExerciseAndMarks) {
     CFrameState state;
     state.rcClip = CRect{0, 0, 400, 300};
     state.crSourceBackground = RGB(255, 255, 200);
-    state.bEvaluated = true;
-    state.marks = {{n, 0}};
+    CPageView page;
+    BuildTestPage(page, *answer, exercise.get(), true, {{n, 0}});
     CRecordingCanvas dc;
-    PaintFrame(dc, *answer, exercise.get(), state);
+    PaintFrame(dc, page, state);
     auto fills = dc.Ops("fill");
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_EQ(fills[0]->args,
@@ -201,11 +201,11 @@ TEST(FrameTest, EvaluatedFrameDrawsBandExerciseAndMarks) {
     // Same backgrounds: no band; not evaluated: no exercise.
     state.crSourceBackground = state.crBackground;
     dc.Clear();
-    PaintFrame(dc, *answer, exercise.get(), state);
+    PaintFrame(dc, page, state);
     EXPECT_EQ(dc.Ops("fill").size(), 1u);
-    state.bEvaluated = false;
+    BuildTestPage(page, *answer, exercise.get(), false, {{n, 0}});
     dc.Clear();
-    PaintFrame(dc, *answer, exercise.get(), state);
+    PaintFrame(dc, page, state);
     EXPECT_TRUE(dc.Glyphs(glyph::kBlack).empty());
 }
 
@@ -214,8 +214,10 @@ TEST(FrameTest, ScrolledFrameDrawsOnlyVisibleMeasuresAtTheScrollOrigin) {
     CFrameState state;
     state.rcClip = CRect{1000, 0, 1400, 300};
     state.ptOrigin = CPoint{-1000, 0};
+    CPageView page;
+    BuildTestPage(page, *answer);
     CRecordingCanvas dc;
-    PaintFrame(dc, *answer, nullptr, state);
+    PaintFrame(dc, page, state);
     int staffs = 0;
     for (const auto* r : dc.Ops("line"))
         if (r->args[0] == 0 && r->args[2] == 250 && r->args[1] == 0) {

@@ -8,6 +8,7 @@
 #include "render/Glyphs.h"
 #include "render/MarkDrawing.h"
 #include "render/ScoreLayout.h"
+#include "render/SystemLayout.h"
 #include "render/TextBlockBox.h"
 #include "tests/render/RenderFixture.h"
 
@@ -131,3 +132,40 @@ TEST(MarkPlacement, MarksOfOneSymbolStandApartAndAreFoundUnderThePointer) {
 }
 
 }  // namespace
+
+TEST(MarkPlacement, OnAWrappedPageOnlyTheMarksOwnSystemCounts) {
+    // A rhythm mark right of the last note of measure 1 reaches, on the single line, over
+    // the first note of measure 2; wrapped one measure a system, that note stands on the
+    // next system and the mark keeps its place.
+    auto answer = MakeScore(2);
+    CNote* last = nullptr;
+    for (int i = 0; i < 4; ++i)
+        last = AddTestNote(answer->GetMeasure(0), 0, 0, NoteValue::Quarter, -2);
+    CNote* next = AddTestNote(answer->GetMeasure(1), 0, 0, NoteValue::Quarter, -2);
+    CRecordingCanvas dc;
+    DrawAll(*answer, dc);
+    // The last note at the end of its measure, where the mark's tag meets the next note.
+    last->m_Loc.x = answer->GetMeasure(0)->m_nWidth[0] - 12;
+    const CMeasure& second = *answer->GetMeasure(1);
+    const CRect nextHead{
+        second.m_nLoc[0].x + next->m_Loc.x - 1, second.m_nLoc[0].y + next->m_Loc.y - 5,
+        second.m_nLoc[0].x + next->m_Loc.x + 11, second.m_nLoc[0].y + next->m_Loc.y + 5};
+    // Where the mark stands when nothing is in its way: right of its note.
+    const CMeasure& first = *answer->GetMeasure(0);
+    const CPoint home{first.m_nLoc[0].x + last->m_Loc.x + 1,
+                      first.m_nLoc[0].y + first.GetStaff(0)->m_nTop[0] + last->m_Loc.y - 8};
+    const CRect tag = ErrorTagBox(icon::kErrorRhythm);
+    ASSERT_TRUE(
+        Meets(CRect{home.x + tag.left, home.y + tag.top, home.x + tag.right, home.y + tag.bottom},
+              nextHead));
+    const auto line = PlaceErrorMarks(dc, *answer, nullptr, 0, {{last, 1}});
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_NE((CPoint{line[0].rcIcon.left, line[0].rcIcon.top}), home);
+    EXPECT_FALSE(Meets(line[0].rcTag, nextHead));
+    CSystemLayout systems;
+    systems.Wrap(dc, *answer, 24 + first.m_nWidth[0] + 40, 300);
+    ASSERT_EQ(systems.Systems().size(), 2u);
+    const auto wrapped = PlaceErrorMarks(dc, *answer, nullptr, 0, {{last, 1}}, &systems);
+    ASSERT_EQ(wrapped.size(), 1u);
+    EXPECT_EQ((CPoint{wrapped[0].rcIcon.left, wrapped[0].rcIcon.top}), home);
+}

@@ -8,6 +8,7 @@
 #include "notation/Harmony.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
+#include "render/PageView.h"
 #include "render/RecordingCanvas.h"
 #include "render/ScoreDrawer.h"
 #include "render/ScoreLayoutPass.h"
@@ -56,6 +57,22 @@ inline void DrawAll(CMusicDoc& score, CRecordingCanvas& dc, bool recompute = tru
         }
     score.RecalcLayout();
     LayOutAndDraw(score, dc, 0, score.GetMeasureCount() - 1, recompute);
+}
+
+// Builds the page of an answer (and of the exercise beneath once evaluated) as the view does:
+// on one line, or wrapped into systems that fit a width in score units.
+inline void BuildTestPage(CPageView& page, CMusicDoc& answer, CMusicDoc* exercise = nullptr,
+                          bool evaluated = false, const std::vector<CMarkRef>& marks = {},
+                          int wrapWidth = 0) {
+    CPageContent content;
+    content.pAnswer = &answer;
+    content.pExercise = exercise;
+    content.bEvaluated = evaluated;
+    content.marks = marks;
+    CPageOptions options;
+    options.bWrap = wrapWidth > 0;
+    options.nWidth = wrapWidth;
+    page.Build(content, options);
 }
 
 // Records drawn with the origin of a measure's staff (staff 0 unless given).

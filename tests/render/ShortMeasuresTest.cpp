@@ -1,6 +1,6 @@
 // Pickups, last measures that complete them and measures split at a repeat: no time
-// signature of their own, the meter shown at the first full measure, and a pickup only
-// as wide as its share of a full measure.
+// signature of their own, the meter of the first full measure shown at the pickup (where the
+// music starts), and a pickup only as wide as its share of a full measure.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,12 +57,12 @@ TEST(ShortMeasures, TimeSignaturesOnlyWhereAFullMeasureChangesTheMeter) {
         std::vector<int> barlines;
         std::string shortOnes, drawn;
     } cases[] = {
-        {"pickup, then the meter at measure 1", {"1/4", "4/4", "4/4"}, {}, "100", "010"},
+        {"a pickup shows the meter of measure 1", {"1/4", "4/4", "4/4"}, {}, "100", "100"},
         {"pickup and a last measure that completes it",
          {"1/4", "4/4", "4/4", "3/4"},
          {},
          "1001",
-         "0100"},
+         "1000"},
         {"a last measure that completes no pickup is a change of meter",
          {"4/4", "4/4", "3/4"},
          {},
@@ -87,7 +87,7 @@ TEST(ShortMeasures, TimeSignaturesOnlyWhereAFullMeasureChangesTheMeter) {
          {"1/4", "4/4", "3/4", "1/4", "4/4"},
          {1, 1, 5, 1, 3},
          "10110",
-         "01000"},
+         "10000"},
         {"a real change of meter in the middle", {"4/4", "3/4", "3/4", "4/4"}, {}, "0000", "1101"},
         {"a single measure", {"1/4"}, {}, "0", "1"},
     };
@@ -100,6 +100,23 @@ TEST(ShortMeasures, TimeSignaturesOnlyWhereAFullMeasureChangesTheMeter) {
         EXPECT_EQ(shortOnes, c.shortOnes);
         EXPECT_EQ(DrawnMeters(*score), c.drawn);
     }
+}
+
+TEST(ShortMeasures, APickupShowsTheMeterOfTheMusicAtTheStart) {
+    // A 3/4 piece with a one-beat pickup: the 3/4 stands before the pickup's note, as
+    // engraved music shows it, and not after the first barline.
+    auto score = ScoreOf({"1/4", "3/4", "3/4"}, {});
+    CRecordingCanvas dc;
+    DrawAll(*score, dc);
+    std::vector<std::string> texts;
+    for (const CCanvasRecord& r : dc.m_Records)
+        if (r.strOp == "text" && r.nAlign == kAlignCenter) {
+            EXPECT_EQ(r.origin.x, score->GetMeasure(0)->m_nLoc[0].x);
+            texts.push_back(r.strText);
+        }
+    EXPECT_EQ(texts, (std::vector<std::string>{"3", "4"}));
+    EXPECT_EQ(layout::MeterShownAt(*score, 0), 1);
+    EXPECT_EQ(layout::MeterShownAt(*score, 1), -1);
 }
 
 TEST(ShortMeasures, APickupIsAsWideAsItsShareOfAFullMeasure) {

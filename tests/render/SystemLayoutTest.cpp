@@ -156,13 +156,14 @@ TEST(SystemLayoutTest, EverySystemStartsWithItsClefAndKey) {
     // signature on every system up to the change of key.
     CRecordingCanvas dc;
     DrawAll(*score, dc);
-    CSystemLayout systems = Wrapped(*score, 300, 208);
+    CPageView page;
+    BuildTestPage(page, *score, nullptr, false, {}, 300);
+    const CSystemLayout& systems = page.Layout();
     ASSERT_EQ(systems.Systems().size(), 6u);
     CRecordingCanvas wrapped;
     CFrameState state;
     state.rcClip = CRect{0, 0, 300, systems.Extent().y};
-    state.pSystems = &systems;
-    PaintFrame(wrapped, *score, nullptr, state);
+    PaintFrame(wrapped, page, state);
     EXPECT_EQ(wrapped.Glyphs('&').size(), 2u);
     EXPECT_EQ(wrapped.Glyphs('?').size(), 4u);
     EXPECT_EQ(wrapped.Glyphs(glyph::kSharp).size(), 4u * 2u);
@@ -174,12 +175,12 @@ TEST(SystemLayoutTest, EverySystemStartsWithItsClefAndKey) {
 
 TEST(SystemLayoutTest, TheMeasureNumberStandsAboveEachSystem) {
     auto score = MakeScore(5);
-    CSystemLayout systems = Wrapped(*score, 600, 208);
+    CPageView page;
+    BuildTestPage(page, *score, nullptr, false, {}, 600);
     CRecordingCanvas dc;
     CFrameState state;
-    state.rcClip = CRect{0, 0, 600, systems.Extent().y};
-    state.pSystems = &systems;
-    PaintFrame(dc, *score, nullptr, state);
+    state.rcClip = CRect{0, 0, 600, page.Extent().y};
+    PaintFrame(dc, page, state);
     std::vector<std::string> numbers;
     for (const auto* r : dc.Ops("text"))
         if (r->font.strFace == kTimesFace && !r->strText.empty() &&
@@ -236,7 +237,9 @@ TEST(PlayheadTest, SoundingNotesAreDrawnInThePlaybackColour) {
     CFrameState state;
     state.rcClip = CRect{0, 0, 400, 300};
     state.nPlayTick = 1000;  // the second half note sounds
-    PaintFrame(playing, *score, nullptr, state);
+    CPageView page;
+    BuildTestPage(page, *score);
+    PaintFrame(playing, page, state);
     std::vector<COLORREF> colours;
     for (const auto* r : playing.Glyphs(glyph::ForValue(NoteValue::Half, true)))
         colours.push_back(r->crText);

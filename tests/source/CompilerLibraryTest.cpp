@@ -111,6 +111,8 @@ TEST(CompilerLibrary, EveryExerciseCompilesReadsBackAndKeepsTheRules) {
         CheckExerciseRules(score, src.string());
         EXPECT_GE(options.m_nRhythmLevel, 0);
         EXPECT_LE(options.m_nRhythmLevel, 2);
+        // The options are the teacher's: a student cannot switch pitch or voices off.
+        EXPECT_EQ(options.m_bOptionsEditable, 0) << src;
     }
 }
 

@@ -149,12 +149,30 @@ TEST_F(EditTool, EvaluateRecordsTheResultInTheReport) {
               "Key: -\n"
               "Items: 10\n"
               "%: 100.00\n"
+              "5 of 5 notes you had to write are right\n"
               "9000 disabled unchecked &Evaluate...\tCtrl+F\n"
-              "disabled 6003\n"
+              "disabled 6003: This answer has been evaluated and cannot be changed any more. "
+              "Open the exercise again to answer it anew.\n"
               "32778 enabled unchecked Play &Your Document\n");
     const ToolRun dump = RunTool("dump " + Quote(report));
     ASSERT_EQ(dump.status, 0) << dump.out;
     EXPECT_NE(dump.out.find(m_Exercise), std::string::npos) << dump.out;
+}
+
+TEST_F(EditTool, ARefusedCommandSaysWhyAndLeavesTheCursorsLine) {
+    const ToolRun r = Edit(
+        "5000\n"  // nothing to delete yet
+        "6003\n"  // a quarter C at the start of the measure
+        "5001\n5001\n"
+        "8000\nstatus\n"  // the line goes up to D
+        "5001\n"          // a third sharp is refused: the line stays on D
+        "status\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "disabled 5000: No note to delete: the cursor is on no note of layer 1 (Left and "
+              "Right go from note to note).\n"
+              "Note: D\tTime: 0\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n"
+              "Note: D\tTime: 0\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n");
 }
 
 TEST_F(EditTool, QuestionsAndDialogsTakeTheScriptsAnswers) {
@@ -337,3 +355,53 @@ TEST_F(EditTool, WidthTakesClicksOnTheWrappedSystems) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.out.find("--width"), std::string::npos);
 }
+
+namespace {
+// The Evaluation Options sheet through the script: an exercise that leaves its options open
+// lets the student switch pitch off, and the grade and its record say so; a locked one keeps
+// the sheet closed.
+TEST(EditToolOptions, ANarrowedGradeIsMarkedAndALockedExerciseKeepsItsOptions) {
+    CToolFolder dir;
+    const std::string open = dir.Path("open.lvq"), locked = dir.Path("locked.lvq");
+    ASSERT_EQ(RunTool("compile " + Quote(dir.Write("open.lvs", kToolMelody)) + " -o " + Quote(open))
+                  .status,
+              0);
+    ASSERT_EQ(
+        RunTool("compile " +
+                Quote(dir.Write("locked.lvs", std::string(kToolMelody) + "option editable no\n")) +
+                " -o " + Quote(locked))
+            .status,
+        0);
+    // Every pitch a step off the melody's, the rhythm right.
+    const std::string notes =
+        "8001\n8001\n8001\n8001\n8001\n8001\n8001\n8001\n8001\n"
+        "6003\n8000\n6003\n8000\n6003\n8000\n6003\n8000\n6001\n";
+    struct Case {
+        std::string exercise;
+        const char* shown;  // what the summary says after the percentage
+        const char* record;
+    };
+    const Case cases[] = {
+        {open,
+         "%: 100.00\n5 of 5 notes you had to write are right\n"
+         "Graded with reduced options: rhythm only.\n",
+         "rhythm, sop (reduced options: rhythm only)"},
+        {locked, "%: 50.00\n0 of 5 notes you had to write are right\n", "pitch, rhythm, sop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exercise);
+        const std::string report = dir.Path("student.lvr");
+        std::filesystem::remove(report);
+        const ToolRun r =
+            RunTool("edit " + Quote(c.exercise) + " --script " +
+                    Quote(dir.Write("script.txt", "dialog pitch no\n32777\n" + notes + "9000\n")) +
+                    " --report " + Quote(report));
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("disabled 32777") != std::string::npos, c.exercise == locked) << r.out;
+        const ToolRun dump = RunTool("dump " + Quote(report));
+        EXPECT_NE(dump.out.find(std::string("m_Options = \"") + c.record + "\""), std::string::npos)
+            << dump.out;
+    }
+}
+}  // namespace

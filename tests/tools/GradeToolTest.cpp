@@ -60,7 +60,7 @@ TEST(GradeTool, AClassGradedIntoTheExpectedTableAndReports) {
         r.out.find("zoe: zoe/Melody 031604 090000AM.lvz: not graded: Failed to open document."),
         std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("12 answers, 11 graded, 1 not graded; mean 89.77%, median 87.50%\n"
+    EXPECT_NE(r.out.find("12 answers, 11 graded, 1 not graded; mean 89.20%, median 87.50%\n"
                          "hardest measures: Melody measure 1 (3 of 8), Melody measure 2 (3 of 8), "
                          "Melody measure 3 (3 of 8), Cadence measure 1 (2 of 3)\n"),
               std::string::npos)
@@ -116,13 +116,14 @@ std::string Grade(const CToolFolder& dir, ToolRun* run = nullptr, const std::str
 }  // namespace
 
 // A state finds the exercise whose path below the exercises folder ends the path it names;
-// an exercise that only shares the file name is used with a warning (a melody graded against
-// a chorale of the same file name would otherwise score 3 % without a word).
+// an exercise that only shares the file name is used with a warning. A state whose answer does
+// not have the found exercise's measures (a melody matched with a chorale: it would score 3 %
+// without a word) is not graded.
 TEST(GradeTool, StatesFindTheirExerciseByThePathBelowTheExercisesFolder) {
     CToolFolder dir;
     CompileExercise("Melody", dir.Path("exercises/Melody/01.lvq"));
     CompileExercise("Cadence", dir.Path("exercises/Chorale/01.lvq"));
-    CompileExercise("Cadence", dir.Path("exercises/Chorale/02.lvq"));
+    CompileExercise("Melody", dir.Path("exercises/Practice/02.lvq"));
     CompileAnswer("bob/Melody 031504 102000AM", dir.Path("answers/bob/Melody 031504 102000AM.lvz"),
                   "C:\\Class\\Melody\\01.lvq");
     CompileAnswer("carol/Cadence 031704 092000AM",
@@ -130,6 +131,9 @@ TEST(GradeTool, StatesFindTheirExerciseByThePathBelowTheExercisesFolder) {
                   "/home/teacher/Class/Chorale/01.lvq");
     CompileAnswer("dave/Melody 031504 110000AM",
                   dir.Path("answers/dave/Melody 031504 110000AM.lvz"), "C:\\Class\\Melody\\02.lvq");
+    CompileAnswer("erin/Melody 031504 111500AM",
+                  dir.Path("answers/erin/Melody 031504 111500AM.lvz"),
+                  "C:\\Class\\Chorale\\01.lvq");
     const std::string out = Grade(dir);
     EXPECT_NE(out.find("bob: 01: 93.75% (pitch 1, rhythm 0, root -, inversion -, key -)\n"),
               std::string::npos)
@@ -137,13 +141,18 @@ TEST(GradeTool, StatesFindTheirExerciseByThePathBelowTheExercisesFolder) {
     EXPECT_NE(out.find("carol: 01: 95.83%"), std::string::npos) << out;
     const std::string warning =
         "dave: 02: warning: graded against " +
-        fs::path(dir.Path("exercises/Chorale/02.lvq")).lexically_normal().string() +
+        fs::path(dir.Path("exercises/Practice/02.lvq")).lexically_normal().string() +
         ", whose file name is all it shares with the exercise the state names, "
         "C:\\Class\\Melody\\02.lvq\n";
     EXPECT_NE(out.find(warning), std::string::npos) << out;
+    EXPECT_NE(out.find("dave: 02: 87.50%"), std::string::npos) << out;
     EXPECT_EQ(out.find("bob: 01: warning"), std::string::npos) << out;
     EXPECT_EQ(out.find("carol: 01: warning"), std::string::npos) << out;
-    EXPECT_NE(out.find("3 answers, 3 graded, 0 not graded, 1 against an exercise matched by file "
+    EXPECT_NE(out.find("erin/Melody 031504 111500AM.lvz: not graded: This exercise state does not "
+                       "fit its exercise. (the answer has 3 measures, the exercise 1)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("4 answers, 3 graded, 1 not graded, 1 against an exercise matched by file "
                        "name only; mean"),
               std::string::npos)
         << out;
@@ -182,7 +191,8 @@ TEST(GradeTool, AStudentsFolderThatCannotBeReadIsReportedAndCounted) {
     for (const char* student : {"bob", "dave"})
         CompileAnswer(std::string(student) + (student[0] == 'b' ? "/Melody 031504 102000AM"
                                                                 : "/Melody 031504 110000AM"),
-                      dir.Path(std::string("answers/") + student + "/Melody.lvz"), "/x/Melody.lvq");
+                      dir.Path(std::string("answers/") + student + "/Melody.lvz"),
+                      "/x/exercises/Melody.lvq");
     fs::create_directories(dir.Path("answers/carol/late"));
     fs::permissions(dir.Path("answers/dave"), fs::perms::none);
     fs::permissions(dir.Path("answers/carol/late"), fs::perms::none);
@@ -266,4 +276,54 @@ TEST(GradeTool, MemoryDoesNotGrowWithEveryExerciseRead) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // Peak resident memory in kilobytes: one exercise in hand and the small cache at most.
     EXPECT_LT(usage.ru_maxrss, 150 * 1024);
+}
+
+// In a flat exercises folder a state finds its exercise by file name alone: said, unless the
+// state names it in a folder of the exercises folder's name; and a state whose staves or given
+// notes are not the exercise's is said to not fit, however it was matched.
+TEST(GradeTool, AMatchByFileNameAloneOrAStateThatDoesNotFitIsWarned) {
+    // The class's melody with its first note given: the same measures, other given notes.
+    std::string given =
+        ReadFileBytes(std::string(LORVANE_TEST_DATA) + "/class/exercises/Melody.lvs");
+    given.replace(given.find("soprano: G4:4"), 13, "soprano: G4:4!");
+    struct Case {
+        const char* folder;  // the flat exercises folder
+        const char* exercise;
+        std::vector<std::string> says;
+        std::vector<std::string> doesNotSay;
+    };
+    const std::vector<Case> cases = {
+        // The melody itself, in a folder whose name is not the one the state names.
+        {"flat", "Melody", {"whose file name is all it shares"}, {"does not fit"}},
+        // The melody, in a folder of the name the state names: nothing to say.
+        {"melody", "Melody", {}, {"warning"}},
+        // Another exercise of the melody's shape whose given notes the state does not have.
+        {"melody",
+         "given",
+         {"the state does not fit", "the given notes of measure 1, staff 1 are not the exercise's"},
+         {"whose file name"}},
+        // A chorale under the melody's name: not graded at all.
+        {"flat", "Cadence", {"This exercise state does not fit its exercise."}, {"%"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.exercise);
+        CToolFolder dir;
+        const std::string exercise = dir.Path(std::string(c.folder) + "/01.lvq");
+        if (std::string(c.exercise) == "given") {
+            const std::string source = dir.Write("given.lvs", given);
+            fs::create_directories(dir.Path(c.folder));
+            ASSERT_EQ(RunTool("compile " + Quote(source) + " -o " + Quote(exercise)).status, 0);
+        } else {
+            CompileExercise(c.exercise, exercise);
+        }
+        CompileAnswer("bob/Melody 031504 102000AM",
+                      dir.Path("answers/bob/Melody 031504 102000AM.lvz"),
+                      "C:\\Class\\Melody\\01.lvq");
+        const ToolRun r =
+            RunTool("grade " + Quote(dir.Path(c.folder)) + " " + Quote(dir.Path("answers")));
+        EXPECT_EQ(r.status, 0) << r.out;
+        for (const std::string& s : c.says) EXPECT_TRUE(Contains(r.out, s)) << s << "\n" << r.out;
+        for (const std::string& s : c.doesNotSay)
+            EXPECT_FALSE(Contains(r.out, s)) << s << "\n" << r.out;
+    }
 }
