@@ -146,7 +146,9 @@ int RunEvaluate(const CommandArgs& args) {
         std::vector<std::unique_ptr<CProgressNode>> records;
         records.push_back(std::make_unique<CProgressNode>(
             FullPath(exercisePath), ev.m_dScore, std::time(nullptr), RecordOptionsText(ev)));
-        if (!RecordInReport(reportPath, std::move(records))) status = 2;
+        // Kept beside a report that cannot be written now, the result is safe: the message
+        // has said where it waits.
+        if (RecordInReport(reportPath, std::move(records)) == ERecordOutcome::Failed) status = 2;
     }
     if (!RecordPractice(haveData ? dataFolder : CProgressReport::GetFolder(), haveData,
                         exercisePath, answerPath, hearings, graded) &&
