@@ -131,6 +131,17 @@ enum ECommandId : int {
     // Generated practice exercises.
     ID_NEW_PRACTICE = 33300,
     ID_NEXT_PRACTICE = 33301,
+    // The coach: the next exercise at the student's level, and staying at a level.
+    ID_PRACTICE_NEXT_EXERCISE = 33302,
+    ID_PRACTICE_STAY = 33303,
+    ID_COMPARE_MEASURE = 33304,
+    ID_COMPARE_ALL = 33305,
+    // Hearing aids: one line alone, the cadence alone or before the exercise.
+    ID_PLAY_VOICE = 33306,
+    ID_PLAY_CADENCE = 33307,
+    ID_CADENCE_FIRST = 33308,
+    // The practice page in the view's place, or the view again.
+    ID_PRACTICE_PAGE = 33309,
     ID_FILE_OPEN = 57601,
     // Opens a MusicXML score with a RomanText analysis laid on it as its harmony symbols.
     ID_OPEN_SCORE_ANALYSIS = 33400,

@@ -1,11 +1,14 @@
 // CDocumentPlayback: which measures the playback commands play and the tonic sounds.
 #include "app/DocumentPlayback.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
 #include "analysis/KeyTables.h"
 #include "app/CommandTable.h"
+#include "app/CompareMeasures.h"
+#include "app/HearingAids.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
 #include "midi/GlobalPlayer.h"
@@ -32,6 +35,10 @@ bool CDocumentPlayback::Handles(int id) {
         case ID_PLAY_YOUR_MEASURE:
         case ID_PLAY_TONIC_TRIAD:
         case ID_PLAY_TONIC_PITCHES:
+        case ID_COMPARE_MEASURE:
+        case ID_COMPARE_ALL:
+        case ID_PLAY_VOICE:
+        case ID_PLAY_CADENCE:
             return true;
         default:
             return false;
@@ -46,9 +53,29 @@ bool CDocumentPlayback::Run(int id) {
     m_Doc.Host().RunPlayback([&] {
         CMusicDoc& exercise = *m_Doc.m_pExercise;
         CMusicDoc& answer = *m_Doc.m_pAnswer;
+        // Every hearing of the exercise before its evaluation counts for the practice history.
+        if (!m_Doc.m_bEvaluated &&
+            (id == ID_PLAY_DOCUMENT || id == ID_PLAY_RANGE || id == ID_PLAY_MEASURE ||
+             id == ID_PLAY_VOICE || id == ID_PLAY_CADENCE))
+            ++m_Doc.m_nHearings;
         switch (id) {
             case ID_PLAY_DOCUMENT:
+                if (m_Doc.m_pApp && m_Doc.m_pApp->m_bCadenceFirst && !m_Doc.m_bEvaluated &&
+                    PlayAid(MakeCadenceScore(exercise, true, player),
+                            "Cadence Before the Exercise"))
+                    break;
                 CScorePlay::Of(exercise, player).PlayScore(0, -1);
+                break;
+            case ID_PLAY_VOICE: {
+                const CEditCursor& c = answer.m_Cursor;
+                if (c.m_pMeasure && c.m_pStaff)
+                    PlayAid(MakeVoiceScore(exercise, c.m_pStaff->m_nNum, answer.m_nCurrentLayer,
+                                           player),
+                            "Play Voice");
+                break;
+            }
+            case ID_PLAY_CADENCE:
+                PlayAid(MakeCadenceScore(exercise, false, player), "Play Cadence");
                 break;
             case ID_PLAY_RANGE:
                 PlayRange(false);
@@ -58,6 +85,14 @@ bool CDocumentPlayback::Run(int id) {
                 break;
             case ID_STOP:
                 CScorePlay::Of(exercise, player).Stop();
+                if (m_Doc.m_pCompare && m_Doc.m_pCompare->score) m_Doc.m_pCompare->score->Stop();
+                if (m_Doc.m_pAidScore) m_Doc.m_pAidScore->Stop();
+                break;
+            case ID_COMPARE_MEASURE:
+                if (const CMeasure* m = answer.m_Cursor.m_pMeasure) Compare(m->m_nNum, m->m_nNum);
+                break;
+            case ID_COMPARE_ALL:
+                Compare(0, std::min(answer.GetMeasureCount(), exercise.GetMeasureCount()) - 1);
                 break;
             case ID_PLAY_YOUR_DOCUMENT:
                 CScorePlay::Of(answer, player).PlayScore(0, -1);
@@ -92,6 +127,24 @@ bool CDocumentPlayback::PlayheadTime(double* tick, bool* exercise) const {
     if (!IsPlaying() || !player->Timer()) return false;
     const CScorePlay* active = player->m_pActivePlayer.load(std::memory_order_acquire);
     if (!active) return false;
+    // A comparison plays copies: its playhead stands in the measure it copies, in the answer
+    // or the exercise, so that the notes sounding are drawn as they sound (none in a pause).
+    const CCompareScore* compare = m_Doc.m_pCompare.get();
+    if (compare && compare->score && active->m_pScore == compare->score.get()) {
+        const double at = active->PlayheadTick(player->Timer()->NowMs());
+        const CMusicDoc& played = *compare->score;
+        for (int i = played.GetMeasureCount() - 1; i >= 0; --i) {
+            const CMeasure* m = played.GetMeasure(i);
+            if (at < m->m_nAbsTime) continue;
+            const CCompareScore::Part& part = compare->parts[static_cast<size_t>(i)];
+            const CMusicDoc& original = part.student ? *m_Doc.m_pAnswer : *m_Doc.m_pExercise;
+            if (part.measure < 0 || part.measure >= original.GetMeasureCount()) return false;
+            *tick = original.GetMeasure(part.measure)->m_nAbsTime + (at - m->m_nAbsTime);
+            *exercise = !part.student;
+            return true;
+        }
+        return false;
+    }
     const bool isExercise = active->m_pScore == m_Doc.m_pExercise.get();
     if (!isExercise && active->m_pScore != m_Doc.m_pAnswer.get()) return false;
     *tick = active->PlayheadTick(player->Timer()->NowMs());
@@ -103,6 +156,33 @@ void CDocumentPlayback::StopAll() {
     if (!m_Doc.m_pPlayer) return;
     m_Doc.m_pExercise->Stop();
     m_Doc.m_pAnswer->Stop();
+    if (m_Doc.m_pCompare && m_Doc.m_pCompare->score) m_Doc.m_pCompare->score->Stop();
+    if (m_Doc.m_pAidScore) m_Doc.m_pAidScore->Stop();
+}
+
+void CDocumentPlayback::CompareMeasure(int measure) {
+    if (!m_Doc.m_bEvaluated || !m_Doc.m_pPlayer || measure < 0) return;
+    m_Doc.Host().RunPlayback([&] { Compare(measure, measure); });
+}
+
+bool CDocumentPlayback::PlayAid(std::unique_ptr<CMusicDoc> score, const char* name) {
+    if (!score) return false;
+    StopAll();
+    m_Doc.m_pAidScore = std::move(score);
+    if (!m_Doc.m_bEvaluated) ++m_Doc.m_HintsUsed[name];
+    CScorePlay::Of(*m_Doc.m_pAidScore, m_Doc.m_pPlayer).PlayScore(0, -1);
+    return true;
+}
+
+void CDocumentPlayback::Compare(int first, int last) {
+    StopAll();
+    // The score that played before goes only once nothing of it plays.
+    auto compare = std::make_unique<CCompareScore>(
+        MakeCompareScore(*m_Doc.m_pAnswer, *m_Doc.m_pExercise, first, last, m_Doc.m_pPlayer));
+    m_Doc.m_pCompare.reset();
+    if (!compare->score) return;
+    m_Doc.m_pCompare = std::move(compare);
+    CScorePlay::Of(*m_Doc.m_pCompare->score, m_Doc.m_pPlayer).PlayScore(0, -1);
 }
 
 int CDocumentPlayback::TonicClef(const CMusicDoc& answer) {

@@ -3,6 +3,7 @@
 // tonic pitches of the identified key. They play on the document's player; the host shows
 // what belongs to the window (the wait while the output opens, the tonic pitches).
 #pragma once
+#include <memory>
 
 class CMusicDoc;
 class CTesmaraDoc;
@@ -20,6 +21,9 @@ class CDocumentPlayback {
     bool IsPlaying() const;
     // Stops whatever plays.
     void StopAll();
+    // "Compare Measure" on a measure (0-based) of an evaluated exercise, as a click on one of
+    // its error marks asks; nothing before an evaluation.
+    void CompareMeasure(int measure);
     // Where the running playback of one of the document's scores is now: its time in ticks
     // from the start of the score, and whether it plays the exercise (else the answer).
     // False while nothing of the document plays.
@@ -34,6 +38,10 @@ class CDocumentPlayback {
     void PlayMeasure(CMusicDoc& score);
     void PlayTonicTriad();
     void PlayTonicPitches();
+    // Builds the compare score of these measures (0-based) and plays it.
+    void Compare(int first, int last);
+    // Plays a hearing aid's score and counts its use under `name`; false for no score.
+    bool PlayAid(std::unique_ptr<CMusicDoc> score, const char* name);
 
     CTesmaraDoc& m_Doc;
 };

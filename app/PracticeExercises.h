@@ -9,16 +9,10 @@
 #include <vector>
 
 #include "generate/GenerateSettings.h"
-
-// The folder's name inside the user's data folder.
-inline constexpr char kPracticeFolderName[] = "Practice";
+#include "practice/PracticeFiles.h"
 
 // The practice folder of a user's data folder.
 std::string PracticeFolder(const std::string& userFolder);
-// Where an exercise of this title and these bytes goes in the folder: the file that already
-// holds the same exercise, else "TITLE (N).lvq" with the next number of that title.
-std::string PracticeFilePath(const std::string& folder, const std::string& title,
-                             const std::vector<uint8_t>& bytes);
 
 class CPracticeSession {
   public:

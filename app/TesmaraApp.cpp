@@ -88,6 +88,7 @@ void CTesmaraApp::ReadSettings(CSettingsStore& store) {
     m_View.Read(store);
     m_bPlayNotesWhileEntering = store.GetProfileInt("Entry", "PlayNotes", 1) != 0;
     m_bValueKeysEnter = store.GetProfileInt("Entry", "ValueKeysEnter", 1) != 0;
+    m_bCadenceFirst = store.GetProfileInt("Practice", "CadenceFirst", 0) != 0;
 }
 
 void CTesmaraApp::WriteSettings(CSettingsStore& store) const {
@@ -100,6 +101,7 @@ void CTesmaraApp::WriteSettings(CSettingsStore& store) const {
     m_View.Write(store);
     store.WriteProfileInt("Entry", "PlayNotes", m_bPlayNotesWhileEntering ? 1 : 0);
     store.WriteProfileInt("Entry", "ValueKeysEnter", m_bValueKeysEnter ? 1 : 0);
+    store.WriteProfileInt("Practice", "CadenceFirst", m_bCadenceFirst ? 1 : 0);
 }
 
 void CTesmaraApp::SetColors(const CColorSet& colors, bool source) {

@@ -2,6 +2,7 @@
 // notation colours, the tonic durations, the user's progress report and whether
 // saved exercise states exist.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "notation/ColorSet.h"
 #include "notation/MusicDoc.h"
 
+class CPracticeHistory;
 class CProgressReport;
 class CSettingsStore;
 
@@ -49,6 +51,11 @@ class CTesmaraApp {
     void SetColors(const CColorSet& colors, bool source);
 
     std::unique_ptr<CProgressReport> m_pProgressReport;
+    // The coach's practice history, opened when first needed by the window's function (not
+    // owned); null when it could not be opened, error then says why and notice what opening
+    // had to do that the student has not been told yet (a damaged file moved aside).
+    std::function<CPracticeHistory*(std::string& error, std::string& notice)> m_OpenPracticeHistory;
+    std::string m_strPracticeNotice;
     bool m_bStateFilesExist = false;
     std::string m_strDataFolder;
     // The user's folder when set by the caller (tools, tests); empty: the report's rule.
@@ -63,6 +70,8 @@ class CTesmaraApp {
     // "Value Keys Enter Notes": with Auto Entry, a value key (or its button) enters a note at
     // once; off, it only chooses the value and the letter names enter the notes.
     bool m_bValueKeysEnter = true;
+    // "Cadence Before the Exercise": Play Document plays I-IV-V-I in the key first.
+    bool m_bCadenceFirst = false;
     int32_t m_nTonicLength = kDefaultTonicMs;
     int32_t m_nPitchSpeed = kDefaultTonicMs;
     // Wrapping and zoom of the notation view.

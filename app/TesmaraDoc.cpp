@@ -3,11 +3,15 @@
 #include "app/TesmaraDoc.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include "analysis/KeyTables.h"
 #include "app/AnswerGrading.h"
+#include "app/CompareMeasures.h"
 #include "app/ExerciseLibrary.h"
+#include "app/HearingAids.h"
+#include "app/PracticeRecording.h"
 #include "app/TesmaraApp.h"
 #include "edit/EditCommand.h"
 #include "evaluate/ExerciseFile.h"
@@ -50,6 +54,10 @@ CTesmaraDoc::CTesmaraDoc(CTesmaraApp* app, CGlobalPlayer* player) : m_pApp(app),
 }
 
 CTesmaraDoc::~CTesmaraDoc() {
+    if (m_pCompare && m_pCompare->score) m_pCompare->score->Stop();
+    m_pCompare.reset();
+    if (m_pAidScore) m_pAidScore->Stop();
+    m_pAidScore.reset();
     m_pEntrySound.reset();
     // The answer's marks point into both scores; drop them before the scores go.
     m_Evaluator.Reset();
@@ -70,6 +78,10 @@ void CTesmaraDoc::SetPathName(const std::string& path) {
 bool CTesmaraDoc::OnNewDocument() {
     m_pExercise->Stop();
     m_pAnswer->Stop();
+    if (m_pCompare && m_pCompare->score) m_pCompare->score->Stop();
+    m_pCompare.reset();
+    if (m_pAidScore) m_pAidScore->Stop();
+    m_pAidScore.reset();
     m_Evaluator.Reset();
     m_pExercise->ClearAll();
     m_pAnswer->ClearAll();
@@ -103,6 +115,10 @@ bool CTesmaraDoc::OpenFile(const std::string& path, const std::string& analysis)
     if (!OpenExercise(path, true, nullptr, {}, analysis)) return false;
     SetPathName(path);
     return true;
+}
+
+bool CTesmaraDoc::HasCadence() const {
+    return CanPlayCadence(*m_pExercise);
 }
 
 bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings,
@@ -145,10 +161,17 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings,
 
     m_pExercise->Stop();
     m_pAnswer->Stop();
+    if (m_pCompare && m_pCompare->score) m_pCompare->score->Stop();
+    m_pCompare.reset();
+    if (m_pAidScore) m_pAidScore->Stop();
+    m_pAidScore.reset();
     m_Evaluator.Reset();
     m_Placeholders.clear();
     m_pExercise = std::move(exercise);
     m_pAnswer = std::move(answer);
+    m_nHearings = 0;
+    m_HintsUsed.clear();
+    m_nOpenedAt = static_cast<int64_t>(std::time(nullptr));
     m_Evaluator.TakeOptionsOf(options);
     LayOutForGrading(*m_pAnswer);
     m_pExercise->m_Cursor.SetCursor(0, 0, 0);
@@ -217,7 +240,23 @@ void CTesmaraDoc::OnEvaluate() {
     CFixedTextMeasure metrics;
     PlaceExerciseBelowAnswer(metrics, *m_pExercise, *m_pAnswer);
     Host().UpdateAllViews();
-    Host().ShowSummary(CSummaryValues(m_Evaluator));
+    CSummaryValues summary(m_Evaluator);
+    // A practice exercise goes into the coach's history too; the summary says what changed,
+    // or why it could not be recorded (the report gets its record either way).
+    if (m_pApp) {
+        const int64_t spent =
+            m_nOpenedAt > 0 ? static_cast<int64_t>(std::time(nullptr)) - m_nOpenedAt : 0;
+        summary.m_CoachLines = RecordPracticeEvaluation(*m_pApp, m_strPathName, *m_pExercise,
+                                                        m_Evaluator, spent, m_nHearings);
+    }
+    // The hearing aids used, whatever the exercise.
+    if (!m_HintsUsed.empty()) {
+        std::string used;
+        for (const auto& [name, count] : m_HintsUsed)
+            used += (used.empty() ? "" : ", ") + name + " (" + std::to_string(count) + ")";
+        summary.m_CoachLines.push_back("Hearing aids used: " + used + ".");
+    }
+    Host().ShowSummary(summary);
     Host().ShowUserPlayback(true);
     CProgressReport* report = m_pApp ? m_pApp->m_pProgressReport.get() : nullptr;
     if (report)

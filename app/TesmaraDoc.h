@@ -3,6 +3,7 @@
 // its update state (enabled, checked, menu text).
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class CTonicPitchPlayer;
 class CEntrySound;
 class CEditAction;
 class CNote;
+struct CCompareScore;
 
 // What the document asks of the window that shows it (a headless host does nothing).
 class CDocumentHost {
@@ -162,6 +164,18 @@ class CTesmaraDoc : public CScoreOwner {
     std::unique_ptr<CMusicDoc> m_pAnswer;
     CEvaluator m_Evaluator;
     int32_t m_bEvaluated = 0;
+    // For the practice history: how often the exercise was heard since it was opened, and
+    // when it was opened (seconds since 1970).
+    int m_nHearings = 0;
+    int64_t m_nOpenedAt = 0;
+    // What "Compare Measure" and "Compare All" play (kept while it plays).
+    std::unique_ptr<CCompareScore> m_pCompare;
+    // What a hearing aid plays (one voice, the cadence), kept while it plays, and how often
+    // each aid was used since the exercise was opened ("Play Voice": 2).
+    std::unique_ptr<CMusicDoc> m_pAidScore;
+    std::map<std::string, int> m_HintsUsed;
+    // Whether the exercise has a key to play a cadence in.
+    bool HasCadence() const;
     int32_t m_bAutoEntry = 1;
     int32_t m_bShowPivots = 1;
     int32_t m_bShowPlaceholders = 1;

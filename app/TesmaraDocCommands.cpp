@@ -335,7 +335,21 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
         case ID_PLAY_YOUR_DOCUMENT:
         case ID_PLAY_YOUR_RANGE:
         case ID_PLAY_YOUR_MEASURE:
+        case ID_COMPARE_ALL:
             s.bEnabled = m_bEvaluated != 0;
+            break;
+        case ID_COMPARE_MEASURE:
+            s.bEnabled = m_bEvaluated != 0 && hasMeasure;
+            break;
+        case ID_PLAY_VOICE:
+            s.bEnabled = m_pExercise->GetMeasureCount() > 0 && hasMeasure;
+            break;
+        case ID_PLAY_CADENCE:
+            s.bEnabled = m_pExercise->GetMeasureCount() > 0 && HasCadence();
+            break;
+        case ID_CADENCE_FIRST:
+            s.bEnabled = m_pApp != nullptr;
+            s.bChecked = m_pApp && m_pApp->m_bCadenceFirst;
             break;
         case ID_PLAY_TONIC_TRIAD:
         case ID_PLAY_TONIC_PITCHES:
@@ -474,6 +488,9 @@ bool CTesmaraDoc::OnCommand(int id) {
             return true;
         case ID_VALUE_KEYS_ENTER:
             m_pApp->m_bValueKeysEnter = !m_pApp->m_bValueKeysEnter;
+            return true;
+        case ID_CADENCE_FIRST:
+            m_pApp->m_bCadenceFirst = !m_pApp->m_bCadenceFirst;
             return true;
         case ID_PLAY_WHILE_ENTERING:
             m_pApp->m_bPlayNotesWhileEntering = !m_pApp->m_bPlayNotesWhileEntering;

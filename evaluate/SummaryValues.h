@@ -35,6 +35,8 @@ class CSummaryValues {
     // For a grade made with options that grade less than the exercise's: what was left out
     // ("Graded with reduced options: rhythm only."); empty otherwise.
     std::string m_ReducedLine;
+    // What the coach says after a practice exercise (filled by the document).
+    std::vector<std::string> m_CoachLines;
 };
 
 // The line that counts only the notes the student had to write (empty when the evaluation

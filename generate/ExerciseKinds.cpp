@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "generate/ChoraleGenerator.h"
+#include "generate/ChoraleLevels.h"
 #include "generate/MelodyGenerator.h"
 #include "generate/RhythmGenerator.h"
 #include "generate/TwoPartGenerator.h"

@@ -12,7 +12,7 @@ QList<QKeySequence> WindowAccelerators(int id) {
             return {QKeySequence("Ctrl+F")};
         case ID_FILE_OPEN:
             return {QKeySequence("Ctrl+O")};
-        case ID_NEXT_PRACTICE:
+        case ID_PRACTICE_NEXT_EXERCISE:
             return {QKeySequence("Ctrl+Shift+N")};
         case ID_EDIT_UNDO:
             return {QKeySequence("Ctrl+Z")};

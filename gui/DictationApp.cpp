@@ -187,6 +187,7 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
         m_pSettings->WriteProfileString(kNoticesSection, "Closed",
                                         m_pFrame->NoticeBar()->Closed().join('\x1f').toStdString());
     };
+    m_pFrame->ShowPracticePage(m_Options.bPracticePage && m_Options.strFile.isEmpty());
     m_pFrame->show();
     // Without a window manager nothing else gives the window the keyboard.
     m_pFrame->raise();

@@ -30,10 +30,11 @@ class CFallbackMidiSystem;
 class CExerciseImporter;
 
 struct CStartOptions {
-    QString strFile;          // the file named on the command line (may be empty)
-    bool bSplash = true;      // show the start-up picture
-    QString strDataFolder;    // where DefaultPath.txt lies; empty: the program's folder
-    bool bUsePrompts = true;  // install the window's message boxes and dialogs
+    QString strFile;            // the file named on the command line (may be empty)
+    bool bSplash = true;        // show the start-up picture
+    QString strDataFolder;      // where DefaultPath.txt lies; empty: the program's folder
+    bool bUsePrompts = true;    // install the window's message boxes and dialogs
+    bool bPracticePage = true;  // without a file, the practice page instead of an empty view
     // Measuring the start: once the view has painted an open exercise, print the moment
     // (CLOCK_MONOTONIC, ns) on standard output and quit.
     bool bQuitAfterFirstPaint = false;

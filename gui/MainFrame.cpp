@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,6 +30,7 @@
 #include "gui/Icons.h"
 #include "gui/ImportWarningsDialog.h"
 #include "gui/NoticeBar.h"
+#include "gui/PracticePage.h"
 #include "gui/SummaryPlacement.h"
 #include "gui/SummaryWindow.h"
 #include "gui/TesmaraView.h"
@@ -94,7 +96,22 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
-    rightLayout->addWidget(m_pView, 1);
+    // The practice page and the view take turns in one place.
+    m_pPracticePage = new CPracticePage;
+    m_pPracticePage->m_Next = [this](EExerciseKind kind) { m_Practice.NextExercise(kind); };
+    m_pPracticePage->m_Stay = [this](EExerciseKind kind, bool stay) {
+        m_Practice.SetStay(kind, stay);
+        RefreshPracticePage();
+    };
+    m_pPracticePage->m_SkipPlacement = [this](EExerciseKind kind) {
+        m_Practice.SkipPlacement(kind);
+        RefreshPracticePage();
+    };
+    m_pStack = new QStackedWidget;
+    m_pStack->addWidget(m_pView);
+    m_pStack->addWidget(m_pPracticePage);
+    m_pStack->setCurrentWidget(m_pView);
+    rightLayout->addWidget(m_pStack, 1);
 
     m_pSplitter = new QSplitter(Qt::Horizontal);
     m_pSplitter->addWidget(m_pBrowser);
@@ -159,10 +176,16 @@ void CMainFrame::CreateMenus() {
     };
 
     QMenu* file = addMenu("&File");
+    m_Actions.AddMenuItems(file, {ID_OPEN_SCORE, ID_OPEN_SCORE_ANALYSIS, 0, ID_EVALUATE,
+                                  ID_EVALUATION_OPTIONS, ID_SHOW_SUMMARY, ID_SHOW_REPORT, 0,
+                                  ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_APP_EXIT});
+
+    QMenu* practice = addMenu("P&ractice");
+    // The coach's menu: its exercises, hearing a mistake, and the hearing aids.
     m_Actions.AddMenuItems(
-        file, {ID_OPEN_SCORE, ID_OPEN_SCORE_ANALYSIS, 0, ID_EVALUATE, ID_EVALUATION_OPTIONS,
-               ID_SHOW_SUMMARY, ID_SHOW_REPORT, 0, ID_SAVE_STATE, ID_RESTORE_STATE, 0,
-               ID_NEW_PRACTICE, ID_NEXT_PRACTICE, 0, ID_APP_EXIT});
+        practice, {ID_PRACTICE_NEXT_EXERCISE, ID_PRACTICE_STAY, ID_PRACTICE_PAGE, 0,
+                   ID_NEW_PRACTICE, ID_NEXT_PRACTICE, 0, ID_COMPARE_MEASURE, ID_COMPARE_ALL, 0,
+                   ID_PLAY_VOICE, ID_PLAY_CADENCE, ID_CADENCE_FIRST});
 
     QMenu* edit = addMenu("&Edit");
     m_Actions.AddMenuItems(edit, {ID_EDIT_UNDO, ID_UNDO_MULTIPLE, ID_EDIT_REDO, ID_REDO_MULTIPLE,
@@ -395,6 +418,11 @@ CCommandState CMainFrame::CommandState(int id) {
         s.bChecked = statusBar()->isVisible();
         return s;
     }
+    if (id == ID_PRACTICE_PAGE) {
+        s.bEnabled = true;
+        s.bChecked = PracticePageShown();
+        return s;
+    }
     if (IsWindowCommand(id)) {
         s.bEnabled = true;
         return s;
@@ -414,7 +442,10 @@ void CMainFrame::RunCommand(int id) {
         bar->setVisible(!bar->isVisible());
     } else if (id == ID_VIEW_STATUS_BAR) {
         statusBar()->setVisible(!statusBar()->isVisible());
-    } else if (id == ID_NEW_PRACTICE || id == ID_NEXT_PRACTICE) {
+    } else if (id == ID_PRACTICE_PAGE) {
+        ShowPracticePage(!PracticePageShown());
+    } else if (id == ID_NEW_PRACTICE || id == ID_NEXT_PRACTICE || id == ID_PRACTICE_NEXT_EXERCISE ||
+               id == ID_PRACTICE_STAY) {
         // Window commands: they make a file and open it, whatever the document holds.
         m_Practice.Run(id);
     } else if (id == ID_HELP || id == ID_CONTEXT_HELP || id == ID_HELP_FINDER) {
@@ -545,6 +576,7 @@ bool CMainFrame::OpenInDocument(const std::function<bool()>& open) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = open();
     QApplication::restoreOverrideCursor();
+    if (ok && PracticePageShown()) ShowPracticePage(false);
     m_pView->OnUpdate();
     // A new exercise is seen from its start, not where the last one was scrolled to.
     if (ok) m_pView->ScrollToStart();
@@ -562,7 +594,37 @@ void CMainFrame::ShowOpenInBrowser() {
 
 // ---- the document's host ---------------------------------------------------------
 
+void CMainFrame::ShowPracticePage(bool show) {
+    if (show) RefreshPracticePage();
+    m_strPagePath = m_Doc.GetPathName();
+    m_pStack->setCurrentWidget(show ? static_cast<QWidget*>(m_pPracticePage) : m_pView);
+    if (show) {
+        m_pPracticePage->setFocus();
+    } else {
+        m_pView->setFocus();
+    }
+}
+
+bool CMainFrame::PracticePageShown() const {
+    return m_pStack->currentWidget() == m_pPracticePage;
+}
+
+void CMainFrame::RefreshPracticePage() {
+    std::vector<CKindStatus> status;
+    bool hasLast = false;
+    EExerciseKind last = EExerciseKind::Melody;
+    std::string error;
+    if (m_Practice.Status(status, hasLast, last, error)) {
+        m_pPracticePage->ShowProblem({});
+    } else {
+        m_pPracticePage->ShowProblem(QString::fromStdString(error));
+    }
+    m_pPracticePage->Show(status, hasLast, last);
+}
+
 void CMainFrame::UpdateAllViews() {
+    // An exercise opened by any command takes the page's place.
+    if (PracticePageShown() && m_Doc.GetPathName() != m_strPagePath) ShowPracticePage(false);
     m_pView->OnUpdate();
     // An evaluation added or replaced a record, or the report window removed some.
     const CProgressReport* report = m_App.m_pProgressReport.get();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "app/TesmaraDoc.h"
 #include "gui/AnalysisDialog.h"
@@ -29,6 +30,8 @@ class CEvaluationSummary;
 class CFadingNotice;
 class QLabel;
 class QSplitter;
+class QStackedWidget;
+class CPracticePage;
 class QToolBar;
 
 class CMainFrame : public QMainWindow, public CDocumentHost {
@@ -76,6 +79,13 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CFadingNotice* EntryNotice() const { return m_pEntryNotice; }
 
     CTesmaraView* View() const { return m_pView; }
+    // The practice page shown instead of the view until an exercise opens (on start without a
+    // file); show false brings the view back.
+    void ShowPracticePage(bool show);
+    bool PracticePageShown() const;
+    CPracticePage* PracticePage() const { return m_pPracticePage; }
+    // Reads the coach's status into the practice page.
+    void RefreshPracticePage();
     CDriveView* Browser() const { return m_pBrowser; }
     // The browser's width and open folders, read from and written to the settings.
     void RestoreBrowser(CSettingsStore& settings);
@@ -137,6 +147,9 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CSettingsCommands m_Settings;
     CPracticeCommands m_Practice;
     CTesmaraView* m_pView = nullptr;
+    CPracticePage* m_pPracticePage = nullptr;
+    QStackedWidget* m_pStack = nullptr;
+    std::string m_strPagePath;  // the exercise open when the practice page was shown
     CDriveView* m_pBrowser = nullptr;
     QSplitter* m_pSplitter = nullptr;
     bool m_bBrowserWidthChosen = false;  // the student's width (dragged, or kept from before)

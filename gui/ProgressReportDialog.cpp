@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -142,6 +143,16 @@ void CProgressReportDlg::FillList() {
     m_pModel->SetRecords(m_Shown);
     m_pChart->SetRecords(m_Shown);
     UpdateDeleteButton();
+}
+
+void CProgressReportDlg::SetWeakSpots(const QStringList& lines) {
+    if (lines.isEmpty()) return;
+    auto* label = new QLabel("<b>Weak spots</b><br>" + lines.join("<br>"));
+    label->setObjectName("weakSpots");
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    // Beneath the chart, in the splitter that holds the list and the chart.
+    if (auto* split = qobject_cast<QSplitter*>(m_pChart->parentWidget())) split->addWidget(label);
 }
 
 void CProgressReportDlg::UpdateDeleteButton() {

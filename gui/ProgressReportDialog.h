@@ -26,6 +26,8 @@ class CProgressReportDlg : public QDialog {
   public:
     CProgressReportDlg(CProgressReport& report, QWidget* parent = nullptr);
     ~CProgressReportDlg() override;
+    // The coach's weak spots, one line a kind, beneath the chart (none: nothing shown).
+    void SetWeakSpots(const QStringList& lines);
 
     // ---- the window's operations ---------------------------------------------------
     // Sorts the list by a column (a click on its header).

@@ -2,8 +2,10 @@
 #include "gui/SettingsCommands.h"
 
 #include "app/CommandTable.h"
+#include "app/PracticeExercises.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
+#include "generate/ExerciseKinds.h"
 #include "gui/CaptureNoteDialog.h"
 #include "gui/ClickTrackDialog.h"
 #include "gui/ColorsDialog.h"
@@ -12,6 +14,7 @@
 #include "gui/ProgressReportDialog.h"
 #include "midi/GlobalPlayer.h"
 #include "notation/ColorSet.h"
+#include "practice/Coach.h"
 #include "progress/ProgressReport.h"
 
 CSettingsCommands::CSettingsCommands(CTesmaraDoc& doc, CTesmaraApp& app, CGlobalPlayer* player,
@@ -55,9 +58,27 @@ void CSettingsCommands::EvaluationOptions() {
     sheet.Values().StoreInto(m_Doc.m_Evaluator);
 }
 
+QStringList CSettingsCommands::WeakSpotLines(CTesmaraApp& app) {
+    QStringList lines;
+    std::string error, notice;
+    CPracticeHistory* history =
+        app.m_OpenPracticeHistory ? app.m_OpenPracticeHistory(error, notice) : nullptr;
+    std::vector<CKindStatus> status;
+    if (!history || !CCoach(*history, PracticeFolder(app.UserFolder())).Status(1, status, error))
+        return lines;
+    for (const CKindStatus& s : status) {
+        if (s.weakSpots.empty()) continue;
+        QStringList spots;
+        for (const CWeakSpot& w : s.weakSpots) spots << QString::fromStdString(w.Text());
+        lines << QString(KindInfo(s.state.kind).title) + ": " + spots.join("; ");
+    }
+    return lines;
+}
+
 void CSettingsCommands::ShowReport() {
     if (!m_App.m_pProgressReport) return;
     CProgressReportDlg dlg(*m_App.m_pProgressReport, m_pWindow);
+    dlg.SetWeakSpots(WeakSpotLines(m_App));
     dlg.exec();
 }
 

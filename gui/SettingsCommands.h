@@ -1,8 +1,10 @@
 // CSettingsCommands: the commands that open the settings, options and report windows:
 // the two colour sets, the evaluation options, the progress report, the click track and
-// the MIDI settings. Each dialog edits a copy; OK stores it where it belongs.
+// the MIDI settings. Each dialog edits a copy; OK stores it where it belongs. The report
+// window shows the coach's weak spots beneath its chart.
 #pragma once
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class CTesmaraDoc;
@@ -14,6 +16,8 @@ class CSettingsCommands {
     CSettingsCommands(CTesmaraDoc& doc, CTesmaraApp& app, CGlobalPlayer* player, QWidget* window);
     // Carries out one of these commands; false for any other id.
     bool Run(int id);
+    // The coach's weak spots for the report window, one line a kind that has some.
+    static QStringList WeakSpotLines(CTesmaraApp& app);
 
   private:
     void SetColors(bool source);

@@ -135,6 +135,13 @@ CEvaluationSummary::CEvaluationSummary(const CSummaryValues& v, QWidget* parent)
         line->setStyleSheet("color: #a04000;");
         left->addWidget(line);
     }
+    // What the coach says: the level and what changed.
+    for (const std::string& text : v.m_CoachLines) {
+        auto* line = new QLabel(QString::fromStdString(text));
+        line->setObjectName("coachLine");
+        line->setWordWrap(true);
+        left->addWidget(line);
+    }
     left->addWidget(MakeLegend());
     auto* right = new QVBoxLayout;
     right->addWidget(close);

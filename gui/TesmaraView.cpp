@@ -357,6 +357,13 @@ void CTesmaraView::mousePressEvent(QMouseEvent* event) {
                       event->modifiers() & Qt::ShiftModifier);
     if (hadSelection || !m_Ctl.m_rcSelect.IsEmpty()) viewport()->update();
     if (m_CursorMoved) m_CursorMoved();
+    // A click on an error mark lets the student hear his measure against the exercise's.
+    if (m_Doc.m_bEvaluated && m_Page.ShowsExercise()) {
+        const int at = m_Page.MarkAt(ToScore(event->position().toPoint()));
+        const auto& errors = m_Doc.m_Evaluator.m_Errors;
+        const size_t index = at >= 0 ? m_Page.Marks()[static_cast<size_t>(at)].nIndex : SIZE_MAX;
+        if (index < errors.size()) m_Doc.Playback().CompareMeasure(errors[index].Locate().nMeasure);
+    }
 }
 
 void CTesmaraView::mouseMoveEvent(QMouseEvent* event) {

@@ -19,9 +19,10 @@ allowed() {
     rules) echo "notation analysis" ;;
     generate) echo "notation analysis evaluate source rules" ;;
     import) echo "notation analysis evaluate source" ;;
-    app) echo "notation analysis evaluate render edit midi progress source rules generate import" ;;
-    platform) echo "notation analysis evaluate render edit midi progress source rules generate import app" ;;
-    gui | tools) echo "notation analysis evaluate render edit midi progress source rules generate import app platform generated" ;;
+    practice) echo "notation analysis evaluate progress source rules generate import" ;;
+    app) echo "notation analysis evaluate render edit midi progress source rules generate import practice" ;;
+    platform) echo "notation analysis evaluate render edit midi progress source rules generate import practice app" ;;
+    gui | tools) echo "notation analysis evaluate render edit midi progress source rules generate import practice app platform generated" ;;
     *) echo "?" ;;
     esac
 }
@@ -29,7 +30,7 @@ allowed() {
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 status=0
-for module in notation analysis evaluate render edit midi progress source rules generate import app platform gui tools; do
+for module in notation analysis evaluate render edit midi progress source rules generate import practice app platform gui tools; do
     ok=" $module $(allowed "$module") "
     for file in "$module"/*.h "$module"/*.cpp; do
         [ -e "$file" ] || continue

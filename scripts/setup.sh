@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 # server that the MIDI tests run against.
 PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 libfluidsynth-dev librtmidi-dev timgm6mb-soundfont qt6-base-dev qt6-svg-dev libpugixml-dev
-libzip-dev fonts-dejavu-core fonts-liberation2 fontconfig poppler-utils desktop-file-utils appstream
+libzip-dev libsqlite3-dev fonts-dejavu-core fonts-liberation2 fontconfig poppler-utils desktop-file-utils appstream
 bash-completion man-db file ccache clang-format libjack-jackd2-dev jackd2 $*"
 
 missing=""

@@ -24,3 +24,4 @@ int RunImport(const CommandArgs& args);
 int RunGrade(const CommandArgs& args);
 int RunCheck(const CommandArgs& args);
 int RunGenerate(const CommandArgs& args);
+int RunPractice(const CommandArgs& args);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "app/AnswerGrading.h"
+#include "app/CompareMeasures.h"
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
 #include "midi/GlobalPlayer.h"
@@ -28,6 +30,10 @@ int PlayUsage(std::FILE* out = stderr) {
         out,
         "usage: lorvane play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click]"
         " [--countoff N] [--events] -o OUT.wav|OUT.mid\n"
+        "       lorvane play FILE.lvq --answer ANSWER.lvz --compare M|all [--events]"
+        " [-o OUT.wav|OUT.mid]\n"
+        "--compare plays the answer's measure M, a beat's pause, then the exercise's measure M\n"
+        "(all: so measure by measure through the score).\n"
         "A .mid output is a type-1 Standard MIDI File of exactly what the player sends: a\n"
         "tempo track, one track per staff and, with --click or --countoff, a click track.\n");
     return out == stderr ? 1 : 0;
@@ -45,7 +51,7 @@ bool ParseInt(const std::string& s, int& v) {
 int RunPlay(const CommandArgs& args) {
     if (AsksForHelp(args)) return PlayUsage(stdout);
     std::string exercise, answer, out;
-    int first = 1, last = -1, countoff = 0;
+    int first = 1, last = -1, countoff = 0, compare = 0;  // compare: a measure, -1 all
     bool click = false, events = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -63,6 +69,13 @@ int RunPlay(const CommandArgs& args) {
         } else if (a == "--countoff" && more) {
             if (!ParseInt(args[++i], countoff) || countoff < 0 || countoff > 255)
                 return PlayUsage();
+        } else if (a == "--compare" && more) {
+            const std::string m = args[++i];
+            if (m == "all") {
+                compare = -1;
+            } else if (!ParseInt(m, compare) || compare < 1) {
+                return PlayUsage();
+            }
         } else if (a == "--events") {
             events = true;
         } else if (a == "-o" && more) {
@@ -75,6 +88,7 @@ int RunPlay(const CommandArgs& args) {
         }
     }
     if (exercise.empty() || (out.empty() && !events)) return PlayUsage();
+    if (compare != 0 && answer.empty()) return PlayUsage();
     if (WritesOverInput("play", out, {exercise, answer})) return 1;
 
     CManualClock clock;
@@ -102,6 +116,26 @@ int RunPlay(const CommandArgs& args) {
         played = &answerScore;
     }
     played->RecalcLayout();
+    CCompareScore compared;
+    if (compare != 0) {
+        LayOutForGrading(score);
+        LayOutForGrading(answerScore);
+        const int measures = std::min(score.GetMeasureCount(), answerScore.GetMeasureCount());
+        if (compare > measures) {
+            std::fprintf(stderr, "lorvane play: the exercise has no measure %d\n", compare);
+            return 1;
+        }
+        compared = compare < 0
+                       ? MakeCompareScore(answerScore, score, 0, measures - 1, &player)
+                       : MakeCompareScore(answerScore, score, compare - 1, compare - 1, &player);
+        if (!compared.score) {
+            std::fprintf(stderr, "lorvane play: the answer does not fit the exercise\n");
+            return 1;
+        }
+        played = compared.score.get();
+        first = 1;
+        last = -1;
+    }
     if (played->GetMeasureCount() == 0) {
         std::fprintf(stderr, "lorvane: the score has no measures\n");
         return 1;

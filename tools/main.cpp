@@ -22,11 +22,11 @@ void PrintUsage(std::FILE* out) {
         "       lorvane --help | --version\n"
         "Commands:\n"
         "  dump FILE                       show every object of a .lvq, .lvz or .lvr file\n"
-        "  evaluate EXERCISE.lvq ANSWER.lvz [--report FILE.lvr]\n"
+        "  evaluate EXERCISE.lvq ANSWER.lvz [--report FILE.lvr] [--data DIR] [--hearings N]\n"
         "  compile SOURCE [-o OUT]         build an exercise or answer from its source\n"
         "  render FILE.lvq [--answer ANSWER.lvz] [--evaluated] -o OUT.png\n"
         "  play FILE.lvq [--answer ANSWER.lvz] [--measures A-B] [--click] [--countoff N]"
-        " [--events] -o OUT.wav|OUT.mid\n"
+        " [--compare M|all] [--events] -o OUT.wav|OUT.mid\n"
         "  edit FILE.lvq|FILE.lvz [--script SCRIPT] [--report FILE.lvr] [-o OUT.lvz]\n"
         "                                  run the exercise document from a script\n"
         "  import SCORE.musicxml|SCORE.mxl [-o EXERCISE.lvq | --source OUT.lvs] [--options "
@@ -37,6 +37,8 @@ void PrintUsage(std::FILE* out) {
         "  check EXERCISE.lvq [...]        list the faults of the music rules in exercises\n"
         "  generate KIND --level N [--seed S] [--key K] [--clef C] [--measures M] [--count C]\n"
         "         -o OUT.lvq|DIR           generated practice exercises\n"
+        "  practice next KIND | status | --stay on|off KIND | --skip-placement KIND [--data DIR]\n"
+        "                                  the coach: next exercise, levels, weak spots\n"
         "Options:\n"
         "  -h, --help                      show this help and exit\n"
         "  --version                       show the version and exit\n"
@@ -68,10 +70,10 @@ int main(int argc, char** argv) {
     }
     if (first.size() > 1 && first[0] == '-') return Refuse("unknown option", argv[1]);
     const std::map<std::string, int (*)(const CommandArgs&)> commands = {
-        {"dump", RunDump},        {"evaluate", RunEvaluate}, {"compile", RunCompile},
-        {"render", RunRender},    {"play", RunPlay},         {"edit", RunEdit},
-        {"import", RunImport},    {"grade", RunGrade},       {"check", RunCheck},
-        {"generate", RunGenerate}};
+        {"dump", RunDump},         {"evaluate", RunEvaluate}, {"compile", RunCompile},
+        {"render", RunRender},     {"play", RunPlay},         {"edit", RunEdit},
+        {"import", RunImport},     {"grade", RunGrade},       {"check", RunCheck},
+        {"generate", RunGenerate}, {"practice", RunPractice}};
     auto it = commands.find(first);
     if (it == commands.end()) return Refuse("unknown command", argv[1]);
     InstallHarmonyParser();

@@ -158,3 +158,96 @@ TEST_F(CDocTest, PlaybackCommandsWithoutAPlayerDoNothing) {
     EXPECT_TRUE(m_Dialogs.m_Shown.empty());
 }
 }  // namespace
+
+TEST_F(DocumentPlayback, CompareMeasurePlaysTheAnswersMeasureThenTheExercises) {
+    ASSERT_TRUE(
+        Playing().OnOpenDocument(Compile("meter 4/4\n"
+                                         "staff 1 clef bass\n"
+                                         "voices soprano\n"
+                                         "soprano: C3:4! D3 E3 F3 | G3:1 |.\n")));
+    // Only after an evaluation.
+    EXPECT_FALSE(Playing().GetCommandState(ID_COMPARE_MEASURE).bEnabled);
+    EXPECT_FALSE(Playing().GetCommandState(ID_COMPARE_ALL).bEnabled);
+    Playing().OnEvaluate();
+    ASSERT_TRUE(Playing().GetCommandState(ID_COMPARE_MEASURE).bEnabled);
+    // The answer holds only the given C3: it sounds, then the exercise's whole measure.
+    EXPECT_EQ(Played(ID_COMPARE_MEASURE), (std::vector<int>{48, 48, 50, 52, 53}));
+    EXPECT_EQ(Played(ID_COMPARE_ALL), (std::vector<int>{48, 48, 50, 52, 53, 55}));
+    // A click on a mark of the second measure compares that one: the answer has nothing there.
+    const size_t before = m_Midi.log.NoteOns(0x90).size();
+    Playing().Playback().CompareMeasure(1);
+    m_Clock.RunUntilIdle();
+    m_Player.JoinFeeder();
+    const std::vector<SentMessage> ons = m_Midi.log.NoteOns(0x90);
+    ASSERT_EQ(ons.size(), before + 1);
+    EXPECT_EQ(ons.back().Key(), 55u);
+    // While it plays, the playhead stands in the answer's measure, then (after the pause) in
+    // the exercise's, so that the view draws the notes sounding.
+    ASSERT_TRUE(Playing().OnCommand(ID_COMPARE_MEASURE));
+    double tick = -1;
+    bool exercise = true;
+    m_Clock.Advance(100);
+    ASSERT_TRUE(Playing().Playback().PlayheadTime(&tick, &exercise));
+    EXPECT_FALSE(exercise);
+    EXPECT_GE(tick, 0);
+    EXPECT_LT(tick, 480);
+    m_Clock.Advance(3500);  // past the measure (3,333 ms at 72) into the pause
+    EXPECT_FALSE(Playing().Playback().PlayheadTime(&tick, &exercise));
+    m_Clock.Advance(700);  // the exercise's measure began after one beat (833 ms)
+    ASSERT_TRUE(Playing().Playback().PlayheadTime(&tick, &exercise));
+    EXPECT_TRUE(exercise);
+    EXPECT_LT(tick, 480);
+    m_Clock.RunUntilIdle();
+    m_Player.JoinFeeder();
+    // A second comparison replaces the first; Stop stops it.
+    ASSERT_TRUE(Playing().OnCommand(ID_COMPARE_ALL));
+    ASSERT_TRUE(Playing().OnCommand(ID_STOP));
+    m_Clock.RunUntilIdle();
+    m_Player.JoinFeeder();
+}
+
+TEST_F(DocumentPlayback, HearingAidsPlayOneVoiceOrTheCadenceAndAreCounted) {
+    ASSERT_TRUE(
+        Playing().OnOpenDocument(Compile("meter 4/4\n"
+                                         "key G major\n"
+                                         "staff 1 clef treble\n"
+                                         "staff 2 clef bass\n"
+                                         "voices soprano bass\n"
+                                         "soprano: B4:2 A4:2 | G4:1 |.\n"
+                                         "bass: G3:2 D3:2 | G2:1 |.\n")));
+    // The cursor's staff and layer: the upper staff's first layer, the soprano alone.
+    EXPECT_EQ(Played(ID_PLAY_VOICE), (std::vector<int>{71, 69, 67}));
+    // I-IV-V-I in G: bass and three voices each.
+    // G3 G4 B4 D5, C4 G4 C5 E5, D3 F#4 A4 D5, G3 G4 B4 D5.
+    const std::vector<int> cadence = {55, 67, 71, 74, 60, 67, 72, 76,
+                                      50, 66, 69, 74, 55, 67, 71, 74};
+    EXPECT_EQ(Played(ID_PLAY_CADENCE), cadence);
+    // Before the exercise when the option is on.
+    ASSERT_TRUE(Playing().OnCommand(ID_CADENCE_FIRST));
+    const std::vector<int> played = Played(ID_PLAY_DOCUMENT);
+    // The cadence, then the exercise's six notes (its two staffs sound together).
+    ASSERT_EQ(played.size(), cadence.size() + 6);
+    EXPECT_TRUE(std::equal(cadence.begin(), cadence.end(), played.begin()));
+    std::vector<int> rest(played.begin() + static_cast<std::ptrdiff_t>(cadence.size()),
+                          played.end());
+    std::sort(rest.begin(), rest.end());
+    EXPECT_EQ(rest, (std::vector<int>{43, 50, 55, 67, 69, 71}));
+    ASSERT_TRUE(Playing().OnCommand(ID_CADENCE_FIRST));
+    EXPECT_EQ(Playing().m_nHearings, 3);
+    EXPECT_EQ(Playing().m_HintsUsed["Play Voice"], 1);
+    EXPECT_EQ(Playing().m_HintsUsed["Play Cadence"], 1);
+    EXPECT_EQ(Playing().m_HintsUsed["Cadence Before the Exercise"], 1);
+    // The summary lists them.
+    Playing().OnEvaluate();
+    ASSERT_FALSE(m_PlayHost.m_Summaries.empty());
+    EXPECT_EQ(m_PlayHost.m_Summaries.back().m_CoachLines,
+              std::vector<std::string>{"Hearing aids used: Cadence Before the Exercise (1), Play "
+                                       "Cadence (1), Play Voice (1)."});
+    // A rhythm has no key to cadence in.
+    ASSERT_TRUE(
+        Playing().OnOpenDocument(Compile("meter 4/4\nstaff 1 clef percussion\n"
+                                         "voices soprano\nsoprano: C4:1 |.\n",
+                                         "Rhythm")));
+    EXPECT_FALSE(Playing().GetCommandState(ID_PLAY_CADENCE).bEnabled);
+    EXPECT_TRUE(Playing().m_HintsUsed.empty());
+}

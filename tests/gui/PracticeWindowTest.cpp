@@ -4,12 +4,18 @@
 // progress report like any exercise.
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "app/PracticeExercises.h"
 #include "app/TesmaraApp.h"
+#include "gui/PracticePage.h"
+#include "gui/ProgressReportDialog.h"
+#include "gui/SettingsCommands.h"
 #include "notation/MusicDoc.h"
 #include "progress/ProgressReport.h"
 #include "progress/ReportTexts.h"
@@ -54,8 +60,8 @@ TEST_F(PracticeWindowTest, ANewExerciseOpensAndTheNextFollowsWithANewSeed) {
     EXPECT_EQ(practice->child(0)->text(0), "Melody, level 3, G major (1)");
     EXPECT_TRUE(MenuEnabled(ID_NEXT_PRACTICE));
 
-    // Its own key: the next exercise, same settings, the seed after 42.
-    QTest::keyClick(&View(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    // From the menu: the next exercise, same settings, the seed after 42.
+    Frame().RunCommand(ID_NEXT_PRACTICE);
     QApplication::processEvents();
     EXPECT_EQ(Frame().windowTitle(), "Melody, level 3, G major (2) - Lorvane Dictation");
     practice = Item({"Practice"});
@@ -77,6 +83,11 @@ TEST_F(PracticeWindowTest, ANewExerciseOpensAndTheNextFollowsWithANewSeed) {
     QApplication::processEvents();
     const CProgressReport& report = *m_App->App().m_pProgressReport;
     ASSERT_EQ(report.m_Records.size(), 1u);
+    // The practice history keeps it too; at another level than the student's it moves nothing.
+    ASSERT_NE(Frame().Summary(), nullptr);
+    auto* coach = Frame().Summary()->findChild<QLabel*>("coachLine");
+    ASSERT_NE(coach, nullptr);
+    EXPECT_EQ(coach->text(), "Placement in melodies: this exercise does not count.");
     EXPECT_NE(report.m_Records[0]->m_Exercise.find("/Practice/Melody, level 3, G major (1)"),
               std::string::npos)
         << report.m_Records[0]->m_Exercise;
@@ -144,4 +155,99 @@ TEST_F(PracticeWindowTest, AnExerciseOpenedFromTheCommandLineIsShownInItsUnreadF
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.front()->text(0), "02 G Major, Leaps in the Tonic Triad");
     EXPECT_TRUE(items.front()->parent()->isExpanded());
+}
+
+TEST_F(PracticeWindowTest, CtrlShiftNTakesTheCoachsNextExerciseAndTheSummarySaysTheLevel) {
+    Start();
+    QTest::keyClick(&View(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    // A placement exercise at level 1, written into the practice folder and opened.
+    EXPECT_TRUE(Frame().windowTitle().startsWith("Melody, level 1, "))
+        << Frame().windowTitle().toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(UserFolder()).filePath("practice.sqlite")));
+    // Evaluated with hardly anything written (what a typed note does depends on the melody).
+    Doc().OnEvaluate();
+    QApplication::processEvents();
+    ASSERT_NE(Frame().Summary(), nullptr);
+    auto* line = Frame().Summary()->findChild<QLabel*>("coachLine");
+    ASSERT_NE(line, nullptr);
+    // Hardly anything written: the placement ends at level 1.
+    EXPECT_EQ(line->text(), "Placement in melodies done: you start at level 1 of 8.");
+    // The report has its record as always, and its window shows the weak spots.
+    EXPECT_EQ(m_App->App().m_pProgressReport->m_Records.size(), 1u);
+    const QStringList weak = CSettingsCommands::WeakSpotLines(m_App->App());
+    ASSERT_EQ(weak.size(), 1);
+    EXPECT_TRUE(weak[0].startsWith("Melody: ")) << weak[0].toStdString();
+    EXPECT_TRUE(weak[0].contains(" missed")) << weak[0].toStdString();
+    CProgressReportDlg report(*m_App->App().m_pProgressReport, &Frame());
+    report.SetWeakSpots(weak);
+    ASSERT_NE(report.findChild<QLabel*>("weakSpots"), nullptr);
+    EXPECT_TRUE(report.findChild<QLabel*>("weakSpots")->text().contains("Melody: "));
+    // Stay at This Level is checked for melodies after it is chosen.
+    Frame().RunCommand(ID_PRACTICE_STAY);
+    EXPECT_TRUE(MenuEnabled(ID_PRACTICE_STAY));
+    EXPECT_TRUE(Frame().Actions().Action(ID_PRACTICE_STAY)->isChecked());
+}
+
+TEST_F(PracticeWindowTest, ThePracticePageGreetsANewAndAReturningStudent) {
+    m_bPracticePage = true;
+    Start();
+    ASSERT_TRUE(Frame().PracticePageShown());
+    CPracticePage* page = Frame().PracticePage();
+    // A new student: every kind not started, nothing to continue.
+    EXPECT_FALSE(page->findChild<QPushButton*>("continue")->isEnabled());
+    QGroupBox* melody = page->findChild<QGroupBox*>("kind-melody");
+    ASSERT_NE(melody, nullptr);
+    EXPECT_TRUE(melody->findChild<QLabel*>("level")->text().startsWith("Not started"));
+    ASSERT_NE(page->findChild<QGroupBox*>("kind-chorale"), nullptr);
+    // Skipping the chorale placement starts it at level 1.
+    QTest::mouseClick(page->findChild<QGroupBox*>("kind-chorale")->findChild<QPushButton*>("skip"),
+                      Qt::LeftButton);
+    EXPECT_EQ(page->findChild<QGroupBox*>("kind-chorale")->findChild<QLabel*>("level")->text(),
+              "Level 1 of 10");
+    // Start a melody: the exercise opens in the view.
+    QTest::mouseClick(page->findChild<QGroupBox*>("kind-melody")->findChild<QPushButton*>("next"),
+                      Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(Frame().PracticePageShown());
+    EXPECT_TRUE(Frame().windowTitle().startsWith("Melody, level 1, "));
+    // Evaluated with hardly anything written (what a typed note does depends on the melody).
+    Doc().OnEvaluate();
+    QApplication::processEvents();
+
+    // The next start: the melody's level and its one result, and Continue gives a melody.
+    m_App.reset();
+    Start();
+    ASSERT_TRUE(Frame().PracticePageShown());
+    page = Frame().PracticePage();
+    melody = page->findChild<QGroupBox*>("kind-melody");
+    EXPECT_EQ(melody->findChild<QLabel*>("level")->text(), "Level 1 of 8");
+    auto* chart = dynamic_cast<CResultsChart*>(melody->findChild<QWidget*>("chart"));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->Scores().size(), 1u);
+    QPushButton* cont = page->findChild<QPushButton*>("continue");
+    ASSERT_TRUE(cont->isEnabled());
+    QTest::mouseClick(cont, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(Frame().PracticePageShown());
+    EXPECT_TRUE(Frame().windowTitle().startsWith("Melody, level 1, "));
+}
+
+TEST_F(PracticeWindowTest, AFileOnTheCommandLineOpensWithoutThePage) {
+    m_bPracticePage = true;
+    Start(TestData("score-corpus/seed-rich.lvq"));
+    EXPECT_FALSE(Frame().PracticePageShown());
+}
+
+TEST_F(PracticeWindowTest, ThePracticePageComesBackFromThePracticeMenu) {
+    Start(TestData("score-corpus/seed-rich.lvq"));
+    ASSERT_FALSE(Frame().PracticePageShown());
+    Frame().RunCommand(ID_PRACTICE_PAGE);
+    EXPECT_TRUE(Frame().PracticePageShown());
+    EXPECT_TRUE(Frame().Actions().Action(ID_PRACTICE_PAGE)->isEnabled());
+    // The open exercise is still there; the command brings its view back.
+    Frame().UpdateAllViews();
+    EXPECT_TRUE(Frame().PracticePageShown());
+    Frame().RunCommand(ID_PRACTICE_PAGE);
+    EXPECT_FALSE(Frame().PracticePageShown());
 }

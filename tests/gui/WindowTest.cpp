@@ -284,9 +284,10 @@ TEST_F(WindowTest, SettingsAreWrittenAtExit) {
     m_App->App().m_nPitchSpeed = 1500;
     m_App.reset();
     // Twenty colours, two tonic durations, the output port, the view's wrapping and zoom,
-    // the browser's width,
-    // whether notes sound while they are entered and whether value keys enter notes.
-    EXPECT_EQ(m_Settings.m_Values.size(), 28u);
+    // the browser's width, whether notes sound while they are entered, whether value keys
+    // enter notes and whether the cadence comes before the exercise.
+    EXPECT_EQ(m_Settings.m_Values.size(), 29u);
+    EXPECT_EQ((m_Settings.m_Values[{"Practice", "CadenceFirst"}]), 0);
     EXPECT_EQ((m_Settings.m_Values[{"View", "WrapSystems"}]), 1);
     EXPECT_EQ((m_Settings.m_Values[{"View", "Zoom"}]), 100);
     EXPECT_EQ((m_Settings.m_Values[{"Entry", "PlayNotes"}]), 1);

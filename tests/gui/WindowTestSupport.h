@@ -54,6 +54,7 @@ class CWindowTest : public ::testing::Test {
         o.bUsePrompts = m_bWindowPrompts;
         o.strDataFolder = LORVANE_BIN_DIR;
         o.strFile = file;
+        o.bPracticePage = m_bPracticePage;
         auto midi = std::make_unique<CRecordingMidiSystem>();
         m_pMidi = midi.get();
         o.pMidi = std::move(midi);
@@ -149,4 +150,6 @@ class CWindowTest : public ::testing::Test {
     // The program's own message boxes and notices instead of the scripted prompts.
     bool m_bWindowPrompts = false;
     std::unique_ptr<CDictationApp> m_App;
+    // Most tests start on the empty view; the practice page's tests turn it on.
+    bool m_bPracticePage = false;
 };

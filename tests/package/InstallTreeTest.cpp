@@ -256,7 +256,7 @@ TEST_F(InstallTree, BashCompletesCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(complete("lorvane re"), "render ");
     EXPECT_EQ(complete("lorvane --v"), "--version ");
     EXPECT_EQ(complete("lorvane render --a"), "--answer ");
-    EXPECT_EQ(complete("lorvane play x.lvq --c"), "--click --countoff ");
+    EXPECT_EQ(complete("lorvane play x.lvq --c"), "--click --compare --countoff ");
     EXPECT_EQ(complete("lorvane render ''"), "a.lvq class ");
     EXPECT_EQ(complete("lorvane render a.lvq --answer ''"), "b.lvz class ");
     EXPECT_EQ(complete("lorvane render a.lvq -o ''"), "class e.png ");
@@ -270,6 +270,9 @@ TEST_F(InstallTree, BashCompletesCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(complete("lorvane generate ''"), "chorale melody rhythm two-part ");
     EXPECT_EQ(complete("lorvane generate melody --clef ''"), "alto bass treble ");
     EXPECT_EQ(complete("lorvane generate melody --level 3 -o ''"), "a.lvq class ");
+    EXPECT_EQ(complete("lorvane practice ''"), "next status ");
+    EXPECT_EQ(complete("lorvane practice --stay ''"), "off on ");
+    EXPECT_EQ(complete("lorvane practice next t"), "two-part ");
     EXPECT_EQ(complete("lorvane-dictation ''"), "a.lvq b.lvz class ");
     EXPECT_EQ(complete("lorvane-dictation --no"), "--no-splash ");
 }
