@@ -196,6 +196,9 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
 
     m_pFrame->RestoreBrowser(*m_pSettings);
     m_pPlayer->m_nOutputPort = CTesmaraApp::ReadOutputPort(*m_pSettings);
+    m_pPlayer->m_strOutputName =
+        m_pSettings->GetProfileString("MIDISettings", "OutputPortName", "");
+    m_pPlayer->m_strInputName = m_pSettings->GetProfileString("MIDISettings", "InputPortName", "");
     if (m_pPrompts)
         for (const QString& text : m_pPrompts->EndCollecting()) m_Notices << CNotice{text, {}};
 
@@ -257,9 +260,12 @@ void CDictationApp::FinishStart() {
     m_pFrame->RefreshGrades();
     if (m_pPrompts)
         for (const QString& text : m_pPrompts->EndCollecting()) m_Notices << CNotice{text, {}};
+    // The JACK server's ports join the lists, and the chosen ports are found by name.
+    m_pPlayer->RefreshDevices();
     // The keyboard is listened to from here on, so held keys enter chords.
     OpenMidiInput();
     QObject::connect(&m_InputRetry, &QTimer::timeout, [this] { OpenMidiInput(); });
+    WatchDevices();
     // The output is tried in the background once the event loop runs: the built-in
     // synthesizer loads its sounds before the first playback, and a missing audio device is
     // told once. (A run that ends before its event loop ever turns starts no probe.)
@@ -268,12 +274,25 @@ void CDictationApp::FinishStart() {
     m_pFrame->UpdateCommandUI();
 }
 
+void CDictationApp::WatchDevices() {
+    // A keyboard plugged in or a JACK server started is found within two seconds.
+    // The chosen keyboard unplugged, or back: the keyboard notice says so, or goes.
+    m_pPlayer->m_OnDevices = [this](const std::string&, bool) { OpenMidiInput(); };
+    auto* timer = new QTimer(m_pFrame.get());
+    QObject::connect(timer, &QTimer::timeout, m_pFrame.get(), [this] {
+        if (!m_pPlayer->m_bPlaying.load()) m_pPlayer->RefreshDevices();
+    });
+    timer->start(1000);
+}
+
 void CDictationApp::OpenMidiInput() {
-    if (m_pPlayer->m_hMidiIn) return;
+    // An input opened meanwhile (the device watch found the chosen port) only clears the
+    // notice.
+    if (m_pPlayer->m_hMidiIn && m_NoKeyboard.strText.isEmpty()) return;
     // A failed opening is tried again later (a keyboard plugged in meanwhile is then
     // listened to); its reason is the system's, so it is kept for the notice's details.
     CScriptedPrompts quiet;
-    {
+    if (!m_pPlayer->m_hMidiIn) {
         CPromptsScope scope(&quiet);
         m_pPlayer->m_bInputOK = 1;
         m_pPlayer->ResumeInput();
@@ -378,6 +397,8 @@ CDictationApp::~CDictationApp() {
     m_pApp->m_pProgressReport.reset();
     m_pApp->WriteSettings(*m_pSettings);
     CTesmaraApp::WriteOutputPort(*m_pSettings, m_pPlayer->m_nOutputPort);
+    m_pSettings->WriteProfileString("MIDISettings", "OutputPortName", m_pPlayer->m_strOutputName);
+    m_pSettings->WriteProfileString("MIDISettings", "InputPortName", m_pPlayer->m_strInputName);
     std::string why;
     if (!m_pSettings->Flush(&why)) std::fprintf(stderr, "lorvane-dictation: %s\n", why.c_str());
     m_pFrame.reset();

@@ -73,6 +73,8 @@ class CDictationApp {
 
     // Does what the start left for after the first paint, once; at once when called early.
     void FinishStart();
+    // Looks for MIDI ports that come and go, once a second.
+    void WatchDevices();
     // Whether FinishStart has run.
     bool Started() const { return m_bStarted; }
 

@@ -57,6 +57,20 @@ value key. When the cursor's line holds no note, the note commands act on the ne
 the cursor's chord. Each note you enter or change sounds briefly; <i>Playback, Play Notes
 While Entering</i> turns that off. The status bar shows the current layer: layer 1 is the
 upper voice (stems up), layer 2 the lower.</p>
+<h3>Connecting a MIDI keyboard</h3>
+<p>Plug the keyboard in (before or after the program starts: it is found within two
+seconds) and choose it under <i>Playback, MIDI Settings, Input</i>. Keyboards on the ALSA
+sequencer are listed by their own names; with a JACK server running (jackd, or PipeWire's
+JACK interface) the program also has the ports <i>Lorvane Dictation:in</i> and
+<i>Lorvane Dictation:out</i>, and the other JACK ports are listed by their names, marked
+<i>JACK</i>. Choose one there, or connect the keyboard to <i>Lorvane Dictation:in</i> in
+your JACK patchbay. The choice is kept by name, so a keyboard plugged in later is used
+again. With <i>MIDI thru</i> on, what you play sounds through the chosen output at once.
+When a JACK server runs, the built-in synthesizer plays through it.</p>
+<p>"No MIDI input" above the score means the chosen input could not be opened (no keyboard,
+no ALSA sequencer and no JACK server): notes can still be entered with the mouse and the
+keys. A keyboard that is unplugged is let go with a message, and used again when it
+returns.</p>
 <h3>Seeing the score</h3>
 <table cellspacing="0">
 <tr><td><b>Ctrl+Plus</b>, <b>Ctrl+Minus</b></td><td>zoom in, zoom out (or Ctrl and the mouse

@@ -27,7 +27,7 @@ void CEntrySound::CutLocked() {
     // A score playback that began meanwhile owns the output; its end resets every note.
     if (!m_Player.m_bPlaying.load(std::memory_order_acquire)) {
         const uint32_t channel = m_Player.m_nOutputChannel & 0x0F;
-        for (int key : m_Sounding) m_Player.SendShort(MidiMessage(0x80 + channel, key, 0));
+        for (int key : m_Sounding) m_Player.SendLive(MidiMessage(0x80 + channel, key, 0));
     }
     m_Sounding.clear();
 }
@@ -62,7 +62,7 @@ void CEntrySound::Sound(const std::vector<int>& keys) {
     m_bOpenFailed = false;
     std::lock_guard<std::mutex> lock(m_Lock);
     const uint32_t channel = m_Player.m_nOutputChannel & 0x0F;
-    for (int key : valid) m_Player.SendShort(MidiMessage(0x90 + channel, key, kVelocity));
+    for (int key : valid) m_Player.SendLive(MidiMessage(0x90 + channel, key, kVelocity));
     m_Sounding = valid;
     m_nEvent = timer->SetEventAt(timer->NowMs() + kLengthMs, &CEntrySound::OnTimer, this);
 }

@@ -153,10 +153,19 @@ void CGlobalPlayer::SendShort(uint32_t message) {
     m_nSenders.fetch_sub(1, std::memory_order_acq_rel);
 }
 
+void CGlobalPlayer::SendLive(uint32_t message) {
+    m_nSenders.fetch_add(1, std::memory_order_acq_rel);
+    if (CMidiOutPort* port = m_hMidiOut.load(std::memory_order_acquire))
+        port->SendNow(message, m_pTimer ? m_pTimer->NowMs() : 0.0);
+    m_nSenders.fetch_sub(1, std::memory_order_acq_rel);
+}
+
 void CGlobalPlayer::SendProgramChange() {
     if (!IsOutputOpen()) return;
-    SendTapped(CPlaybackTap::Start, 0,
-               MidiMessage(0xC0 + (m_nOutputChannel & 0x0F), m_nProgram & 0x7F, 0));
+    // At once: a note sounded live right after it must already have the program.
+    const uint32_t change = MidiMessage(0xC0 + (m_nOutputChannel & 0x0F), m_nProgram & 0x7F, 0);
+    if (m_pTap) m_pTap->OnSend(CPlaybackTap::Start, 0, change);
+    SendLive(change);
 }
 
 void CGlobalPlayer::SendTapped(CPlaybackTap::Phase phase, uint32_t tick, uint32_t message) {
@@ -266,6 +275,55 @@ void CGlobalPlayer::MakeCountoff(const CMeter& meter) {
     m_bCountoffPlaying = 1;
 }
 
+namespace {
+template <class Caps>
+int FindDevice(const std::vector<Caps>& devices, const std::string& name) {
+    for (size_t i = 0; i < devices.size(); ++i)
+        if (devices[i].szPname == name) return static_cast<int>(i);
+    return -1;
+}
+}  // namespace
+
+bool CGlobalPlayer::RefreshDevices() {
+    if (!m_pMidi) return false;
+    if (m_strOutputName.empty() && m_nOutputPort < m_OutputDevices.size())
+        m_strOutputName = m_OutputDevices[m_nOutputPort].szPname;
+    if (m_strInputName.empty() && m_nInputPort < m_InputDevices.size())
+        m_strInputName = m_InputDevices[m_nInputPort].szPname;
+    if (!m_pMidi->Refresh()) return false;
+    SetMidiOutDevices();
+    SetMidiInDevices();
+    // An open output keeps its port; the next opening takes the chosen one where it is.
+    if (int out = FindDevice(m_OutputDevices, m_strOutputName); out >= 0)
+        m_nOutputPort = static_cast<uint32_t>(out);
+    const int in = FindDevice(m_InputDevices, m_strInputName);
+    if (in < 0) {
+        // No other port stands in for it meanwhile: the index points past the list.
+        m_nInputPort = static_cast<uint32_t>(m_InputDevices.size());
+        if (!m_bInputGone && m_bInputOpen) {
+            m_bInputGone = true;
+            CloseInput();  // the held keys are let go
+            if (m_OnDevices) m_OnDevices(m_strInputName, false);
+        }
+        return true;
+    }
+    const bool moved = static_cast<uint32_t>(in) != m_nInputPort;
+    m_nInputPort = static_cast<uint32_t>(in);
+    if (m_bInputOpen && (moved || m_bInputGone || !m_hMidiIn)) {
+        const bool wasOpen = m_hMidiIn != nullptr;
+        CloseInput();
+        // A failure here is tried again at the next look; the window's notice tells of it,
+        // not a message box every second.
+        CScriptedPrompts quiet;
+        CPromptsScope scope(&quiet);
+        m_bInputOK = 1;
+        m_bInputOK = OpenInput();
+        if (!wasOpen && m_OnDevices && m_hMidiIn) m_OnDevices(m_strInputName, true);
+        m_bInputGone = !m_hMidiIn;
+    }
+    return true;
+}
+
 int CGlobalPlayer::OpenInput() {
     if (!m_bInputOK) return 0;
     if (m_hMidiIn) return 1;
@@ -293,6 +351,14 @@ int CGlobalPlayer::CloseInput() {
     }
     m_pInPort.reset();
     m_hMidiIn = nullptr;
+    // The releases of the keys still held will not come: what thru sounded for them ends
+    // now, and they are held no longer.
+    const std::vector<uint8_t> held = GetHeldKeys();
+    ClearHeldKeys();
+    if (m_bThru.load(std::memory_order_relaxed) && IsOutputOpen()) {
+        const uint32_t channel = m_nOutputChannel.load(std::memory_order_relaxed) & 0x0F;
+        for (uint8_t key : held) SendLive(MidiMessage(0x80 + channel, key, 0));
+    }
     return 1;
 }
 
@@ -322,16 +388,20 @@ void CGlobalPlayer::OnInput(uint32_t message) {
     bool release = (status == 0x90 + in && velocity == 0) || status == 0x80 + in;
     if (press || release) {
         std::lock_guard<std::mutex> lock(m_HeldKeysLock);
-        if (press)
-            m_HeldKeys.push_back(key);
-        else
+        // A key pressed again without its release (a lost note off) is held once.
+        if (press) {
+            if (std::find(m_HeldKeys.begin(), m_HeldKeys.end(), key) == m_HeldKeys.end())
+                m_HeldKeys.push_back(key);
+        } else
             m_HeldKeys.erase(std::remove(m_HeldKeys.begin(), m_HeldKeys.end(), key),
                              m_HeldKeys.end());
     }
-    if (m_bThru.load(std::memory_order_relaxed)) {
+    // Channel messages go through on the output channel; system messages (clock, active
+    // sensing, sysex) are the keyboard's own business and stay here.
+    if (m_bThru.load(std::memory_order_relaxed) && status >= 0x80 && status < 0xF0) {
         uint32_t out = m_nOutputChannel.load(std::memory_order_relaxed);
-        uint32_t moved = (status - in + out) & 0xFF;
-        SendShort((message & 0xFFFFFF00u) | moved);
+        uint32_t moved = (status & 0xF0) | (((status & 0x0F) - in + out) & 0x0F);
+        SendLive((message & 0x00FFFF00u) | moved);
     }
 }
 

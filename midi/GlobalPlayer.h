@@ -57,9 +57,15 @@ class CGlobalPlayer {
     // Builds the countoff buffer from a meter, or clears it.
     void MakeCountoff(const CMeter& meter);
 
+    // Looks for ports that came or went (about once a second from the window). The chosen
+    // ports are followed by name: an input whose port moved is opened where it is now, one
+    // whose port went is closed and opened again when the port comes back; m_OnDevices
+    // hears of both. True when the lists changed.
+    bool RefreshDevices();
     // Opens and starts input m_nInputPort with MidiInProc; 1 when open afterwards.
     int OpenInput();
-    // Stops and closes the input; 1 on success.
+    // Stops and closes the input, letting go of the keys held (thru sends their note offs);
+    // 1 on success.
     int CloseInput();
     // Opens the normal input (m_bInputOK takes the result) and marks it open.
     void ResumeInput();
@@ -75,6 +81,8 @@ class CGlobalPlayer {
 
     // Sends a short message on the output when it is open (any thread).
     void SendShort(uint32_t message);
+    // Sends a short message that sounds at once, not on a playback's schedule (any thread).
+    void SendLive(uint32_t message);
     // Lets go of an open output, also one that thru keeps open, so that the next opening
     // takes the device now chosen; 0 after showing why it could not be closed.
     int DropOutput();
@@ -131,6 +139,11 @@ class CGlobalPlayer {
     // not be brought back (with the reason), and when it sounds again (an empty text). Without
     // it the reason is shown as a message. Playback runs its course silently meanwhile.
     std::function<void(const std::string& why)> m_OnOutputSound;
+    // The names of the chosen ports (kept in the settings); empty: the one at the index.
+    std::string m_strOutputName, m_strInputName;
+    // Told, on the thread that refreshes, when the chosen input went away (its name and
+    // false) or came back (true).
+    std::function<void(const std::string& port, bool present)> m_OnDevices;
     std::atomic<uint8_t> m_nDownMidiVal{60};
     std::atomic<uint8_t> m_nUpMidiVal{60};
     std::atomic<uint8_t> m_nDownVolume{90};
@@ -160,6 +173,7 @@ class CGlobalPlayer {
     mutable std::mutex m_HeldKeysLock;
     std::atomic<int32_t> m_bStopping{0};
     bool m_bSoundLost = false;  // the last revival failed (user-interface thread)
+    bool m_bInputGone = false;  // the chosen input's port went away
 };
 
 // Failure messages of the device owner.

@@ -17,7 +17,7 @@ struct CMidiResult {
 struct MIDIOUTCAPS {
     uint16_t wMid = 0, wPid = 0;
     uint32_t vDriverVersion = 0;
-    std::string szPname;  // at most 31 characters
+    std::string szPname;  // the system's name of the port
     uint16_t wTechnology = 0, wVoices = 0, wNotes = 0, wChannelMask = 0;
     uint32_t dwSupport = 0;
 };
@@ -26,7 +26,7 @@ struct MIDIOUTCAPS {
 struct MIDIINCAPS {
     uint16_t wMid = 0, wPid = 0;
     uint32_t vDriverVersion = 0;
-    std::string szPname;  // at most 31 characters
+    std::string szPname;  // the system's name of the port
     uint32_t dwSupport = 0;
 };
 
@@ -36,6 +36,9 @@ class CMidiOutPort {
     virtual ~CMidiOutPort() = default;
     // Sends a short message (status in the low byte) stamped with the timer clock's time in ms.
     virtual void Send(uint32_t message, double timeMs) = 0;
+    // Sends a message that must sound at once (a key pressed, a note played through): a
+    // device that delays what Send stamps, to keep a playback's timing, plays it now.
+    virtual void SendNow(uint32_t message, double timeMs) { Send(message, timeMs); }
     // Silences every note on every channel.
     virtual CMidiResult Reset() = 0;
     // Closes the device; the port is not used afterwards.
@@ -83,6 +86,9 @@ class CMidiSystem {
     // Opens input device i with a callback (not started yet).
     virtual CMidiResult OpenInput(unsigned i, CMidiInProc proc, void* context,
                                   std::unique_ptr<CMidiInPort>& port) = 0;
+    // Looks again for the ports (a keyboard plugged in, a JACK server started or stopped);
+    // true when the lists changed. Indexes may move: callers find their ports by name.
+    virtual bool Refresh() { return false; }
 };
 
 // The text every invalid device index gives.

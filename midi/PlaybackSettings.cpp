@@ -57,6 +57,11 @@ void CMidiSettingsValues::StoreInto(CGlobalPlayer& p) const {
     p.m_bThru = bThru ? 1 : 0;
     p.m_nOutputPort = static_cast<uint32_t>(nOutputPort);
     p.m_nInputPort = static_cast<uint32_t>(nInputPort);
+    // The ports are followed by name from now on, so they are found again after moving.
+    if (p.m_nOutputPort < p.m_OutputDevices.size())
+        p.m_strOutputName = p.m_OutputDevices[p.m_nOutputPort].szPname;
+    if (p.m_nInputPort < p.m_InputDevices.size())
+        p.m_strInputName = p.m_InputDevices[p.m_nInputPort].szPname;
     p.m_nOutputChannel = static_cast<uint8_t>(Clamp(nOutputChannel, 1, 16) - 1);
     p.m_nInputChannel = static_cast<uint8_t>(Clamp(nInputChannel, 1, 16) - 1);
     p.m_nThruChannel = Clamp(nThruChannel, 1, 16) - 1;

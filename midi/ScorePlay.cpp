@@ -75,7 +75,8 @@ int CScorePlay::Append(CMeasurePlay& measure) {
 }
 
 void CScorePlay::StartTimeline() {
-    m_dStartMs = m_pGlobal->Timer()->NowMs() + m_pGlobal->m_nPeriod;
+    // The first events go at once: the timer thread wakes for a deadline already due.
+    m_dStartMs = m_pGlobal->Timer()->NowMs();
     m_dMusicStartMs = m_dStartMs;
     m_bAnchored = false;
     m_bCountedIn = false;

@@ -1,6 +1,8 @@
 // Outputs that cannot sound are played silently after their first failure.
 #include "platform/FallbackMidiSystem.h"
 
+#include <iterator>
+
 CFallbackMidiSystem::CFallbackMidiSystem(std::unique_ptr<CMidiSystem> inner)
     : m_pInner(inner ? std::move(inner) : std::make_unique<CNullMidiSystem>()) {}
 
@@ -32,4 +34,15 @@ std::string CFallbackMidiSystem::Probe(unsigned i) {
     std::lock_guard<std::mutex> lock(m_Lock);
     port->Close();
     return {};
+}
+
+bool CFallbackMidiSystem::Refresh() {
+    // Not under the lock: a probe opening the synthesizer holds it for seconds.
+    if (!m_pInner->Refresh()) return false;
+    std::lock_guard<std::mutex> lock(m_Lock);
+    // Past the virtual port and the built-in synthesizer the indexes moved, and a port
+    // that failed may be back: each is tried again.
+    for (auto it = m_Failed.begin(); it != m_Failed.end();)
+        it = it->first >= 2 ? m_Failed.erase(it) : std::next(it);
+    return true;
 }

@@ -26,6 +26,7 @@ class CFallbackMidiSystem : public CMidiSystem {
                           std::unique_ptr<CMidiInPort>& port) override {
         return m_pInner->OpenInput(i, proc, context, port);
     }
+    bool Refresh() override;
 
     // Opens and closes output i once (the built-in synthesizer stays loaded for the
     // first playback); the reason it cannot sound, or an empty text. Any thread may probe

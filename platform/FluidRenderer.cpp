@@ -51,6 +51,7 @@ std::vector<int16_t> CFluidRenderer::Render(const std::vector<CRecordedMessage>&
                                             double tailMs) {
     std::vector<int16_t> out;
     if (!m_pSynth) return out;
+    CFluidSynthLibrary::OneRenderThread();
     double last = 0;
     for (const CRecordedMessage& m : messages) {
         double ms = std::max(m.ms, 0.0);

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -13,6 +14,10 @@ CFluidSynthLibrary g_Library;
 std::string g_strWhy;
 
 void Load() {
+    // Debian's FluidSynth is built with OpenMP, whose worker threads spin on every core
+    // between blocks: the program renders on one thread (synth.cpu-cores is 1), so OpenMP
+    // gets one too unless the user asked otherwise. It reads this as the library loads.
+    setenv("OMP_NUM_THREADS", "1", 0);
     // The name the linker would have recorded (the library's soname), found at build time.
     void* handle = dlopen(LORVANE_FLUIDSYNTH_SONAME, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
@@ -44,6 +49,16 @@ const CFluidSynthLibrary* CFluidSynthLibrary::Get(std::string* why) {
     if (g_bLoaded.load(std::memory_order_acquire)) return &g_Library;
     if (why) *why = g_strWhy;
     return nullptr;
+}
+
+void CFluidSynthLibrary::OneRenderThread() {
+    thread_local bool done = false;
+    if (done) return;
+    done = true;
+    // OpenMP (libgomp) may have read its settings at the program's start, before the
+    // variable above was set: its own call sets the count for this thread.
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
 }
 
 bool CFluidSynthLibrary::Loaded() {

@@ -32,6 +32,9 @@
     X(fluid_synth_pitch_bend)              \
     X(fluid_synth_all_notes_off)           \
     X(fluid_synth_write_s16)               \
+    X(fluid_synth_process)                 \
+    X(fluid_synth_get_active_voice_count)  \
+    X(new_fluid_audio_driver2)             \
     X(new_fluid_audio_driver)              \
     X(delete_fluid_audio_driver)           \
     X(new_fluid_sequencer2)                \
@@ -64,6 +67,10 @@ struct CFluidSynthLibrary {
     static const CFluidSynthLibrary* Get(std::string* why = nullptr);
     // Whether the library has been loaded in this process (for tests and benchmarks).
     static bool Loaded();
+    // Limits OpenMP to one thread for parallel work started from the calling thread, once
+    // per thread: the library's OpenMP workers would otherwise spin on every core between
+    // blocks. Called by each thread that loads a soundfont or renders, before it does.
+    static void OneRenderThread();
 };
 
 // The loaded library, for code that runs only once CFluidSynthLibrary::Get() has succeeded.

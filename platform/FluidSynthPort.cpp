@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "platform/FluidSynthLibrary.h"
@@ -73,6 +72,7 @@ CMidiResult LoadSoundfont(fluid_synth_t* synth, const std::string& path) {
     if (!fs::is_regular_file(path, ec))
         return CMidiResult::Error("The soundfont \"" + path + "\" was not found.");
     CaptureFluidLog();
+    CFluidSynthLibrary::OneRenderThread();  // the samples load in OpenMP's parallel tasks
     if (Fluid().fluid_synth_sfload(synth, path.c_str(), 1) == FLUID_FAILED) {
         std::string why = FluidLastError();
         return CMidiResult::Error("The soundfont \"" + path + "\" could not be loaded" +
@@ -114,37 +114,140 @@ void ApplyShortMessage(fluid_synth_t* synth, uint32_t message) {
     }
 }
 
-CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
+namespace {
+int64_t SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+CMidiResult CFluidSynthPort::Create(double sampleRate) {
     std::string missing;
     if (!CFluidSynthLibrary::Get(&missing)) return CMidiResult::Error(missing);
     CaptureFluidLog();
-    std::unique_ptr<CFluidSynthPort> p(new CFluidSynthPort);
-    p->m_pSettings = Fluid().new_fluid_settings();
-    if (!p->m_pSettings)
-        return CMidiResult::Error("The built-in synthesizer could not be created.");
-    Fluid().fluid_settings_setint(p->m_pSettings, "synth.reverb.active", 1);
-    p->m_pSynth = Fluid().new_fluid_synth(p->m_pSettings);
-    if (!p->m_pSynth) return CMidiResult::Error("The built-in synthesizer could not be created.");
-    CMidiResult r = LoadSoundfont(p->m_pSynth, FindSoundfont());
+    m_pSettings = Fluid().new_fluid_settings();
+    if (!m_pSettings) return CMidiResult::Error("The built-in synthesizer could not be created.");
+    Fluid().fluid_settings_setint(m_pSettings, "synth.reverb.active", 1);
+    Fluid().fluid_settings_setint(m_pSettings, "synth.cpu-cores", 1);
+    if (sampleRate > 0) Fluid().fluid_settings_setnum(m_pSettings, "synth.sample-rate", sampleRate);
+    m_pSynth = Fluid().new_fluid_synth(m_pSettings);
+    if (!m_pSynth) return CMidiResult::Error("The built-in synthesizer could not be created.");
+    CMidiResult r = LoadSoundfont(m_pSynth, FindSoundfont());
     if (!r.Ok()) return r;
-    p->m_pSequencer = Fluid().new_fluid_sequencer2(0);  // timed by the synthesizer's samples
-    p->m_pEvent = Fluid().new_fluid_event();
-    if (!p->m_pSequencer || !p->m_pEvent)
+    m_pSequencer = Fluid().new_fluid_sequencer2(0);  // timed by the synthesizer's samples
+    m_pEvent = Fluid().new_fluid_event();
+    if (!m_pSequencer || !m_pEvent)
         return CMidiResult::Error("The built-in synthesizer could not be created.");
-    p->m_nSynthId = Fluid().fluid_sequencer_register_fluidsynth(p->m_pSequencer, p->m_pSynth);
+    m_nSynthId = Fluid().fluid_sequencer_register_fluidsynth(m_pSequencer, m_pSynth);
+    Fluid().fluid_settings_getnum(m_pSettings, "synth.sample-rate", &m_dRate);
+    m_nLastMessageNs.store(SteadyNs(), std::memory_order_relaxed);
+    return {};
+}
+
+CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
+    std::unique_ptr<CFluidSynthPort> p(new CFluidSynthPort);
+    if (CMidiResult r = p->Create(0); !r.Ok()) return r;
     if (CMidiResult driver = p->OpenDriver(); !driver.Ok())
         return CMidiResult::Error(
             "The built-in synthesizer found no audio output" +
             (driver.strText.empty() ? std::string(".") : ": " + driver.strText));
     int periodSize = 64, periods = 2;
-    double rate = 44100;
     Fluid().fluid_settings_getint(p->m_pSettings, "audio.period-size", &periodSize);
     Fluid().fluid_settings_getint(p->m_pSettings, "audio.periods", &periods);
-    Fluid().fluid_settings_getnum(p->m_pSettings, "synth.sample-rate", &rate);
     // Two periods of the audio buffer plus a margin cover the render thread's jitter.
-    p->m_dLatencyMs = 2.0 * periodSize * 1000.0 / rate + 3.0;
+    p->m_dLatencyMs = 2.0 * periodSize * 1000.0 / p->m_dRate + 3.0;
+    if (p->m_bCallbackDriver) p->m_Pauser = std::thread([raw = p.get()] { raw->RunPauser(); });
     port = std::move(p);
     return {};
+}
+
+CMidiResult CFluidSynthPort::OpenHosted(double sampleRate, int periodFrames,
+                                        std::unique_ptr<CFluidSynthPort>& port) {
+    std::unique_ptr<CFluidSynthPort> p(new CFluidSynthPort);
+    if (CMidiResult r = p->Create(sampleRate); !r.Ok()) return r;
+    // The host renders one period per cycle: one period and a margin cover its jitter.
+    p->m_dLatencyMs = 3.0 + 1000.0 * std::max(periodFrames, 16) / p->m_dRate;
+    p->m_bHosted = true;
+    port = std::move(p);
+    return {};
+}
+
+int CFluidSynthPort::OnAudio(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
+    auto* self = static_cast<CFluidSynthPort*>(data);
+    if (nout < 2) return FLUID_OK;
+    if (nfx > 0) {
+        // Effects come apart only on JACK's multi-channel output; they are not used here.
+        for (int i = 0; i < nfx; ++i)
+            if (fx[i]) std::fill(fx[i], fx[i] + len, 0.0f);
+    }
+    self->Render(len, out[0], out[1]);
+    return FLUID_OK;
+}
+
+bool CFluidSynthPort::MayIdle(int64_t nowNs) {
+    if (nowNs - m_nLastMessageNs.load(std::memory_order_acquire) < int64_t{kIdleMs} * 1000000)
+        return false;
+    return Fluid().fluid_synth_get_active_voice_count(m_pSynth) == 0;
+}
+
+void CFluidSynthPort::Render(int frames, float* left, float* right) {
+    CFluidSynthLibrary::OneRenderThread();
+    const int64_t now = SteadyNs();
+    m_nLastRenderNs.store(now, std::memory_order_release);
+    if (MayIdle(now)) {
+        if (!m_bIdle.exchange(true, std::memory_order_acq_rel))
+            m_bWasIdle.store(true, std::memory_order_release);
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        return;
+    }
+    m_bIdle.store(false, std::memory_order_release);
+    std::fill(left, left + frames, 0.0f);
+    std::fill(right, right + frames, 0.0f);
+    // The effects (reverb, chorus) are mixed into the same two channels.
+    float* fx[4] = {left, right, left, right};
+    float* out[2] = {left, right};
+    Fluid().fluid_synth_process(m_pSynth, frames, 4, fx, 2, out);
+}
+
+void CFluidSynthPort::RunPauser() {
+    std::unique_lock<std::mutex> wait(m_PauserLock);
+    while (!m_bQuitPauser) {
+        m_PauserWake.wait_for(wait, std::chrono::milliseconds(250));
+        if (m_bQuitPauser) break;
+        const int64_t quiet = SteadyNs() - m_nLastMessageNs.load(std::memory_order_acquire);
+        if (!m_bIdle.load(std::memory_order_acquire) ||
+            quiet < int64_t{kIdleMs + kPauseMs} * 1000000)
+            continue;
+        std::lock_guard<std::mutex> lock(m_Lock);
+        // A message that came meanwhile woke it: the stream stays.
+        if (m_bPaused || !m_pDriver || !m_bIdle.load(std::memory_order_acquire)) continue;
+        Fluid().delete_fluid_audio_driver(m_pDriver);
+        m_pDriver = nullptr;
+        m_bPaused = true;
+    }
+}
+
+void CFluidSynthPort::StopPauser() {
+    {
+        std::lock_guard<std::mutex> lock(m_PauserLock);
+        m_bQuitPauser = true;
+    }
+    m_PauserWake.notify_all();
+    if (m_Pauser.joinable()) m_Pauser.join();
+}
+
+CMidiResult CFluidSynthPort::ResumeLocked() {
+    if (!m_bPaused) return {};
+    m_bPaused = false;
+    Wake();
+    m_bWasIdle.store(true, std::memory_order_release);  // the sequencer's clock stood still
+    return OpenDriver();
+}
+
+void CFluidSynthPort::Wake() {
+    m_nLastMessageNs.store(SteadyNs(), std::memory_order_release);
 }
 
 CMidiResult CFluidSynthPort::OpenDriver() {
@@ -169,35 +272,53 @@ CMidiResult CFluidSynthPort::OpenDriver() {
     for (const std::string& driver : tried) {
         Fluid().fluid_settings_setstr(m_pSettings, "audio.driver", driver.c_str());
         CaptureFluidLog();
-        m_pDriver = Fluid().new_fluid_audio_driver(m_pSettings, m_pSynth);
+        // With a callback the synthesizer can stop rendering while it is quiet; a driver
+        // that cannot call back renders by itself.
+        m_pDriver = Fluid().new_fluid_audio_driver2(m_pSettings, &CFluidSynthPort::OnAudio, this);
+        m_bCallbackDriver = m_pDriver != nullptr;
+        if (!m_pDriver) m_pDriver = Fluid().new_fluid_audio_driver(m_pSettings, m_pSynth);
         if (m_pDriver) break;
         if (why.empty()) why = FluidLastError();
     }
     if (!m_pDriver) return CMidiResult::Error(why);
     m_DriverStart = std::chrono::steady_clock::now();
+    m_nSeenTick = Fluid().fluid_sequencer_get_tick(m_pSequencer);
+    m_SeenTickAt = m_DriverStart;
     return {};
 }
 
-bool CFluidSynthPort::OutputRuns() const {
-    if (!m_pSequencer) return false;
-    // An audio driver renders a block every few milliseconds (under load every hundred or
+bool CFluidSynthPort::OutputRuns() {
+    if (!m_pSequencer || !m_pDriver) return false;
+    // An audio driver asks for a block every few milliseconds (under load every hundred or
     // so); a second without one means that its thread has ended. A sound server may take
     // a second or two to start a new stream: a new driver has three seconds to begin.
-    const unsigned start = Fluid().fluid_sequencer_get_tick(m_pSequencer);
-    const auto until = std::max(std::chrono::steady_clock::now() + std::chrono::seconds(1),
-                                m_DriverStart + std::chrono::seconds(3));
-    while (std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (Fluid().fluid_sequencer_get_tick(m_pSequencer) != start) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_DriverStart < std::chrono::seconds(3)) return true;
+    if (m_bCallbackDriver) {
+        const int64_t last = m_nLastRenderNs.load(std::memory_order_acquire);
+        return SteadyNs() - last < int64_t{1000000000};
     }
-    return false;
+    // A driver that renders by itself moves the sequencer's clock.
+    const unsigned tick = Fluid().fluid_sequencer_get_tick(m_pSequencer);
+    if (tick != m_nSeenTick) {
+        m_nSeenTick = tick;
+        m_SeenTickAt = now;
+        return true;
+    }
+    return now - m_SeenTickAt < std::chrono::seconds(1);
 }
 
 CMidiResult CFluidSynthPort::Revive() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (!m_pSynth || !m_pSettings) return {};
+    // A hosted synthesizer's stream belongs to its host.
+    if (m_bHosted) return {};
+    // A stream closed for the silence opens for the playback that asks.
+    if (m_bPaused) {
+        if (CMidiResult r = ResumeLocked(); r.Ok()) return r;
+    }
     // A driver that could not be opened again the last time is tried once more.
     if (m_pDriver && OutputRuns()) return {};
-    std::lock_guard<std::mutex> lock(m_Lock);
-    if (!m_pSynth) return {};
     const std::string stopped = FluidLastError();
     CaptureFluidLog();
     // The driver's thread has ended: deleting the driver lets go of its connection.
@@ -216,6 +337,7 @@ CMidiResult CFluidSynthPort::Revive() {
 }
 
 CFluidSynthPort::~CFluidSynthPort() {
+    StopPauser();
     Release();
 }
 
@@ -232,9 +354,21 @@ void CFluidSynthPort::Release() {
     m_pSettings = nullptr;
 }
 
+void CFluidSynthPort::SendNow(uint32_t message, double) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (!m_pSynth) return;
+    Wake();
+    ResumeLocked();
+    ApplyShortMessage(m_pSynth, message);
+}
+
 void CFluidSynthPort::Send(uint32_t message, double timeMs) {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_pSequencer) return;
+    Wake();
+    ResumeLocked();
+    // The sequencer's clock stood still while the synthesizer was idle.
+    if (m_bWasIdle.exchange(false, std::memory_order_acq_rel)) m_bSynced = false;
     double seqNow = Fluid().fluid_sequencer_get_tick(m_pSequencer);
     // The synthesizer's time runs ahead of the clock by up to one audio period, in bursts
     // as the audio thread renders; the largest lead seen maps every message the same way.
@@ -286,10 +420,12 @@ CMidiResult CFluidSynthPort::Reset() {
     Fluid().fluid_sequencer_remove_events(m_pSequencer, -1, m_nSynthId, -1);
     for (int chan = 0; chan < 16; ++chan) Fluid().fluid_synth_all_notes_off(m_pSynth, chan);
     m_bSynced = false;
+    Wake();  // the notes' release is rendered
     return {};
 }
 
 CMidiResult CFluidSynthPort::Close() {
+    StopPauser();
     std::lock_guard<std::mutex> lock(m_Lock);
     Release();
     return {};

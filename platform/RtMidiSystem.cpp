@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 #include "platform/FluidSynthPort.h"
+#include "platform/JackClient.h"
+#include "platform/JackPorts.h"
 
 namespace {
 // The ALSA sequencer's device, without which no MIDI port opens.
@@ -19,6 +22,15 @@ constexpr const char* kBuiltInName = "Built-in synthesizer";
 void KeepError(RtMidiError::Type type, const std::string& text, void* data) {
     if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) return;
     *static_cast<std::string*>(data) = text;
+}
+
+// The index RtMidi gives the port of this name now (ports may have come and gone since the
+// list was made); one past the last when it is gone, which RtMidi refuses with its text.
+unsigned FindPort(RtMidi& midi, const std::string& name) {
+    const unsigned n = midi.getPortCount();
+    for (unsigned i = 0; i < n; ++i)
+        if (midi.getPortName(i) == name) return i;
+    return n;
 }
 
 std::string Shorten(const std::string& name) {
@@ -81,6 +93,7 @@ class CSharedOutPort : public CMidiOutPort {
   public:
     explicit CSharedOutPort(CMidiOutPort* port) : m_pPort(port) {}
     void Send(uint32_t message, double timeMs) override { m_pPort->Send(message, timeMs); }
+    void SendNow(uint32_t message, double timeMs) override { m_pPort->SendNow(message, timeMs); }
     CMidiResult Reset() override { return m_pPort->Reset(); }
     CMidiResult Close() override { return {}; }
     CMidiResult Revive() override { return m_pPort->Revive(); }
@@ -133,20 +146,76 @@ class CRtInPort : public CMidiInPort {
 }  // namespace
 
 CRtMidiSystem::CRtMidiSystem() {
+    // JACK is looked for later (Refresh, or the first opening of the synthesizer): its
+    // library is not loaded before the window is shown.
+    ListAlsa();
+}
+
+void CRtMidiSystem::ListAlsa() {
+    // Without the sequencer's device RtMidi would print its failure on every look: the
+    // reason found the first time stands.
+    if (!m_strOutError.empty() && ::access(kSequencerDevice, F_OK) != 0) return;
+    m_OutNames.clear();
+    m_InNames.clear();
+    m_strOutError.clear();
+    m_strInError.clear();
     try {
         RtMidiOut out(RtMidi::LINUX_ALSA, kClientName);
-        for (unsigned i = 0, n = out.getPortCount(); i < n; ++i)
-            m_OutNames.push_back(out.getPortName(i));
+        for (unsigned i = 0, n = out.getPortCount(); i < n; ++i) {
+            const std::string name = out.getPortName(i);
+            // The program's own virtual port is entry 0 already.
+            if (name.rfind(std::string(kClientName) + ":", 0) != 0) m_OutNames.push_back(name);
+        }
     } catch (const RtMidiError& e) {
         m_strOutError = e.getMessage();
     }
     try {
         RtMidiIn in(RtMidi::LINUX_ALSA, kClientName);
-        for (unsigned i = 0, n = in.getPortCount(); i < n; ++i)
-            m_InNames.push_back(in.getPortName(i));
+        for (unsigned i = 0, n = in.getPortCount(); i < n; ++i) {
+            const std::string name = in.getPortName(i);
+            if (name.rfind(std::string(kClientName) + ":", 0) != 0) m_InNames.push_back(name);
+        }
     } catch (const RtMidiError& e) {
         m_strInError = e.getMessage();
     }
+}
+
+void CRtMidiSystem::ListJack() {
+    // A server that stopped (or hangs: no cycle for a second) is let go; ports opened on it
+    // keep the client until they close.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_pJack && m_pJack->Cycles() != m_nJackCycles) {
+        m_nJackCycles = m_pJack->Cycles();
+        m_JackCycleSeen = now;
+    }
+    if (m_pJack && (!m_pJack->Alive() || now - m_JackCycleSeen > std::chrono::seconds(1)))
+        m_pJack.reset();
+    if (!m_pJack) {
+        m_pJack = CJackClient::Connect();
+        m_nJackCycles = 0;
+        m_JackCycleSeen = now;
+    }
+    m_bJackTried = true;
+    m_JackOuts.clear();
+    m_JackIns.clear();
+    if (!m_pJack) return;
+    m_JackOuts.push_back(m_pJack->OutName());
+    for (const std::string& name : m_pJack->MidiDestinations()) m_JackOuts.push_back(name);
+    m_JackIns.push_back(m_pJack->InName());
+    for (const std::string& name : m_pJack->MidiSources()) m_JackIns.push_back(name);
+}
+
+bool CRtMidiSystem::Refresh() {
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    const auto outs = m_OutNames, ins = m_InNames, jackOuts = m_JackOuts, jackIns = m_JackIns;
+    ListAlsa();
+    ListJack();
+    return outs != m_OutNames || ins != m_InNames || jackOuts != m_JackOuts || jackIns != m_JackIns;
+}
+
+std::shared_ptr<CJackClient> CRtMidiSystem::Jack() {
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_pJack && m_pJack->Alive() ? m_pJack : nullptr;
 }
 
 CRtMidiSystem::~CRtMidiSystem() {
@@ -154,42 +223,77 @@ CRtMidiSystem::~CRtMidiSystem() {
 }
 
 unsigned CRtMidiSystem::OutputCount() {
-    return 2 + static_cast<unsigned>(m_OutNames.size());
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return static_cast<unsigned>(2 + m_OutNames.size() + m_JackOuts.size());
 }
 
 unsigned CRtMidiSystem::InputCount() {
-    return 1 + static_cast<unsigned>(m_InNames.size());
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return static_cast<unsigned>(1 + m_InNames.size() + m_JackIns.size());
 }
 
 CMidiResult CRtMidiSystem::OutputCaps(unsigned i, MIDIOUTCAPS& caps) {
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     if (i >= OutputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
     caps = MIDIOUTCAPS{};
-    caps.szPname = i == 0   ? Shorten(std::string(kClientName) + " (virtual)")
-                   : i == 1 ? kBuiltInName
-                            : Shorten(m_OutNames[i - 2]);
+    if (i == 0)
+        caps.szPname = Shorten(std::string(kClientName) + " (virtual)");
+    else if (i == 1)
+        caps.szPname = kBuiltInName;
+    else if (i - 2 < m_OutNames.size())
+        caps.szPname = Shorten(m_OutNames[i - 2]);
+    else
+        caps.szPname = JackEntry(m_JackOuts[i - 2 - m_OutNames.size()]);
     caps.wChannelMask = 0xFFFF;
     return {};
 }
 
 CMidiResult CRtMidiSystem::InputCaps(unsigned i, MIDIINCAPS& caps) {
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     if (i >= InputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
     caps = MIDIINCAPS{};
-    caps.szPname =
-        i == 0 ? Shorten(std::string(kClientName) + " (virtual)") : Shorten(m_InNames[i - 1]);
+    if (i == 0)
+        caps.szPname = Shorten(std::string(kClientName) + " (virtual)");
+    else if (i - 1 < m_InNames.size())
+        caps.szPname = Shorten(m_InNames[i - 1]);
+    else
+        caps.szPname = JackEntry(m_JackIns[i - 1 - m_InNames.size()]);
     return {};
 }
 
 CMidiResult CRtMidiSystem::OpenOutput(unsigned i, std::unique_ptr<CMidiOutPort>& port) {
     if (i == ~0u) i = 1;  // no port chosen: the default device, the built-in synthesizer
-    if (i >= OutputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
     if (i == 1) {
+        // Loading the soundfont may take seconds: the lists stay free meanwhile, so the
+        // window's look for new ports does not wait for it.
+        std::shared_ptr<CJackClient> jack;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_Lock);
+            if (!m_bJackTried) ListJack();
+            jack = m_pJack;
+        }
+        std::lock_guard<std::mutex> synthLock(m_SynthLock);
         if (!m_pSynth) {
-            CMidiResult r = CFluidSynthPort::Open(m_pSynth);
+            // Through JACK when a server runs, else through FluidSynth's own output.
+            CMidiResult r = jack && jack->Alive() ? CJackSynthPort::Open(jack, m_pSynth)
+                                                  : CMidiResult::Error({});
+            if (!r.Ok()) r = CFluidSynthPort::Open(m_pSynth);
             if (!r.Ok()) return r;
         }
         port = std::make_unique<CSharedOutPort>(m_pSynth.get());
         return {};
     }
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    if (i >= OutputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
+    if (i >= 2 && i - 2 >= m_OutNames.size()) {
+        const size_t j = i - 2 - m_OutNames.size();
+        // The program's own port stands alone; another client's input is connected to it.
+        return CJackOutPort::Open(m_pJack, j == 0 ? std::string() : m_JackOuts[j], port);
+    }
+    // Likewise the program's own output without ALSA's sequencer.
+    if (i == 0 && !m_strOutError.empty() && ::access(kSequencerDevice, F_OK) != 0 && m_pJack &&
+        m_pJack->Alive())
+        return CJackOutPort::Open(m_pJack, {}, port);
     std::string error;
     try {
         auto out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, kClientName);
@@ -197,7 +301,7 @@ CMidiResult CRtMidiSystem::OpenOutput(unsigned i, std::unique_ptr<CMidiOutPort>&
         if (i == 0)
             out->openVirtualPort(kClientName);
         else
-            out->openPort(i - 2, kClientName);
+            out->openPort(FindPort(*out, m_OutNames[i - 2]), kClientName);
         if (!error.empty() || !out->isPortOpen())
             return CMidiResult::Error(error.empty() ? "The MIDI output port could not be opened."
                                                     : error);
@@ -211,12 +315,22 @@ CMidiResult CRtMidiSystem::OpenOutput(unsigned i, std::unique_ptr<CMidiOutPort>&
 
 CMidiResult CRtMidiSystem::OpenInput(unsigned i, CMidiInProc proc, void* context,
                                      std::unique_ptr<CMidiInPort>& port) {
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     if (i >= InputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
+    if (i >= 1 && i - 1 >= m_InNames.size()) {
+        const size_t j = i - 1 - m_InNames.size();
+        return CJackInPort::Open(m_pJack, j == 0 ? std::string() : m_JackIns[j], proc, context,
+                                 port);
+    }
     // Without the sequencer's device every attempt fails alike, and the ALSA library writes
     // its complaint to standard error each time: the window tries again every few seconds
-    // for a keyboard plugged in later, so the failure is given without trying.
-    if (!m_strInError.empty() && ::access(kSequencerDevice, F_OK) != 0)
+    // for a keyboard plugged in later, so the failure is given without trying. The
+    // program's own input is then its JACK input, while a JACK server runs.
+    if (!m_strInError.empty() && ::access(kSequencerDevice, F_OK) != 0) {
+        if (i == 0 && m_pJack && m_pJack->Alive())
+            return CJackInPort::Open(m_pJack, {}, proc, context, port);
         return CMidiResult::Error(m_strInError);
+    }
     std::string error;
     try {
         auto in = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, kClientName);
@@ -224,7 +338,7 @@ CMidiResult CRtMidiSystem::OpenInput(unsigned i, CMidiInProc proc, void* context
         if (i == 0)
             in->openVirtualPort(kClientName);
         else
-            in->openPort(i - 1, kClientName);
+            in->openPort(FindPort(*in, m_InNames[i - 1]), kClientName);
         if (!error.empty() || !in->isPortOpen())
             return CMidiResult::Error(error.empty() ? "The MIDI input port could not be opened."
                                                     : error);

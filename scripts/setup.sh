@@ -8,11 +8,12 @@ cd "$(dirname "$0")/.."
 
 # What the build, the tests and the checks run: the compiler and the
 # libraries, the interface and score fonts, the validators and tools the tests call
-# (desktop-file-validate, appstreamcli, man, file, pdftoppm).
+# (desktop-file-validate, appstreamcli, man, file, pdftoppm), and the JACK library and
+# server that the MIDI tests run against.
 PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 libfluidsynth-dev librtmidi-dev timgm6mb-soundfont qt6-base-dev qt6-svg-dev libpugixml-dev
 libzip-dev libsqlite3-dev fonts-dejavu-core fonts-liberation2 fontconfig poppler-utils desktop-file-utils appstream
-bash-completion man-db file ccache clang-format $*"
+bash-completion man-db file ccache clang-format libjack-jackd2-dev jackd2 $*"
 
 missing=""
 for p in $PACKAGES; do

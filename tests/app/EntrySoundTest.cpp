@@ -13,6 +13,7 @@ using Heard = std::vector<std::string>;
 struct CSent {
     double ms;
     uint32_t message;
+    bool live = false;  // sent to sound at once, not on a playback's schedule
 };
 
 // A MIDI service whose one output keeps every message with the time it was sent at.
@@ -22,6 +23,9 @@ class CRecordingSystem : public CMidiSystem {
       public:
         explicit CPort(std::vector<CSent>& sent) : m_Sent(sent) {}
         void Send(uint32_t message, double ms) override { m_Sent.push_back({ms, message}); }
+        void SendNow(uint32_t message, double ms) override {
+            m_Sent.push_back({ms, message, true});
+        }
         CMidiResult Reset() override { return {}; }
         CMidiResult Close() override { return {}; }
         std::vector<CSent>& m_Sent;
@@ -93,9 +97,11 @@ TEST_F(EntrySound, EachEntrySoundsBrieflyAndTheNextCutsIt) {
     ASSERT_TRUE(Run(ID_LETTER_E));  // cuts the D short
     m_Clock.AdvanceTo(3000);
     EXPECT_EQ(TakeHeard(), (Heard{"on 74 @1000", "off 74 @1100", "on 76 @1100", "off 76 @1550"}));
-    // The output sounds on the player's channel with its program.
+    // The output sounds on the player's channel with its program, all of it at once: a
+    // synthesizer that delays a playback's notes for its timing plays these without delay.
     ASSERT_FALSE(m_Midi.m_Sent.empty());
     EXPECT_EQ(m_Midi.m_Sent.front().message & 0xFF, 0xC0u);
+    for (const CSent& sent : m_Midi.m_Sent) EXPECT_TRUE(sent.live) << std::hex << sent.message;
 }
 
 TEST_F(EntrySound, PitchChangesSoundTheirNewPitchAndCursorMovesNothing) {

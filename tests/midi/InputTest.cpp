@@ -27,9 +27,43 @@ TEST_F(InputTest, HeldKeysFollowNoteOnsAndOffsOfTheInputChannel) {
     Key(0x90, 64, 0);  // velocity 0 releases
     Key(0x80, 60, 64);
     EXPECT_EQ(player->GetHeldKeys(), (std::vector<uint8_t>{67}));
-    Key(0x90, 67, 90);  // pressed twice: held twice, released at once
+    Key(0x90, 67, 90);  // pressed again without its release: held once, released at once
+    EXPECT_EQ(player->GetHeldKeys(), (std::vector<uint8_t>{67}));
     Key(0x80, 67, 0);
     EXPECT_TRUE(player->GetHeldKeys().empty());
+}
+
+TEST_F(InputTest, KeysHeldWhenTheInputClosesAreLetGoAndTheirThruNotesEnd) {
+    player->m_nOutputChannel = 4;
+    player->m_bThru = 1;
+    player->OpenOutput();
+    Key(0x90, 60, 100);
+    Key(0x90, 64, 100);
+    Key(0x80, 60, 0);
+    player->SuspendInput();  // a dialog, or the keyboard unplugged
+    EXPECT_TRUE(player->GetHeldKeys().empty());
+    auto sent = midi.log.Sent();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[3].message, MidiMessage(0x84, 64, 0)) << "the held key still sounds";
+}
+
+TEST_F(InputTest, ThruSendsChannelMessagesAtOnceAndKeepsSystemMessages) {
+    player->m_nInputChannel = 2;
+    player->m_nOutputChannel = 1;
+    player->m_bThru = 1;
+    player->OpenOutput();
+    Key(0x92, 60, 100);
+    Key(0xF8, 0, 0);     // clock
+    Key(0xFE, 0, 0);     // active sensing
+    Key(0xF0, 0x7E, 0);  // the start of a sysex
+    Key(0x90, 61, 100);  // channel 0 moves down one, below 0 it wraps to 15
+    Key(0xE2, 0, 64);    // pitch bend
+    auto sent = midi.log.Sent();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].message, MidiMessage(0x91, 60, 100));
+    EXPECT_EQ(sent[1].message, MidiMessage(0x9F, 61, 100));
+    EXPECT_EQ(sent[2].message, MidiMessage(0xE1, 0, 64));
+    for (const SentMessage& m : sent) EXPECT_TRUE(m.live) << std::hex << m.message;
 }
 
 TEST_F(InputTest, OtherChannelsAreNotHeldButAreForwardedMovedByTheChannelDifference) {

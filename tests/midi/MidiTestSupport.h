@@ -21,6 +21,7 @@ struct SentMessage {
     double ms;
     uint32_t message;
     unsigned device = 0;  // the output device that received it
+    bool live = false;    // sent to sound at once (SendNow), not on a playback's schedule
     uint32_t Status() const { return message & 0xFF; }
     uint32_t Key() const { return (message >> 8) & 0xFF; }
     uint32_t Velocity() const { return (message >> 16) & 0xFF; }
@@ -50,6 +51,10 @@ class TestOutPort : public CMidiOutPort {
     void Send(uint32_t message, double timeMs) override {
         std::lock_guard<std::mutex> g(m_Log.lock);
         m_Log.sent.push_back({timeMs, message, m_nDevice});
+    }
+    void SendNow(uint32_t message, double timeMs) override {
+        std::lock_guard<std::mutex> g(m_Log.lock);
+        m_Log.sent.push_back({timeMs, message, m_nDevice, true});
     }
     CMidiResult Reset() override {
         std::lock_guard<std::mutex> g(m_Log.lock);

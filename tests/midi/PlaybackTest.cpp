@@ -14,7 +14,7 @@ class PlaybackTest : public PlayerFixture {
 };
 }  // namespace
 
-TEST_F(PlaybackTest, QuarterNotesAtTempo60LastOneSecondAndTheFirstSoundsAfterOnePeriod) {
+TEST_F(PlaybackTest, QuarterNotesAtTempo60LastOneSecondAndTheFirstSoundsAtOnce) {
     MakeScore(2, 4, 60);
     player->m_bClickTrack = 0;
     Play().PlayScore(0, -1);
@@ -22,14 +22,14 @@ TEST_F(PlaybackTest, QuarterNotesAtTempo60LastOneSecondAndTheFirstSoundsAfterOne
     RunToEnd();
     auto on = OnTimes();
     ASSERT_EQ(on.size(), 8u);
-    for (size_t i = 0; i < on.size(); ++i) EXPECT_NEAR(on[i], 1.0 + 1000.0 * i, 1e-9) << i;
+    for (size_t i = 0; i < on.size(); ++i) EXPECT_NEAR(on[i], 1000.0 * i, 1e-9) << i;
     // A program change first, a reset at the end, then the output is closed.
     EXPECT_EQ(midi.log.Sent().front().Status(), 0xC0u);
     EXPECT_FALSE(player->m_bPlaying);
     EXPECT_EQ(midi.log.resets, 1);
     EXPECT_FALSE(player->IsOutputOpen());
     // The last note off is followed by the 100 ms tail before the reset.
-    EXPECT_NEAR(clock.NowMs(), 1.0 + 7000 + 1000.0 * 475 / 480 + 100, 1e-6);
+    EXPECT_NEAR(clock.NowMs(), 7000 + 1000.0 * 475 / 480 + 100, 1e-6);
 }
 
 TEST_F(PlaybackTest, ATempoMarkOf120HalvesTheFollowingDelays) {
@@ -57,7 +57,7 @@ TEST_F(PlaybackTest, LongPlaybackHasNoDrift) {
     auto on = OnTimes();
     ASSERT_EQ(on.size(), 600u);
     const double eighth = 240 * 60000.0 / (72 * 480);
-    for (size_t i = 0; i < on.size(); ++i) ASSERT_NEAR(on[i], 1.0 + eighth * i, 1e-6) << i;
+    for (size_t i = 0; i < on.size(); ++i) ASSERT_NEAR(on[i], eighth * i, 1e-6) << i;
     // Consecutive delays stay within a millisecond of the truncated formula's.
     for (size_t i = 1; i < on.size(); ++i)
         EXPECT_LT(std::fabs(on[i] - on[i - 1] - std::trunc(eighth)), 1.0);
@@ -72,7 +72,7 @@ TEST_F(PlaybackTest, ALeadingRestIsNotWaitedFor) {
     RunToEnd();
     auto on = OnTimes();
     ASSERT_EQ(on.size(), 1u);
-    EXPECT_NEAR(on[0], 1.0, 1e-9);
+    EXPECT_NEAR(on[0], 0.0, 1e-9);
 }
 
 TEST_F(PlaybackTest, CountoffOfTwo3_4MeasuresPlaysSixClicksThenTheMusicWithTheLastOff) {
@@ -90,20 +90,20 @@ TEST_F(PlaybackTest, CountoffOfTwo3_4MeasuresPlaysSixClicksThenTheMusicWithTheLa
     auto clicks = midi.log.NoteOns(0x99);
     ASSERT_EQ(clicks.size(), 6u);
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_NEAR(clicks[i].ms, 1.0 + 1000.0 * i, 1e-9);
+        EXPECT_NEAR(clicks[i].ms, 1000.0 * i, 1e-9);
         EXPECT_EQ(clicks[i].Key(), i % 3 == 0 ? 70u : 71u);
         EXPECT_EQ(clicks[i].Velocity(), i % 3 == 0 ? 90u : 60u);
     }
     auto notes = OnTimes();
     ASSERT_EQ(notes.size(), 3u);
-    EXPECT_NEAR(notes[0], 6001.0, 1e-9);
+    EXPECT_NEAR(notes[0], 6000.0, 1e-9);
     // The last click off and the music's first note on go out in the same callback.
     auto sent = midi.log.Sent();
     auto firstNote = std::find_if(sent.begin(), sent.end(),
                                   [](const SentMessage& m) { return m.Status() == 0x90; });
     ASSERT_NE(firstNote, sent.begin());
     EXPECT_EQ(std::prev(firstNote)->Status(), 0x89u);
-    EXPECT_NEAR(std::prev(firstNote)->ms, 6001.0, 1e-9);
+    EXPECT_NEAR(std::prev(firstNote)->ms, 6000.0, 1e-9);
 }
 
 TEST_F(PlaybackTest, CountoffWithZeroMeasuresPlaysNone) {
@@ -200,7 +200,7 @@ TEST_F(PlaybackTest, MeasurePlaybackEndsAfterTheHalfSecondTailAndSendsNoOffForAT
     auto sent = midi.log.Sent();
     ASSERT_EQ(sent.size(), 2u);  // program change, note on; the reset ends the sound
     EXPECT_EQ(midi.log.resets, 1);
-    EXPECT_NEAR(clock.NowMs(), 501.0, 1e-9);
+    EXPECT_NEAR(clock.NowMs(), 500.0, 1e-9);
 }
 
 TEST_F(PlaybackTest, StaffPlaybackHasNoCountoff) {
@@ -214,8 +214,8 @@ TEST_F(PlaybackTest, StaffPlaybackHasNoCountoff) {
     RunToEnd();
     auto on = OnTimes();
     ASSERT_EQ(on.size(), 2u);
-    EXPECT_NEAR(on[0], 1.0, 1e-9);
-    EXPECT_NEAR(on[1], 1001.0, 1e-9);
+    EXPECT_NEAR(on[0], 0.0, 1e-9);
+    EXPECT_NEAR(on[1], 1000.0, 1e-9);
 }
 
 TEST_F(PlaybackTest, AnEmptyRangeEndsInsteadOfHanging) {
@@ -261,12 +261,12 @@ TEST_F(PlaybackTest, AfterACountoffLeadingRestsTakeTheirTimeWithAndWithoutTheCli
         int first;       // first measure played (index); -1: measure playback of measure 0
         double firstOn;  // the first note on, in ms
     };
-    // 4/4 at tempo 60: a countoff of one measure ends at 4001 ms.
+    // 4/4 at tempo 60: a countoff of one measure ends at 4000 ms.
     const Case cases[] = {
-        {"score from a measure opening with a quarter rest", 0, 4001.0 + 1000},
-        {"score from a measure opening with a half rest", 1, 4001.0 + 2000},
-        {"score from a measure of rests only", 2, 4001.0 + 4000},
-        {"one measure opening with a quarter rest", -1, 4001.0 + 1000},
+        {"score from a measure opening with a quarter rest", 0, 4000.0 + 1000},
+        {"score from a measure opening with a half rest", 1, 4000.0 + 2000},
+        {"score from a measure of rests only", 2, 4000.0 + 4000},
+        {"one measure opening with a quarter rest", -1, 4000.0 + 1000},
     };
     for (const Case& c : cases) {
         for (int click : {0, 1}) {
@@ -299,7 +299,7 @@ TEST_F(PlaybackTest, AfterACountoffLeadingRestsTakeTheirTimeWithAndWithoutTheCli
             RunToEnd();
             auto clicks = midi.log.NoteOns(0x99);
             ASSERT_GE(clicks.size(), 4u);
-            EXPECT_NEAR(clicks[3].ms - start, 3001.0, 1e-9);
+            EXPECT_NEAR(clicks[3].ms - start, 3000.0, 1e-9);
             auto on = OnTimes();
             ASSERT_FALSE(on.empty());
             EXPECT_NEAR(on[0] - start, c.firstOn, 1e-6);
@@ -310,7 +310,7 @@ TEST_F(PlaybackTest, AfterACountoffLeadingRestsTakeTheirTimeWithAndWithoutTheCli
             // With the click track, the measure's own downbeat click comes with the last
             // countoff click off.
             if (click) {
-                EXPECT_NEAR(clicks[4].ms - start, 4001.0, 1e-9);
+                EXPECT_NEAR(clicks[4].ms - start, 4000.0, 1e-9);
             }
         }
     }

@@ -70,7 +70,7 @@ TEST_F(RingTest, ScoresLongerThanTheRingPlayEveryEventInOrder) {
     auto on = midi.log.NoteOns(0x90);
     ASSERT_EQ(on.size(), 2400u);
     const double eighth = 240 * 60000.0 / (240 * 480);
-    EXPECT_NEAR(on.back().ms, 1.0 + eighth * 2399, 1e-6);
+    EXPECT_NEAR(on.back().ms, eighth * 2399, 1e-6);
     EXPECT_FALSE(player->m_bPlaying);
 }
 

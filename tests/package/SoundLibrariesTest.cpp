@@ -1,5 +1,5 @@
 // The programs start without the sound libraries: FluidSynth (and the audio libraries it
-// pulls in) is opened when the first sound is made, so neither program records it as a
+// pulls in) and JACK are opened when the first sound is made, so neither program records it as a
 // library to load at start, and a WAV is still rendered through it.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,9 @@ TEST(SoundLibraries, NeitherProgramLinksFluidSynthAndTheToolStillRendersSound) {
         EXPECT_NE(dynamic.out.find("(NEEDED)"), std::string::npos) << program;
         EXPECT_EQ(dynamic.out.find("libfluidsynth"), std::string::npos)
             << program << " links FluidSynth at start:\n"
+            << dynamic.out;
+        EXPECT_EQ(dynamic.out.find("libjack"), std::string::npos)
+            << program << " links JACK at start:\n"
             << dynamic.out;
     }
     // The tool renders an exercise to a WAV through the library it opens itself.
