@@ -18,9 +18,10 @@ allowed() {
     source) echo "notation analysis evaluate" ;;
     generate) echo "notation analysis evaluate source" ;;
     import) echo "notation analysis evaluate source" ;;
-    app) echo "notation analysis evaluate render edit midi progress source generate import" ;;
-    platform) echo "notation analysis evaluate render edit midi progress source generate import app" ;;
-    gui | tools) echo "notation analysis evaluate render edit midi progress source generate import app platform generated" ;;
+    repertoire) echo "notation analysis evaluate source generate import" ;;
+    app) echo "notation analysis evaluate render edit midi progress source generate import repertoire" ;;
+    platform) echo "notation analysis evaluate render edit midi progress source generate import repertoire app" ;;
+    gui | tools) echo "notation analysis evaluate render edit midi progress source generate import repertoire app platform generated" ;;
     *) echo "?" ;;
     esac
 }
@@ -28,7 +29,7 @@ allowed() {
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 status=0
-for module in notation analysis evaluate render edit midi progress source generate import app platform gui tools; do
+for module in notation analysis evaluate render edit midi progress source generate import repertoire app platform gui tools; do
     ok=" $module $(allowed "$module") "
     for file in "$module"/*.h "$module"/*.cpp; do
         [ -e "$file" ] || continue
