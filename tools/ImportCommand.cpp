@@ -5,6 +5,7 @@
 
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
+#include "import/Excerpt.h"
 #include "import/MusicXmlImporter.h"
 #include "notation/CodePage.h"
 #include "notation/FileIO.h"
@@ -25,6 +26,7 @@ int ImportUsage(std::FILE* out = stderr) {
         "                      [--analysis FILE.rntxt] [--options FROM.lvq] [--option NAME=VALUE "
         "...]\n"
         "                      [--mode major|minor] [--written-pitch]\n"
+        "                      [--measures A-B] [--voices melody|bass|outer|all]\n"
         "       lorvane import DIR [-o SET.lvq] [--options FROM.lvq] [--option NAME=VALUE ...]\n"
         "       lorvane import --check SCORE|DIR [--analysis FILE.rntxt]\n"
         "Builds an exercise from a partwise MusicXML score (plain or compressed). Parts and\n"
@@ -49,7 +51,12 @@ int ImportUsage(std::FILE* out = stderr) {
         "per score; --check says what would be imported, warned and refused, writing nothing.\n"
         "A key signature without a mode is minor when the music shows it (warned); --mode\n"
         "gives such keys that mode instead. Transposing instruments are imported at concert\n"
-        "pitch (warned); --written-pitch reads their notes as written.\n");
+        "pitch (warned); --written-pitch reads their notes as written.\n"
+        "--measures A-B makes the exercise of the printed measures A to B only (the key,\n"
+        "meter, clef and tempo in force at A, a tie into A struck, a tie out of B ended, the\n"
+        "analysis of those measures); --voices keeps what the student writes: the melody (top\n"
+        "line of the first staff), the bass (lowest line of the last staff), the outer voices\n"
+        "on two staffs, or all staffs with the analysis (the default).\n");
     return out == stderr ? 1 : 0;
 }
 }  // namespace
@@ -60,6 +67,8 @@ int RunImport(const CommandArgs& args) {
     bool check = false;
     std::vector<std::string> options;
     ImportOptions reading;
+    ExcerptRequest excerpt;
+    bool cut = false, voicesGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool more = i + 1 < args.size();
@@ -78,6 +87,12 @@ int RunImport(const CommandArgs& args) {
         } else if (a == "--mode" && more && reading.mode < 0 &&
                    (args[i + 1] == "major" || args[i + 1] == "minor")) {
             reading.mode = args[++i] == "minor" ? 1 : 0;
+        } else if (a == "--measures" && more && excerpt.first.empty()) {
+            if (!ParseExcerptMeasures(args[++i], excerpt)) return ImportUsage();
+            cut = true;
+        } else if (a == "--voices" && more && !voicesGiven) {
+            if (!ParseExcerptVoices(args[++i], excerpt.voices)) return ImportUsage();
+            voicesGiven = cut = true;
         } else if (a == "--written-pitch") {
             reading.writtenPitch = true;
         } else if (score.empty() && !a.empty() && a[0] != '-') {
@@ -93,7 +108,7 @@ int RunImport(const CommandArgs& args) {
     while (named.size() > 1 && named.back() == '/') named.pop_back();
     const bool folder =
         std::filesystem::is_directory(score) && std::filesystem::path(named).extension() != ".lvq";
-    if ((folder && (!source.empty() || !analysis.empty())) ||
+    if ((folder && (!source.empty() || !analysis.empty() || cut)) || (check && cut) ||
         (check && (!out.empty() || !source.empty())))
         return ImportUsage();
     // The file written: the exercise, its source, or the score's name with ".lvq".
@@ -155,6 +170,11 @@ int RunImport(const CommandArgs& args) {
     if (!r.ok) {
         for (const SourceError& e : r.errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
         std::fprintf(stderr, "%s: not imported; nothing written\n", score.c_str());
+        return 1;
+    }
+    std::string cutError;
+    if (cut && !CExcerpt::Cut(r, excerpt, cutError)) {
+        std::fprintf(stderr, "%s: %s; nothing written\n", score.c_str(), cutError.c_str());
         return 1;
     }
     for (const auto& [index, value] : chosen) r.source.m_Options[index] = {{}, value};
