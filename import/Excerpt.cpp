@@ -23,19 +23,39 @@ std::string LastKeyOf(const std::string& text) {
     return text.substr(from, colon - from);
 }
 
-bool NamesKey(const std::string& text) { return text.find(':') != std::string::npos; }
+bool NamesKey(const std::string& text) {
+    return text.find(':') != std::string::npos;
+}
 
 // A chord reduced to one of its notes: the highest (smallest staff position) or the lowest.
 void KeepOne(SourceChord& chord, bool highest) {
     if (chord.notes.size() < 2) return;
     auto pitchOf = [](const SourceNote& n) { return -n.pos * 3 + n.acc; };
-    auto it = std::max_element(chord.notes.begin(), chord.notes.end(),
-                               [&](const SourceNote& a, const SourceNote& b) {
-                                   return highest ? pitchOf(a) < pitchOf(b)
-                                                  : pitchOf(a) > pitchOf(b);
-                               });
+    auto it = std::max_element(
+        chord.notes.begin(), chord.notes.end(), [&](const SourceNote& a, const SourceNote& b) {
+            return highest ? pitchOf(a) < pitchOf(b) : pitchOf(a) > pitchOf(b);
+        });
     SourceNote kept = *it;
     chord.notes = {kept};
+}
+
+// A tie kept from a chord reduced to one note ends where the next chord holds no note on
+// its line or space.
+void EndBrokenTies(SourceVoice& v) {
+    SourceNote* open = nullptr;
+    for (SourceMeasure& m : v.measures)
+        for (SourceChord& c : m.chords) {
+            if (open) {
+                const bool reaches =
+                    std::any_of(c.notes.begin(), c.notes.end(),
+                                [&](const SourceNote& n) { return !n.rest && n.pos == open->pos; });
+                if (!reaches) open->tie = false;
+            }
+            open = nullptr;
+            for (SourceNote& n : c.notes)
+                if (n.tie) open = &n;
+        }
+    if (open) open->tie = false;
 }
 
 bool HoldsNotes(const SourceVoice& v) {
@@ -52,7 +72,8 @@ bool ParseExcerptVoices(const std::string& text, EExcerptVoices& voices) {
         {"all", EExcerptVoices::All},
         {"melody", EExcerptVoices::Melody},
         {"bass", EExcerptVoices::Bass},
-        {"outer", EExcerptVoices::Outer}};
+        {"outer", EExcerptVoices::Outer},
+        {"piano", EExcerptVoices::Piano}};
     for (const auto& [name, v] : kNames)
         if (text == name) {
             voices = v;
@@ -64,10 +85,9 @@ bool ParseExcerptVoices(const std::string& text, EExcerptVoices& voices) {
 bool ParseExcerptMeasures(const std::string& text, ExcerptRequest& request) {
     const size_t dash = text.find('-');
     auto number = [](const std::string& s) {
-        return !s.empty() && s.size() <= 6 &&
-               std::all_of(s.begin(), s.end(), [](char c) {
-                   return std::isalnum(static_cast<unsigned char>(c)) != 0;
-               });
+        return !s.empty() && s.size() <= 6 && std::all_of(s.begin(), s.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0;
+        });
     };
     const std::string a = dash == std::string::npos ? text : text.substr(0, dash);
     const std::string b = dash == std::string::npos ? text : text.substr(dash + 1);
@@ -111,6 +131,44 @@ bool CExcerpt::Cut(ImportResult& score, const ExcerptRequest& request, std::stri
     return CutIndexes(score, first, last, request.voices, error);
 }
 
+bool CExcerpt::Make(const ImportResult& score, int first, int last, EExcerptVoices voices,
+                    ImportResult& excerpt, std::string& error) {
+    const int count = static_cast<int>(score.measures.size());
+    if (first < 0 || last >= count || first > last) {
+        error = "the excerpt's measures are not in the score";
+        return false;
+    }
+    const CExerciseSource& from = score.source;
+    excerpt = ImportResult{};
+    excerpt.ok = score.ok;
+    excerpt.measures = score.measures;
+    CExerciseSource& to = excerpt.source;
+    to.m_strFile = from.m_strFile;
+    to.m_strDir = from.m_strDir;
+    to.m_nDefaultTempo = from.m_nDefaultTempo;
+    to.m_Meter = from.m_Meter;
+    to.m_Key = from.m_Key;
+    to.m_nWidth = from.m_nWidth;
+    to.m_Staffs = from.m_Staffs;
+    to.m_Options = from.m_Options;
+    to.m_Items = from.m_Items;
+    to.m_Symbols = from.m_Symbols;
+    to.m_nAnalysisMeasures = from.m_nAnalysisMeasures;
+    // The voices' measures outside the excerpt stay empty: only their places are needed.
+    for (const SourceVoice& v : from.m_Voices) {
+        SourceVoice copy;
+        copy.at = v.at;
+        copy.name = v.name;
+        copy.staff = v.staff;
+        copy.layer = v.layer;
+        copy.measures.resize(v.measures.size());
+        for (int m = first; m <= last && m < static_cast<int>(v.measures.size()); ++m)
+            copy.measures[m] = v.measures[m];
+        to.m_Voices.push_back(std::move(copy));
+    }
+    return CutIndexes(excerpt, first, last, voices, error);
+}
+
 bool CExcerpt::CutIndexes(ImportResult& score, int first, int last, EExcerptVoices voices,
                           std::string& error) {
     CExerciseSource& src = score.source;
@@ -120,7 +178,8 @@ bool CExcerpt::CutIndexes(ImportResult& score, int first, int last, EExcerptVoic
         return false;
     }
     // What is in force at each measure: the meter, each staff's key and clef, the tempo.
-    std::vector<SourceMeter> meters(static_cast<size_t>(count), src.m_Meter.value_or(SourceMeter{}));
+    std::vector<SourceMeter> meters(static_cast<size_t>(count),
+                                    src.m_Meter.value_or(SourceMeter{}));
     for (int m = 1; m < count; ++m) meters[m] = meters[m - 1];
     for (const SourceMeasureItem& it : src.m_Items)
         if (it.kind == SourceMeasureItem::Meter && it.measure >= 0 && it.measure < count)
@@ -209,24 +268,50 @@ bool CExcerpt::CutIndexes(ImportResult& score, int first, int last, EExcerptVoic
 
     // The lines asked for.
     std::vector<SourceVoice> lines;
+    // The bass is the last staff's, whether or not it sounds in these measures: the line is
+    // the same in every excerpt of the piece.
     int lastStaff = 0;
-    for (const SourceVoice& v : src.m_Voices)
-        if (HoldsNotes(v)) lastStaff = std::max(lastStaff, v.staff);
-    auto line = [&](int staff, bool top) -> const SourceVoice* {
-        const SourceVoice* best = nullptr;
+    for (const SourceVoice& v : src.m_Voices) lastStaff = std::max(lastStaff, v.staff);
+    // A line of one staff, measure by measure: the melody is the upper layer where it has
+    // notes, the bass the lower one; the notes of a chord reduced to the top or bottom one.
+    auto layerOf = [&](int staff, int layer) -> const SourceVoice* {
         for (const SourceVoice& v : src.m_Voices)
-            if (v.staff == staff && HoldsNotes(v) &&
-                (!best || (top ? v.layer < best->layer : v.layer > best->layer)))
-                best = &v;
-        return best;
+            if (v.staff == staff && v.layer == layer) return &v;
+        return nullptr;
     };
-    auto single = [&](const SourceVoice* v, bool top, int staff) {
-        SourceVoice out = *v;
-        for (SourceMeasure& m : out.measures)
-            for (SourceChord& c : m.chords) KeepOne(c, top);
-        out.staff = staff;
+    auto measureHasNotes = [](const SourceVoice* v, size_t m) {
+        if (!v || m >= v->measures.size()) return false;
+        for (const SourceChord& c : v->measures[m].chords)
+            for (const SourceNote& n : c.notes)
+                if (!n.rest) return true;
+        return false;
+    };
+    auto single = [&](int staff, bool top, int to, SourceVoice& out) {
+        const SourceVoice* first = layerOf(staff, top ? 0 : 1);
+        const SourceVoice* second = layerOf(staff, top ? 1 : 0);
+        const SourceVoice* base = first ? first : second;
+        if (!base) return false;
+        out = SourceVoice{};
+        out.at = base->at;
+        out.staff = to;
         out.layer = 0;
-        return out;
+        bool any = false;
+        std::vector<int> from;  // the layer each measure was taken from
+        for (size_t m = 0; m < base->measures.size(); ++m) {
+            const SourceVoice* pick = measureHasNotes(first, m)    ? first
+                                      : measureHasNotes(second, m) ? second
+                                                                   : base;
+            any = any || measureHasNotes(pick, m);
+            out.measures.push_back(m < pick->measures.size() ? pick->measures[m] : SourceMeasure{});
+            from.push_back(pick->layer);
+            for (SourceChord& c : out.measures.back().chords) KeepOne(c, top);
+        }
+        // A tie into a measure taken from the other layer has no note to end on.
+        for (size_t m = 0; m + 1 < out.measures.size(); ++m)
+            if (from[m] != from[m + 1] && !out.measures[m].chords.empty())
+                for (SourceNote& n : out.measures[m].chords.back().notes) n.tie = false;
+        EndBrokenTies(out);
+        return any;
     };
     std::map<int, SourceStaff> newStaffs;
     std::map<int, int> staffFrom;  // new staff -> old staff
@@ -234,23 +319,44 @@ bool CExcerpt::CutIndexes(ImportResult& score, int first, int last, EExcerptVoic
         for (const SourceVoice& v : src.m_Voices) lines.push_back(v);
         newStaffs = staffs;
         for (const auto& [s, st] : staffs) staffFrom[s] = s;
-    } else {
-        const SourceVoice* top = line(0, true);
-        const SourceVoice* bottom = line(lastStaff, false);
-        if (!top || !bottom) {
-            error = "the excerpt has no notes";
+    } else if (voices == EExcerptVoices::Piano) {
+        if (staffs.size() < 2) {
+            error = "the score has no staffs below the first";
             return false;
         }
+        for (const auto& [s, st] : staffs)
+            if (s > 0) {
+                newStaffs[s - 1] = st;
+                staffFrom[s - 1] = s;
+            }
+        for (const SourceVoice& v : src.m_Voices)
+            if (v.staff > 0) {
+                lines.push_back(v);
+                lines.back().staff = v.staff - 1;
+            }
+    } else {
         if (voices == EExcerptVoices::Melody || voices == EExcerptVoices::Outer) {
-            lines.push_back(single(top, true, 0));
+            SourceVoice melody;
+            if (!single(0, true, 0, melody)) {
+                error = "the melody has no notes in these measures";
+                return false;
+            }
+            lines.push_back(std::move(melody));
             staffFrom[0] = 0;
         }
         if (voices == EExcerptVoices::Bass || voices == EExcerptVoices::Outer) {
             const int to = voices == EExcerptVoices::Outer ? 1 : 0;
-            lines.push_back(single(bottom, false, to));
+            SourceVoice bass;
+            if (!single(lastStaff, false, to, bass)) {
+                error = "the bass has no notes in these measures";
+                return false;
+            }
+            lines.push_back(std::move(bass));
             staffFrom[to] = lastStaff;
         }
         for (const auto& [to, from] : staffFrom) newStaffs[to] = staffs[from];
+    }
+    if (voices != EExcerptVoices::All) {
         // Staff statements of a key or clef name the new staffs.
         std::vector<SourceMeasureItem> items;
         for (const SourceMeasureItem& it : src.m_Items) {

@@ -13,6 +13,7 @@ enum class EExcerptVoices {
     Melody,  // the top line of the first staff (a song's voice part)
     Bass,    // the lowest line of the last staff (the piano's left hand)
     Outer,   // melody and bass on two staffs: two-part dictation
+    Piano,   // every staff below the first (a song's piano part), with the analysis
 };
 
 struct ExcerptRequest {
@@ -21,7 +22,7 @@ struct ExcerptRequest {
     EExcerptVoices voices = EExcerptVoices::All;
 };
 
-// Reads "melody", "bass", "outer" or "all"; false for anything else.
+// Reads "melody", "bass", "outer", "piano" or "all"; false for anything else.
 bool ParseExcerptVoices(const std::string& text, EExcerptVoices& voices);
 // Reads "A-B" (or "A" for one measure) into the request; false when it is not of that form.
 bool ParseExcerptMeasures(const std::string& text, ExcerptRequest& request);
@@ -40,4 +41,8 @@ class CExcerpt {
     // The same on measure indexes.
     static bool CutIndexes(ImportResult& score, int first, int last, EExcerptVoices voices,
                            std::string& error);
+    // An excerpt of a score left as it is: only the measures cut are copied, so a long score
+    // can give many excerpts at little cost.
+    static bool Make(const ImportResult& score, int first, int last, EExcerptVoices voices,
+                     ImportResult& excerpt, std::string& error);
 };

@@ -22,54 +22,56 @@
 #include "notation/Tempo.h"
 
 namespace {
-// The weights, one column per kind. Each feature is first brought to a measure that grows as the dictation gets
-// harder and stops where more of it adds little (a tenth dotted note is no harder than the
-// fourth); the points are the weight times that measure. docs/difficulty.md explains each.
+// The weights, one column per kind. Each feature is first brought to a measure that grows as the
+// dictation gets harder and stops where more of it adds little (a tenth dotted note is no harder
+// than the fourth); the points are the weight times that measure. docs/difficulty.md explains each.
 enum Weight {
-    kBase,           // every exercise of the kind
-    kDensity,        // notes per second of music, per voice, above one
-    kShortValues,    // the shortest value: 0 half or longer, 1 quarter, 2 eighth, 3 sixteenth, 4 shorter
-    kDotted,         // dotted notes, up to four
-    kSyncopation,    // syncopations and ties over a beat, up to four
-    kTuplets,        // tuplet groups, up to three
-    kRests,          // rests inside the music, up to four
-    kCompound,       // a compound meter
-    kRange,          // range of a voice beyond a fifth, in whole tones up to five
-    kLargestLeap,    // largest leap beyond a major third, in semitones up to nine
-    kLeaps,          // leaps over a fourth per ten notes, up to four
-    kChromatic,      // notes outside the key signature, up to six
-    kSignature,      // sharps or flats of the key signature
-    kMinor,          // a minor key
-    kTwoVoices,      // a second voice beside the first
-    kInversions,     // share of inverted chords (0 to 1)
-    kSevenths,       // share of seventh chords (0 to 1)
-    kApplied,        // secondary functions, up to four
-    kModulations,    // key changes, up to three
-    kChords,         // symbols per measure beyond one, up to three
-    kDegrees,        // numerals other than I, IV and V, distinct, up to four
-    kSixFour,        // six-four chords, up to two
-    kLength,         // measures beyond four, up to four
+    kBase,             // every exercise of the kind
+    kDensity,          // notes per second of music, per voice, above one
+    kShortValues,      // the shortest value: 0 half or longer, 1 quarter, 2 eighth, 3 sixteenth, 4
+                       // shorter
+    kDotted,           // dotted notes, up to four
+    kSyncopation,      // syncopations and ties over a beat, up to four
+    kTuplets,          // tuplet groups, up to three
+    kRests,            // rests inside the music, up to four
+    kCompound,         // a compound meter
+    kRange,            // range of a voice beyond a fifth, in whole tones up to five
+    kLargestLeap,      // largest leap beyond a major third, in semitones up to nine
+    kLeaps,            // leaps over a fourth per ten notes, up to four
+    kChromatic,        // notes outside the key signature, up to six
+    kSignature,        // sharps or flats of the key signature
+    kMinor,            // a minor key
+    kTwoVoices,        // a second voice beside the first
+    kInversions,       // share of inverted chords (0 to 1)
+    kSevenths,         // share of seventh chords (0 to 1)
+    kApplied,          // secondary functions, up to four
+    kModulations,      // key changes, up to three
+    kChords,           // symbols per measure beyond one, up to three
+    kDegrees,          // numerals other than I, IV and V, distinct, up to four
+    kSixFour,          // six-four chords, up to two
+    kLength,           // measures beyond four, up to four
     kFreeAlterations,  // alterations reached by a leap or a whole step, up to three
-    kIndependence,   // share of notes that start while another voice holds (0 to 1)
+    kIndependence,     // share of notes that start while another voice holds (0 to 1)
     kWeightCount
 };
 
+// clang-format off
 const std::vector<DifficultyWeight> kWeights = {
-    //  name                rhythm melody two-part chorale
+    //  name                  rhythm melody two-part chorale
     {"base",                -1.07,  0.67,  0.68,  1.21},
-    {"density",               0.05,  0.05,  0.49,  6.36},
-    {"short-values",          1.86,  0.65,  0.94,  0.12},
-    {"dotted",                0.05,  0.20,  0.05,  0.05},
-    {"syncopation",           0.36,  0.05,  0.05,  0.05},
-    {"tuplets",               0.61,  0.05,  0.05,  0.05},
-    {"rests",                 0.05,  0.05,  0.05,  0.05},
-    {"compound",              3.29,  0.05,  0.49,  0.05},
-    {"range",                 0.00,  0.18,  0.05,  0.05},
-    {"largest-leap",          0.00,  0.11,  0.05,  0.05},
-    {"leaps",                 0.00,  0.05,  0.09,  0.05},
-    {"chromatic",             0.00,  0.36,  0.05,  0.10},
-    {"signature",             0.00,  0.10,  0.07,  0.05},
-    {"minor",                 0.00,  2.42,  1.18,  0.05},
+    {"density",              0.05,  0.05,  0.49,  1.00},
+    {"short-values",         1.86,  0.65,  0.94,  0.12},
+    {"dotted",               0.05,  0.20,  0.05,  0.05},
+    {"syncopation",          0.36,  0.05,  0.05,  0.05},
+    {"tuplets",              0.61,  0.05,  0.05,  0.05},
+    {"rests",                0.05,  0.05,  0.05,  0.05},
+    {"compound",             3.29,  0.05,  0.49,  0.05},
+    {"range",                0.00,  0.18,  0.05,  0.05},
+    {"largest-leap",         0.00,  0.11,  0.05,  0.05},
+    {"leaps",                0.00,  0.05,  0.09,  0.05},
+    {"chromatic",            0.00,  0.36,  0.05,  0.10},
+    {"signature",            0.00,  0.10,  0.07,  0.05},
+    {"minor",                0.00,  2.42,  1.18,  0.05},
     {"two-voices",           0.00,  0.00,  0.00,  0.00},
     {"inversions",           0.00,  0.00,  0.00,  2.15},
     {"sevenths",             0.00,  0.00,  0.00,  5.64},
@@ -78,21 +80,25 @@ const std::vector<DifficultyWeight> kWeights = {
     {"chords",               0.00,  0.00,  0.00,  0.08},
     {"degrees",              0.00,  0.00,  0.00,  0.70},
     {"six-four",             0.00,  0.00,  0.00,  0.05},
-    {"length",                0.02,  0.08,  0.16,  0.59},
-    {"free-alterations",      0.00,  2.65,  0.05,  0.33},
-    {"independence",          0.00,  0.00,  6.05,  0.00},
+    {"length",               0.02,  0.08,  0.16,  0.59},
+    {"free-alterations",     0.00,  2.65,  0.05,  0.33},
+    {"independence",         0.00,  0.00,  6.05,  0.00},
 };
+// clang-format on
 
 // Which weights a kind counts: a rhythm has no pitches, a melody no harmony.
 bool Counts(EExerciseKind kind, int w) {
-    const bool pitch = (w >= kRange && w <= kTwoVoices) || w == kFreeAlterations ||
-                       w == kIndependence;
+    const bool pitch =
+        (w >= kRange && w <= kTwoVoices) || w == kFreeAlterations || w == kIndependence;
     const bool harmony = (w >= kInversions && w <= kSixFour);
     switch (kind) {
-    case EExerciseKind::Rhythm: return !pitch && !harmony;
-    case EExerciseKind::Melody:
-    case EExerciseKind::TwoPart: return !harmony;
-    case EExerciseKind::Chorale: return true;
+        case EExerciseKind::Rhythm:
+            return !pitch && !harmony;
+        case EExerciseKind::Melody:
+        case EExerciseKind::TwoPart:
+            return !harmony;
+        case EExerciseKind::Chorale:
+            return true;
     }
     return true;
 }
@@ -133,7 +139,7 @@ struct SymbolReading {
     bool inversion = false;
     bool seventh = false;
     bool applied = false;
-    std::string key;  // the key it names, empty when none
+    std::string key;      // the key it names, empty when none
     std::string numeral;  // "ii", "vii", "V" without alteration or figures
     bool sixFour = false;
 };
@@ -162,8 +168,8 @@ SymbolReading ReadSymbol(const std::string& text) {
     std::string figures;
     for (char c : main)
         if (std::isdigit(static_cast<unsigned char>(c))) figures += c;
-    r.seventh = figures == "7" || figures == "65" || figures == "43" || figures == "42" ||
-                figures == "2";
+    r.seventh =
+        figures == "7" || figures == "65" || figures == "43" || figures == "42" || figures == "2";
     r.inversion = !figures.empty() && figures != "7";
     r.sixFour = figures == "64";
     for (char c : main)
@@ -172,7 +178,9 @@ SymbolReading ReadSymbol(const std::string& text) {
 }
 }  // namespace
 
-const std::vector<DifficultyWeight>& CDifficulty::Weights() { return kWeights; }
+const std::vector<DifficultyWeight>& CDifficulty::Weights() {
+    return kWeights;
+}
 
 DifficultyFeatures CDifficulty::Measure(const CMusicDoc& score) {
     DifficultyFeatures f;

@@ -14,34 +14,34 @@ class CMusicDoc;
 // What the estimator measures. Counts are over the voices that hold notes.
 struct DifficultyFeatures {
     int measures = 0;
-    int voices = 0;             // staff layers that hold notes
-    int notes = 0;              // sounding notes, a chord counted once, tied notes once
-    double notesPerMeasure = 0; // per voice
-    double notesPerSecond = 0;  // per voice, at the tempo
-    int tempo = 72;             // quarter notes per minute
-    int beatsPerMinute = 72;    // the meter's beats (dotted quarters in 6/8)
-    int smallestValue = 480;    // the shortest note or rest in ticks
-    bool compound = false;      // a compound meter (6/8, 9/8, 12/8)
-    int dotted = 0;             // dotted notes and rests
-    int syncopations = 0;       // notes from off the beat across the next beat, ties over a beat
-    int tuplets = 0;            // notes in tuplets
-    int rests = 0;              // rests inside the music (not filling a whole measure)
-    int range = 0;              // the widest range of one voice, in semitones
-    int largestLeap = 0;        // in semitones, within one voice
-    int leapsOverFourth = 0;    // melodic intervals larger than a perfect fourth
-    int chromatic = 0;          // notes outside the key's scale (minor: raised 6 and 7 in it)
-    int freeAlterations = 0;    // of those, reached by a leap or a whole step
-    int independent = 0;        // notes that start while another voice holds
-    int signature = 0;          // sharps or flats of the key signature
+    int voices = 0;              // staff layers that hold notes
+    int notes = 0;               // sounding notes, a chord counted once, tied notes once
+    double notesPerMeasure = 0;  // per voice
+    double notesPerSecond = 0;   // per voice, at the tempo
+    int tempo = 72;              // quarter notes per minute
+    int beatsPerMinute = 72;     // the meter's beats (dotted quarters in 6/8)
+    int smallestValue = 480;     // the shortest note or rest in ticks
+    bool compound = false;       // a compound meter (6/8, 9/8, 12/8)
+    int dotted = 0;              // dotted notes and rests
+    int syncopations = 0;        // notes from off the beat across the next beat, ties over a beat
+    int tuplets = 0;             // notes in tuplets
+    int rests = 0;               // rests inside the music (not filling a whole measure)
+    int range = 0;               // the widest range of one voice, in semitones
+    int largestLeap = 0;         // in semitones, within one voice
+    int leapsOverFourth = 0;     // melodic intervals larger than a perfect fourth
+    int chromatic = 0;           // notes outside the key's scale (minor: raised 6 and 7 in it)
+    int freeAlterations = 0;     // of those, reached by a leap or a whole step
+    int independent = 0;         // notes that start while another voice holds
+    int signature = 0;           // sharps or flats of the key signature
     bool minor = false;
     // The analysis, when there is one.
     int symbols = 0;
     int inversions = 0;
     int sevenths = 0;
-    int applied = 0;     // secondary functions ("V7/V")
-    int modulations = 0; // key changes after the first symbol
+    int applied = 0;      // secondary functions ("V7/V")
+    int modulations = 0;  // key changes after the first symbol
     int sixFours = 0;
-    int degrees = 0;     // distinct numerals other than I, IV and V
+    int degrees = 0;  // distinct numerals other than I, IV and V
 };
 
 // One weight of the estimator: its name (as docs/difficulty.md lists it) and how many
@@ -51,10 +51,14 @@ struct DifficultyWeight {
     double rhythm, melody, twoPart, chorale;
     double Of(EExerciseKind kind) const {
         switch (kind) {
-        case EExerciseKind::Rhythm: return rhythm;
-        case EExerciseKind::Melody: return melody;
-        case EExerciseKind::TwoPart: return twoPart;
-        case EExerciseKind::Chorale: return chorale;
+            case EExerciseKind::Rhythm:
+                return rhythm;
+            case EExerciseKind::Melody:
+                return melody;
+            case EExerciseKind::TwoPart:
+                return twoPart;
+            case EExerciseKind::Chorale:
+                return chorale;
         }
         return 0;
     }

@@ -26,7 +26,7 @@ int ImportUsage(std::FILE* out = stderr) {
         "                      [--analysis FILE.rntxt] [--options FROM.lvq] [--option NAME=VALUE "
         "...]\n"
         "                      [--mode major|minor] [--written-pitch]\n"
-        "                      [--measures A-B] [--voices melody|bass|outer|all]\n"
+        "                      [--measures A-B] [--voices melody|bass|outer|piano|all]\n"
         "       lorvane import DIR [-o SET.lvq] [--options FROM.lvq] [--option NAME=VALUE ...]\n"
         "       lorvane import --check SCORE|DIR [--analysis FILE.rntxt]\n"
         "Builds an exercise from a partwise MusicXML score (plain or compressed). Parts and\n"
@@ -56,7 +56,8 @@ int ImportUsage(std::FILE* out = stderr) {
         "meter, clef and tempo in force at A, a tie into A struck, a tie out of B ended, the\n"
         "analysis of those measures); --voices keeps what the student writes: the melody (top\n"
         "line of the first staff), the bass (lowest line of the last staff), the outer voices\n"
-        "on two staffs, or all staffs with the analysis (the default).\n");
+        "on two staffs, the staffs below the first (a song's piano part) with the analysis,\n"
+        "or all staffs with the analysis (the default).\n");
     return out == stderr ? 1 : 0;
 }
 }  // namespace

@@ -34,7 +34,8 @@ std::string SongXml() {
     std::vector<std::string> voice = {
         NoteXml("G4", 4, "quarter"),
         NoteXml("C5", 4, "quarter") + NoteXml("D5", 4, "quarter") + NoteXml("E5", 4, "quarter"),
-        NoteXml("F5", 4, "quarter") + NoteXml("E5", 4, "quarter") + NoteXml("D5", 4, "quarter", tieStart),
+        NoteXml("F5", 4, "quarter") + NoteXml("E5", 4, "quarter") +
+            NoteXml("D5", 4, "quarter", tieStart),
         NoteXml("D5", 4, "quarter", tieStop) + NoteXml("C5", 8, "half"),
         gMajor + NoteXml("B4", 4, "quarter") + NoteXml("A4", 4, "quarter") +
             NoteXml("G4", 4, "quarter", tieStart),
@@ -46,7 +47,9 @@ std::string SongXml() {
         NoteXml("F4", 12, "half", "<dot/>"),
         NoteXml("E4", 12, "half", "<dot/>"),
         gMajor + NoteXml("D4", 12, "half", "<dot/>"),
-        NoteXml("B3", 12, "half", "<dot/>") + "<note><chord/><pitch><step>D</step><octave>4</octave></pitch><duration>12</duration><type>half</type><dot/></note>",
+        NoteXml("B3", 12, "half", "<dot/>") +
+            "<note><chord/><pitch><step>D</step><octave>4</octave></pitch><duration>12</"
+            "duration><type>half</type><dot/></note>",
     };
     std::vector<std::string> leftHand = {
         NoteXml("r", 4, "quarter"),
@@ -160,7 +163,7 @@ TEST(Excerpt, VoicesPickTheLinesTheStudentWrites) {
     for (const Case& c : cases) {
         ImportResult r = Cut("4-5", c.voices);
         std::unique_ptr<CMusicDoc> doc = Compiled(r);
-    const CMusicDoc& score = *doc;
+        const CMusicDoc& score = *doc;
         ASSERT_EQ(static_cast<int>(score.GetMeasure(0)->GetSize()), c.staffs);
         EXPECT_EQ(LayerText(score, 0, 0, 0), c.top);
         EXPECT_EQ(LayerText(score, 0, c.staffs - 1, 0), c.bottom);

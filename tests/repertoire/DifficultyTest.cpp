@@ -28,8 +28,8 @@ double PointsOf(const std::string& source, EExerciseKind kind) {
 // Generated exercises of level N are placed at N or next to it, for nine in ten seeds of
 // every kind (seeds other than the ones the weights were set on).
 TEST(Difficulty, GeneratedExercisesStandAtTheirLevel) {
-    for (EExerciseKind kind : {EExerciseKind::Rhythm, EExerciseKind::Melody,
-                               EExerciseKind::TwoPart, EExerciseKind::Chorale}) {
+    for (EExerciseKind kind : {EExerciseKind::Rhythm, EExerciseKind::Melody, EExerciseKind::TwoPart,
+                               EExerciseKind::Chorale}) {
         int placed = 0, total = 0;
         std::string perLevel;
         for (int level = 1; level <= MaxLevel(kind); ++level) {
@@ -50,7 +50,8 @@ TEST(Difficulty, GeneratedExercisesStandAtTheirLevel) {
             }
             placed += near;
             total += made;
-            perLevel += " L" + std::to_string(level) + " " + std::to_string(near * 100 / made) + "%";
+            perLevel +=
+                " L" + std::to_string(level) + " " + std::to_string(near * 100 / made) + "%";
         }
         EXPECT_GE(placed * 10, total * 9) << KindName(kind) << ":" << perLevel;
     }
@@ -67,8 +68,7 @@ TEST(Difficulty, PlainlyHarderGetsMorePoints) {
          head + "key C major\nsoprano: C4:4 D4 E4 F4 | G4 C5 E4 D4 | C4:1 |.\n"},
         {"a dotted rhythm", head + "key C major\nsoprano: C4:4 D4 E4 F4 | G4 F4 E4 D4 | C4:1 |.\n",
          head + "key C major\nsoprano: C4:4. D4:8 E4:4 F4 | G4:4. F4:8 E4:4 D4 | C4:1 |.\n"},
-        {"two more flats",
-         head + "key F major\nsoprano: F4:4 G4 A4 Bb4 | C5 Bb4 A4 G4 | F4:1 |.\n",
+        {"two more flats", head + "key F major\nsoprano: F4:4 G4 A4 Bb4 | C5 Bb4 A4 G4 | F4:1 |.\n",
          head + "key Eb major\nsoprano: Eb4:4 F4 G4 Ab4 | Bb4 Ab4 G4 F4 | Eb4:1 |.\n"},
         {"notes outside the key",
          head + "key C major\nsoprano: C4:4 D4 E4 F4 | G4 F4 E4 D4 | C4:1 |.\n",
@@ -86,18 +86,19 @@ TEST(Difficulty, PlainlyHarderGetsMorePoints) {
 
     // Rhythm: a dotted rhythm and syncopation are harder than plain quarters.
     const std::string drum = "default-tempo 80\nmeter 4/4\nstaff 1 clef percussion lines 00100\n";
-    const double plain = PointsOf(drum + "soprano: B4:4 B4 B4 B4 | B4:1 |.\n", EExerciseKind::Rhythm);
+    const double plain =
+        PointsOf(drum + "soprano: B4:4 B4 B4 B4 | B4:1 |.\n", EExerciseKind::Rhythm);
     EXPECT_GT(PointsOf(drum + "soprano: B4:4. B4:8 B4:4 B4 | B4:1 |.\n", EExerciseKind::Rhythm),
               plain);
-    EXPECT_GT(PointsOf(drum + "soprano: B4:8 B4:4 B4:8 B4:4 B4 | B4:1 |.\n",
-                       EExerciseKind::Rhythm),
+    EXPECT_GT(PointsOf(drum + "soprano: B4:8 B4:4 B4:8 B4:4 B4 | B4:1 |.\n", EExerciseKind::Rhythm),
               plain);
 
     // Harmony: inversions, a seventh and a secondary dominant over the same root chords.
-    const std::string chorale = "default-tempo 60\nmeter 4/4\nkey C major\nstaff 1 clef treble\n"
-                                "staff 2 clef bass\n"
-                                "soprano: E5:4 F5 D5 C5 |.\nalto: C5:4 C5 B4 G4 |.\n"
-                                "tenor: G4:4 A4 G4 E4 |.\nbass: C3:4 F3 G3 C3 |.\n";
+    const std::string chorale =
+        "default-tempo 60\nmeter 4/4\nkey C major\nstaff 1 clef treble\n"
+        "staff 2 clef bass\n"
+        "soprano: E5:4 F5 D5 C5 |.\nalto: C5:4 C5 B4 G4 |.\n"
+        "tenor: G4:4 A4 G4 E4 |.\nbass: C3:4 F3 G3 C3 |.\n";
     const double roots = PointsOf(chorale + "analysis: I:4 IV V I |\n", EExerciseKind::Chorale);
     EXPECT_GT(PointsOf(chorale + "analysis: I:4 IV6 V65 I |\n", EExerciseKind::Chorale), roots);
     EXPECT_GT(PointsOf(chorale + "analysis: I:4 V7/IV V I |\n", EExerciseKind::Chorale), roots);
