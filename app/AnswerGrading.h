@@ -11,10 +11,13 @@
 #include "notation/MusicDoc.h"
 
 // Why a file could not be read: its path, the reader's message and the reason it adds.
+// After a read that succeeded, `warning` says what was doubtful about the file (bytes after
+// its end, which are not read); empty when nothing was.
 struct CUnreadable {
     std::string path;
     std::string error;
     std::string detail;
+    std::string warning;
 };
 
 // Lays a score out as evaluation and drawing read it (measure and staff positions; the
@@ -40,12 +43,18 @@ bool StateFitsExercise(const CMusicDoc& exercise, const CMusicDoc& answer,
 // holds; the score, the error counts and marks are left in the evaluator.
 void EvaluateAnswer(CMusicDoc& exercise, CMusicDoc& answer, CEvaluator& evaluator);
 
+// Why an answer that has its exercise's measures still does not look like its answer: given
+// notes that the exercise does not give (a state graded against another exercise of the same
+// name and shape). Empty when they are the exercise's.
+std::string GivenNotesMisfit(const CMusicDoc& exercise, const CMusicDoc& answer);
+
 // A state and the exercise it was graded against.
 struct CGradedState {
     CMusicDoc exercise;
     CMusicDoc answer;
-    CEvaluator evaluator;       // the exercise's options and the result
-    std::string namedExercise;  // the exercise path the state names
+    CEvaluator evaluator;               // the exercise's options and the result
+    std::string namedExercise;          // the exercise path the state names
+    std::vector<std::string> warnings;  // about the two files read (see CUnreadable::warning)
 };
 
 // The whole sequence for an exercise file and a state file: the exercise read first, then the

@@ -2,6 +2,7 @@
 #include "app/ClassGrader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -47,6 +48,13 @@ std::vector<std::string> Components(const std::string& path) {
 }
 
 // How many last names two paths have in common.
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 size_t CommonTail(const std::vector<std::string>& a, const std::vector<std::string>& b) {
     size_t n = 0;
     while (n < a.size() && n < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n]) ++n;
@@ -93,7 +101,11 @@ std::map<std::string, std::vector<std::unique_ptr<CProgressNode>>> ReportRecords
 }
 
 CClassGrader::CClassGrader(std::string exercisesDir, size_t cacheBytes)
-    : m_strExercisesDir(std::move(exercisesDir)), m_nCacheLimit(cacheBytes) {}
+    : m_strExercisesDir(std::move(exercisesDir)), m_nCacheLimit(cacheBytes) {
+    fs::path folder = fs::path(m_strExercisesDir).lexically_normal();
+    if (folder.filename().empty()) folder = folder.parent_path();
+    m_strExercisesFolderName = folder.filename().string();
+}
 
 bool CClassGrader::FindStates(const std::string& answersDir, std::vector<FoundState>& found,
                               std::string* why) {
@@ -159,6 +171,14 @@ std::string CClassGrader::FindExercise(const std::string& named, std::string& wa
             (!best || e.relative.size() > best->relative.size()))
             best = &e;
     }
+    // In a flat exercises folder the match rests on the file name alone, unless the state
+    // names the exercise in a folder of the exercises folder's own name (a state naming
+    // "C:/Class/Exercises/Melody.lvq" graded from "exercises"): said, since another exercise of
+    // that name may be meant.
+    if (best && best->relative.size() == 1 && parts.size() > 1 &&
+        !SameNameIgnoringCase(parts[parts.size() - 2], m_strExercisesFolderName))
+        warning = "graded against " + best->path +
+                  ", whose file name is all it shares with the exercise the state names, " + named;
     if (best) return best->path;
 
     std::error_code ec;
@@ -223,8 +243,12 @@ GradedAnswer CClassGrader::Grade(const std::string& statePath, const std::string
         a.message = why.error + (why.detail.empty() ? "" : " (" + why.detail + ")");
         return a;
     }
+    std::vector<std::string> warnings;
+    if (!why.warning.empty()) warnings.push_back(why.warning);
     a.exercise = fs::path(LastPart(named)).stem().string();
-    a.exercisePath = FindExercise(named, a.warning);
+    std::string matched;
+    a.exercisePath = FindExercise(named, matched);
+    if (!matched.empty()) warnings.push_back(matched);
     if (a.exercisePath.empty()) {
         a.message = "the exercise " + named + " is neither there nor under " + m_strExercisesDir;
         return a;
@@ -243,10 +267,16 @@ GradedAnswer CClassGrader::Grade(const std::string& statePath, const std::string
             a.exercisePath + ": " + why.error + (why.detail.empty() ? "" : " (" + why.detail + ")");
         return a;
     }
+    // What is doubtful about an exercise file is said at its first answer only.
+    if (!why.warning.empty() && m_Warned.insert(a.exercisePath).second)
+        warnings.push_back(why.warning);
     if (!StateFitsExercise(exercise, answer, statePath, why)) {
         a.message = why.error + (why.detail.empty() ? "" : " (" + why.detail + ")");
         return a;
     }
+    if (const std::string misfit = GivenNotesMisfit(exercise, answer); !misfit.empty())
+        warnings.push_back("the state does not fit " + a.exercisePath + ": " + misfit);
+    for (const std::string& w : warnings) a.warning += (a.warning.empty() ? "" : "; ") + w;
     EvaluateAnswer(exercise, answer, ev);
     a.graded = true;
     a.percent = ev.m_dScore;

@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,8 @@ class CClassGrader {
     };
     // The exercise file for the path a state names: the exercise under the exercises folder
     // whose path below it ends the named path (the longest such); else the named file when it
-    // exists here; else an exercise of the same file name, with a warning. Empty when none.
+    // exists here; else an exercise of the same file name, with a warning (also when the match
+    // rests on the file name alone: a flat exercises folder). Empty when none.
     std::string FindExercise(const std::string& named, std::string& warning);
     void IndexExercises();
     // The bytes of an exercise file: kept from an earlier answer, or read now (into scratch
@@ -96,10 +98,13 @@ class CClassGrader {
                                               std::vector<uint8_t>& scratch, std::string& error);
 
     std::string m_strExercisesDir;
+    std::string m_strExercisesFolderName;  // the exercises folder's own name
     size_t m_nCacheLimit;
     bool m_bIndexed = false;
     std::multimap<std::string, IndexedExercise> m_ByName;  // file name -> exercises of that name
     // Exercise files read lately, the last used first, at most m_nCacheLimit bytes together.
     std::list<std::pair<std::string, std::vector<uint8_t>>> m_Cache;
     size_t m_nCachedBytes = 0;
+    // Exercise files whose warning (bytes after their end) was given already.
+    std::set<std::string> m_Warned;
 };

@@ -121,6 +121,8 @@ enum ECommandId : int {
     ID_CURSOR_MEASURE_END = 33011,
     ID_CURSOR_SCORE_START = 33012,
     ID_CURSOR_SCORE_END = 33013,
+    // Whether a value key enters a note (with Auto Entry) or only chooses the value.
+    ID_VALUE_KEYS_ENTER = 33014,
     // The notation view's layout and zoom.
     ID_WRAP_SYSTEMS = 33100,
     ID_ZOOM_IN = 33101,
@@ -132,6 +134,8 @@ enum ECommandId : int {
     ID_FILE_OPEN = 57601,
     // Opens a MusicXML score with a RomanText analysis laid on it as its harmony symbols.
     ID_OPEN_SCORE_ANALYSIS = 33400,
+    // Opens a MusicXML score as a new exercise.
+    ID_OPEN_SCORE = 33401,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP_FINDER = 57667,
@@ -158,6 +162,7 @@ enum EPaneId : int {
 
 struct CCommandInfo {
     int nId = 0;
+    const char* pszName = "";      // the id's name: "ID_VALUE_QUARTER"
     const char* pszMenuText = "";  // the menu item's text with its mnemonic and key name
     const char* pszPrompt = "";    // status prompt, a line feed and the tooltip text
 };
@@ -166,6 +171,8 @@ struct CCommandInfo {
 const std::vector<CCommandInfo>& CommandTable();
 // The entry of a command id, or null.
 const CCommandInfo* FindCommand(int id);
+// The entry of a command by its id's name ("ID_VALUE_QUARTER"), or null.
+const CCommandInfo* FindCommandByName(const std::string& name);
 
 // The value commands from breve to 128th, the rest commands in the same order, and the tuplet
 // commands from none to 7, as the menus and toolbars list them.

@@ -193,5 +193,8 @@ bool CTesmaraDoc::LoadState(const std::string& path) {
     if (!ec && SameFile(full.parent_path().string(), folder)) m_strStateFile = full.string();
     BuildPlaceholders();
     Host().UpdateAllViews();
+    // Bytes after the end of the state are not read: said once, as the opening's warnings are.
+    if (!why.warning.empty())
+        Host().ShowImportWarnings(fs::path(path).stem().string(), {why.warning});
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "generate/GenerateSettings.h"
 
@@ -14,12 +15,17 @@ inline constexpr char kPracticeFolderName[] = "Practice";
 
 // The practice folder of a user's data folder.
 std::string PracticeFolder(const std::string& userFolder);
+// Where an exercise of this title and these bytes goes in the folder: the file that already
+// holds the same exercise, else "TITLE (N).lvq" with the next number of that title.
+std::string PracticeFilePath(const std::string& folder, const std::string& title,
+                             const std::vector<uint8_t>& bytes);
 
 class CPracticeSession {
   public:
     // Generates an exercise with these settings and writes it into the folder (made when
-    // missing); path is the file written. False with a message, and nothing written, when the
-    // settings are refused or the exercise cannot be made or written.
+    // missing); path is the file written, or the one that already held the same exercise.
+    // False with a message, and nothing written, when the settings are refused or the
+    // exercise cannot be made or written.
     bool Make(const CGenerateSettings& settings, const std::string& folder, std::string& path,
               std::string& error);
     // The next exercise: the last settings with a new seed.

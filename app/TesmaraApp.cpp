@@ -87,6 +87,7 @@ void CTesmaraApp::ReadSettings(CSettingsStore& store) {
     m_nPitchSpeed = store.GetProfileInt("Tonic", "PitchSpeed", kDefaultTonicMs);
     m_View.Read(store);
     m_bPlayNotesWhileEntering = store.GetProfileInt("Entry", "PlayNotes", 1) != 0;
+    m_bValueKeysEnter = store.GetProfileInt("Entry", "ValueKeysEnter", 1) != 0;
 }
 
 void CTesmaraApp::WriteSettings(CSettingsStore& store) const {
@@ -98,6 +99,7 @@ void CTesmaraApp::WriteSettings(CSettingsStore& store) const {
     store.WriteProfileInt("Tonic", "PitchSpeed", m_nPitchSpeed);
     m_View.Write(store);
     store.WriteProfileInt("Entry", "PlayNotes", m_bPlayNotesWhileEntering ? 1 : 0);
+    store.WriteProfileInt("Entry", "ValueKeysEnter", m_bValueKeysEnter ? 1 : 0);
 }
 
 void CTesmaraApp::SetColors(const CColorSet& colors, bool source) {

@@ -60,6 +60,9 @@ class CTesmaraApp {
     CColorSet m_SourceColors;
     // "Play Notes While Entering": entered and re-pitched notes sound briefly.
     bool m_bPlayNotesWhileEntering = true;
+    // "Value Keys Enter Notes": with Auto Entry, a value key (or its button) enters a note at
+    // once; off, it only chooses the value and the letter names enter the notes.
+    bool m_bValueKeysEnter = true;
     int32_t m_nTonicLength = kDefaultTonicMs;
     int32_t m_nPitchSpeed = kDefaultTonicMs;
     // Wrapping and zoom of the notation view.

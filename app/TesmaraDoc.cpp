@@ -89,16 +89,25 @@ bool CTesmaraDoc::OnNewDocument() {
 }
 
 bool CTesmaraDoc::OnOpenDocument(const std::string& path) {
+    return OpenFile(path, {});
+}
+
+bool CTesmaraDoc::OnOpenScoreWithAnalysis(const std::string& score, const std::string& analysis) {
+    return OpenFile(score, analysis);
+}
+
+bool CTesmaraDoc::OpenFile(const std::string& path, const std::string& analysis) {
     m_nKeyIndex = CKeyTables::kNoKey;
     m_bExerciseHidden = 0;
     if (EndsWithStateExtension(path)) return LoadState(path);
-    if (!OpenExercise(path)) return false;
+    if (!OpenExercise(path, true, nullptr, {}, analysis)) return false;
     SetPathName(path);
     return true;
 }
 
 bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings,
-                               const CMusicDoc* stateAnswer, const std::string& statePath) {
+                               const CMusicDoc* stateAnswer, const std::string& statePath,
+                               const std::string& analysis) {
     // Read into new scores first, so a file that cannot be read leaves the open exercise as it was.
     auto exercise = std::make_unique<CMusicDoc>(this, m_pPlayer);
     CEvaluator options;
@@ -107,7 +116,7 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings,
     if (m_pImporter && m_pImporter->Handles(path)) {
         std::vector<uint8_t> bytes;
         std::string error;
-        if (!m_pImporter->Import(path, bytes, warnings, error)) {
+        if (!m_pImporter->Import(path, analysis, bytes, warnings, error)) {
             Prompts().Message(error, EPromptIcon::Error);
             return false;
         }
@@ -121,6 +130,8 @@ bool CTesmaraDoc::OpenExercise(const std::string& path, bool showWarnings,
             EPromptIcon::Error);
         return false;
     }
+    // Bytes after the end of the exercise are not read: said once, with the import's words.
+    if (!why.warning.empty()) warnings.push_back(why.warning);
     // A saved answer that does not have this exercise's measures would be graded against
     // measures that are not there: it is refused before anything open is replaced.
     std::string misfit;
@@ -254,13 +265,39 @@ void CTesmaraDoc::BuildPlaceholders() {
                           EPromptIcon::Error);
         m_Placeholders.clear();
     }
+    UpdateAnalysisPlaces();
+}
+
+void CTesmaraDoc::UpdateAnalysisPlaces() {
+    std::vector<std::vector<int32_t>>& places = m_pAnswer->m_AnalysisPlaces;
+    places.clear();
+    if (!m_bShowPlaceholders) return;
+    for (const auto& track : m_Placeholders) {
+        std::vector<int32_t> times;
+        for (const auto* p : track->ElementsAs<CHarmonyPlaceholder>())
+            times.push_back(p->m_nAbsTime);
+        std::sort(times.begin(), times.end());
+        places.push_back(std::move(times));
+    }
 }
 
 bool CTesmaraDoc::ClickPlaceholder(CPoint point) {
     const int index = HitMeasure(*m_pExercise, point);
     if (index < 0 || index >= static_cast<int>(m_Placeholders.size())) return false;
     const int slot = std::clamp<int>(m_pExercise->m_nLayoutSlot, 0, CMeasure::kSlots - 1);
-    const CPoint origin = m_pExercise->GetMeasure(index)->m_nLoc[slot];
+    const CMeasure* measure = m_pExercise->GetMeasure(index);
+    const CPoint origin = measure->m_nLoc[slot];
+    // The placeholders stand where they were last drawn: the symbols' places of the layout
+    // in force now (the page's systems), not of the one made when the exercise was opened.
+    {
+        const CMeasure* twin =
+            index < m_pAnswer->GetMeasureCount() ? m_pAnswer->GetMeasure(index) : nullptr;
+        const std::vector<CHarmony*> symbols = measure->m_pHarmonyTrack->ElementsAs<CHarmony>();
+        std::vector<CHarmonyPlaceholder*> marks =
+            m_Placeholders[index]->ElementsAs<CHarmonyPlaceholder>();
+        for (size_t i = 0; i < marks.size() && i < symbols.size(); ++i)
+            marks[i]->m_Loc = PlaceholderLoc(*symbols[i], *measure, twin, slot);
+    }
     const CHarmonyPlaceholder* hit = nullptr;
     for (const auto* p : m_Placeholders[index]->ElementsAs<CHarmonyPlaceholder>())
         if (p->HitTest(point, origin)) {
@@ -273,7 +310,6 @@ bool CTesmaraDoc::ClickPlaceholder(CPoint point) {
     CEditCursor& cursor = answer.m_Cursor;
     const int32_t continuous = answer.m_bContinuousAnalysis;
     answer.m_bContinuousAnalysis = 0;
-    const int oldTime = cursor.m_nTime;
     const int staff = cursor.StaffIndex();
     cursor.SetCursor(index, staff, hit->m_nAbsTime);
     POSITION pos = nullptr;
@@ -287,7 +323,8 @@ bool CTesmaraDoc::ClickPlaceholder(CPoint point) {
     } else {
         ExecuteCommand(cursor, kActAddAnalysis);
     }
-    cursor.SetCursor(cursor.MeasureIndex(), cursor.StaffIndex(), oldTime);
+    // The cursor stays on the place clicked: the symbol written there is the cursor's.
+    cursor.SetCursor(index, staff, hit->m_nAbsTime);
     answer.m_bContinuousAnalysis = continuous;
     SyncExerciseCursor();
     Host().UpdateAllViews();
@@ -303,6 +340,9 @@ void CTesmaraDoc::SetSelection(const CRect& rc) {
 
 void CTesmaraDoc::SyncExerciseCursor() {
     const CEditCursor& a = m_pAnswer->m_Cursor;
+    // The exercise's current layer is the answer's: a layer drawn in the inactive colours
+    // (grey) is then the same layer in both, also when the exercise shows under the answer.
+    m_pExercise->m_nCurrentLayer = m_pAnswer->m_nCurrentLayer;
     if (!a.m_pMeasure) return;
     m_pExercise->m_Cursor.SetCursor(a.MeasureIndex(), a.StaffIndex(), a.m_nTime);
 }

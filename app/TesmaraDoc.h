@@ -81,6 +81,9 @@ class CTesmaraDoc : public CScoreOwner {
     // Opens an exercise file, or a state file when the name ends in exactly ".lvz". On
     // failure the document keeps what it held and false is returned (the user was told).
     bool OnOpenDocument(const std::string& path);
+    // Opens a score of a notation program as a new exercise with a RomanText analysis laid
+    // on it as its harmony symbols. As OnOpenDocument, a failure keeps what the document held.
+    bool OnOpenScoreWithAnalysis(const std::string& score, const std::string& analysis);
     // Asks whether to evaluate an unevaluated, modified exercise before it is left: Yes
     // evaluates and keeps it open, No saves the answer as an exercise state and lets it go,
     // Cancel keeps it open as it is. False keeps it open.
@@ -180,16 +183,30 @@ class CTesmaraDoc : public CScoreOwner {
     // Reads the scores of notation programs (null: only the program's own files open).
     CExerciseImporter* m_pImporter = nullptr;
 
+    // The places of the harmony placeholders, given to the answer while they are shown, so
+    // that continuous analysis stops at each of them.
+    void UpdateAnalysisPlaces();
+    // The place an analysis symbol written now goes, as a musician counts it: "Measure 3,
+    // beat 2" (a place between beats as "beat 2.5"); empty without a measure.
+    std::string AnalysisPlace() const;
+
+    // A value key enters a note (with Auto Entry) rather than only choosing the value.
+    bool ValueKeysEnter() const;
+
   private:
     // Whether a command is enabled and checked, before any reason is added.
     CCommandState CommandStateOf(int id);
     // The reason a disabled command does nothing, or "".
     std::string WhyDisabled(int id);
 
-    // With `stateAnswer`, the answer of the state file at `statePath` that will replace the
-    // fresh one: an answer that does not fit the exercise is refused before anything changes.
+    // What both opens do: a state file, an exercise, or a score (with its analysis).
+    bool OpenFile(const std::string& path, const std::string& analysis);
+    // Reads an exercise, or imports a score (with the analysis, when one is named). With
+    // `stateAnswer`, the answer of the state file at `statePath` that will replace the fresh
+    // one: an answer that does not fit the exercise is refused before anything changes.
     bool OpenExercise(const std::string& path, bool showWarnings = true,
-                      const CMusicDoc* stateAnswer = nullptr, const std::string& statePath = {});
+                      const CMusicDoc* stateAnswer = nullptr, const std::string& statePath = {},
+                      const std::string& analysis = {});
     // Writes the answer to a state file, replacing the answer's earlier state file.
     bool WriteStateFile(const std::string& path);
     // Saves the unfinished answer as a state before it is left, and says so.
@@ -210,6 +227,11 @@ class CTesmaraDoc : public CScoreOwner {
     void RememberEntry(const CEditAction& record);
     // The note the last entry put in the score, when it is still there.
     CNote* LastEntryNote() const;
+    // Right after an entry (the cursor still where the entry left it), the accidental, dot
+    // and tie commands act on the note just entered, also when the cursor went on to the
+    // next measure.
+    bool ActsOnLastEntry(int id) const;
+    void RunOnLastEntry(int actionId);
     void OnCursorCommand(int id);
     void OnUndoRedo(bool redo, bool multiple);
     void OnSaveState();
@@ -227,6 +249,8 @@ class CTesmaraDoc : public CScoreOwner {
     // once the cursor has gone on to the next measure; measure -1: none.
     struct CEntryPlace {
         int nMeasure = -1, nStaff = 0, nLayer = 0, nTime = 0, nPos = 0;
+        // Where the entry left the cursor: measure, staff, time and line.
+        int nCursorMeasure = -1, nCursorStaff = 0, nCursorTime = 0, nCursorPos = 0;
     } m_LastEntry;
     bool m_bModified = false;
     std::string m_strPathName;

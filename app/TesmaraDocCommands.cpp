@@ -14,6 +14,7 @@
 #include "notation/Dialogs.h"
 #include "notation/EditAction.h"
 #include "notation/Measure.h"
+#include "notation/Meter.h"
 #include "notation/Staff.h"
 #include "render/ScoreLayout.h"
 
@@ -247,6 +248,7 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
         case ID_MIDI_SETTINGS:
         case ID_TONIC_OPTIONS:
         case ID_FILE_OPEN:
+        case ID_OPEN_SCORE:
         case ID_OPEN_SCORE_ANALYSIS:
         case ID_APP_ABOUT:
         case ID_APP_EXIT:
@@ -300,6 +302,10 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
             s.bEnabled = true;
             s.bChecked = m_bAutoEntry != 0;
             break;
+        case ID_VALUE_KEYS_ENTER:
+            s.bEnabled = m_pApp != nullptr;
+            s.bChecked = ValueKeysEnter();
+            break;
         case ID_ADD_ANALYSIS:
             s.bEnabled = editable && hasMeasure && !cursor.m_pHarmony;
             break;
@@ -338,7 +344,7 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
             break;
         default:
             // The commands that act on the note at the cursor: enabled where one is found.
-            if (IsNoteCommand(id)) s.bEnabled = editable && CanFindNote();
+            if (IsNoteCommand(id)) s.bEnabled = editable && (CanFindNote() || ActsOnLastEntry(id));
             break;
     }
     return s;
@@ -363,7 +369,30 @@ bool CTesmaraDoc::OnCommand(int id) {
         OnOctaveCommand(id == ID_OCTAVE_UP);
         return true;
     }
-    if (IsNoteCommand(id)) FindCommandNote();
+    if (ActsOnLastEntry(id)) {
+        // Unless the cursor is on that note itself (then a dot may still advance it).
+        const CNote* entry = LastEntryNote();
+        if (!NoteTargeted() || cursor.m_pNote != entry) {
+            RunOnLastEntry(ActionOf(id));
+            return true;
+        }
+    }
+    if (IsNoteCommand(id)) {
+        // The command finds its note on the cursor's chord and the line goes to it; a command
+        // that then changes nothing leaves the line where it was.
+        const int line = cursor.m_nPos;
+        const void* top = cursor.m_Undo.m_Undo.Peek();
+        FindCommandNote();
+        RunAnswerAction(ActionOf(id));
+        const bool changed = cursor.m_Undo.m_bRecordUndo ? cursor.m_Undo.m_Undo.Peek() != top
+                                                         : answer.m_bChanged != 0;
+        if (!changed && !cursor.HasSelection() && cursor.m_nPos != line) {
+            cursor.SetLine(line);
+            m_pExercise->m_Cursor.SetLine(line);
+            Host().UpdateAllViews();
+        }
+        return true;
+    }
     if (InRange(id, ID_VALUE_FIRST, ID_REST_LAST)) {
         OnValueCommand(id);
         return true;
@@ -419,6 +448,7 @@ bool CTesmaraDoc::OnCommand(int id) {
             return true;
         case ID_SHOW_PLACEHOLDERS:
             m_bShowPlaceholders = !m_bShowPlaceholders;
+            UpdateAnalysisPlaces();
             Host().UpdateAllViews();
             return true;
         case ID_WRAP_SYSTEMS:
@@ -441,6 +471,9 @@ bool CTesmaraDoc::OnCommand(int id) {
             return true;
         case ID_AUTO_ENTRY:
             m_bAutoEntry = !m_bAutoEntry;
+            return true;
+        case ID_VALUE_KEYS_ENTER:
+            m_pApp->m_bValueKeysEnter = !m_pApp->m_bValueKeysEnter;
             return true;
         case ID_PLAY_WHILE_ENTERING:
             m_pApp->m_bPlayNotesWhileEntering = !m_pApp->m_bPlayNotesWhileEntering;
@@ -489,7 +522,7 @@ bool CTesmaraDoc::RunAnswerAction(int actionId, int moveSteps, bool up) {
 void CTesmaraDoc::OnValueCommand(int id) {
     CEditCursor& cursor = m_pAnswer->m_Cursor;
     cursor.m_nValue = ValueOfCommand(id);
-    if (m_bAutoEntry) OnCommand(ID_ADD_NOTE);
+    if (m_bAutoEntry && ValueKeysEnter()) OnCommand(ID_ADD_NOTE);
 }
 
 void CTesmaraDoc::OnCursorCommand(int id) {
@@ -631,4 +664,30 @@ void CTesmaraDoc::ExplainNothingToActOn(int id) {
     else
         Host().SetStatusText("No note to " + verb + ": the cursor is on no note of layer " + layer +
                              " (Left and Right go from note to note).");
+}
+
+std::string CTesmaraDoc::AnalysisPlace() const {
+    const CEditCursor& c = m_pAnswer->m_Cursor;
+    if (!c.m_pMeasure) return "";
+    const CMeter& meter = c.m_pMeasure->m_Meter;
+    const int time = c.m_nTime;
+    int beat = 0, start = 0, length = 0;
+    for (int i = 0; i < CMeter::kMaxBeats && meter.m_nBeatValue[i] > 0; ++i) {
+        beat = i;
+        length = meter.m_nBeatValue[i];
+        if (time < start + length) break;
+        start += length;
+    }
+    std::string text = "Measure " + std::to_string(c.MeasureIndex() + 1);
+    if (length <= 0) return text;
+    // Beats count from 1; a place between beats in hundredths of the beat.
+    const int hundredths =
+        static_cast<int>((static_cast<long long>(time - start) * 100 + length / 2) / length);
+    text += ", beat " + std::to_string(beat + 1 + hundredths / 100);
+    if (hundredths % 100 != 0) {
+        std::string part = std::to_string(100 + hundredths % 100).substr(1);
+        if (part.back() == '0') part.pop_back();
+        text += "." + part;
+    }
+    return text;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/CommandTable.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
 #include "edit/EditCommand.h"
@@ -28,6 +29,10 @@ const CNote* LastPitchedNote(const CNoteTrack* track) {
     return found;
 }
 
+// How far from the middle line the cursor's line may be for the layer's first letter: the
+// staff's two outer lines (4 steps) and four ledger lines beyond them (8 steps).
+constexpr int kFirstNoteReach = 12;
+
 // The middle line of a staff: the position of its third line from its first clef.
 int MiddleLine(const CStaff& staff) {
     const CClef* clef = staff.m_ClefTrack.FirstClef();
@@ -35,6 +40,10 @@ int MiddleLine(const CStaff& staff) {
     return 4 - 2 * offset;
 }
 }  // namespace
+
+bool CTesmaraDoc::ValueKeysEnter() const {
+    return !m_pApp || m_pApp->m_bValueKeysEnter;
+}
 
 bool CTesmaraDoc::PlaysWhileEntering() const {
     return m_pApp && m_pApp->m_bPlayNotesWhileEntering;
@@ -115,6 +124,13 @@ int CTesmaraDoc::LetterReference() const {
         if (const CNote* n = LastPitchedNote(measure->GetStaff(staffIndex)->GetLayer(layer)))
             return n->m_nPos;
     }
+    // The layer's first note: the cursor's line when it lies on the staff or within four
+    // ledger lines of it (a click far below the score must not put it among thirty ledger
+    // lines), else the staff's middle line.
+    if (cursor.m_pStaff) {
+        const int middle = MiddleLine(*cursor.m_pStaff);
+        if (std::abs(cursor.m_nPos - middle) > kFirstNoteReach) return middle;
+    }
     return cursor.m_nPos;
 }
 
@@ -175,8 +191,10 @@ void CTesmaraDoc::RememberEntry(const CEditAction& record) {
         const CMeasure* measure = track ? track->GetMeasure() : nullptr;
         const CStaff* staff = track ? track->GetStaff() : nullptr;
         if (!measure || !staff || note->IsRest()) continue;
-        m_LastEntry = {measure->m_nNum, staff->m_nNum, track->m_nLayer, note->m_nAbsTime,
-                       note->m_nPos};
+        const CEditCursor& cursor = m_pAnswer->m_Cursor;
+        m_LastEntry = {measure->m_nNum,     staff->m_nNum,  track->m_nLayer,
+                       note->m_nAbsTime,    note->m_nPos,   cursor.MeasureIndex(),
+                       cursor.StaffIndex(), cursor.m_nTime, cursor.m_nPos};
         return;
     }
     m_LastEntry = {};
@@ -192,6 +210,40 @@ CNote* CTesmaraDoc::LastEntryNote() const {
     const CNoteTrack* track = measure->GetStaff(e.nStaff)->GetLayer(e.nLayer);
     CNote* note = track ? track->FindNoteAt(e.nTime, e.nPos) : nullptr;
     return note && !note->IsRest() ? note : nullptr;
+}
+
+bool CTesmaraDoc::ActsOnLastEntry(int id) const {
+    switch (id) {
+        case ID_SHARP:
+        case ID_FLAT:
+        case ID_DOT_UP:
+        case ID_DOT_DOWN:
+        case ID_TIE:
+        case ID_UNTIE:
+            break;
+        default:
+            return false;
+    }
+    const CEditCursor& cursor = m_pAnswer->m_Cursor;
+    const CEntryPlace& e = m_LastEntry;
+    return !cursor.HasSelection() && cursor.m_pMeasure && e.nCursorMeasure >= 0 &&
+           e.nCursorMeasure == cursor.MeasureIndex() && e.nCursorStaff == cursor.StaffIndex() &&
+           e.nCursorTime == cursor.m_nTime && e.nCursorPos == cursor.m_nPos &&
+           LastEntryNote() != nullptr;
+}
+
+void CTesmaraDoc::RunOnLastEntry(int actionId) {
+    CEditCursor& cursor = m_pAnswer->m_Cursor;
+    const int measure = cursor.MeasureIndex(), staff = cursor.StaffIndex();
+    const int time = cursor.m_nTime, line = cursor.m_nPos;
+    cursor.SetCursor(m_LastEntry.nMeasure, m_LastEntry.nStaff, m_LastEntry.nTime);
+    cursor.SetLine(m_LastEntry.nPos);
+    RunAnswerAction(actionId);
+    // The cursor goes back where the entry left it, so the next command finds the note again.
+    cursor.SetCursor(measure, staff, time);
+    cursor.SetLine(line);
+    SyncExerciseCursor();
+    Host().UpdateAllViews();
 }
 
 // ---- the note a command finds -------------------------------------------------------

@@ -2,10 +2,11 @@
 // voicing search and the compilation of its source, and the search alone.
 #include <benchmark/benchmark.h>
 
-#include "generate/ChoraleGenerator.h"
 #include "generate/ChoraleLevels.h"
 #include "generate/ChoraleProgression.h"
 #include "generate/ChoraleVoicing.h"
+#include "generate/ExerciseGenerator.h"
+#include "generate/ExerciseKinds.h"
 #include "notation/Key.h"
 
 namespace {
@@ -20,7 +21,7 @@ void BM_ChoraleTopLevelEightMeasures(benchmark::State& state) {
         settings.seed = seed++;
         CGeneratedExercise out;
         std::string error;
-        if (!GenerateChorale(settings, out, error)) state.SkipWithError(error.c_str());
+        if (!GenerateExercise(settings, out, error)) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(out.bytes.data());
     }
     state.SetItemsProcessed(state.iterations());
@@ -34,7 +35,7 @@ void BM_ChoraleVoicingSearch(benchmark::State& state) {
     frame.keys = {KeyFromSignature(KeySignature::Sharps(1), KeyMode::Major),
                   KeyFromSignature(KeySignature::Sharps(2), KeyMode::Major)};
     frame.measures = 8;
-    CChoraleRandom random(1);
+    CGenerateRandom random(1);
     const ChoraleRanges ranges;
     for (auto _ : state) {
         std::vector<ChoraleChord> chords;

@@ -1,15 +1,18 @@
 // The shared file helpers: reading an input file whole, and replacing a file through a
-// temporary file, fsync and rename, in an empty folder and in a folder of 2,000 files
-// (where each write also looks for the temporary files of dead writers).
+// temporary file, fsync and rename, in an empty folder and in a folder of 2,000 files (a write
+// does not read its folder, so the two cost the same); a set of files written one by one into
+// a folder and as one set, whole, per file at 250 and 4,000 files.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "notation/FileIO.h"
+#include "notation/StagedFolder.h"
 
 namespace {
 
@@ -62,5 +65,51 @@ BENCHMARK(BM_WriteFileAtomic)
     ->Args({64 << 10, 0})
     ->Args({64 << 10, 2000})
     ->Unit(benchmark::kMicrosecond);
+
+// What a set of generated exercises costs: range(0) files of 2 KB written one after the other
+// into one new folder; the time is per file, so a cost that grows with the folder shows.
+void BM_WriteFilesIntoOneFolder(benchmark::State& state) {
+    const std::vector<uint8_t> data(2048, 7);
+    const auto files = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<CBenchFolder>();
+        state.ResumeTiming();
+        for (int i = 0; i < files; ++i) {
+            std::string error;
+            if (!WriteFileAtomic(*folder / ("Exercise " + std::to_string(i) + ".lvq"), data,
+                                 &error))
+                state.SkipWithError(error.c_str());
+        }
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * files);
+}
+BENCHMARK(BM_WriteFilesIntoOneFolder)->Arg(250)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The same files written as one set, whole: into a hidden folder that takes the set's place
+// (as lorvane generate --count and the folder import write them).
+void BM_WriteSetWhole(benchmark::State& state) {
+    const std::vector<uint8_t> data(2048, 7);
+    const auto files = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<CBenchFolder>();
+        state.ResumeTiming();
+        CStagedFolder set;
+        if (!set.Begin(*folder / "Practice.lvq", true)) state.SkipWithError(set.Reason().c_str());
+        for (int i = 0; i < files; ++i)
+            if (!set.Write("Exercise " + std::to_string(i) + ".lvq", data))
+                state.SkipWithError(set.Reason().c_str());
+        if (!set.Commit()) state.SkipWithError(set.Reason().c_str());
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * files);
+}
+BENCHMARK(BM_WriteSetWhole)->Arg(250)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

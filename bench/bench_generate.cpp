@@ -9,6 +9,7 @@
 #include <string>
 
 #include "generate/ExerciseGenerator.h"
+#include "generate/ExerciseKinds.h"
 
 namespace {
 

@@ -1,29 +1,29 @@
-# The installed layout (cmake --install and the Debian package):
+# The installed layout (cmake --install, and debian/ for the Debian packages):
 #   bin/lorvane, bin/lorvane-dictation
 #   share/lorvane-dictation/: DefaultPath.txt (naming exercises/), exercises/ (the bundled
-#       library), fonts/bravura/bravura.otf, resources/icons/ (the error marks)
+#       library), resources/icons/ (the error marks)
+#   share/fonts/opentype/bravura/bravura.otf: the music font, where fontconfig looks
 #   share/applications, share/mime/packages, share/icons/hicolor, share/metainfo: the desktop
 #       entry, the types of ".lvq" and ".lvz", the icon and the AppStream metadata
-#   share/man/man1, share/bash-completion/completions, share/doc/lorvane-dictation
+#   share/man/man1, share/bash-completion/completions
+#   share/doc/lorvane-dictation: the licence texts (the Debian packages have their copyright
+#       files instead)
 # The window program reads DefaultPath.txt from ../share/lorvane-dictation beside its own
-# folder, and the font and the icons from there as well.
+# folder, the icons from there as well and the music font from ../share/fonts/opentype.
 include(GNUInstallDirs)
 set(LORVANE_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/lorvane-dictation)
 set(LORVANE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/lorvane-dictation)
 # Folders are made world-readable whatever the umask of the one installing.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# Where the screenshots of the AppStream metadata (the pictures in docs/) are published.
-set(LORVANE_DOCS_URL "https://lorvane.invalid/docs/" CACHE STRING
-    "Web address of the repository's docs/ folder, for the screenshots of the AppStream metadata")
 # The date of this release, shown in the manual pages.
 set(LORVANE_RELEASE_DATE 2026-12-15)
 
 set(resources ${CMAKE_SOURCE_DIR}/resources)
 set(generated ${CMAKE_BINARY_DIR}/generated)
 
-# Manual pages, the changelog and the metadata carry the version; the pages and the changelog
-# are compressed as Debian wants them (gzip -n: the same bytes on every build).
+# Manual pages and the metadata carry the version; the pages are compressed as Debian wants
+# them (gzip -n: the same bytes on every build).
 configure_file(${resources}/desktop/lorvane-dictation.metainfo.xml.in
                ${generated}/org.lorvane.dictation.metainfo.xml @ONLY)
 find_program(LORVANE_GZIP gzip REQUIRED)
@@ -31,21 +31,16 @@ set(compressed_docs)
 foreach(page lorvane lorvane-dictation)
     configure_file(${resources}/man/${page}.1.in ${generated}/man/${page}.1 @ONLY)
 endforeach()
-foreach(doc man/lorvane.1 man/lorvane-dictation.1 changelog)
-    if(doc STREQUAL "changelog")
-        set(doc_src ${resources}/package/changelog)
-    else()
-        set(doc_src ${generated}/${doc})
-    endif()
-    add_custom_command(OUTPUT ${generated}/${doc}.gz
-        COMMAND ${LORVANE_GZIP} -9 -n -c ${doc_src} > ${generated}/${doc}.gz
-        DEPENDS ${doc_src}
-        COMMENT "Compressing ${doc}")
-    list(APPEND compressed_docs ${generated}/${doc}.gz)
+foreach(page lorvane lorvane-dictation)
+    set(page_src ${generated}/man/${page}.1)
+    add_custom_command(OUTPUT ${page_src}.gz
+        COMMAND ${LORVANE_GZIP} -9 -n -c ${page_src} > ${page_src}.gz
+        DEPENDS ${page_src}
+        COMMENT "Compressing ${page}.1")
+    list(APPEND compressed_docs ${page_src}.gz)
 endforeach()
 add_custom_target(lorvane_compressed_docs ALL DEPENDS ${compressed_docs})
 set(LORVANE_MAN_PAGES ${generated}/man/lorvane.1.gz ${generated}/man/lorvane-dictation.1.gz)
-set(LORVANE_CHANGELOG ${generated}/changelog.gz)
 
 install(TARGETS lorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${resources}/completion/lorvane
@@ -57,8 +52,8 @@ install(CODE "file(CREATE_LINK lorvane
 install(DIRECTORY ${CMAKE_BINARY_DIR}/exercises/library/
         DESTINATION ${LORVANE_SHARE_DIR}/exercises OPTIONAL)
 install(TARGETS lorvane-dictation RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/build/fonts/bravura/bravura.otf
-        DESTINATION ${LORVANE_SHARE_DIR}/fonts/bravura)
+install(FILES ${resources}/fonts/bravura/bravura.otf
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fonts/opentype/bravura)
 install(DIRECTORY ${resources}/icons DESTINATION ${LORVANE_SHARE_DIR}/resources)
 # The library's root for the exercise browser, under the prefix installed to.
 install(CODE "file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LORVANE_SHARE_DIR}/DefaultPath.txt\"
@@ -72,8 +67,9 @@ install(FILES ${resources}/desktop/lorvane-dictation.svg
 install(FILES ${generated}/org.lorvane.dictation.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${LORVANE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${resources}/package/copyright ${LORVANE_CHANGELOG}
-        DESTINATION ${LORVANE_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${LORVANE_DOC_DIR})
+install(FILES ${resources}/fonts/bravura/OFL.txt DESTINATION ${LORVANE_DOC_DIR}
+        RENAME Bravura-OFL.txt)
 
 # A plain install updates the desktop's caches (the package leaves that to dpkg's triggers,
 # and staging with DESTDIR to whoever installs the staged tree).
@@ -86,5 +82,9 @@ install(CODE "
         endif()
         if(update_desktop)
             execute_process(COMMAND \${update_desktop} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+        endif()
+        find_program(fc_cache fc-cache)
+        if(fc_cache)
+            execute_process(COMMAND \${fc_cache} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/fonts/opentype/bravura\")
         endif()
     endif()")

@@ -225,7 +225,7 @@ void CClipPaste::Place(const CChord& chord, CNoteTrack* track, long long time) {
     const int32_t at = static_cast<int32_t>(std::clamp<long long>(time, 0, INT32_MAX));
     for (CNote* n : chord.notes) {
         if (n->m_bLocked && (chord.pFrom != track || chord.nFrom != at)) {
-            Prompts().Message(kPasteMovesGivenNote);
+            Prompts().Notice(kPasteMovesGivenNote);
             throw CAbort{};
         }
         n->m_pOwner = track;

@@ -146,9 +146,13 @@ bool Execute(CEditCursor& cursor, int actionId, const CMoveAmount* preset) {
         return false;
     if (!Prepare(cursor, *action, preset)) return false;
 
-    // The dot advance looks at the note the cursor was on before the action.
+    // A dot or a new value that fills the measure with its last chord advances the cursor
+    // as the entry of that note would have: the advance looks at the note the cursor was
+    // on before the action.
     const bool hadSelection = cursor.HasSelection();
-    CNote* dotted = actionId == kActDotNote && !hadSelection ? cursor.m_pNote : nullptr;
+    CNote* dotted = (actionId == kActDotNote || actionId == kActSetNoteValue) && !hadSelection
+                        ? cursor.m_pNote
+                        : nullptr;
 
     cursor.m_bTargetsValid = false;
     cursor.CollectTargets(actionId);

@@ -108,17 +108,18 @@ int32_t* CEvaluator::OptionSlot(int i) {
 
 const int32_t* CEvaluator::OptionSlot(int i) const {
     if (i < 0 || i >= kOptionCount) return nullptr;
-    if (i < 8) {
-        const int32_t* first8[8] = {&m_bCadential64,      &m_bAnalysis, &m_bRootCase,
-                                    &m_bCheckKeys,        &m_bPivots,   &m_bPitch,
-                                    &m_bIgnoreEnharmonic, &m_bRhythm};
-        return first8[i];
+    using namespace EvalOption;
+    if (i < SoloClefs) {
+        const int32_t* flags[SoloClefs] = {&m_bCadential64,      &m_bAnalysis, &m_bRootCase,
+                                           &m_bCheckKeys,        &m_bPivots,   &m_bPitch,
+                                           &m_bIgnoreEnharmonic, &m_bRhythm};
+        return flags[i];
     }
-    if (i < 15) return &m_bSoloClefs[i - 8];
-    if (i == 15) return &m_bAllVoices;
-    if (i < 20) return &m_bVoices[i - 16];
-    if (i == 20) return &m_nRhythmLevel;
-    if (i < 28) return &m_nSoloVoices[i - 21];
+    if (i < AllVoices) return &m_bSoloClefs[i - SoloClefs];
+    if (i == AllVoices) return &m_bAllVoices;
+    if (i < RhythmLevel) return &m_bVoices[i - Voices];
+    if (i == RhythmLevel) return &m_nRhythmLevel;
+    if (i < OptionsEditable) return &m_nSoloVoices[i - SoloVoices];
     return &m_bOptionsEditable;
 }
 

@@ -27,9 +27,35 @@ struct CRhythmPosition {
     auto operator<=>(const CRhythmPosition&) const = default;
 };
 
+// The indexes of the evaluation options in file order (OptionSlot, OptionName, the source's
+// option statements), named as the fields they stand for.
+namespace EvalOption {
+inline constexpr int Cadential64 = 0;
+inline constexpr int Analysis = 1;
+inline constexpr int RootCase = 2;
+inline constexpr int CheckKeys = 3;
+inline constexpr int Pivots = 4;
+inline constexpr int Pitch = 5;
+inline constexpr int IgnoreEnharmonic = 6;
+inline constexpr int Rhythm = 7;
+inline constexpr int SoloClefs = 8;  // 8 to 14, a row each
+inline constexpr int AllVoices = 15;
+inline constexpr int Voices = 16;  // 16 to 19: soprano, alto, tenor, bass
+inline constexpr int RhythmLevel = 20;
+inline constexpr int SoloVoices = 21;  // 21 to 27, a row each
+inline constexpr int OptionsEditable = 28;
+inline constexpr int Count = 29;
+inline constexpr int Rows = 7;  // of SoloClefs and SoloVoices
+
+// True for the options whose value is a voice (0 soprano to 3 bass).
+constexpr bool IsSoloVoice(int index) {
+    return index >= SoloVoices && index < SoloVoices + Rows;
+}
+}  // namespace EvalOption
+
 class CEvaluator {
   public:
-    static constexpr int kOptionCount = 29;
+    static constexpr int kOptionCount = EvalOption::Count;
 
     // Options at their defaults, results cleared.
     CEvaluator();

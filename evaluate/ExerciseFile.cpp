@@ -8,7 +8,7 @@
 #include "notation/MusicDoc.h"
 
 bool ReadExerciseBytes(const std::vector<uint8_t>& bytes, CMusicDoc& score, CEvaluator& options,
-                       std::string* error, std::string* detail) {
+                       std::string* error, std::string* detail, size_t* trailing) {
     CArchive ar(bytes.data(), bytes.size());
     std::string why;
     if (!score.ReadScoreSection(ar, &why)) {
@@ -34,14 +34,15 @@ bool ReadExerciseBytes(const std::vector<uint8_t>& bytes, CMusicDoc& score, CEva
         return false;
     }
     options.SetExerciseOptions(values);
+    if (trailing) *trailing = ar.Remaining();
     return true;
 }
 
 bool ReadExerciseFile(const std::string& path, CMusicDoc& score, CEvaluator& options,
-                      std::string* error, std::string* detail) {
+                      std::string* error, std::string* detail, size_t* trailing) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes, error)) return false;
-    return ReadExerciseBytes(bytes, score, options, error, detail);
+    return ReadExerciseBytes(bytes, score, options, error, detail, trailing);
 }
 
 std::vector<uint8_t> WriteExerciseBytes(const CMusicDoc& score, const CEvaluator& options) {
@@ -53,7 +54,7 @@ std::vector<uint8_t> WriteExerciseBytes(const CMusicDoc& score, const CEvaluator
 }
 
 bool ReadStateBytes(const std::vector<uint8_t>& bytes, std::string& exercisePath, CMusicDoc& answer,
-                    std::string* error, std::string* detail) {
+                    std::string* error, std::string* detail, size_t* trailing) {
     CArchive ar(bytes.data(), bytes.size());
     try {
         exercisePath = ar.ReadString();
@@ -68,14 +69,15 @@ bool ReadStateBytes(const std::vector<uint8_t>& bytes, std::string& exercisePath
         if (detail) *detail = why;
         return false;
     }
+    if (trailing) *trailing = ar.Remaining();
     return true;
 }
 
 bool ReadStateFile(const std::string& path, std::string& exercisePath, CMusicDoc& answer,
-                   std::string* error, std::string* detail) {
+                   std::string* error, std::string* detail, size_t* trailing) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes, error)) return false;
-    return ReadStateBytes(bytes, exercisePath, answer, error, detail);
+    return ReadStateBytes(bytes, exercisePath, answer, error, detail, trailing);
 }
 
 std::vector<uint8_t> WriteStateBytes(const std::string& exercisePath, const CMusicDoc& answer) {
@@ -117,4 +119,10 @@ std::string UnreadableFileText(const std::string& message, const std::string& pa
     std::string text = message + "\n" + path;
     if (!reason.empty() && reason != message) text += ": " + reason;
     return text;
+}
+
+std::string TrailingDataWarning(const std::string& path, size_t trailing, const char* what) {
+    if (trailing == 0) return {};
+    return path + ": " + std::to_string(trailing) + (trailing == 1 ? " byte" : " bytes") +
+           " after the end of the " + what + (trailing == 1 ? " is" : " are") + " not read";
 }

@@ -1,6 +1,7 @@
 // Exercise files (".lvq": score section + options block) and exercise state
 // files (".lvz": exercise path + the student's score section).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,11 +15,15 @@ inline constexpr const char* kNoMeasures = "This exercise has no measures.";
 // Reads an exercise from bytes. On failure the score is left empty, the options
 // unchanged, and the message is "Unexpected file format." (or kNoMeasures for an exercise
 // without a single measure); detail says why.
+// Bytes after the options block are not read (files of older writers may have some);
+// `trailing`, when given, receives how many there were.
 bool ReadExerciseBytes(const std::vector<uint8_t>& bytes, CMusicDoc& score, CEvaluator& options,
-                       std::string* error, std::string* detail = nullptr);
+                       std::string* error, std::string* detail = nullptr,
+                       size_t* trailing = nullptr);
 // Reads an exercise file; the message names why it could not be read.
 bool ReadExerciseFile(const std::string& path, CMusicDoc& score, CEvaluator& options,
-                      std::string* error, std::string* detail = nullptr);
+                      std::string* error, std::string* detail = nullptr,
+                      size_t* trailing = nullptr);
 // The bytes of an exercise file.
 std::vector<uint8_t> WriteExerciseBytes(const CMusicDoc& score, const CEvaluator& options);
 
@@ -33,11 +38,16 @@ bool AnswerFitsExercise(const CMusicDoc& exercise, const CMusicDoc& answer,
                         std::string* why = nullptr);
 
 // Reads a state file from bytes: the exercise path and the student's score.
+// Bytes after the score are not read; `trailing`, when given, receives how many there were.
 bool ReadStateBytes(const std::vector<uint8_t>& bytes, std::string& exercisePath, CMusicDoc& answer,
-                    std::string* error, std::string* detail = nullptr);
+                    std::string* error, std::string* detail = nullptr, size_t* trailing = nullptr);
 // Reads a state file: the exercise path and the student's score.
 bool ReadStateFile(const std::string& path, std::string& exercisePath, CMusicDoc& answer,
-                   std::string* error, std::string* detail = nullptr);
+                   std::string* error, std::string* detail = nullptr, size_t* trailing = nullptr);
+
+// The warning for a file read whole with bytes after its end: "PATH: N bytes after the end of
+// the exercise are not read"; empty when there are none. `what` is "exercise" or "state".
+std::string TrailingDataWarning(const std::string& path, size_t trailing, const char* what);
 // The bytes of a state file.
 std::vector<uint8_t> WriteStateBytes(const std::string& exercisePath, const CMusicDoc& answer);
 

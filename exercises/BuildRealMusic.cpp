@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lorvane-real-music: %s\n", error.c_str());
         return 1;
     }
-    std::printf("Real-music library: %d excerpts from %d scores (%d refused, %d excerpts left "
-                "out; see the build report)\n",
-                report.excerpts, report.scores, report.refused, report.leftOut);
+    std::printf(
+        "Real-music library: %d excerpts from %d scores (%d refused, %d excerpts left "
+        "out; see the build report)\n",
+        report.excerpts, report.scores, report.refused, report.leftOut);
     return 0;
 }

@@ -1,88 +1,39 @@
 #include "generate/ChoraleGenerator.h"
 
-#include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "generate/ChoraleHarmony.h"
 #include "generate/ChoraleLevels.h"
 #include "generate/ChoraleProgression.h"
-#include "generate/ChoraleRandom.h"
 #include "generate/ChoraleVoicing.h"
+#include "generate/GenerateRandom.h"
 #include "notation/Key.h"
-#include "source/ExerciseCompiler.h"
 
 namespace {
 
-constexpr int kMinMeasures = 2;
-constexpr int kMaxMeasures = 32;
 // Progressions tried before the generator gives up: each is voiced or dropped in bounded
 // time, so a request the rules cannot meet ends with a message.
 constexpr int kAttempts = 40;
 
-// One 64-bit number from the settings that shape the chorale, so every level, length and key
-// draws its own sequence from the same seed.
-uint64_t Mix(uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-uint64_t SeedOf(const CGenerateSettings& settings) {
-    uint64_t h = Mix(settings.seed);
-    h = Mix(h ^ static_cast<uint64_t>(settings.level));
-    h = Mix(h ^ static_cast<uint64_t>(settings.measures));
-    for (char c : settings.key) h = Mix(h ^ static_cast<unsigned char>(c));
-    return h;
-}
-
 int Fifths(const ChoraleKey& key) {
     // Sharps (positive) or flats (negative) of the key's signature.
     ChoraleKey major = key.minor ? RelatedKey(key, 0, false) : key;
-    SpelledPc pc = {0, 0};
+    CSpelledPc pc = {0, 0};
     for (int f = 0; f <= 7; ++f) {
         if (pc == major.tonic) return f;
-        pc = TransposePc(pc, 4, 7);
+        pc = pc.Transposed(4, 7);
     }
     pc = {0, 0};
     for (int f = 0; f <= 7; ++f) {
         if (pc == major.tonic) return -f;
-        pc = TransposePc(pc, -4, -7);
+        pc = pc.Transposed(-4, -7);
     }
     return 99;
 }
 
-bool ChooseKey(const CGenerateSettings& settings, const ChoraleLevel& level, CChoraleRandom& random,
-               ChoraleKey& key, std::string& error) {
-    if (!settings.key.empty()) {
-        int signature = 0;
-        int mode = 0;
-        if (!ParseGenerateKey(settings.key, signature, mode)) {
-            error = "\"" + settings.key +
-                    "\" is not a key: write a letter with #, b or nothing, upper case for major "
-                    "(C, Bb, F#), lower case for minor (a, c#, eb)";
-            return false;
-        }
-        if (mode == KeyMode::Minor && !level.minorKeys) {
-            error = "chorale level " + std::to_string(level.level) +
-                    " is in major keys; minor keys start at level 8";
-            return false;
-        }
-        key = KeyFromSignature(signature, mode);
-        return true;
-    }
-    const bool minor = level.minorKeys && random.Chance(50);
-    const int accidentals = random.Below(2 * level.maxAccidentals + 1) - level.maxAccidentals;
-    const int sig =
-        accidentals >= 0 ? KeySignature::Sharps(accidentals) : KeySignature::Flats(-accidentals);
-    key = KeyFromSignature(sig, minor ? KeyMode::Minor : KeyMode::Major);
-    return true;
-}
-
 // The key a modulating chorale reaches: the dominant or the relative minor of a major key,
 // the relative major of a minor one.
-ChoraleKey TargetKey(const ChoraleKey& home, CChoraleRandom& random) {
+ChoraleKey TargetKey(const ChoraleKey& home, CGenerateRandom& random) {
     if (home.minor) return RelatedKey(home, 0, false);
     if (Fifths(home) < 7 && random.Chance(60)) return RelatedKey(home, 1, false);
     return RelatedKey(home, 0, true);
@@ -189,33 +140,27 @@ std::string SourceText(const CGenerateSettings& settings, const ChoraleLevel& le
 
 }  // namespace
 
-bool GenerateChorale(const CGenerateSettings& settings, CGeneratedExercise& out,
-                     std::string& error) {
-    out = CGeneratedExercise{};
-    const int top = MaxLevel(EExerciseKind::Chorale);
-    if (settings.level < 1 || settings.level > top) {
-        error = "chorale levels run from 1 to " + std::to_string(top) + "; " +
-                std::to_string(settings.level) + " is not one of them";
-        return false;
-    }
-    if (settings.clef != -1) {
-        error = "a chorale is written on a treble and a bass staff; it takes no clef";
-        return false;
-    }
+CLevelKeys ChoraleLevelKeys(int level) {
+    const ChoraleLevel& plan = ChoraleLevelPlan(level);
+    // The level that brings minor keys is written in them; later levels take both.
+    const bool bringsMinor =
+        plan.minorKeys && (level == 1 || !ChoraleLevelPlan(level - 1).minorKeys);
+    return {!bringsMinor, plan.minorKeys, plan.maxAccidentals};
+}
+
+bool GenerateChoraleSource(const CGenerateSettings& settings, CGenerateRandom& random,
+                           CGeneratedSource& out, std::string& error) {
     const ChoraleLevel& level = ChoraleLevelPlan(settings.level);
     const int measures = settings.measures == 0 ? level.measures : settings.measures;
-    const int fewest = level.modulation ? 3 : kMinMeasures;
-    if (measures < fewest || measures > kMaxMeasures) {
-        error = "a chorale of level " + std::to_string(level.level) + " has " +
-                std::to_string(fewest) + " to " + std::to_string(kMaxMeasures) + " measures; " +
-                std::to_string(measures) + " cannot be written";
+    if (level.modulation && measures < 3) {
+        error = "A modulating chorale needs at least 3 measures.";
         return false;
     }
-    CChoraleRandom random(SeedOf(settings));
+    int signature = KeySignature::None, mode = KeyMode::Major;
+    ChooseKey(settings, ChoraleLevelKeys(settings.level), random, signature, mode);
     ChoraleFrame frame;
     frame.measures = measures;
-    ChoraleKey home;
-    if (!ChooseKey(settings, level, random, home, error)) return false;
+    const ChoraleKey home = KeyFromSignature(signature, mode);
     frame.keys.push_back(home);
     if (level.modulation) frame.keys.push_back(TargetKey(home, random));
     frame.beatsPerMeasure = level.tripleMeter && random.Chance(30) ? 3 : 4;
@@ -229,9 +174,6 @@ bool GenerateChorale(const CGenerateSettings& settings, CGeneratedExercise& out,
         if (!BuildChoraleProgression(level, frame, random, chords, why)) continue;
         voiced = VoiceChorale(chords, ranges, random, voicings, why);
     }
-    const std::string keyText = GenerateKeyText(
-        Fifths(home) >= 0 ? KeySignature::Sharps(Fifths(home)) : KeySignature::Flats(-Fifths(home)),
-        home.minor ? KeyMode::Minor : KeyMode::Major);
     if (!voiced) {
         error = "no sound chorale of level " + std::to_string(level.level) + " in " +
                 KeyNameText(home) + " with " + std::to_string(measures) +
@@ -239,18 +181,8 @@ bool GenerateChorale(const CGenerateSettings& settings, CGeneratedExercise& out,
                 "); try another seed, key or length";
         return false;
     }
-    CGeneratedExercise result;
-    result.name = "chorale-L" + std::to_string(level.level) + "-" + keyText + "-" +
-                  std::to_string(settings.seed);
-    result.source =
+    out.source =
         SourceText(settings, level, frame.keys, frame.beatsPerMeasure, measures, chords, voicings);
-    CompileResult compiled = CExerciseCompiler::CompileText(result.source, result.name + ".lvs");
-    if (!compiled.ok) {
-        error = "the generated chorale does not compile";
-        if (!compiled.errors.empty()) error += ": " + compiled.errors.front().Text();
-        return false;
-    }
-    result.bytes = std::move(compiled.bytes);
-    out = std::move(result);
+    out.keyText = GenerateKeyText(signature, mode);
     return true;
 }

@@ -4,11 +4,15 @@
 #pragma once
 #include <string>
 
+#include "generate/GenerateRandom.h"
 #include "generate/GenerateSettings.h"
+#include "generate/GeneratedSource.h"
 
-// Fills `out` with a chorale for the settings: its name ("chorale-L<level>-<key>-<seed>"),
-// its exercise source and the compiled exercise file. The result depends on the settings
-// alone. False, with a message in `error` and `out` left empty, when the settings ask for
-// something the level does not offer or when the bounded search finds no sound voicing.
-bool GenerateChorale(const CGenerateSettings& settings, CGeneratedExercise& out,
-                     std::string& error);
+// Writes the source of a chorale for settings the settings check has accepted. False with a
+// message when the level modulates in too few measures or the bounded search finds no sound
+// voicing.
+bool GenerateChoraleSource(const CGenerateSettings& settings, CGenerateRandom& random,
+                           CGeneratedSource& out, std::string& error);
+
+// The keys a chorale level writes in.
+CLevelKeys ChoraleLevelKeys(int level);

@@ -2,18 +2,12 @@
 
 #include "notation/Key.h"
 #include "notation/PitchMath.h"
+#include "notation/SpelledPitch.h"
 
 namespace {
 
 constexpr const char* kNumerals[7] = {"I", "II", "III", "IV", "V", "VI", "VII"};
 constexpr const char* kLetterNames = "CDEFGAB";
-
-// The alteration between -6 and 5 that a letter needs to sound a pitch class.
-int AlterFor(int letter, int semitone) {
-    int alter = Mod(semitone - kLetterSemitones[letter], 12);
-    if (alter > 6) alter -= 12;
-    return alter;
-}
 
 std::string LowerNumeral(std::string s) {
     for (char& c : s) c = static_cast<char>(c - 'A' + 'a');
@@ -22,9 +16,9 @@ std::string LowerNumeral(std::string s) {
 
 // The quality letters of a triad on `tones`: upper case for a major third, "o" after a
 // diminished fifth.
-std::string QualityNumeral(int degree, const std::vector<SpelledPc>& tones) {
-    const int third = Mod(PcSemitone(tones[1]) - PcSemitone(tones[0]), 12);
-    const int fifth = Mod(PcSemitone(tones[2]) - PcSemitone(tones[0]), 12);
+std::string QualityNumeral(int degree, const std::vector<CSpelledPc>& tones) {
+    const int third = Mod(tones[1].Semitone() - tones[0].Semitone(), 12);
+    const int fifth = Mod(tones[2].Semitone() - tones[0].Semitone(), 12);
     std::string text = kNumerals[degree];
     if (third == 3) text = LowerNumeral(text);
     if (fifth == 6) text += "o";
@@ -39,24 +33,6 @@ std::string Figures(bool seventh, int inversion) {
 
 }  // namespace
 
-int PcSemitone(const SpelledPc& pc) {
-    return Mod(kLetterSemitones[pc.letter] + pc.alter, 12);
-}
-
-SpelledPc TransposePc(const SpelledPc& pc, int steps, int semitones) {
-    SpelledPc out;
-    out.letter = Mod(pc.letter + steps, 7);
-    out.alter = AlterFor(out.letter, PcSemitone(pc) + semitones);
-    return out;
-}
-
-std::string PcText(const SpelledPc& pc) {
-    std::string text(1, kLetterNames[pc.letter]);
-    if (pc.alter > 0) text += std::string(static_cast<size_t>(pc.alter), '#');
-    if (pc.alter < 0) text += std::string(static_cast<size_t>(-pc.alter), 'b');
-    return text;
-}
-
 ChoraleKey KeyFromSignature(int signature, int mode) {
     int fifths = 0;
     if (KeySignature::IsFlat(signature))
@@ -64,32 +40,32 @@ ChoraleKey KeyFromSignature(int signature, int mode) {
     else if (KeySignature::IsSharp(signature))
         fifths = signature - KeySignature::SharpOffset;
     // The major tonic of the signature, a fifth per sharp above C; minor is a third below it.
-    SpelledPc tonic = {0, 0};
-    for (int i = 0; i < fifths; ++i) tonic = TransposePc(tonic, 4, 7);
-    for (int i = 0; i < -fifths; ++i) tonic = TransposePc(tonic, -4, -7);
+    CSpelledPc tonic = {0, 0};
+    for (int i = 0; i < fifths; ++i) tonic = tonic.Transposed(4, 7);
+    for (int i = 0; i < -fifths; ++i) tonic = tonic.Transposed(-4, -7);
     const bool minor = mode == KeyMode::Minor;
-    if (minor) tonic = TransposePc(tonic, -2, -3);
+    if (minor) tonic = tonic.Transposed(-2, -3);
     return {tonic, minor};
 }
 
 ChoraleKey RelatedKey(const ChoraleKey& key, int fifths, bool minor) {
-    SpelledPc tonic = key.tonic;
+    CSpelledPc tonic = key.tonic;
     // From a minor key go through its relative major, so the fifths count signatures.
-    if (key.minor) tonic = TransposePc(tonic, 2, 3);
-    for (int i = 0; i < fifths; ++i) tonic = TransposePc(tonic, 4, 7);
-    for (int i = 0; i < -fifths; ++i) tonic = TransposePc(tonic, -4, -7);
-    if (minor) tonic = TransposePc(tonic, -2, -3);
+    if (key.minor) tonic = tonic.Transposed(2, 3);
+    for (int i = 0; i < fifths; ++i) tonic = tonic.Transposed(4, 7);
+    for (int i = 0; i < -fifths; ++i) tonic = tonic.Transposed(-4, -7);
+    if (minor) tonic = tonic.Transposed(-2, -3);
     return {tonic, minor};
 }
 
-SpelledPc ScaleDegree(const ChoraleKey& key, int degree) {
+CSpelledPc ScaleDegree(const ChoraleKey& key, int degree) {
     const int d = Mod(degree, 7);
     const int semis = key.minor ? kNaturalMinorScale[d] : kMajorScale[d];
-    return TransposePc(key.tonic, d, semis);
+    return key.tonic.Transposed(d, semis);
 }
 
 std::string KeySymbolText(const ChoraleKey& key) {
-    std::string text = PcText(key.tonic);
+    std::string text = key.tonic.Text();
     if (key.minor) text[0] = static_cast<char>(text[0] - 'A' + 'a');
     return text;
 }
@@ -102,24 +78,24 @@ std::string KeyNameText(const ChoraleKey& key) {
 }
 
 std::string KeySourceText(const ChoraleKey& key) {
-    return PcText(key.tonic) + (key.minor ? " minor" : " major");
+    return key.tonic.Text() + (key.minor ? " minor" : " major");
 }
 
-std::vector<SpelledPc> ChordTones(const ChoraleKey& key, int degree, bool applied, bool seventh) {
-    std::vector<SpelledPc> tones;
+std::vector<CSpelledPc> ChordTones(const ChoraleKey& key, int degree, bool applied, bool seventh) {
+    std::vector<CSpelledPc> tones;
     if (applied) {
         // A dominant (seventh) chord a fifth above the target's root.
-        const SpelledPc root = TransposePc(ScaleDegree(key, degree), 4, 7);
-        tones = {root, TransposePc(root, 2, 4), TransposePc(root, 4, 7)};
-        if (seventh) tones.push_back(TransposePc(root, 6, 10));
+        const CSpelledPc root = (ScaleDegree(key, degree)).Transposed(4, 7);
+        tones = {root, root.Transposed(2, 4), root.Transposed(4, 7)};
+        if (seventh) tones.push_back(root.Transposed(6, 10));
         return tones;
     }
     const int count = seventh ? 4 : 3;
     for (int i = 0; i < count; ++i) {
         const int d = Mod(degree + 2 * i, 7);
-        SpelledPc tone = ScaleDegree(key, d);
+        CSpelledPc tone = ScaleDegree(key, d);
         // Harmonic minor: the dominant and leading-tone chords take the raised seventh degree.
-        if (key.minor && d == 6 && (degree == 4 || degree == 6)) tone = TransposePc(tone, 0, 1);
+        if (key.minor && d == 6 && (degree == 4 || degree == 6)) tone = tone.Transposed(0, 1);
         tones.push_back(tone);
     }
     return tones;
@@ -128,10 +104,10 @@ std::vector<SpelledPc> ChordTones(const ChoraleKey& key, int degree, bool applie
 std::string NumeralText(const ChoraleKey& key, int degree, bool applied, bool seventh,
                         int inversion) {
     if (applied) {
-        const std::vector<SpelledPc> target = ChordTones(key, degree, false, false);
+        const std::vector<CSpelledPc> target = ChordTones(key, degree, false, false);
         return "V" + Figures(seventh, inversion) + "/" + QualityNumeral(degree, target);
     }
-    const std::vector<SpelledPc> tones = ChordTones(key, degree, false, seventh);
+    const std::vector<CSpelledPc> tones = ChordTones(key, degree, false, seventh);
     return QualityNumeral(degree, tones) + Figures(seventh, inversion);
 }
 

@@ -1,26 +1,14 @@
-// The harmony of a generated chorale: spelled pitch classes, keys, and the chords that roman
+// The harmony of a generated chorale: keys, and the chords that roman
 // numerals name in a key (their tones, tendency tones and harmony symbol text).
 #pragma once
 #include <string>
 #include <vector>
 
-// A spelled pitch class: a letter (0 C to 6 B) and its alteration in semitones (-2 to 2).
-struct SpelledPc {
-    int letter = 0;
-    int alter = 0;
-    bool operator==(const SpelledPc&) const = default;
-};
-
-// The pitch class of a spelled one, 0 (C) to 11 (B).
-int PcSemitone(const SpelledPc& pc);
-// The pitch class a number of letters and semitones above (or below, when negative).
-SpelledPc TransposePc(const SpelledPc& pc, int steps, int semitones);
-// The pitch class as the exercise source writes it before the octave: "F#", "Bb", "C##".
-std::string PcText(const SpelledPc& pc);
+#include "notation/SpelledPitch.h"
 
 // A key: its tonic and mode.
 struct ChoraleKey {
-    SpelledPc tonic;
+    CSpelledPc tonic;
     bool minor = false;
     bool operator==(const ChoraleKey&) const = default;
 };
@@ -31,7 +19,7 @@ ChoraleKey KeyFromSignature(int signature, int mode);
 // dominant key is reached: C major, +1, major gives G major; C major, -3, minor gives a minor.
 ChoraleKey RelatedKey(const ChoraleKey& key, int fifths, bool minor);
 // A degree of the key's scale (0 the tonic to 6); minor keys give their natural form.
-SpelledPc ScaleDegree(const ChoraleKey& key, int degree);
+CSpelledPc ScaleDegree(const ChoraleKey& key, int degree);
 // The key as a harmony symbol names it before ":": "C", "Bb", "a", "f#".
 std::string KeySymbolText(const ChoraleKey& key);
 // The key in words: "C major", "F-sharp minor".
@@ -57,17 +45,17 @@ struct ChoraleChord {
     int ticks = 480;               // its length
 
     // What RealizeChord works out.
-    std::vector<SpelledPc> tones;  // root, third, fifth and, in a seventh chord, seventh
-    int leadingTone = -1;          // the tone that rises by a semitone to `resolution`, or -1
-    SpelledPc resolution;          // where the leading tone goes: the tonic or the target
-    std::string symbol;            // the harmony symbol
+    std::vector<CSpelledPc> tones;  // root, third, fifth and, in a seventh chord, seventh
+    int leadingTone = -1;           // the tone that rises by a semitone to `resolution`, or -1
+    CSpelledPc resolution;          // where the leading tone goes: the tonic or the target
+    std::string symbol;             // the harmony symbol
 };
 
 // Works out the tones, the leading tone and the symbol of a chord in the given keys.
 void RealizeChord(ChoraleChord& chord, const std::vector<ChoraleKey>& keys);
 // The tones of the chord a numeral names: root, third, fifth (and seventh). Minor keys raise
 // the leading tone in V and vii.
-std::vector<SpelledPc> ChordTones(const ChoraleKey& key, int degree, bool applied, bool seventh);
+std::vector<CSpelledPc> ChordTones(const ChoraleKey& key, int degree, bool applied, bool seventh);
 // The numeral with its figures and target ("V65/V", "viio6", "i64"), without a key.
 std::string NumeralText(const ChoraleKey& key, int degree, bool applied, bool seventh,
                         int inversion);

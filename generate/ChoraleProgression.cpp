@@ -32,7 +32,7 @@ enum EKind {
 
 enum class EFunction { Tonic, Predominant, Dominant, Cadential, Applied };
 
-struct KindInfo {
+struct ChordKindInfo {
     int degree;
     bool applied;
     bool seventh;
@@ -40,7 +40,7 @@ struct KindInfo {
     EFunction function;
 };
 
-constexpr std::array<KindInfo, kKindCount> kKinds = {{
+constexpr std::array<ChordKindInfo, kKindCount> kKinds = {{
     {0, false, false, 0, EFunction::Tonic},        // I
     {0, false, false, 1, EFunction::Tonic},        // I6
     {3, false, false, 0, EFunction::Predominant},  // IV
@@ -213,7 +213,7 @@ struct Grammar {
 };
 
 // The chord lengths of a measure that is not a phrase's last, in beats.
-std::vector<int> FreeMeasure(int beatsPerMeasure, CChoraleRandom& random) {
+std::vector<int> FreeMeasure(int beatsPerMeasure, CGenerateRandom& random) {
     if (beatsPerMeasure == 3)
         return random.Below(5) == 0 ? std::vector<int>{2, 1} : std::vector<int>{1, 1, 1};
     switch (random.Weighted({7, 1, 1, 1})) {
@@ -230,7 +230,7 @@ std::vector<int> FreeMeasure(int beatsPerMeasure, CChoraleRandom& random) {
 
 // The phrase's last measure: the final tonic filling it, or two or three chords whose last,
 // a half note or longer, is the half or deceptive cadence's goal.
-std::vector<int> LastMeasure(EEnd end, int beatsPerMeasure, CChoraleRandom& random) {
+std::vector<int> LastMeasure(EEnd end, int beatsPerMeasure, CGenerateRandom& random) {
     if (end == EEnd::Authentic) return {beatsPerMeasure};
     if (beatsPerMeasure == 3) return {1, 2};
     return random.Chance(50) ? std::vector<int>{1, 1, 2} : std::vector<int>{2, 2};
@@ -247,7 +247,7 @@ void AddMeasure(Phrase& phrase, const std::vector<int>& lengths) {
 
 // Draws the chords of a phrase: a walk through the grammar from the tonic to the cadence,
 // choosing at each slot only among chords from which the cadence can still be reached.
-bool DrawPhrase(const Grammar& grammar, CChoraleRandom& random, std::vector<int>& kinds) {
+bool DrawPhrase(const Grammar& grammar, CGenerateRandom& random, std::vector<int>& kinds) {
     const int n = grammar.Slots();
     std::vector<std::array<bool, kKindCount>> reach(static_cast<size_t>(n));
     for (int slot = n - 1; slot >= 0; --slot)
@@ -303,7 +303,7 @@ bool ShowsLevel(const ChoraleLevel& level, const std::vector<int>& kinds) {
 }
 
 ChoraleChord MakeChord(int kind, int key, int beats) {
-    const KindInfo& info = kKinds[static_cast<size_t>(kind)];
+    const ChordKindInfo& info = kKinds[static_cast<size_t>(kind)];
     ChoraleChord chord;
     chord.key = key;
     chord.degree = info.degree;
@@ -318,7 +318,7 @@ ChoraleChord MakeChord(int kind, int key, int beats) {
 }  // namespace
 
 bool BuildChoraleProgression(const ChoraleLevel& level, const ChoraleFrame& frame,
-                             CChoraleRandom& random, std::vector<ChoraleChord>& chords,
+                             CGenerateRandom& random, std::vector<ChoraleChord>& chords,
                              std::string& error) {
     const int measures = frame.measures;
     // Phrases of about four measures; the last one ends the chorale.

@@ -9,7 +9,7 @@
 
 #include "generate/ChoraleHarmony.h"
 #include "generate/ChoraleLevels.h"
-#include "generate/ChoraleRandom.h"
+#include "generate/GenerateRandom.h"
 
 // The frame a progression fills.
 struct ChoraleFrame {
@@ -21,5 +21,5 @@ struct ChoraleFrame {
 // Fills `chords` with a progression for the level within the frame, realized in its keys
 // (tones and symbols). False, with a message, when no progression fits the frame.
 bool BuildChoraleProgression(const ChoraleLevel& level, const ChoraleFrame& frame,
-                             CChoraleRandom& random, std::vector<ChoraleChord>& chords,
+                             CGenerateRandom& random, std::vector<ChoraleChord>& chords,
                              std::string& error);

@@ -10,12 +10,6 @@ namespace {
 
 constexpr int kForbidden = -1;
 
-// Sizes of the major or perfect diatonic intervals from a unison to an octave, and of the
-// minor ones; a fourth, fifth, unison and octave are perfect.
-constexpr int kMajorSize[8] = {0, 2, 4, 5, 7, 9, 11, 12};
-constexpr int kMinorSize[8] = {0, 1, 3, 5, 7, 8, 10, 12};
-constexpr bool kPerfect[8] = {true, false, false, true, true, false, false, true};
-
 int Ic(int semitones) {
     return ((semitones % 12) + 12) % 12;
 }
@@ -23,26 +17,15 @@ int Ic(int semitones) {
 // A melodic step no singer should be asked for: an augmented or diminished interval, or
 // anything beyond an octave. A chromatic semitone on the same letter (F to F#) is a step.
 bool Awkward(const ChoraleNote& from, const ChoraleNote& to) {
-    int steps = to.step - from.step;
-    int semis = to.midi - from.midi;
-    if (steps < 0) {
-        steps = -steps;
-        semis = -semis;
-    }
-    if (steps == 0) return std::abs(semis) > 1;
-    if (steps > 7 || semis < 0) return true;
-    if (kPerfect[steps]) return semis != kMajorSize[steps];
-    return semis != kMajorSize[steps] && semis != kMinorSize[steps];
+    const CInterval interval = IntervalBetween(from.pitch, to.pitch);
+    if (interval.number == 0) return interval.semitones > 1;
+    return interval.number > 7 || interval.IsAltered();
 }
 
-bool ChordHasPc(const ChoraleChord& chord, const SpelledPc& pc) {
-    for (const SpelledPc& t : chord.tones)
+bool ChordHasPc(const ChoraleChord& chord, const CSpelledPc& pc) {
+    for (const CSpelledPc& t : chord.tones)
         if (t == pc) return true;
     return false;
-}
-
-SpelledPc PcOf(const ChoraleNote& note) {
-    return {note.step % 7, note.alter};
 }
 
 // Whether a voicing keeps the rules of a single chord: order and spacing of the voices, the
@@ -74,7 +57,7 @@ bool ChordAllows(const ChoraleChord& chord, const ChoraleVoicing& v) {
             if (doubled != 0 && !(chord.thirdDoubled && doubled == 1)) return false;
         } else if (chord.inversion == 1) {
             // A major triad in first inversion keeps its third single.
-            const int third = Ic(PcSemitone(chord.tones[1]) - PcSemitone(chord.tones[0]));
+            const int third = Ic(chord.tones[1].Semitone() - chord.tones[0].Semitone());
             if (third == 4 && doubled == 1) return false;
         } else if (doubled != 2) {
             return false;  // the six-four doubles its bass
@@ -95,7 +78,7 @@ int StaticCost(const ChoraleVoicing& v, int sopranoTarget) {
 // The line the soprano is drawn towards, phrase by phrase: it starts in the middle of the
 // range, rises to a high point somewhat past the phrase's middle and falls to its cadence,
 // so that the melody has a shape rather than circling one note.
-std::vector<int> SopranoLine(const std::vector<ChoraleChord>& chords, CChoraleRandom& random) {
+std::vector<int> SopranoLine(const std::vector<ChoraleChord>& chords, CGenerateRandom& random) {
     std::vector<int> line(chords.size(), 70);
     size_t start = 0;
     while (start < chords.size()) {
@@ -161,7 +144,8 @@ int MoveCost(const ChoraleChord& a, const ChoraleVoicing& va, const ChoraleChord
     if (a.leadingTone >= 0 && ChordHasPc(b, a.resolution)) {
         for (int k = 0; k < 4; ++k) {
             if (va[k].tone != a.leadingTone) continue;
-            const bool rises = vb[k].step == va[k].step + 1 && d[static_cast<size_t>(k)] == 1;
+            const bool rises =
+                vb[k].pitch.step == va[k].pitch.step + 1 && d[static_cast<size_t>(k)] == 1;
             if (rises) continue;
             if (k == Soprano || k == Bass) return kForbidden;
             cost += 8;
@@ -171,14 +155,14 @@ int MoveCost(const ChoraleChord& a, const ChoraleVoicing& va, const ChoraleChord
     if (a.seventh)
         for (int k = 0; k < 4; ++k)
             if (va[k].tone == 3 &&
-                !(vb[k].step == va[k].step - 1 && d[static_cast<size_t>(k)] >= -2 &&
+                !(vb[k].pitch.step == va[k].pitch.step - 1 && d[static_cast<size_t>(k)] >= -2 &&
                   d[static_cast<size_t>(k)] <= -1))
                 return kForbidden;
     // The cadential six-four: the bass holds, the sixth and fourth fall by step.
     if (a.cadential) {
         if (d[Bass] != 0) return kForbidden;
         for (int k = 0; k < 3; ++k)
-            if ((va[k].tone == 0 || va[k].tone == 1) && vb[k].step != va[k].step - 1)
+            if ((va[k].tone == 0 || va[k].tone == 1) && vb[k].pitch.step != va[k].pitch.step - 1)
                 return kForbidden;
     }
 
@@ -214,12 +198,11 @@ std::vector<ChoraleVoicing> Voicings(const ChoraleChord& chord, const ChoraleRan
     for (int voice = 0; voice < 4; ++voice)
         for (int t = 0; t < tones; ++t) {
             if (voice == Bass && t != chord.inversion) continue;
-            const SpelledPc& pc = chord.tones[static_cast<size_t>(t)];
+            const CSpelledPc& pc = chord.tones[static_cast<size_t>(t)];
             for (int octave = 0; octave < 9; ++octave) {
                 ChoraleNote n;
-                n.step = pc.letter + 7 * octave;
-                n.alter = pc.alter;
-                n.midi = ChoraleMidi(n.step, n.alter);
+                n.pitch = {pc.letter + 7 * octave, pc.alter};
+                n.midi = n.pitch.Midi();
                 n.tone = t;
                 if (n.midi >= ranges.low[static_cast<size_t>(voice)] &&
                     n.midi <= ranges.high[static_cast<size_t>(voice)])
@@ -243,17 +226,12 @@ std::vector<ChoraleVoicing> Voicings(const ChoraleChord& chord, const ChoraleRan
 
 }  // namespace
 
-int ChoraleMidi(int step, int alter) {
-    const int octave = step / 7;
-    return 12 * (octave + 1) + kLetterSemitones[step % 7] + alter;
-}
-
 std::string ChoraleNoteText(const ChoraleNote& note) {
-    return PcText(PcOf(note)) + std::to_string(note.step / 7);
+    return note.pitch.Pc().Text() + std::to_string(note.pitch.Octave());
 }
 
 bool VoiceChorale(const std::vector<ChoraleChord>& chords, const ChoraleRanges& ranges,
-                  CChoraleRandom& random, std::vector<ChoraleVoicing>& voicings,
+                  CGenerateRandom& random, std::vector<ChoraleVoicing>& voicings,
                   std::string& error) {
     voicings.clear();
     const size_t n = chords.size();

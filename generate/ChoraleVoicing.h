@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "generate/ChoraleHarmony.h"
-#include "generate/ChoraleRandom.h"
+#include "generate/GenerateRandom.h"
 
 // Voices in the order the search and its results use.
 enum EChoraleVoice { Soprano = 0, Alto = 1, Tenor = 2, Bass = 3 };
@@ -21,16 +21,13 @@ struct ChoraleRanges {
 
 // One voice's note in a chord.
 struct ChoraleNote {
-    int step = 0;   // letters from C0: the letter is step % 7, the octave step / 7
-    int alter = 0;  // semitones from the natural letter
-    int midi = 0;
+    CSpelledPitch pitch;
+    int midi = 0;  // pitch.Midi(), kept for the search's many comparisons
     int tone = 0;  // which of the chord's tones it is (0 root, 1 third, 2 fifth, 3 seventh)
 };
 
 using ChoraleVoicing = std::array<ChoraleNote, 4>;
 
-// The MIDI number of a spelled note.
-int ChoraleMidi(int step, int alter);
 // A note as the exercise source writes it: "F#4", "Bb3".
 std::string ChoraleNoteText(const ChoraleNote& note);
 
@@ -38,5 +35,5 @@ std::string ChoraleNoteText(const ChoraleNote& note);
 // varies the choice among equally smooth voicings. False, with a message naming the chord
 // where the search ran dry, when no voicing keeps every rule.
 bool VoiceChorale(const std::vector<ChoraleChord>& chords, const ChoraleRanges& ranges,
-                  CChoraleRandom& random, std::vector<ChoraleVoicing>& voicings,
+                  CGenerateRandom& random, std::vector<ChoraleVoicing>& voicings,
                   std::string& error);

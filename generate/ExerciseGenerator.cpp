@@ -2,13 +2,9 @@
 
 #include <cctype>
 
-#include "generate/ChoraleGenerator.h"
+#include "generate/ExerciseKinds.h"
 #include "generate/GenerateRandom.h"
 #include "generate/GeneratedSource.h"
-#include "generate/MelodyGenerator.h"
-#include "generate/RhythmGenerator.h"
-#include "generate/TwoPartGenerator.h"
-#include "notation/Clef.h"
 #include "notation/Key.h"
 #include "source/ExerciseCompiler.h"
 
@@ -18,13 +14,28 @@ std::string LevelText(const CGenerateSettings& s) {
     return std::string(KindName(s.kind)) + " level " + std::to_string(s.level);
 }
 
+// "melodies take treble, bass or alto; ..." for every kind whose clef can be chosen.
+std::string ClefChoices() {
+    std::string text;
+    for (const CExerciseKindInfo& info : ExerciseKinds()) {
+        if (info.clefs.empty()) continue;
+        if (!text.empty()) text += "; ";
+        text += std::string(info.plural) + " take ";
+        for (size_t i = 0; i < info.clefs.size(); ++i) {
+            if (i > 0) text += i + 1 == info.clefs.size() ? " or " : ", ";
+            text += ClefWord(info.clefs[i]);
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 bool CheckGenerateSettings(const CGenerateSettings& s, std::string& error) {
-    const int maxLevel = MaxLevel(s.kind);
-    if (s.level < 1 || s.level > maxLevel) {
-        error = std::string("The level of ") + KindName(s.kind) + " exercises is 1 to " +
-                std::to_string(maxLevel) + ".";
+    const CExerciseKindInfo& kind = KindInfo(s.kind);
+    if (s.level < 1 || s.level > kind.maxLevel) {
+        error = std::string("The level of ") + kind.name + " exercises is 1 to " +
+                std::to_string(kind.maxLevel) + ".";
         return false;
     }
     if (s.measures != 0 &&
@@ -33,11 +44,10 @@ bool CheckGenerateSettings(const CGenerateSettings& s, std::string& error) {
                 std::to_string(kMaxGeneratedMeasures) + ".";
         return false;
     }
-    const bool pitched = s.kind != EExerciseKind::Rhythm;
     if (!s.key.empty()) {
         int signature = 0, mode = 0;
-        if (!pitched) {
-            error = "Rhythm exercises have no key.";
+        if (!kind.pitched) {
+            error = std::string(kind.title) + " exercises have no key.";
             return false;
         }
         if (!ParseGenerateKey(s.key, signature, mode)) {
@@ -45,31 +55,20 @@ bool CheckGenerateSettings(const CGenerateSettings& s, std::string& error) {
                     "': write C, G, Bb, F# ... for major, a, e, c# ... for minor.";
             return false;
         }
-        bool major = true, minor = true;
-        if (s.kind == EExerciseKind::Melody) {
-            major = MelodyLevelTakesMajor(s.level);
-            minor = MelodyLevelTakesMinor(s.level);
-        } else if (s.kind == EExerciseKind::TwoPart) {
-            major = TwoPartLevelTakesMajor(s.level);
-            minor = TwoPartLevelTakesMinor(s.level);
-        }
-        if (mode == KeyMode::Minor && !minor) {
+        const CLevelKeys keys = kind.levelKeys(s.level);
+        if (mode == KeyMode::Minor && !keys.minor) {
             error = "The " + LevelText(s) + " is written in major keys only.";
             return false;
         }
-        if (mode == KeyMode::Major && !major) {
+        if (mode == KeyMode::Major && !keys.major) {
             error = "The " + LevelText(s) + " is written in minor keys only.";
             return false;
         }
     }
-    if (s.clef >= 0) {
-        const bool melodyClef =
-            s.clef == Clef::Treble || s.clef == Clef::Bass || s.clef == Clef::Alto;
-        if (s.kind != EExerciseKind::Melody || !melodyClef) {
-            error = std::string("The clef of ") + KindName(s.kind) +
-                    " exercises cannot be chosen; melodies take treble, bass or alto.";
-            return false;
-        }
+    if (s.clef >= 0 && !KindTakesClef(s.kind, s.clef)) {
+        error = std::string("The clef of ") + kind.name + " exercises cannot be chosen; " +
+                ClefChoices() + ".";
+        return false;
     }
     return true;
 }
@@ -83,31 +82,26 @@ std::string GeneratedExerciseName(const CGenerateSettings& s, const std::string&
     return name + "-s" + std::to_string(s.seed);
 }
 
+std::string GeneratedExerciseTitle(const CGenerateSettings& s, const std::string& keyText) {
+    std::string title = std::string(KindInfo(s.kind).title) + ", level " + std::to_string(s.level);
+    int signature = 0, mode = 0;
+    if (!keyText.empty() && ParseGenerateKey(keyText, signature, mode))
+        title += ", " + KeyTitle(signature, mode);
+    return title;
+}
+
 bool GenerateExercise(const CGenerateSettings& settings, CGeneratedExercise& out,
                       std::string& error) {
+    out = CGeneratedExercise{};
     if (!CheckGenerateSettings(settings, error)) return false;
     CGenerateRandom random(MixSeed(settings.seed, static_cast<int>(settings.kind), settings.level));
     CGeneratedSource generated;
-    bool ok = false;
-    switch (settings.kind) {
-        case EExerciseKind::Rhythm:
-            ok = GenerateRhythmSource(settings, random, generated, error);
-            break;
-        case EExerciseKind::Melody:
-            ok = GenerateMelodySource(settings, random, generated, error);
-            break;
-        case EExerciseKind::TwoPart:
-            ok = GenerateTwoPartSource(settings, random, generated, error);
-            break;
-        case EExerciseKind::Chorale:
-            // The chorale generator searches its own progression and voicing and compiles
-            // its own source.
-            return GenerateChorale(settings, out, error);
-    }
-    if (!ok) return false;
-    out.name = GeneratedExerciseName(settings, generated.keyText);
-    out.source = generated.source;
-    CompileResult compiled = CExerciseCompiler::CompileText(out.source, out.name + ".lvs");
+    if (!KindInfo(settings.kind).generate(settings, random, generated, error)) return false;
+    CGeneratedExercise result;
+    result.name = GeneratedExerciseName(settings, generated.keyText);
+    result.title = GeneratedExerciseTitle(settings, generated.keyText);
+    result.source = generated.source;
+    CompileResult compiled = CExerciseCompiler::CompileText(result.source, result.name + ".lvs");
     if (!compiled.ok) {
         // A generator wrote a source the compiler refuses: a fault of the generator, said
         // plainly rather than written as a broken file.
@@ -117,6 +111,7 @@ bool GenerateExercise(const CGenerateSettings& settings, CGeneratedExercise& out
                                          : compiled.errors.front().Text());
         return false;
     }
-    out.bytes = std::move(compiled.bytes);
+    result.bytes = std::move(compiled.bytes);
+    out = std::move(result);
     return true;
 }

@@ -22,3 +22,6 @@ bool GenerateExercise(const CGenerateSettings& settings, CGeneratedExercise& out
 // The file name of a generated exercise without its extension: kind, level, key and seed,
 // "melody-L3-G-major-s42", "rhythm-L5-s7".
 std::string GeneratedExerciseName(const CGenerateSettings& settings, const std::string& keyText);
+// The exercise as a musician names it: kind, level and key, "Melody, level 3, G major",
+// "Rhythm, level 5".
+std::string GeneratedExerciseTitle(const CGenerateSettings& settings, const std::string& keyText);

@@ -1,6 +1,5 @@
 #include "generate/GenerateSettings.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "notation/Key.h"
@@ -29,56 +28,7 @@ int LetterIndex(char c) {
     }
 }
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 }  // namespace
-
-const char* KindName(EExerciseKind kind) {
-    switch (kind) {
-        case EExerciseKind::Rhythm:
-            return "rhythm";
-        case EExerciseKind::Melody:
-            return "melody";
-        case EExerciseKind::TwoPart:
-            return "two-part";
-        case EExerciseKind::Chorale:
-            return "chorale";
-    }
-    return "melody";
-}
-
-bool KindFromName(const std::string& name, EExerciseKind& kind) {
-    const std::string n = Lower(name);
-    if (n == "rhythm")
-        kind = EExerciseKind::Rhythm;
-    else if (n == "melody")
-        kind = EExerciseKind::Melody;
-    else if (n == "two-part" || n == "twopart" || n == "two_part")
-        kind = EExerciseKind::TwoPart;
-    else if (n == "chorale")
-        kind = EExerciseKind::Chorale;
-    else
-        return false;
-    return true;
-}
-
-int MaxLevel(EExerciseKind kind) {
-    switch (kind) {
-        case EExerciseKind::Rhythm:
-            return 8;
-        case EExerciseKind::Melody:
-            return 8;
-        case EExerciseKind::TwoPart:
-            return 8;
-        case EExerciseKind::Chorale:
-            return 10;
-    }
-    return 8;
-}
 
 bool ParseGenerateKey(const std::string& text, int& signature, int& mode) {
     if (text.empty() || text.size() > 2) return false;

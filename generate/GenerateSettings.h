@@ -21,17 +21,18 @@ struct CGenerateSettings {
 // A generated exercise: the name its file is given, its source text and its compiled bytes.
 struct CGeneratedExercise {
     std::string name;            // kind, level, key and seed, without the extension
+    std::string title;           // as a musician names it: "Melody, level 1, C major"
     std::string source;          // the exercise source the bytes were compiled from
     std::vector<uint8_t> bytes;  // the exercise file (.lvq)
 };
 
-// The kind's name on the command line and in file names: "rhythm", "melody", "two-part",
-// "chorale".
-const char* KindName(EExerciseKind kind);
-// Reads a kind's name (case-insensitive; "twopart" and "two_part" too); false when unknown.
-bool KindFromName(const std::string& name, EExerciseKind& kind);
-// The highest level of a kind (levels count from 1).
-int MaxLevel(EExerciseKind kind);
+// The keys a level writes in: major keys, minor keys, and at most how many sharps or flats a
+// key chosen at random has.
+struct CLevelKeys {
+    bool major = true;
+    bool minor = false;
+    int maxAccidentals = 0;
+};
 
 // Reads a key as students write it: a letter with "#", "b" or nothing after it, upper case
 // for major ("C", "Bb", "F#"), lower case for minor ("a", "c#", "eb"). Gives the signature

@@ -26,25 +26,19 @@ std::string HeaderText(const CSourceHeader& h) {
     return out;
 }
 
-void PickKey(CGenerateRandom& random, int maxAccidentals, int mode, int& signature) {
-    const int fifths = random.Between(-maxAccidentals, maxAccidentals);
-    signature = fifths >= 0 ? KeySignature::Sharps(fifths) : KeySignature::Flats(-fifths);
-    if (fifths == 0) signature = KeySignature::None;
-    (void)mode;
-}
-
-void ChooseKey(const CGenerateSettings& settings, bool major, bool minor, int maxAccidentals,
-               CGenerateRandom& random, int& signature, int& mode) {
+void ChooseKey(const CGenerateSettings& settings, const CLevelKeys& keys, CGenerateRandom& random,
+               int& signature, int& mode) {
     signature = KeySignature::None;
     mode = KeyMode::Major;
     if (!settings.key.empty()) {
         ParseGenerateKey(settings.key, signature, mode);
         return;
     }
-    mode = major && minor ? (random.Chance(50) ? KeyMode::Minor : KeyMode::Major)
-           : minor        ? KeyMode::Minor
-                          : KeyMode::Major;
-    PickKey(random, maxAccidentals, mode, signature);
+    mode = keys.major && keys.minor ? (random.Chance(50) ? KeyMode::Minor : KeyMode::Major)
+           : keys.minor             ? KeyMode::Minor
+                                    : KeyMode::Major;
+    const int fifths = random.Between(-keys.maxAccidentals, keys.maxAccidentals);
+    signature = fifths >= 0 ? KeySignature::Sharps(fifths) : KeySignature::Flats(-fifths);
 }
 
 std::string KeyTitle(int signature, int mode) {

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "generate/GenerateRandom.h"
-#include "generate/SpelledPitch.h"
-
-struct CGenerateSettings;
+#include "generate/GenerateSettings.h"
+#include "generate/ScaleKey.h"
 
 struct CSourceHeader {
     std::string comment;  // the first comment line
@@ -31,14 +30,11 @@ struct CGeneratedSource {
     std::string keyText;
 };
 
-// A key with at most maxAccidentals sharps or flats, of the mode (KeyMode::), picked at
-// random; or the requested key. Gives the signature and the key's text.
-void PickKey(CGenerateRandom& random, int maxAccidentals, int mode, int& signature);
 // The key of an exercise: the settings' key when one is asked for; else a mode the level
-// takes (either, at even odds, when it takes both) and a key of it with at most
-// maxAccidentals sharps or flats.
-void ChooseKey(const CGenerateSettings& settings, bool major, bool minor, int maxAccidentals,
-               CGenerateRandom& random, int& signature, int& mode);
+// takes (either, at even odds, when it takes both) and a key of it with at most the level's
+// sharps or flats.
+void ChooseKey(const CGenerateSettings& settings, const CLevelKeys& keys, CGenerateRandom& random,
+               int& signature, int& mode);
 // "G major", "f# minor" for the key statement.
 std::string KeyStatementText(int signature, int mode);
 // "F# minor", "Bb major" for the texts a student reads.

@@ -1,5 +1,6 @@
 #include "generate/MelodyGenerator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -71,6 +72,10 @@ bool ShowsTeaching(Teach teach, const CVoiceRules& rules, const std::vector<CVoi
         leading = leading || (Mod(v[i].degree, 7) == 6 && v[i].chroma == 0);
     }
     switch (teach) {
+        case Teach::Steps:
+            // Beyond the first five degrees: the sixth or the seventh.
+            return std::any_of(v.begin(), v.end(),
+                               [](const CVoiceChoice& c) { return Mod(c.degree, 7) >= 5; });
         case Teach::TriadLeap:
             return widest >= 2;
         case Teach::WideLeap:
@@ -118,11 +123,9 @@ bool PlaceOnStaff(const MelodyLevel& level, int clef, const CScaleKey& key, CGen
 
 }  // namespace
 
-bool MelodyLevelTakesMajor(int level) {
-    return kMelodyLevels[level - 1].major;
-}
-bool MelodyLevelTakesMinor(int level) {
-    return kMelodyLevels[level - 1].minor;
+CLevelKeys MelodyLevelKeys(int level) {
+    const auto& plan = kMelodyLevels[level - 1];
+    return {plan.major, plan.minor, plan.maxAccidentals};
 }
 
 bool GenerateMelodySource(const CGenerateSettings& settings, CGenerateRandom& random,
@@ -135,7 +138,7 @@ bool GenerateMelodySource(const CGenerateSettings& settings, CGenerateRandom& ra
     }
     const int clef = settings.clef >= 0 ? settings.clef : Clef::Treble;
     int signature = KeySignature::None, mode = KeyMode::Major;
-    ChooseKey(settings, level.major, level.minor, level.maxAccidentals, random, signature, mode);
+    ChooseKey(settings, MelodyLevelKeys(settings.level), random, signature, mode);
     const CScaleKey home = CScaleKey::FromSignature(signature, mode);
     const bool compound = level.compound && random.Chance(30);
     CMeterPlan meter =

@@ -12,6 +12,5 @@
 bool GenerateMelodySource(const CGenerateSettings& settings, CGenerateRandom& random,
                           CGeneratedSource& out, std::string& error);
 
-// Whether a melody level writes in major keys, in minor keys.
-bool MelodyLevelTakesMajor(int level);
-bool MelodyLevelTakesMinor(int level);
+// The keys a melody level writes in.
+CLevelKeys MelodyLevelKeys(int level);

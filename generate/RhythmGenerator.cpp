@@ -47,6 +47,9 @@ bool GenerateRhythmSource(const CGenerateSettings& settings, CGenerateRandom& ra
     request.measures = settings.measures > 0 ? settings.measures : 8;
     request.features = level.features;
     request.teach = level.teach;
+    // The sixteenths level promises rests as well.
+    if (level.teach == Sixteenths)
+        request.shows = [](const std::vector<CRhythmEvent>& events) { return HasRest(events); };
     if (level.compound) {
         static const int kUpper[3] = {6, 9, 12};
         request.meter = CMeterPlan::Compound(kUpper[random.Below(3)]);

@@ -1,5 +1,6 @@
 #include "generate/RhythmPatterns.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -245,11 +246,21 @@ bool BuildRhythm(const CRhythmRequest& request, CGenerateRandom& random,
         }
         if (!ok) return false;
         if (request.features & Ties) AddTies(request, random, events);
+        if (request.shows && !request.shows(events)) continue;
         if (request.teach == 0) return true;
         for (const CRhythmEvent& e : events)
             if (e.feature & request.teach) return true;
     }
     return !events.empty();
+}
+
+bool HasNoteValue(const std::vector<CRhythmEvent>& events, const std::string& value) {
+    return std::any_of(events.begin(), events.end(),
+                       [&value](const CRhythmEvent& e) { return !e.rest && e.value == value; });
+}
+
+bool HasRest(const std::vector<CRhythmEvent>& events) {
+    return std::any_of(events.begin(), events.end(), [](const CRhythmEvent& e) { return e.rest; });
 }
 
 std::string RhythmEventToken(const CRhythmEvent& e, const std::string& pitch, bool given) {

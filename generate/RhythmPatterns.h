@@ -3,6 +3,7 @@
 // quarter of 6/8 fills its beat), and the last measure ends on a long note. The figures a
 // rhythm may use are chosen by features, so a level adds one thing at a time.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,14 @@ struct CRhythmRequest {
     unsigned teach = 0;
     // Beats of the long note that ends the last measure (0: the meter's usual ending).
     int finalBeats = 0;
+    // What the whole rhythm must show besides the taught feature (every value a level's text
+    // names); none: anything.
+    std::function<bool(const std::vector<CRhythmEvent>&)> shows;
 };
+
+// Whether a rhythm holds a note (not a rest) of the written value ("4", "16"), or a rest.
+bool HasNoteValue(const std::vector<CRhythmEvent>& events, const std::string& value);
+bool HasRest(const std::vector<CRhythmEvent>& events);
 
 // Builds a rhythm; false when the request cannot be met.
 bool BuildRhythm(const CRhythmRequest& request, CGenerateRandom& random,

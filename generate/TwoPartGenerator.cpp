@@ -227,11 +227,9 @@ struct VerticalRules {
 
 }  // namespace
 
-bool TwoPartLevelTakesMajor(int level) {
-    return kTwoPartLevels[level - 1].major;
-}
-bool TwoPartLevelTakesMinor(int level) {
-    return kTwoPartLevels[level - 1].minor;
+CLevelKeys TwoPartLevelKeys(int level) {
+    const auto& plan = kTwoPartLevels[level - 1];
+    return {plan.major, plan.minor, plan.maxAccidentals};
 }
 
 bool GenerateTwoPartSource(const CGenerateSettings& settings, CGenerateRandom& random,
@@ -239,7 +237,7 @@ bool GenerateTwoPartSource(const CGenerateSettings& settings, CGenerateRandom& r
     const TwoPartLevel& level = kTwoPartLevels[settings.level - 1];
     const int measures = settings.measures > 0 ? settings.measures : 8;
     int signature = KeySignature::None, mode = KeyMode::Major;
-    ChooseKey(settings, level.major, level.minor, level.maxAccidentals, random, signature, mode);
+    ChooseKey(settings, TwoPartLevelKeys(settings.level), random, signature, mode);
     const CScaleKey key = CScaleKey::FromSignature(signature, mode);
 
     // The meter and the two rhythms.
@@ -265,6 +263,9 @@ bool GenerateTwoPartSource(const CGenerateSettings& settings, CGenerateRandom& r
             r.measures = measures;
             r.features = Basic;
             r.finalBeats = meter.beats;
+            r.shows = [](const std::vector<CRhythmEvent>& events) {
+                return HasNoteValue(events, "4") && HasNoteValue(events, "2");
+            };
             BuildRhythm(r, random, bassRhythm);
             break;
         }

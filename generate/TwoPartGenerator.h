@@ -12,6 +12,5 @@
 bool GenerateTwoPartSource(const CGenerateSettings& settings, CGenerateRandom& random,
                            CGeneratedSource& out, std::string& error);
 
-// Whether a two-part level writes in major keys, in minor keys.
-bool TwoPartLevelTakesMajor(int level);
-bool TwoPartLevelTakesMinor(int level);
+// The keys a two-part level writes in.
+CLevelKeys TwoPartLevelKeys(int level);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "generate/GenerateRandom.h"
-#include "generate/SpelledPitch.h"
+#include "generate/ScaleKey.h"
 
 // Where a note stands.
 struct CVoiceSlot {

@@ -3,6 +3,7 @@
 #pragma once
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 
 // Where the student writes analysis, in screen coordinates: the band of the analysis line
@@ -16,8 +17,12 @@ struct CAnalysisArea {
 
 class CAnalysisDlg : public QDialog {
   public:
-    CAnalysisDlg(const QString& text, QWidget* parent = nullptr);
+    // place: the measure and beat the symbol is for ("Measure 3, beat 2"; may be empty).
+    CAnalysisDlg(const QString& text, const QString& place = {}, QWidget* parent = nullptr);
     QString Text() const;
+    // The line that says which chord the symbol is for, and the examples of the syntax.
+    QString PlaceText() const;
+    QString HintText() const;
 
     // The top-left corner of a dialog (frame size) over a main window (frame rectangle):
     // horizontally centred on the window with its bottom on the window's bottom, both kept
@@ -29,4 +34,14 @@ class CAnalysisDlg : public QDialog {
     void PlaceOver(const QWidget& mainWindow, const CAnalysisArea& area);
 
     QLineEdit* m_pEdit;
+
+  protected:
+    // Once shown, the whole frame is kept on the screen's work area (a window manager may
+    // have put it lower than asked).
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void KeepOnScreen();
+    QLabel* m_pPlace;
+    QLabel* m_pHint;
 };

@@ -7,6 +7,7 @@
 namespace {
 constexpr const char* kIdProperty = "lorvaneCommand";
 constexpr const char* kContextProperty = "lorvaneContext";
+constexpr const char* kMnemonicProperty = "lorvaneMnemonic";
 
 // The prompt is "status text\ntooltip" (a few entries use a tab instead of the line feed).
 QStringList SplitPrompt(int id) {
@@ -36,6 +37,92 @@ QString CCommandActions::StatusTip(int id) {
 
 QString CCommandActions::ToolTip(int id) {
     return SplitPrompt(id).value(1);
+}
+
+QChar CCommandActions::MnemonicOf(const QString& text) {
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;  // "&&" is a plain ampersand
+            continue;
+        }
+        return text[i + 1].toLower();
+    }
+    return {};
+}
+
+QString CCommandActions::WithMnemonic(const QString& text, QChar letter) {
+    QString plain;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            if (text[i + 1] == '&') plain += "&&";
+            ++i;
+            if (text[i] != '&') plain += text[i];
+            continue;
+        }
+        plain += text[i];
+    }
+    // The key name after the tab takes no letter.
+    const int tab = plain.indexOf('\t');
+    const QString label = tab < 0 ? plain : plain.left(tab);
+    for (int i = 0; i < label.size(); ++i) {
+        if (label[i] == '&') {
+            ++i;
+            continue;
+        }
+        if (label[i].toLower() == letter.toLower()) return plain.left(i) + '&' + plain.mid(i);
+    }
+    return plain;
+}
+
+namespace {
+// The letters an item may take: its own first, then the others of its label in order.
+QString CandidateLetters(const QString& label) {
+    QString letters;
+    const QChar own = CCommandActions::MnemonicOf(label);
+    if (!own.isNull()) letters += own;
+    for (QChar c : label)
+        if (c.isLetterOrNumber() && !letters.contains(c.toLower())) letters += c.toLower();
+    return letters;
+}
+
+// Kuhn's matching of items to letters: item i takes a free letter, or one whose owner can
+// move to another of its letters.
+bool TakeLetter(int i, const std::vector<QString>& candidates, std::map<QChar, int>& owner,
+                QString& visited) {
+    for (QChar c : candidates[i]) {
+        if (visited.contains(c)) continue;
+        visited += c;
+        auto it = owner.find(c);
+        if (it == owner.end() || TakeLetter(it->second, candidates, owner, visited)) {
+            owner[c] = i;
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+void CCommandActions::ResolveMnemonics(QMenu* menu) {
+    std::vector<QAction*> items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) items.push_back(a);
+    std::vector<QString> candidates;
+    for (QAction* a : items) candidates.push_back(CandidateLetters(WithoutKeyName(a->text())));
+    // Items in menu order keep their own letters while they can.
+    std::map<QChar, int> owner;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        QString visited;
+        TakeLetter(i, candidates, owner, visited);
+    }
+    for (const auto& [letter, i] : owner) {
+        QAction* a = items[i];
+        if (MnemonicOf(a->text()) == letter) continue;
+        a->setText(WithMnemonic(a->text(), letter));
+        if (!a->menu()) a->setProperty(kMnemonicProperty, QString(letter));
+    }
+    for (QAction* a : items)
+        if (a->menu()) ResolveMnemonics(a->menu());
 }
 
 int CCommandActions::CommandOf(const QAction* action) {
@@ -72,11 +159,8 @@ QAction* CCommandActions::Action(int id) {
 }
 
 QAction* CCommandActions::ContextAction(int id) {
-    auto it = m_ContextActions.find(id);
-    if (it != m_ContextActions.end()) return it->second;
-    QAction* a = Make(id, true);
-    m_ContextActions.emplace(id, a);
-    return a;
+    // One action per context-menu item: each menu gives its items their own Alt letters.
+    return Make(id, true);
 }
 
 void CCommandActions::Update(QAction* action) {
@@ -99,6 +183,16 @@ void CCommandActions::Update(QAction* action) {
     if (!s.strText.empty()) {
         QString text = QString::fromStdString(s.strText);
         if (action->property(kContextProperty).toBool()) text = WithoutKeyName(text);
+        // A text that changes with the state ("Undo Add note") keeps the letter of its
+        // menu item; an item moved off a clashing letter keeps the letter it was given.
+        const QString moved = action->property(kMnemonicProperty).toString();
+        if (!moved.isEmpty()) {
+            text = WithMnemonic(text, moved[0]);
+        } else if (MnemonicOf(text).isNull()) {
+            const CCommandInfo* info = FindCommand(id);
+            const QChar letter = info ? MnemonicOf(QString::fromUtf8(info->pszMenuText)) : QChar();
+            if (!letter.isNull()) text = WithMnemonic(text, letter);
+        }
         if (action->text() != text) action->setText(text);
     }
 }

@@ -18,7 +18,7 @@ class CCommandActions {
 
     // The menu action of a command, created on first use.
     QAction* Action(int id);
-    // An action of the context menus: the same command without its key name or keys.
+    // A new action for an item of a context menu: the command without its key name or keys.
     QAction* ContextAction(int id);
     // Brings the state of one action up to date.
     void Update(QAction* action);
@@ -35,6 +35,15 @@ class CCommandActions {
     // The status prompt and tooltip texts of a command.
     static QString StatusTip(int id);
     static QString ToolTip(int id);
+    // The Alt letter of a menu text ("E&xit": x), in lower case, or a null character.
+    static QChar MnemonicOf(const QString& text);
+    // The text with its Alt letter on the first occurrence of a letter (any case).
+    static QString WithMnemonic(const QString& text, QChar letter);
+    // Gives every item of a menu, and of its sub-menus, an Alt letter of its own: an item
+    // whose letter an earlier item of the same menu has takes the first free letter of its
+    // text. The context menus share their items' texts with the menu bar, whose letters
+    // clash there with other neighbours.
+    void ResolveMnemonics(QMenu* menu);
 
   private:
     QAction* Make(int id, bool context);
@@ -42,5 +51,4 @@ class CCommandActions {
     StateFn m_State;
     RunFn m_Run;
     std::map<int, QAction*> m_Actions;
-    std::map<int, QAction*> m_ContextActions;
 };

@@ -11,7 +11,9 @@
 #include <ctime>
 #include <functional>
 #include <utility>
+#include <vector>
 
+#include "app/PracticeExercises.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
 #include "gui/DialogTitles.h"
@@ -22,6 +24,7 @@
 #include "gui/TesmaraView.h"
 #include "import/MusicXmlExerciseImporter.h"
 #include "midi/GlobalPlayer.h"
+#include "notation/Prompts.h"
 #include "platform/FallbackMidiSystem.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtPrompts.h"
@@ -32,6 +35,7 @@
 #include "progress/ReportLock.h"
 
 namespace {
+constexpr const char* kNoticesSection = "Notices";
 // When the first paint has not come by then, the start is finished all the same.
 constexpr int kLateStartMs = 400;
 
@@ -120,7 +124,7 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     } else {
         auto settings = std::make_unique<CQtSettings>();
         const QString problem = settings->WriteProblem();
-        if (!problem.isEmpty()) m_Notices << problem;
+        if (!problem.isEmpty()) m_Notices << CNotice{problem, {}};
         m_pSettings = settings.get();
         m_pOwnSettings = std::move(settings);
     }
@@ -159,11 +163,30 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
     m_pImporter = std::make_unique<CMusicXmlExerciseImporter>();
     m_pDoc->m_pImporter = m_pImporter.get();
     m_pFrame = std::make_unique<CMainFrame>(*m_pApp, *m_pDoc, m_pPlayer.get(), dataFolder);
-    if (m_pPrompts) m_pPrompts->SetParent(m_pFrame.get());
+    if (m_pPrompts) {
+        m_pPrompts->SetParent(m_pFrame.get());
+        m_pPrompts->SetNoticeHandler(
+            [frame = m_pFrame.get()](const QString& text) { frame->ShowEntryNotice(text); });
+    }
     if (m_pDialogs) {
         m_pDialogs->SetParent(m_pFrame.get());
         m_pDialogs->m_AnalysisArea = [this] { return m_pFrame->AnalysisArea(); };
+        m_pDialogs->m_Refresh = [this] {
+            m_pFrame->UpdateAllViews();
+            m_pFrame->UpdateCommandUI();
+        };
+        m_pDialogs->m_AnalysisPlace = [this] {
+            return QString::fromStdString(m_pDoc->AnalysisPlace());
+        };
     }
+    // A notice the student closed stays closed, also in later runs, until it changes.
+    m_pFrame->NoticeBar()->SetClosed(
+        QString::fromStdString(m_pSettings->GetProfileString(kNoticesSection, "Closed", ""))
+            .split('\x1f', Qt::SkipEmptyParts));
+    m_pFrame->NoticeBar()->m_ClosedChanged = [this] {
+        m_pSettings->WriteProfileString(kNoticesSection, "Closed",
+                                        m_pFrame->NoticeBar()->Closed().join('\x1f').toStdString());
+    };
     m_pFrame->show();
     // Without a window manager nothing else gives the window the keyboard.
     m_pFrame->raise();
@@ -172,7 +195,8 @@ CDictationApp::CDictationApp(CStartOptions options) : m_Options(std::move(option
 
     m_pFrame->RestoreBrowser(*m_pSettings);
     m_pPlayer->m_nOutputPort = CTesmaraApp::ReadOutputPort(*m_pSettings);
-    if (m_pPrompts) m_Notices << m_pPrompts->EndCollecting();
+    if (m_pPrompts)
+        for (const QString& text : m_pPrompts->EndCollecting()) m_Notices << CNotice{text, {}};
 
     // The file of the command line: a file that cannot be read is reported, and the
     // window stays with an empty exercise.
@@ -223,27 +247,61 @@ void CDictationApp::FinishStart() {
     // The user's progress report and the grades it gives the browser, then the saved states.
     if (m_pPrompts) m_pPrompts->BeginCollecting();
     m_pApp->m_pProgressReport = std::make_unique<CProgressReport>(m_pApp->m_strDataFolder);
+    m_pApp->m_pProgressReport->m_PracticePath = PracticeFolder(m_pApp->UserFolder());
     // The window does not stop for another writer of the report: what it cannot write at once
     // is kept beside the report and taken in later. Records kept by an earlier run go in now.
     m_pApp->m_pProgressReport->SetLockWait(CReportLock::kWindowWait);
     m_pApp->m_pProgressReport->MergeKept();
     m_pApp->UpdateStateFilesExist();
     m_pFrame->RefreshGrades();
-    if (m_pPrompts) m_Notices << m_pPrompts->EndCollecting();
-    // The keyboard is listened to from here on, so held keys enter chords.
-    if (m_pPrompts) m_pPrompts->BeginCollecting();
-    m_pPlayer->ResumeInput();
     if (m_pPrompts)
-        for (QString why : m_pPrompts->EndCollecting()) {
-            while (why.endsWith('.') || why.endsWith(' ')) why.chop(1);
-            m_Notices << "No MIDI input: a MIDI keyboard cannot be listened to (" + why +
-                             "). Notes can still be entered with the mouse and the keys.";
-        }
-    // The output is tried in the background: the built-in synthesizer loads its sounds
-    // before the first playback, and a missing audio device is told once.
-    CheckOutput();
+        for (const QString& text : m_pPrompts->EndCollecting()) m_Notices << CNotice{text, {}};
+    // The keyboard is listened to from here on, so held keys enter chords.
+    OpenMidiInput();
+    QObject::connect(&m_InputRetry, &QTimer::timeout, [this] { OpenMidiInput(); });
+    // The output is tried in the background once the event loop runs: the built-in
+    // synthesizer loads its sounds before the first playback, and a missing audio device is
+    // told once. (A run that ends before its event loop ever turns starts no probe.)
+    QTimer::singleShot(0, m_pFrame.get(), [this] { CheckOutput(); });
     m_pFrame->ShowNotices(m_Notices);
     m_pFrame->UpdateCommandUI();
+}
+
+void CDictationApp::OpenMidiInput() {
+    if (m_pPlayer->m_hMidiIn) return;
+    // A failed opening is tried again later (a keyboard plugged in meanwhile is then
+    // listened to); its reason is the system's, so it is kept for the notice's details.
+    CScriptedPrompts quiet;
+    {
+        CPromptsScope scope(&quiet);
+        m_pPlayer->m_bInputOK = 1;
+        m_pPlayer->ResumeInput();
+    }
+    QStringList why;
+    for (const std::string& text : quiet.m_Texts)
+        if (!why.contains(QString::fromStdString(text))) why << QString::fromStdString(text);
+    const bool open = m_pPlayer->m_hMidiIn != nullptr;
+    if (open) {
+        m_InputRetry.stop();
+        if (!m_NoKeyboard.strText.isEmpty()) {
+            m_Notices.removeAll(m_NoKeyboard);
+            m_pFrame->NoticeBar()->Resolved(m_NoKeyboard);
+            m_NoKeyboard = {};
+            m_pFrame->ShowNotices(m_Notices);
+        }
+        return;
+    }
+    const CNotice notice{
+        "No MIDI keyboard found: connect one and it will be used. Notes can be entered with "
+        "the mouse and the keys.",
+        why.join(' ')};
+    if (!(notice == m_NoKeyboard)) {
+        if (!m_NoKeyboard.strText.isEmpty()) m_Notices.removeAll(m_NoKeyboard);
+        m_NoKeyboard = notice;
+        m_Notices << notice;
+        m_pFrame->ShowNotices(m_Notices);
+    }
+    if (!m_InputRetry.isActive()) m_InputRetry.start(m_Options.nInputRetryMs);
 }
 
 void CDictationApp::CheckOutput() {
@@ -272,15 +330,15 @@ void CDictationApp::ShowOutputProblem(const QString& why) {
     const QString name = port < m_pPlayer->m_OutputDevices.size()
                              ? QString::fromStdString(m_pPlayer->m_OutputDevices[port].szPname)
                              : QString::number(port);
-    m_Notices << QString(
-                     "No sound: the MIDI output \"%1\" cannot be opened (%2). Playback runs "
-                     "silently.")
-                     .arg(name, why);
+    m_Notices << CNotice{QString("No sound: the MIDI output \"%1\" cannot be opened. Playback "
+                                 "runs silently.")
+                             .arg(name),
+                         why};
     m_pFrame->ShowNotices(m_Notices);
 }
 
 void CDictationApp::ShowSoundLost(const QString& why) {
-    if (!m_strSoundLost.isEmpty()) m_Notices.removeAll(m_strSoundLost);
+    if (!m_strSoundLost.isEmpty()) m_Notices.removeAll(CNotice{m_strSoundLost, {}});
     m_strSoundLost.clear();
     if (!why.isEmpty()) {
         QString reason = why;
@@ -288,22 +346,25 @@ void CDictationApp::ShowSoundLost(const QString& why) {
         if (reason.size() > 1 && reason[1].isLower()) reason[0] = reason[0].toLower();
         m_strSoundLost = "No sound: " + reason +
                          ". Playback runs silently; each Play tries to open the sound again.";
-        m_Notices << m_strSoundLost;
+        m_Notices << CNotice{m_strSoundLost, {}};
     }
     m_pFrame->ShowNotices(m_Notices);
 }
 
 CDictationApp::~CDictationApp() {
     m_pAlive->store(false);
+    m_InputRetry.stop();
     if (m_pFirstInput) qApp->removeEventFilter(m_pFirstInput.get());
     if (m_ProbeThread.joinable()) {
         if (m_pProbeDone->load()) {
             m_ProbeThread.join();
         } else {
             // The program does not wait for a soundfont still loading: the probe keeps the
-            // MIDI service it uses, which the process's end releases.
+            // MIDI service it uses, which the process's end releases. It stays reachable
+            // from here until then, so the leak checker does not count it as lost.
+            static auto* const kept = new std::vector<std::unique_ptr<CMidiSystem>>;
             m_ProbeThread.detach();
-            (void)m_pMidiOwner.release();
+            kept->push_back(std::move(m_pMidiOwner));
         }
     }
     if (m_pFrame) {

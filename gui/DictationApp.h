@@ -7,12 +7,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <thread>
 
 #include "edit/Clipboard.h"
 #include "edit/EditCommand.h"
+#include "gui/NoticeBar.h"
 #include "midi/MidiPorts.h"
 #include "midi/TimerService.h"
 
@@ -46,6 +48,8 @@ struct CStartOptions {
     std::unique_ptr<CTimerService> pTimer;
     // The settings store (null: the user's QSettings); not owned.
     CSettingsStore* pSettings = nullptr;
+    // How often a MIDI input that could not be opened is tried again.
+    int nInputRetryMs = 5000;
 };
 
 // Reads the command line: the file to open and whether the splash is wanted.
@@ -64,7 +68,7 @@ class CDictationApp {
     CTesmaraApp& App() { return *m_pApp; }
     CGlobalPlayer& Player() { return *m_pPlayer; }
     // What the start-up could not set up, as shown to the student.
-    const QStringList& Notices() const { return m_Notices; }
+    const QList<CNotice>& Notices() const { return m_Notices; }
 
     // Does what the start left for after the first paint, once; at once when called early.
     void FinishStart();
@@ -72,6 +76,8 @@ class CDictationApp {
     bool Started() const { return m_bStarted; }
 
   private:
+    // Opens the MIDI input (a keyboard); when it cannot be opened, says so and tries again.
+    void OpenMidiInput();
     void OnViewPainted();
     void CheckOutput();
     void ShowOutputProblem(const QString& why);
@@ -95,7 +101,9 @@ class CDictationApp {
     std::unique_ptr<CExerciseImporter> m_pImporter;  // MusicXML scores open as exercises
     std::unique_ptr<CTesmaraDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
-    QStringList m_Notices;
+    QList<CNotice> m_Notices;
+    CNotice m_NoKeyboard;  // the notice of the missing keyboard, while it is shown
+    QTimer m_InputRetry;
     bool m_bStarted = false;                 // FinishStart has run
     bool m_bFinishQueued = false;            // FinishStart waits in the event loop
     std::unique_ptr<QObject> m_pFirstInput;  // runs FinishStart before the first input event

@@ -286,6 +286,28 @@ QString CDriveView::SelectedExercisePath() const {
     return QDir(m_Root).filePath(GetItemPath(items.front()));
 }
 
+void CDriveView::ShowOpenFile(const QString& path) {
+    // Down the folders to the file, reading those not read yet: a folder outside the
+    // library (practice exercises) is found by its full path, the library's by the path
+    // below its root.
+    QTreeWidgetItem* open = nullptr;
+    if (!path.isEmpty()) {
+        const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        open = FindItem(absolute);
+        const QString below = QDir(m_Root).relativeFilePath(absolute);
+        if (!open && !below.startsWith("..") && !QDir::isAbsolutePath(below))
+            open = FindItem(below);
+        if (open && ImageOf(open) != kExercise) open = nullptr;
+    }
+    if (!open) {
+        clearSelection();
+        return;
+    }
+    for (QTreeWidgetItem* it = open->parent(); it; it = it->parent()) it->setExpanded(true);
+    setCurrentItem(open);
+    scrollToItem(open);
+}
+
 bool CDriveView::OpenSelected() {
     const QString path = SelectedExercisePath();
     if (path.isEmpty() || !m_OpenFile) return false;

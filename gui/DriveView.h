@@ -33,6 +33,9 @@ class CDriveView : public QTreeWidget {
     QString SelectedExercisePath() const;
     // Opens the selected exercise through the window; false when none is selected.
     bool OpenSelected();
+    // Selects the item of the open exercise (a full path), its folders opened; with none in
+    // the tree (a score, an empty path), no item is selected.
+    void ShowOpenFile(const QString& path);
     // The kind of an item.
     static int ImageOf(const QTreeWidgetItem* item);
 

@@ -13,6 +13,9 @@ const char* const kHelp = R"(
 <h2>Lorvane Dictation</h2>
 <p>Open an exercise from the browser on the left (double click, or select it and press
 Enter or Ctrl+O), listen to it, and write what you hear in the notation window.</p>
+<p>A value key (5 for a quarter, 6 for a half...) enters a note at once. To choose the value
+first and then type the letter names, as in notation programs, turn off <i>Note, Value Keys
+Enter Notes</i>; the program keeps that choice.</p>
 <h3>Listening</h3>
 <table cellspacing="0">
 <tr><td><b>Space</b></td><td>play the exercise; Space again stops it</td></tr>
@@ -29,7 +32,8 @@ Enter or Ctrl+O), listen to it, and write what you hear in the notation window.<
 <tr><td><b>Home</b>, <b>End</b></td><td>first or last note of the measure</td></tr>
 <tr><td><b>Ctrl+Home</b>, <b>Ctrl+End</b></td><td>start or end of the score</td></tr>
 <tr><td><b>8 7 6 5 4 3 2 1 9</b></td><td>breve, whole, half, quarter, eighth, 16th, 32nd, 64th,
-128th: with Auto Entry on the note is entered at once</td></tr>
+128th: with Auto Entry on the note is entered at once, unless <i>Note, Value Keys Enter
+Notes</i> is off (then the key only chooses the value)</td></tr>
 <tr><td><b>Shift</b> + those keys</td><td>the same values as rests</td></tr>
 <tr><td><b>A B C D E F G</b></td><td>enter that note, of the current value, on the line or
 space nearest the previous note, with the key signature's accidental (Auto Entry off: only

@@ -18,6 +18,11 @@ CImportWarningsDlg::CImportWarningsDlg(const QString& title,
     m_pList = new QListWidget;
     for (const std::string& w : warnings) m_pList->addItem(QString::fromStdString(w));
     m_pList->setSelectionMode(QAbstractItemView::NoSelection);
+    // Long lines wrap within the list's width instead of running out of sight.
+    m_pList->setWordWrap(true);
+    m_pList->setTextElideMode(Qt::ElideNone);
+    m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pList->setResizeMode(QListView::Adjust);
     m_pList->setMinimumWidth(480);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -24,9 +24,12 @@
 #include "evaluate/SummaryValues.h"
 #include "gui/AboutDialog.h"
 #include "gui/DriveView.h"
+#include "gui/FadingNotice.h"
 #include "gui/HelpWindow.h"
 #include "gui/Icons.h"
 #include "gui/ImportWarningsDialog.h"
+#include "gui/NoticeBar.h"
+#include "gui/SummaryPlacement.h"
 #include "gui/SummaryWindow.h"
 #include "gui/TesmaraView.h"
 #include "import/ExerciseImporter.h"
@@ -84,29 +87,13 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
     m_pView->m_CursorMoved = [this] { UpdateCommandUI(); };
     m_pView->m_StatusText = [this](const QString& text) { statusBar()->showMessage(text, kWhyMs); };
 
-    // Notices sit above the view, where they are seen without taking the keyboard.
-    m_pNoticeBar = new QFrame;
-    m_pNoticeBar->setObjectName("notices");
-    m_pNoticeBar->setStyleSheet("#notices { background: #fff6cc; border: 1px solid #d8c060; }");
-    m_pNoticeText = new QLabel;
-    m_pNoticeText->setWordWrap(true);
-    m_pNoticeText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* dismiss = new QToolButton;
-    dismiss->setText(QString(QChar(0x2715)));
-    dismiss->setAutoRaise(true);
-    dismiss->setFocusPolicy(Qt::NoFocus);
-    dismiss->setToolTip("Close");
-    connect(dismiss, &QToolButton::clicked, m_pNoticeBar, &QWidget::hide);
-    auto* noticeLayout = new QHBoxLayout(m_pNoticeBar);
-    noticeLayout->setContentsMargins(8, 4, 4, 4);
-    noticeLayout->addWidget(m_pNoticeText, 1);
-    noticeLayout->addWidget(dismiss, 0, Qt::AlignTop);
-    m_pNoticeBar->hide();
+    // Notices sit above the panes, where they are seen without taking the keyboard.
+    m_pNoticeBar = new CNoticeBar;
+    m_pEntryNotice = new CFadingNotice(m_pView);
     auto* right = new QWidget;
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
-    rightLayout->addWidget(m_pNoticeBar);
     rightLayout->addWidget(m_pView, 1);
 
     m_pSplitter = new QSplitter(Qt::Horizontal);
@@ -114,7 +101,13 @@ CMainFrame::CMainFrame(CTesmaraApp& app, CTesmaraDoc& doc, CGlobalPlayer* player
     m_pSplitter->addWidget(right);
     m_pSplitter->setStretchFactor(1, 1);
     m_pSplitter->setChildrenCollapsible(false);
-    setCentralWidget(m_pSplitter);
+    auto* central = new QWidget;
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    centralLayout->addWidget(m_pNoticeBar);
+    centralLayout->addWidget(m_pSplitter, 1);
+    setCentralWidget(central);
 
     CreateMenus();
     CreateToolBars();
@@ -167,9 +160,9 @@ void CMainFrame::CreateMenus() {
 
     QMenu* file = addMenu("&File");
     m_Actions.AddMenuItems(
-        file, {ID_OPEN_SCORE_ANALYSIS, 0, ID_EVALUATE, ID_EVALUATION_OPTIONS, ID_SHOW_SUMMARY,
-               ID_SHOW_REPORT, 0, ID_SAVE_STATE, ID_RESTORE_STATE, 0, ID_NEW_PRACTICE,
-               ID_NEXT_PRACTICE, 0, ID_APP_EXIT});
+        file, {ID_OPEN_SCORE, ID_OPEN_SCORE_ANALYSIS, 0, ID_EVALUATE, ID_EVALUATION_OPTIONS,
+               ID_SHOW_SUMMARY, ID_SHOW_REPORT, 0, ID_SAVE_STATE, ID_RESTORE_STATE, 0,
+               ID_NEW_PRACTICE, ID_NEXT_PRACTICE, 0, ID_APP_EXIT});
 
     QMenu* edit = addMenu("&Edit");
     m_Actions.AddMenuItems(edit, {ID_EDIT_UNDO, ID_UNDO_MULTIPLE, ID_EDIT_REDO, ID_REDO_MULTIPLE,
@@ -189,16 +182,16 @@ void CMainFrame::CreateMenus() {
     QMenu* note = addMenu("&Note");
     m_Actions.AddMenuItems(note,
                            {ID_ADD_NOTE, ID_ADD_CHORD_NOTE, ID_INSERT_NOTE, ID_DELETE_NOTE, 0});
-    QMenu* values = subMenu(note, "Note V&alue");
+    QMenu* values = subMenu(note, "Note &Value");
     for (int id : kValueCommands) values->addAction(m_Actions.Action(id));
     QMenu* rests = subMenu(note, "&Rest Value");
     for (int id : kRestCommands) rests->addAction(m_Actions.Action(id));
     QMenu* tuplets = subMenu(note, "&Tuplet Value");
     for (int id : kTupletCommands) tuplets->addAction(m_Actions.Action(id));
-    QMenu* letters = subMenu(note, "Enter by &Letter");
+    QMenu* letters = subMenu(note, "Enter &by Letter");
     for (int id : kLetterCommands) letters->addAction(m_Actions.Action(id));
     note->addSeparator();
-    m_Actions.AddMenuItems(note, {ID_JUMP_NEXT_MEASURE, ID_AUTO_ENTRY, 0});
+    m_Actions.AddMenuItems(note, {ID_JUMP_NEXT_MEASURE, ID_AUTO_ENTRY, ID_VALUE_KEYS_ENTER, 0});
     QMenu* modify = subMenu(note, "&Modify Note");
     m_Actions.AddMenuItems(modify,
                            {ID_FLAT, ID_SHARP, ID_DOT_UP, ID_DOT_DOWN, ID_TIE, ID_UNTIE, ID_MOVE_UP,
@@ -330,7 +323,7 @@ void CMainFrame::CreateContextMenus() {
     m_Actions.AddContextItems(m_pNoteMenu, {ID_PLAY_DOCUMENT, ID_PLAY_RANGE, ID_PLAY_MEASURE,
                                             ID_PLAY_TONIC_TRIAD, ID_STOP, 0, ID_ADD_NOTE,
                                             ID_ADD_CHORD_NOTE, ID_INSERT_NOTE, ID_DELETE_NOTE, 0});
-    QMenu* values = m_pNoteMenu->addMenu("Note V&alue");
+    QMenu* values = m_pNoteMenu->addMenu("Note &Value");
     for (int id : kValueCommands) values->addAction(m_Actions.ContextAction(id));
     QMenu* rests = m_pNoteMenu->addMenu("&Rest Value");
     for (int id : kRestCommands) rests->addAction(m_Actions.ContextAction(id));
@@ -355,6 +348,8 @@ void CMainFrame::CreateContextMenus() {
     track(m_pOpenMenu);
     m_Actions.AddContextItems(m_pOpenMenu, {ID_FILE_OPEN});
 
+    for (QMenu* menu : {m_pNoteMenu, m_pPlaybackMenu, m_pOpenMenu})
+        m_Actions.ResolveMnemonics(menu);
     m_pView->m_ContextMenu = [this] { return m_Doc.m_bEvaluated ? m_pPlaybackMenu : m_pNoteMenu; };
     m_pBrowser->m_ContextMenu = [this] { return m_pOpenMenu; };
 }
@@ -365,6 +360,7 @@ QMenu* CMainFrame::createPopupMenu() {
     m_Actions.AddContextItems(menu, {ID_TOOLBAR_STANDARD, ID_TOOLBAR_NOTE_VALUES,
                                      ID_TOOLBAR_NOTE_ENTRY, ID_TOOLBAR_TUPLETS, ID_TOOLBAR_PLAYBACK,
                                      ID_TOOLBAR_USER_PLAYBACK, ID_VIEW_STATUS_BAR});
+    m_Actions.ResolveMnemonics(menu);
     m_Actions.UpdateMenu(menu);
     return menu;
 }
@@ -412,6 +408,8 @@ CCommandState CMainFrame::CommandState(int id) {
 }
 
 void CMainFrame::RunCommand(int id) {
+    // A message belongs to the command that made it: the next command takes it away.
+    statusBar()->clearMessage();
     if (QToolBar* bar = ToolBar(id)) {
         bar->setVisible(!bar->isVisible());
     } else if (id == ID_VIEW_STATUS_BAR) {
@@ -438,6 +436,9 @@ bool CMainFrame::OnHostCommand(int id) {
                 m_pBrowser->OpenSelected();
             else
                 FileOpen();
+            return true;
+        case ID_OPEN_SCORE:
+            OpenScore();
             return true;
         case ID_OPEN_SCORE_ANALYSIS:
             OpenScoreWithAnalysis();
@@ -482,46 +483,81 @@ void CMainFrame::TogglePlayback() {
         RunCommand(ID_PLAY_DOCUMENT);
 }
 
+namespace {
+constexpr const char* kScoreFilter = "MusicXML Scores (*.musicxml *.xml *.mxl);;All Files (*)";
+}  // namespace
+
+QString CMainFrame::ChooseFile(const QString& title, const QString& filter) {
+    const QString path = m_ChooseFile
+                             ? m_ChooseFile(title, filter)
+                             : QFileDialog::getOpenFileName(this, title, m_strLastDir, filter);
+    if (!path.isEmpty()) m_strLastDir = QFileInfo(path).absolutePath();
+    return path;
+}
+
 void CMainFrame::FileOpen() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, "Open", m_strLastDir,
+    const QString path = ChooseFile(
+        "Open",
         "Lorvane Files (*.lvq);;MusicXML Scores (*.musicxml *.xml *.mxl);;Exercise States "
         "(*.lvz);;All Files (*)");
     if (path.isEmpty()) return;
-    m_strLastDir = QFileInfo(path).absolutePath();
     OpenDocumentFile(path);
+}
+
+void CMainFrame::OpenScore() {
+    const QString score = ChooseFile("Open Score", kScoreFilter);
+    if (!score.isEmpty()) OpenDocumentFile(score);
 }
 
 void CMainFrame::OpenScoreWithAnalysis() {
     if (!m_Doc.m_pImporter) return;
-    const QString score =
-        QFileDialog::getOpenFileName(this, "Open Score", m_strLastDir,
-                                     "MusicXML Scores (*.musicxml *.xml *.mxl);;All Files (*)");
+    const QString score = ChooseFile("Open Score", kScoreFilter);
     if (score.isEmpty()) return;
-    m_strLastDir = QFileInfo(score).absolutePath();
+    // The analysis is a step that may be left out: without one the score opens alone.
     const QString analysis =
-        QFileDialog::getOpenFileName(this, "Analysis of the Score", m_strLastDir,
-                                     "RomanText Analyses (*.rntxt *.txt);;All Files (*)");
-    if (analysis.isEmpty()) return;
-    m_Doc.m_pImporter->UseAnalysisOnce(QDir::toNativeSeparators(analysis).toStdString());
-    OpenDocumentFile(score);
-    // An open that stopped before the import leaves no analysis for the next one.
-    m_Doc.m_pImporter->UseAnalysisOnce({});
+        ChooseFile("Analysis of the Score (Cancel: open the score without one)",
+                   "RomanText Analyses (*.rntxt *.txt);;All Files (*)");
+    if (analysis.isEmpty()) {
+        OpenDocumentFile(score);
+        return;
+    }
+    OpenInDocument([this, &score, &analysis] {
+        return m_Doc.OnOpenScoreWithAnalysis(QDir::toNativeSeparators(score).toStdString(),
+                                             QDir::toNativeSeparators(analysis).toStdString());
+    });
 }
 
 bool CMainFrame::OpenDocumentFile(const QString& path) {
+    return OpenInDocument([this, &path] {
+        return m_Doc.OnOpenDocument(QDir::toNativeSeparators(path).toStdString());
+    });
+}
+
+bool CMainFrame::OpenInDocument(const std::function<bool()>& open) {
+    // Nor does a message of the exercise left stay with the next one.
+    statusBar()->clearMessage();
     if (!m_Doc.SaveModified()) {
+        ShowOpenInBrowser();
         UpdateCommandUI();
         return false;
     }
     m_Playback.StopAll();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = m_Doc.OnOpenDocument(QDir::toNativeSeparators(path).toStdString());
+    const bool ok = open();
     QApplication::restoreOverrideCursor();
     m_pView->OnUpdate();
+    // A new exercise is seen from its start, not where the last one was scrolled to.
+    if (ok) m_pView->ScrollToStart();
     m_pView->setFocus();
+    // The browser shows the exercise that is open, also when the student cancelled.
+    ShowOpenInBrowser();
     UpdateCommandUI();
     return ok;
+}
+
+void CMainFrame::ShowOpenInBrowser() {
+    m_strBrowserPath = QString::fromStdString(m_Doc.GetPathName());
+    m_pBrowser->ShowOpenFile(m_strBrowserPath);
 }
 
 // ---- the document's host ---------------------------------------------------------
@@ -590,10 +626,20 @@ void CMainFrame::ShowSummary(const CSummaryValues& values) {
     auto* summary = new CEvaluationSummary(values, this);
     m_pSummary = summary;
     summary->adjustSize();
-    // In the lower right corner of the view, clear of the first staffs.
+    // Clear of the score (laid out as evaluated, the exercise under the answer); the window
+    // keeps the keyboard, and the marks' tooltips show.
+    m_pView->OnUpdate();
     const QRect view(m_pView->mapToGlobal(QPoint(0, 0)), m_pView->size());
-    summary->move(view.right() - summary->width() - 24, view.bottom() - summary->height() - 24);
+    const QSize decoration = frameGeometry().size() - geometry().size();
+    const QSize frame = summary->size() + decoration.expandedTo(QSize(0, 0));
+    const QScreen* screen = this->screen();
+    const QRect work = screen ? screen->availableGeometry() : frameGeometry();
+    const QPoint at = SummaryPlacement(frame, m_pView->ScoreScreenRect(), view, work);
+    summary->move(at);
+    summary->setAttribute(Qt::WA_ShowWithoutActivating);
     summary->show();
+    activateWindow();
+    m_pView->setFocus();
 }
 
 void CMainFrame::CloseSummary() {
@@ -652,6 +698,8 @@ QString CMainFrame::TitleText() const {
 }
 
 void CMainFrame::UpdateCommandUI() {
+    // An exercise opened another way (a restored state) is shown in the browser too.
+    if (QString::fromStdString(m_Doc.GetPathName()) != m_strBrowserPath) ShowOpenInBrowser();
     for (const auto& [id, bar] : m_ToolBars)
         for (QAction* a : bar->actions()) m_Actions.Update(a);
     // Actions with keys must be current too: a disabled action does not take its key.
@@ -666,15 +714,14 @@ void CMainFrame::UpdateCommandUI() {
     if (windowTitle() != title) setWindowTitle(title);
 }
 
-void CMainFrame::ShowNotices(const QStringList& notices) {
-    if (notices.isEmpty()) {
-        m_pNoticeBar->hide();
-        return;
-    }
-    QStringList lines;
-    for (const QString& n : notices) lines << n.toHtmlEscaped().replace('\n', "<br>");
-    m_pNoticeText->setText(lines.join("<br>"));
-    m_pNoticeBar->show();
+void CMainFrame::ShowEntryNotice(const QString& text) {
+    statusBar()->showMessage(text, kWhyMs);
+    m_pEntryNotice->Show(text);
+    QApplication::beep();
+}
+
+void CMainFrame::ShowNotices(const QList<CNotice>& notices) {
+    m_pNoticeBar->Show(notices);
 }
 
 // ---- closing and dropping ------------------------------------------------------------

@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "app/TesmaraDoc.h"
 #include "gui/AnalysisDialog.h"
 #include "gui/CommandActions.h"
 #include "gui/ImportWarningsDialog.h"
+#include "gui/NoticeBar.h"
 #include "gui/PlaybackCommands.h"
 #include "gui/PracticeCommands.h"
 #include "gui/SettingsCommands.h"
@@ -24,6 +26,7 @@ class CTesmaraView;
 class CDriveView;
 class CSettingsStore;
 class CEvaluationSummary;
+class CFadingNotice;
 class QLabel;
 class QSplitter;
 class QToolBar;
@@ -65,7 +68,12 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     void UpdateCommandUI();
     // Shows what the program could not set up (no sound, no MIDI, settings) without
     // taking the keyboard from the student; an empty list takes the notices away.
-    void ShowNotices(const QStringList& notices);
+    void ShowNotices(const QList<CNotice>& notices);
+    CNoticeBar* NoticeBar() const { return m_pNoticeBar; }
+    // Says why an edit was refused without a box that would take the next keys: in the
+    // status bar and over the view, fading, with a short warning sound.
+    void ShowEntryNotice(const QString& text);
+    CFadingNotice* EntryNotice() const { return m_pEntryNotice; }
 
     CTesmaraView* View() const { return m_pView; }
     CDriveView* Browser() const { return m_pBrowser; }
@@ -84,11 +92,15 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     CAnalysisArea AnalysisArea() const;
     QToolBar* ToolBar(int showCommand) const;
     QLabel* Pane(int paneId) const;
-    QLabel* NoticeLabel() const { return m_pNoticeText; }
+    QLabel* NoticeLabel() const { return m_pNoticeBar->TextLabel(); }
     CCommandActions& Actions() { return m_Actions; }
+    // The context menus of the view (before and after an evaluation) and of the browser.
+    QList<QMenu*> ContextMenus() const { return {m_pNoteMenu, m_pPlaybackMenu, m_pOpenMenu}; }
     CPlaybackCommands& Playback() { return m_Playback; }
     // The window's title for the open exercise.
     QString TitleText() const;
+    // Chooses the file of an open dialog instead of the dialog (tests); null: the dialog.
+    std::function<QString(const QString& title, const QString& filter)> m_ChooseFile;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -105,8 +117,15 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     void CreateContextMenus();
     QToolBar* MakeToolBar(const QString& title, int showCommand, std::initializer_list<int> ids);
     void FileOpen();
+    // Asks for a MusicXML score and opens it as a new exercise.
+    void OpenScore();
+    // The file the student chooses in an open dialog (empty: none), its folder remembered.
+    QString ChooseFile(const QString& title, const QString& filter);
     // Asks for a MusicXML score and its RomanText analysis, and opens them as one exercise.
     void OpenScoreWithAnalysis();
+    // Runs one of the document's opens as the open dialog does: the current exercise may
+    // first be evaluated, playback stops, the views follow.
+    bool OpenInDocument(const std::function<bool()>& open);
     bool IsWindowCommand(int id) const;
     void TogglePlayback();
 
@@ -124,8 +143,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     bool m_bBrowserWidthFitted = false;  // the browser's width has been fitted once
     size_t m_nGradedRecords = SIZE_MAX;  // report records when the grades were last shown
     bool m_bGradedEvaluated = false;     // the document was evaluated then
-    QWidget* m_pNoticeBar = nullptr;
-    QLabel* m_pNoticeText = nullptr;
+    CNoticeBar* m_pNoticeBar = nullptr;
+    CFadingNotice* m_pEntryNotice = nullptr;
     QPointer<CEvaluationSummary> m_pSummary;
     QPointer<CImportWarningsDlg> m_pImportWarnings;
     std::map<int, QToolBar*> m_ToolBars;  // by their show/hide command
@@ -134,6 +153,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     QMenu* m_pPlaybackMenu = nullptr;
     QMenu* m_pOpenMenu = nullptr;  // context menu of the browser
     QTimer m_Idle;
-    QTimer m_KeptRetry;    // takes kept report records in, see MergeKeptRecords
-    QString m_strLastDir;  // where the open dialog was left
+    QTimer m_KeptRetry;        // takes kept report records in, see MergeKeptRecords
+    QString m_strLastDir;      // where the open dialog was left
+    QString m_strBrowserPath;  // the exercise the browser last showed as open
+    void ShowOpenInBrowser();
 };

@@ -8,40 +8,45 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
-#include "notation/Clef.h"
+#include "generate/ExerciseKinds.h"
+#include "generate/GeneratedSource.h"
 
 namespace {
 
-constexpr EExerciseKind kKinds[] = {EExerciseKind::Rhythm, EExerciseKind::Melody,
-                                    EExerciseKind::TwoPart, EExerciseKind::Chorale};
-const char* const kKindTexts[] = {"Rhythm", "Melody", "Two-part", "Chorale"};
-constexpr int kClefs[] = {Clef::Treble, Clef::Bass, Clef::Alto};
 const char* const kKeys[] = {"C",  "G",  "D",  "A",  "E",  "B", "F#", "C#", "F",  "Bb",
                              "Eb", "Ab", "Db", "Gb", "Cb", "a", "e",  "b",  "f#", "c#",
                              "g#", "d#", "a#", "d",  "g",  "c", "f",  "bb", "eb", "ab"};
+
+// Every clef some kind lets a student choose, in the table's order.
+std::vector<int> ChoosableClefs() {
+    std::vector<int> clefs;
+    for (const CExerciseKindInfo& kind : ExerciseKinds())
+        for (int clef : kind.clefs)
+            if (std::find(clefs.begin(), clefs.end(), clef) == clefs.end()) clefs.push_back(clef);
+    return clefs;
+}
 
 }  // namespace
 
 CPracticeDlg::CPracticeDlg(const CGenerateSettings& start, QWidget* parent) : QDialog(parent) {
     setWindowTitle("New Practice Exercise");
     m_pKind = new QComboBox;
-    for (const char* k : kKindTexts) m_pKind->addItem(k);
-    for (int i = 0; i < 4; ++i)
-        if (kKinds[i] == start.kind) m_pKind->setCurrentIndex(i);
+    for (const CExerciseKindInfo& kind : ExerciseKinds()) {
+        m_pKind->addItem(kind.title, static_cast<int>(kind.kind));
+        if (kind.kind == start.kind) m_pKind->setCurrentIndex(m_pKind->count() - 1);
+    }
     m_pLevel = new QSpinBox;
     m_pClef = new QComboBox;
-    m_pClef->addItems({"Treble", "Bass", "Alto"});
-    for (int i = 0; i < 3; ++i)
-        if (kClefs[i] == start.clef) m_pClef->setCurrentIndex(i);
-    m_pKey = new QComboBox;
-    m_pKey->addItem("any");
-    for (const char* k : kKeys) {
-        const bool minor = k[0] >= 'a';
-        m_pKey->addItem(QString("%1 %2").arg(k, minor ? "minor" : "major"), QString(k));
+    for (int clef : ChoosableClefs()) {
+        QString title = ClefWord(clef);
+        title[0] = title[0].toUpper();
+        m_pClef->addItem(title, clef);
+        if (clef == start.clef) m_pClef->setCurrentIndex(m_pClef->count() - 1);
     }
-    const int keyIndex = m_pKey->findData(QString::fromStdString(start.key));
-    m_pKey->setCurrentIndex(keyIndex < 0 ? 0 : keyIndex);
+    m_pKey = new QComboBox;
     m_pMeasures = new QSpinBox;
     m_pMeasures->setRange(0, 32);
     m_pMeasures->setSpecialValueText("usual");
@@ -52,6 +57,10 @@ CPracticeDlg::CPracticeDlg(const CGenerateSettings& start, QWidget* parent) : QD
     connect(m_pKind, &QComboBox::currentIndexChanged, this, [this] { KindChanged(); });
     KindChanged();
     m_pLevel->setValue(start.level);
+    FillKeys();
+    const int keyIndex = m_pKey->findData(QString::fromStdString(start.key));
+    m_pKey->setCurrentIndex(keyIndex < 0 ? 0 : keyIndex);
+    connect(m_pLevel, &QSpinBox::valueChanged, this, [this] { FillKeys(); });
 
     auto* form = new QFormLayout;
     form->addRow("&Kind:", m_pKind);
@@ -68,11 +77,33 @@ CPracticeDlg::CPracticeDlg(const CGenerateSettings& start, QWidget* parent) : QD
     layout->addWidget(buttons);
 }
 
+EExerciseKind CPracticeDlg::Kind() const {
+    return static_cast<EExerciseKind>(m_pKind->currentData().toInt());
+}
+
 void CPracticeDlg::KindChanged() {
-    const EExerciseKind kind = kKinds[std::max(0, m_pKind->currentIndex())];
-    m_pLevel->setRange(1, MaxLevel(kind));
-    m_pClef->setEnabled(kind == EExerciseKind::Melody);
-    m_pKey->setEnabled(kind != EExerciseKind::Rhythm);
+    const CExerciseKindInfo& kind = KindInfo(Kind());
+    m_pLevel->setRange(1, kind.maxLevel);
+    m_pClef->setEnabled(!kind.clefs.empty());
+    m_pKey->setEnabled(kind.pitched);
+    FillKeys();
+}
+
+void CPracticeDlg::FillKeys() {
+    // The keys of the modes the level writes in; the key chosen stays when the level takes it.
+    const CExerciseKindInfo& kind = KindInfo(Kind());
+    const QVariant chosen = m_pKey->currentData();
+    m_pKey->clear();
+    m_pKey->addItem("any");
+    if (!kind.pitched) return;
+    const CLevelKeys keys = kind.levelKeys(std::clamp(m_pLevel->value(), 1, kind.maxLevel));
+    for (const char* k : kKeys) {
+        const bool minor = k[0] >= 'a';
+        if (minor ? !keys.minor : !keys.major) continue;
+        m_pKey->addItem(QString("%1 %2").arg(k, minor ? "minor" : "major"), QString(k));
+    }
+    const int index = chosen.isValid() ? m_pKey->findData(chosen) : 0;
+    m_pKey->setCurrentIndex(index < 0 ? 0 : index);
 }
 
 bool CPracticeDlg::Settings(CGenerateSettings& out) const {
@@ -80,11 +111,13 @@ bool CPracticeDlg::Settings(CGenerateSettings& out) const {
     const qulonglong seed = m_pSeed->text().toULongLong(&ok);
     if (!ok) return false;
     out = CGenerateSettings{};
-    out.kind = kKinds[std::max(0, m_pKind->currentIndex())];
+    out.kind = Kind();
+    const CExerciseKindInfo& kind = KindInfo(out.kind);
     out.level = m_pLevel->value();
     out.seed = seed;
     out.measures = m_pMeasures->value();
-    if (out.kind == EExerciseKind::Melody) out.clef = kClefs[std::max(0, m_pClef->currentIndex())];
-    if (out.kind != EExerciseKind::Rhythm) out.key = m_pKey->currentData().toString().toStdString();
+    const int clef = m_pClef->currentData().toInt();
+    if (KindTakesClef(out.kind, clef)) out.clef = clef;
+    if (kind.pitched) out.key = m_pKey->currentData().toString().toStdString();
     return true;
 }

@@ -24,6 +24,9 @@ class CPracticeDlg : public QDialog {
     QLineEdit* m_pSeed;
 
   private:
-    // Levels and clefs follow the kind: only melodies choose their clef.
+    EExerciseKind Kind() const;
+    // Levels, clefs and keys follow the kind's row of the table of kinds.
     void KindChanged();
+    // The key list: "any" and the keys of the modes the chosen level writes in.
+    void FillKeys();
 };

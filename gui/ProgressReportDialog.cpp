@@ -64,7 +64,7 @@ CProgressReportDlg::CProgressReportDlg(CProgressReport& report, QWidget* parent)
     m_Shown.reserve(m_AllRecords.size());
     for (const auto& r : m_AllRecords) m_Shown.push_back(r.get());
 
-    m_pModel = new CReportListModel(report.m_DefaultPath, this);
+    m_pModel = new CReportListModel(report.m_DefaultPath, report.m_PracticePath, this);
     m_pList = new QTableView;
     m_pList->setModel(m_pModel);
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -282,7 +282,8 @@ void CProgressReportDlg::OnPrint() {
 void CProgressReportDlg::PrintOn(QPrinter& printer,
                                  const std::vector<const CProgressNode*>& records) {
     const std::string user = m_Report.Environment().m_UserName.value_or("");
-    const std::string text = BuildPrintText(records, m_Report.m_DefaultPath, user, m_Now());
+    const std::string text =
+        BuildPrintText(records, m_Report.m_DefaultPath, user, m_Now(), m_Report.m_PracticePath);
     QTextDocument document;
     QFont font("Arial");
     font.setPointSize(10);

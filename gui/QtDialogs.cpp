@@ -17,7 +17,10 @@ std::optional<CMoveAmount> CQtDialogs::MoveNotes() {
 }
 
 std::optional<std::string> CQtDialogs::AnalysisText(const std::string& initial) {
-    CAnalysisDlg dlg(QString::fromStdString(initial), m_pParent);
+    // The score shows what was written so far (continuous analysis asks again and again).
+    if (m_Refresh) m_Refresh();
+    CAnalysisDlg dlg(QString::fromStdString(initial),
+                     m_AnalysisPlace ? m_AnalysisPlace() : QString(), m_pParent);
     if (m_pParent)
         dlg.PlaceOver(*m_pParent->window(), m_AnalysisArea ? m_AnalysisArea() : CAnalysisArea{});
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;

@@ -26,6 +26,10 @@ class CQtDialogs : public CDialogs {
     // Where the analysis line of the cursor's measure is on the screen (the analysis dialog
     // keeps clear of it); unset: the dialog only keeps to the bottom of the window.
     std::function<CAnalysisArea()> m_AnalysisArea;
+    // The measure and beat the analysis symbol is for ("Measure 3, beat 2").
+    std::function<QString()> m_AnalysisPlace;
+    // Brings the window's views up to date before a dialog opens over them.
+    std::function<void()> m_Refresh;
 
   private:
     QPointer<QWidget> m_pParent;

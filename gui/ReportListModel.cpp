@@ -4,8 +4,11 @@
 #include "progress/ProgressNode.h"
 #include "progress/ReportTexts.h"
 
-CReportListModel::CReportListModel(std::string defaultPath, QObject* parent)
-    : QAbstractTableModel(parent), m_strDefaultPath(std::move(defaultPath)) {}
+CReportListModel::CReportListModel(std::string defaultPath, std::string practicePath,
+                                   QObject* parent)
+    : QAbstractTableModel(parent),
+      m_strDefaultPath(std::move(defaultPath)),
+      m_strPracticePath(std::move(practicePath)) {}
 
 void CReportListModel::SetRecords(std::vector<const CProgressNode*> records) {
     beginResetModel();
@@ -29,7 +32,8 @@ QVariant CReportListModel::data(const QModelIndex& index, int role) const {
     const CProgressNode* r = Record(index.row());
     if (!r) return {};
     if (role == Qt::DisplayRole)
-        return QString::fromStdString(ReportColumnText(*r, index.column(), m_strDefaultPath));
+        return QString::fromStdString(
+            ReportColumnText(*r, index.column(), m_strDefaultPath, m_strPracticePath));
     if (role == Qt::ToolTipRole && index.column() == kColName)
         return QString::fromStdString(r->m_Exercise);
     if (role == Qt::TextAlignmentRole)

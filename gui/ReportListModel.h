@@ -10,7 +10,7 @@ class CProgressNode;
 
 class CReportListModel : public QAbstractTableModel {
   public:
-    explicit CReportListModel(std::string defaultPath, QObject* parent = nullptr);
+    CReportListModel(std::string defaultPath, std::string practicePath, QObject* parent = nullptr);
 
     // Replaces the rows.
     void SetRecords(std::vector<const CProgressNode*> records);
@@ -25,6 +25,7 @@ class CReportListModel : public QAbstractTableModel {
 
   private:
     std::string m_strDefaultPath;
+    std::string m_strPracticePath;
     std::vector<const CProgressNode*> m_Records;
 };
 

@@ -25,8 +25,17 @@
 namespace {
 // How often the playhead follows the playback (ms).
 constexpr int kPlayheadInterval = 30;
-// The caret: a solid block 8 wide and 7 high.
+// The caret point is the top-left of the 8 x 7 block a notehead on the cursor's line or
+// space fills. The caret is drawn as an outline clear of that block, so that the notehead
+// under it keeps its own look (a filled head never looks hollow).
 constexpr int kCaretWidth = 8, kCaretHeight = 7;
+constexpr int kCaretMargin = 3;  // from the block to the outline, in score units
+const QColor kCaretColor(20, 110, 230);
+// The caret's outline around the notehead's block at a window point, at a zoom.
+QRect CaretOutline(QPoint caret, double zoom) {
+    const int m = static_cast<int>(std::lround(kCaretMargin * zoom));
+    return QRect(caret, QSize(kCaretWidth, kCaretHeight) * zoom).adjusted(-m, -m, m + 2, m);
+}
 // How much of the highlight colour a selection lays over the notes (of 255).
 constexpr int kSelectionAlpha = 70;
 }  // namespace
@@ -36,14 +45,14 @@ CTesmaraView::CTesmaraView(CTesmaraDoc& doc, CTesmaraApp& app, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted here
     viewport()->setCursor(Qt::ArrowCursor);
+    // The marks' tooltips show also while another of the program's windows is active.
+    viewport()->setAttribute(Qt::WA_AlwaysShowToolTips);
     setFrameShape(QFrame::StyledPanel);
     const int flash = QApplication::cursorFlashTime();
     m_Blink.setInterval(flash > 0 ? flash / 2 : 500);
     connect(&m_Blink, &QTimer::timeout, this, [this] {
         m_bBlinkOn = !m_bBlinkOn;
-        const QPoint c = CaretPoint();
-        viewport()->update(
-            QRect(c, QSize(kCaretWidth, kCaretHeight) * Zoom()).adjusted(-1, -1, 1, 1));
+        viewport()->update(CaretOutline(CaretPoint(), Zoom()).adjusted(-2, -2, 2, 2));
     });
     m_PlayTimer.setInterval(kPlayheadInterval);
     connect(&m_PlayTimer, &QTimer::timeout, this, [this] { UpdatePlayhead(); });
@@ -84,6 +93,15 @@ std::vector<QRect> CTesmaraView::WindowRects(const CRect& line) const {
 
 QPoint CTesmaraView::CaretPoint() const {
     return ToWindow(m_Doc.m_pAnswer->m_Cursor.m_ptCaret);
+}
+
+QRect CTesmaraView::ScoreScreenRect() const {
+    const CPoint extent = m_Page.Extent();
+    const QRect page(-horizontalScrollBar()->value(), -verticalScrollBar()->value(),
+                     static_cast<int>(std::ceil(extent.x * Zoom())),
+                     static_cast<int>(std::ceil(extent.y * Zoom())));
+    const QRect shown = page.intersected(viewport()->rect());
+    return QRect(viewport()->mapToGlobal(shown.topLeft()), shown.size());
 }
 
 bool CTesmaraView::IsCaretShown() const {
@@ -258,10 +276,14 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
             painter.drawRect(sel.adjusted(0, 0, -1, -1));
         }
     }
-    painter.setCompositionMode(QPainter::CompositionMode_Difference);
-    if (IsCaretShown() && m_bBlinkOn)
-        painter.fillRect(QRect(CaretPoint(), QSize(kCaretWidth, kCaretHeight) * Zoom()), Qt::white);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (IsCaretShown() && m_bBlinkOn) {
+        QPen pen(kCaretColor, std::max(1.5, 1.5 * Zoom()));
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.drawRoundedRect(QRectF(CaretOutline(CaretPoint(), Zoom())), 2, 2);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     const CRect drag = m_Ctl.DragRect();
     m_rcDrawnDrag = drag;
     if (!drag.IsEmpty()) {
@@ -282,6 +304,12 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
     }
     ++m_nPaints;
     if (m_Painted) m_Painted();
+}
+
+void CTesmaraView::ScrollToStart() {
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
 }
 
 void CTesmaraView::ScrollCaretIntoViewSoon() {

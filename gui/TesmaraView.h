@@ -21,6 +21,8 @@ class CTesmaraView : public QAbstractScrollArea {
 
     // The document changed: the page is built anew, new scroll sizes and a full repaint.
     void OnUpdate();
+    // Shows the page from its top-left corner.
+    void ScrollToStart();
     // Scrolls so that the caret lies well inside the window (once the next paint has placed it).
     void ScrollCaretIntoViewSoon();
     // The caret's point in window coordinates.
@@ -45,6 +47,8 @@ class CTesmaraView : public QAbstractScrollArea {
     // True while the caret is shown (the view has the focus, an exercise is open and nothing
     // is selected).
     bool IsCaretShown() const;
+    // The score as far as the view shows it, in screen coordinates.
+    QRect ScoreScreenRect() const;
     CViewController& Controller() { return m_Ctl; }
     // Where the page put the error marks (score coordinates).
     const std::vector<CPlacedMark>& PlacedMarks() const { return m_Page.Marks(); }

@@ -84,24 +84,26 @@ void CTonicPitchWnd::paintEvent(QPaintEvent*) {
         dc.SetTextColor(0);
         int clefAdjust = 0;
         switch (clef) {
-            case 0:
-            case 2:
+            case Clef::Treble:
+            case Clef::MezzoSoprano:
                 clefAdjust = 8;
                 break;
-            case 1:
+            case Clef::Soprano:
                 clefAdjust = 16;
                 break;
-            case 4:
-            case 7:
+            case Clef::Tenor:
+            case Clef::Bass:
                 clefAdjust = -8;
                 break;
-            case 5:
+            case Clef::BaritoneC:
                 clefAdjust = -16;
                 break;
             default:
                 break;
         }
-        const char* clefGlyph = clef == 0 ? "&" : (clef == 6 || clef == 7) ? "?" : "B";
+        const char* clefGlyph = clef == Clef::Treble                              ? "&"
+                                : (clef == Clef::BaritoneF || clef == Clef::Bass) ? "?"
+                                                                                  : "B";
         dc.TextOut(cx - 100, mid + clefAdjust - lift, clefGlyph);
 
         dc.SelectPen(CPen{EPenStyle::Solid, 1, 0});

@@ -6,6 +6,7 @@
 
 #include "gui/DictationApp.h"
 #include "gui/ProgramArguments.h"
+#include "platform/InterfaceFont.h"
 #include "platform/MusicFont.h"
 #include "platform/SessionBus.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Lorvane Dictation");
     QApplication::setOrganizationName("Lorvane Suite");
     QApplication::setDesktopFileName("lorvane-dictation");
+    UseInterfaceFont();
     CMusicFont::Load();
     int rc = 0;
     {

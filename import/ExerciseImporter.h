@@ -12,11 +12,11 @@ class CExerciseImporter {
     virtual ~CExerciseImporter() = default;
     // True when the file, by its name, is one this importer reads.
     virtual bool Handles(const std::string& path) const = 0;
-    // Builds the bytes of an exercise file from the file, with the warnings a student may
-    // read (what was left out or changed); false with the importer's message when refused.
-    virtual bool Import(const std::string& path, std::vector<uint8_t>& exercise,
-                        std::vector<std::string>& warnings, std::string& error) = 0;
-    // An analysis file to lay on the next imported score as its harmony symbols (empty:
-    // none); it applies to one import only. Importers without analyses ignore it.
-    virtual void UseAnalysisOnce(const std::string& analysisPath) { (void)analysisPath; }
+    // Builds the bytes of an exercise file from the file, with the analysis file laid on it
+    // as its harmony symbols when one is named (importers without analyses ignore it), and
+    // the warnings a student may read (what was left out or changed); false with the
+    // importer's message when refused.
+    virtual bool Import(const std::string& path, const std::string& analysis,
+                        std::vector<uint8_t>& exercise, std::vector<std::string>& warnings,
+                        std::string& error) = 0;
 };

@@ -2,7 +2,6 @@
 #include "import/ImportWarnings.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 bool Has(const std::string& text, const char* part) {
@@ -39,12 +38,21 @@ void CImportWarnings::Order(ImportResult& result) {
                           [&](const SourceError& w) { return KindOf(w, score) == Kind::Analysis; });
 }
 
+void CImportWarnings::Count(const std::vector<SourceError>& warnings, const std::string& scoreFile,
+                            Counts& counts) {
+    for (const SourceError& w : warnings) ++counts[static_cast<size_t>(KindOf(w, scoreFile))];
+}
+
 std::string CImportWarnings::Summary(const ImportResult& result) {
-    if (result.warnings.empty()) return {};
-    std::array<size_t, 4> counts{};
-    for (const SourceError& w : result.warnings)
-        ++counts[static_cast<size_t>(KindOf(w, result.source.m_strFile))];
-    const size_t total = result.warnings.size();
+    Counts counts{};
+    Count(result.warnings, result.source.m_strFile, counts);
+    return Summary(counts);
+}
+
+std::string CImportWarnings::Summary(const Counts& counts) {
+    size_t total = 0;
+    for (size_t n : counts) total += n;
+    if (total == 0) return {};
     std::string text = std::to_string(total) + (total == 1 ? " warning:" : " warnings:");
     bool first = true;
     for (size_t k = 0; k < counts.size(); ++k) {

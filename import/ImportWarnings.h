@@ -1,6 +1,8 @@
 // CImportWarnings: the warnings of an import by kind, the analysis's first, and the line
 // that sums them up ("9 warnings: 3 on the analysis, 2 on measures, 4 on what is left out").
 #pragma once
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,13 @@ class CImportWarnings {
     static std::string KindName(Kind kind);
     // Puts the analysis's warnings first, keeping the order within each kind.
     static void Order(ImportResult& result);
+    // The number of warnings of each kind, in the order above; summed over several imports
+    // (a folder's) by counting each into the same counts.
+    using Counts = std::array<size_t, 4>;
+    static void Count(const std::vector<SourceError>& warnings, const std::string& scoreFile,
+                      Counts& counts);
     // "9 warnings: 3 on the analysis, 2 on measures, 4 on what is left out", the kinds in
     // the order above; empty when there are none.
     static std::string Summary(const ImportResult& result);
+    static std::string Summary(const Counts& counts);
 };

@@ -3,11 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <new>
 
-#include "import/MusicXmlImporter.h"
-#include "import/RomanTextAligner.h"
-#include "source/ExerciseCompiler.h"
+#include "import/ScoreImport.h"
 
 namespace {
 bool EndsWithNoCase(const std::string& s, const std::string& tail) {
@@ -19,18 +16,6 @@ bool EndsWithNoCase(const std::string& s, const std::string& tail) {
                       });
 }
 
-// The errors one to a line, each naming the file as `lorvane import` prints them.
-std::string ErrorText(const std::vector<SourceError>& errors, bool unreadable) {
-    std::string text;
-    for (const SourceError& e : errors) {
-        if (!text.empty()) text += '\n';
-        if (!unreadable || e.at.line)
-            text += e.Text();
-        else
-            text += e.message.rfind(e.file, 0) == 0 ? e.message : e.file + ": " + e.message;
-    }
-    return text;
-}
 }  // namespace
 
 bool CMusicXmlExerciseImporter::Handles(const std::string& path) const {
@@ -38,29 +23,20 @@ bool CMusicXmlExerciseImporter::Handles(const std::string& path) const {
            EndsWithNoCase(path, ".mxl");
 }
 
-bool CMusicXmlExerciseImporter::Import(const std::string& path, std::vector<uint8_t>& exercise,
+bool CMusicXmlExerciseImporter::Import(const std::string& path, const std::string& analysis,
+                                       std::vector<uint8_t>& exercise,
                                        std::vector<std::string>& warnings, std::string& error) {
-    const std::string analysis = std::move(m_strAnalysis);
-    m_strAnalysis.clear();
-    try {
-        ImportResult r = CMusicXmlImporter::ImportFile(path);
-        if (!r.ok || r.unreadable) {
-            error = ErrorText(r.errors, r.unreadable);
-            if (error.empty()) error = path + ": not a score that can be opened as an exercise";
-            return false;
-        }
-        if (!analysis.empty() && !CRomanTextAligner::AlignFile(analysis, r, error)) return false;
-        CompileResult c = CExerciseCompiler::CompileExercise(r.source);
-        if (!c.ok) {
-            error = ErrorText(c.errors, false);
-            return false;
-        }
-        exercise = std::move(c.bytes);
-        warnings.clear();
-        for (const SourceError& w : r.warnings) warnings.push_back(w.message);
-        return true;
-    } catch (const std::bad_alloc&) {
-        error = path + ": there is not enough memory to read this score";
+    CImportOutcome outcome = ImportScore({path, analysis, {}, {}});
+    if (!outcome.Made()) {
+        // The errors one to a line, each naming the file as `lorvane import` prints them.
+        error.clear();
+        for (const SourceError& e : outcome.errors)
+            error += (error.empty() ? "" : "\n") + ImportErrorText(outcome, e);
+        if (error.empty()) error = path + ": not a score that can be opened as an exercise";
         return false;
     }
+    exercise = std::move(outcome.bytes);
+    warnings.clear();
+    for (const SourceError& w : outcome.warnings) warnings.push_back(w.message);
+    return true;
 }

@@ -10,6 +10,8 @@
 #include <pugixml.hpp>
 #include <set>
 
+#include "evaluate/Evaluator.h"
+#include "import/DurationWords.h"
 #include "import/ImportWarnings.h"
 #include "import/LineIndex.h"
 #include "import/MeasureLengths.h"
@@ -19,9 +21,12 @@
 #include "import/MxlArchive.h"
 #include "import/RomanTextSymbol.h"
 #include "import/XmlBudget.h"
+#include "notation/Barline.h"
+#include "notation/Clef.h"
 #include "notation/CodePage.h"
 #include "notation/FileIO.h"
 #include "notation/Note.h"
+#include "notation/TextBlock.h"
 #include "source/SourceWriter.h"
 
 namespace {
@@ -663,7 +668,7 @@ void Builder::FitMeasure(int m, std::map<std::pair<int, int>, std::vector<LaidCh
             own.type = meter.type == 1 ? 1 : 0;
         }
         Warn(xm.at, Label(m) + what + ": it gets its own meter " + MeterName(own) + " (" +
-                        std::to_string(ticks) + " ticks)");
+                        DurationWords(ticks) + ")");
         own.at = xm.at;
         meter = own;
         length = ticks * kUnitsPerTick;
@@ -722,7 +727,7 @@ void Builder::WriteItems() {
     }
     // Keys and clefs of every staff.
     std::vector<SourceKey> key(m_Score.staffCount);
-    std::vector<int> clef(m_Score.staffCount, 0);
+    std::vector<int> clef(m_Score.staffCount, Clef::Treble);
     for (int m = 0; m < count; ++m) {
         XmlMeasure& xm = m_Score.measures[m];
         const long long length = MeterUnits(m_Meters[m]);
@@ -778,9 +783,11 @@ void Builder::WriteItems() {
                 st.clef = clef[s];
                 st.key = key[s];
             }
-        const int code = xm.startRepeat ? (xm.endBarline == 6 ? 7 : 5)
-                                        : (xm.endBarline >= 0 ? xm.endBarline : 1);
-        if (code != 1) {
+        const int code =
+            xm.startRepeat
+                ? (xm.endBarline == Barline::EndRepeat ? Barline::BothRepeat : Barline::StartRepeat)
+                : (xm.endBarline >= 0 ? xm.endBarline : Barline::Single);
+        if (code != Barline::Single) {
             SourceMeasureItem it;
             it.kind = SourceMeasureItem::Barline;
             it.at = xm.barlineAt;
@@ -817,8 +824,8 @@ void Builder::WriteItems() {
                     continue;
                 }
                 if (!seen.insert({time, "symbol"}).second) {
-                    Warn(mk.at, Label(m) + ": a second analysis symbol at tick " +
-                                    std::to_string(time) + " ('" + mk.text + "') is left out");
+                    Warn(mk.at, Label(m) + ": a second analysis symbol at " + PlaceWords(time) +
+                                    " ('" + mk.text + "') is left out");
                     continue;
                 }
                 SourceSymbol sym;
@@ -848,7 +855,7 @@ void Builder::WriteItems() {
                 if (!seen.insert({time, mk.text}).second) continue;
                 it.kind = SourceMeasureItem::Text;
                 it.text = Utf8ToAnsi(mk.text.substr(0, 1000));
-                it.encl = mk.kind == XmlMark::Rehearsal ? 1 : 0;
+                it.encl = mk.kind == XmlMark::Rehearsal ? TextBox::Box : TextBox::None;
             }
             src.m_Items.push_back(it);
         }
@@ -925,8 +932,9 @@ void Builder::Build() {
     WriteItems();
     if (m_Result.source.m_Voices.empty()) Error({1, 1}, "the score has no notes");
     // Imported scores are evaluated on every staff and layer; analysis only when there is one.
-    m_Result.source.m_Options[15] = {{}, 1};
-    if (m_Result.source.m_Symbols.empty()) m_Result.source.m_Options[1] = {{}, 0};
+    m_Result.source.m_Options[EvalOption::AllVoices] = {{}, 1};
+    if (m_Result.source.m_Symbols.empty())
+        m_Result.source.m_Options[EvalOption::Analysis] = {{}, 0};
 }
 }  // namespace
 

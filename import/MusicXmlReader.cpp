@@ -9,6 +9,8 @@
 #include <set>
 
 #include "import/MusicXmlTerms.h"
+#include "notation/Barline.h"
+#include "notation/Clef.h"
 
 namespace {
 constexpr long long kUnitsPerQuarter = 480 * kUnitsPerTick;
@@ -440,9 +442,9 @@ bool CMusicXmlReader::ReadAttributes(const pugi::xml_node& node, PartState& ps, 
         if (c.child("clef-octave-change"))
             WholeNumber(Text(c.child("clef-octave-change")), -9, 9, octave);
         MusicXmlTerms::ClefMapping map = MusicXmlTerms::ClefOf(sign, line, octave);
-        static const char* const kNames[9] = {"treble",   "soprano", "mezzo-soprano",
-                                              "alto",     "tenor",   "baritone",
-                                              "baritone", "bass",    "percussion"};
+        static const char* const kNames[Clef::Count] = {"treble",   "soprano", "mezzo-soprano",
+                                                        "alto",     "tenor",   "baritone",
+                                                        "baritone", "bass",    "percussion"};
         if (map.approximate)
             Warn(Where(c), label + ": the " + sign + " clef on line " + std::to_string(line) +
                                (octave ? " (octave " + std::to_string(octave) + ")" : "") +
@@ -864,16 +866,16 @@ void CMusicXmlReader::ReadBarline(const pugi::xml_node& node, XmlMeasure& m,
         return;
     }
     if (location == "middle") return;
-    int code = 1;
+    int code = Barline::Single;
     if (repeat == "backward") {
-        code = 6;
+        code = Barline::EndRepeat;
         Warn(Where(node), label + ": the repeat is drawn but played once");
     } else if (style == "light-light") {
-        code = 2;
+        code = Barline::Double;
     } else if (style == "light-heavy") {
-        code = 3;
+        code = Barline::Final;
     } else if (style == "none") {
-        code = 0;
+        code = Barline::None;
     }
     if (m.endBarline < 0 || code > m.endBarline) {
         m.endBarline = code;

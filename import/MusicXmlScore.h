@@ -80,7 +80,7 @@ struct XmlMeasure {
     std::vector<XmlNote> notes;
     std::vector<XmlMark> marks;
     bool startRepeat = false;
-    int endBarline = -1;  // barline code at the end, -1 none written
+    int endBarline = -1;  // Barline:: code at the end, -1 none written
     SourcePos barlineAt;
     // A barline that may divide a written measure, at the start or at the end ("a repeat
     // sign", "a double bar", "an invisible barline", ...); empty for a plain one.

@@ -3,6 +3,7 @@
 
 #include <regex>
 
+#include "notation/Clef.h"
 #include "notation/Key.h"
 
 namespace MusicXmlTerms {
@@ -19,24 +20,24 @@ int ValueOfType(const std::string& type) {
 ClefMapping ClefOf(const std::string& sign, int line, int octaveChange) {
     ClefMapping m;
     if (sign == "G") {
-        m.code = 0;
+        m.code = Clef::Treble;
         m.approximate = line != 2;
     } else if (sign == "F") {
-        m.code = line == 3 ? 6 : 7;
+        m.code = line == 3 ? Clef::BaritoneF : Clef::Bass;
         m.approximate = line != 3 && line != 4;
     } else if (sign == "C") {
         // C clefs on lines 1 to 5: soprano, mezzo-soprano, alto, tenor, baritone.
         if (line >= 1 && line <= 5) {
-            m.code = line;
+            m.code = Clef::Soprano + line - 1;
         } else {
-            m.code = 3;
+            m.code = Clef::Alto;
             m.approximate = true;
         }
     } else if (sign == "percussion") {
-        m.code = 8;
+        m.code = Clef::Percussion;
     } else {
         // TAB, none, jianpu: the notes keep their pitches; they are drawn on a treble staff.
-        m.code = 0;
+        m.code = Clef::Treble;
         m.approximate = true;
     }
     if (octaveChange != 0) m.approximate = true;

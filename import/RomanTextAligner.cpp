@@ -1,14 +1,17 @@
 // Placing a RomanText analysis on the measures of an imported score.
 #include "import/RomanTextAligner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <set>
 
+#include "evaluate/Evaluator.h"
 #include "import/ImportWarnings.h"
 #include "notation/Note.h"
 
@@ -313,7 +316,7 @@ void CRomanTextAligner::Align(const RomanTextAnalysis& analysis, const std::stri
     src.m_nAnalysisMeasures = src.m_Symbols.empty() ? 0 : src.m_Symbols.back().measure + 1;
     // Analysis is evaluated when the exercise has symbols.
     if (src.m_Symbols.empty())
-        src.m_Options[1] = {{}, 0};
+        src.m_Options[EvalOption::Analysis] = {{}, 0};
     else
         src.m_Options.erase(1);
     if (src.m_Symbols.empty())
@@ -324,40 +327,52 @@ void CRomanTextAligner::Align(const RomanTextAnalysis& analysis, const std::stri
 
 bool CRomanTextAligner::AlignFile(const std::string& path, ImportResult& result,
                                   std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = path + ": cannot find this analysis file";
+    // Examined before it is opened, so a pipe or a device is named and never waited on; read
+    // to its end with the system's reason when that fails (an input/output error), and at
+    // most one byte beyond the reader's limit.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = path + (errno == ENOENT ? ": cannot find this analysis file"
+                                        : ": cannot read this analysis file (" +
+                                              std::string(std::strerror(errno)) + ")");
         return false;
     }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > CRomanTextReader::kMaxFileSize) {
+    if (!S_ISREG(st.st_mode)) {
+        error = path + ": cannot read this analysis file (" +
+                (S_ISDIR(st.st_mode) ? "it is a folder" : "it is a device, a pipe or a socket") +
+                ", not a file)";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = path + ": cannot read this analysis file (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::string text;
+    char buf[65536];
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > CRomanTextReader::kMaxFileSize) break;
+    }
+    ::close(fd);
+    if (err) {
+        error = path + ": cannot read this analysis file (" + std::strerror(err) + ")";
+        return false;
+    }
+    if (text.size() > CRomanTextReader::kMaxFileSize) {
         error = path + ": the analysis is larger than " +
                 std::to_string(CRomanTextReader::kMaxFileSize >> 20) + " MiB; not read";
-        return false;
-    }
-    // A read that fails on the way (an input/output error) ends in an exception of the
-    // stream's buffer, whatever the stream's own settings: it is the file's message here.
-    std::string text;
-    try {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = path + ": cannot read this analysis file (" + std::strerror(errno) + ")";
-            return false;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            error = path + ": cannot read this analysis file";
-            return false;
-        }
-    } catch (const std::ios_base::failure&) {
-        error = path + ": cannot read this analysis file (" + std::strerror(EIO) + ")";
         return false;
     }
     if (text.find('\0') != std::string::npos) {
         error = path + ": the analysis is not a text file";
         return false;
     }
-    const std::string name = path;
-    Align(CRomanTextReader::Read(text, name), name, result);
+    Align(CRomanTextReader::Read(text, path), path, result);
     return true;
 }

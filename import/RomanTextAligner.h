@@ -16,6 +16,7 @@ class CRomanTextAligner {
     static void Align(const RomanTextAnalysis& analysis, const std::string& file,
                       ImportResult& result);
     // Reads an analysis file and aligns it; false with the message when the file cannot be
-    // read at all (missing, too large, not text).
+    // read at all (missing, no file but a folder or a pipe, an input/output error, too large,
+    // not text).
     static bool AlignFile(const std::string& path, ImportResult& result, std::string& error);
 };

@@ -3,27 +3,21 @@
 
 #include <cstdlib>
 
-#include "notation/Note.h"
 #include "notation/PitchMath.h"
+#include "notation/SpelledPitch.h"
 
 CTransposition::CTransposition(int diatonic, int chromatic, int octaveChange)
     : m_nDiatonic(diatonic + 7 * octaveChange), m_nChromatic(chromatic + 12 * octaveChange) {}
 
 bool CTransposition::Sounding(int& pos, int& alter) const {
-    const int sound = CNote::NaturalPitch(pos) + alter + m_nChromatic;
-    // Positions count downward, so a step up is one position less. A sound beyond a double
-    // sharp or flat on its letter (a written F double flat a tone lower) takes the letter
-    // beside it.
-    const int soundPos = pos - m_nDiatonic;
-    for (int letter : {soundPos, soundPos - 1, soundPos + 1}) {
-        const int soundAlter = sound - CNote::NaturalPitch(letter);
-        if (soundAlter >= -2 && soundAlter <= 2) {
-            pos = letter;
-            alter = soundAlter;
-            return true;
-        }
-    }
-    return false;
+    // Positions count downward from middle C (step 28 from C0), so a step up is one position
+    // less.
+    const CSpelledPitch written = {28 - pos, alter};
+    CSpelledPitch sounding;
+    if (!written.Transposed(m_nDiatonic, m_nChromatic, sounding)) return false;
+    pos = 28 - sounding.step;
+    alter = sounding.alter;
+    return true;
 }
 
 int CTransposition::SoundingFifths(int fifths) const {
@@ -40,31 +34,15 @@ int CTransposition::SoundingFifths(int fifths) const {
 std::string CTransposition::Describe() const {
     static const char* const kSteps[7] = {"unison", "second", "third",  "fourth",
                                           "fifth",  "sixth",  "seventh"};
-    const int steps = std::abs(m_nDiatonic);
-    const int semis = std::abs(m_nChromatic);
-    const int octaves = steps / 7;
-    const int simple = steps % 7;
-    const int simpleSemis = semis - 12 * octaves;
-    std::string quality;
-    // Perfect intervals: unison, fourth, fifth; the others major or minor.
-    const bool perfect = simple == 0 || simple == 3 || simple == 4;
-    const int base = kLetterSemitones[simple];
-    if (perfect)
-        quality = simpleSemis == base       ? "perfect "
-                  : simpleSemis == base + 1 ? "augmented "
-                  : simpleSemis == base - 1 ? "diminished "
-                                            : "";
-    else
-        quality = simpleSemis == base       ? "major "
-                  : simpleSemis == base - 1 ? "minor "
-                  : simpleSemis == base + 1 ? "augmented "
-                  : simpleSemis == base - 2 ? "diminished "
-                                            : "";
+    const CInterval interval = CInterval::OfSize(std::abs(m_nDiatonic), std::abs(m_nChromatic));
+    const int octaves = interval.number / 7;
+    const int simple = interval.Simple();
     std::string text;
-    if (simple == 0 && octaves > 0 && simpleSemis == 0)
+    if (simple == 0 && octaves > 0 && interval.semitones == 12 * octaves)
         text = octaves == 1 ? "an octave" : std::to_string(octaves) + " octaves";
     else {
-        text = quality + kSteps[simple];
+        const std::string quality = interval.QualityName();
+        text = (quality.empty() ? "" : quality + " ") + kSteps[simple];
         text = (text[0] == 'a' || text[0] == 'u' ? "an " : "a ") + text;
         if (octaves > 0)
             text += " and " + (octaves == 1 ? std::string("an octave")

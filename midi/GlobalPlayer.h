@@ -172,4 +172,4 @@ inline constexpr const char* kStartTimerError = "StartTimer() error starting tim
 inline constexpr const char* kStopTimerReportError =
     "StopTimer(): error in reporting MIDI error!(Sheesh.)";
 inline constexpr const char* kCountoffMemoryError =
-    "A memory error occured making the countoff buffer.";
+    "A memory error occurred making the countoff buffer.";

@@ -2,6 +2,24 @@
 #pragma once
 #include "notation/NoteObject.h"
 
+// Barline codes (CBarline::m_nBarline), as the files store them: the barline at a measure's
+// end, a start repeat at its beginning.
+namespace Barline {
+inline constexpr int None = 0;  // invisible
+inline constexpr int Single = 1;
+inline constexpr int Double = 2;
+inline constexpr int Final = 3;
+inline constexpr int Repeat = 4;       // drawn as a single line
+inline constexpr int StartRepeat = 5;  // a start repeat, a single line at the end
+inline constexpr int EndRepeat = 6;
+inline constexpr int BothRepeat = 7;  // a start repeat and an end repeat
+inline constexpr int Count = 8;
+
+constexpr bool IsValid(int code) {
+    return code >= None && code <= BothRepeat;
+}
+}  // namespace Barline
+
 class CBarline : public CNoteObject {
   public:
     CBarline() = default;
@@ -11,6 +29,5 @@ class CBarline : public CNoteObject {
     std::unique_ptr<CNoteObject> Clone() const override;
     void Dump(std::vector<std::string>& lines) const override;
 
-    // 0 none, 1 single, 2 double, 3 final, 4 plain repeat, 5 start repeat, 6 end repeat, 7 both.
-    int32_t m_nBarline = 1;
+    int32_t m_nBarline = Barline::Single;
 };

@@ -166,6 +166,44 @@ void CEditCursor::NextChord() {
     if (score && m_pMeasure && m_pMeasure->m_nNum + 1 < score->GetMeasureCount()) NextMeasure();
 }
 
+void CEditCursor::NextAnalysisPlace() {
+    CMusicDoc* score = Score();
+    if (!score || !m_pMeasure || !m_pTrack) {
+        NextChord();
+        return;
+    }
+    // The first chord or analysis place of a measure after a time (-1: from its start).
+    auto firstAfter = [&](int measure, int after) {
+        int best = -1;
+        const CMeasure* m = score->GetMeasure(measure);
+        const int staff = StaffIndex();
+        if (m && staff < m->GetSize())
+            if (const CNoteTrack* t = m->GetStaff(staff)->GetLayer(score->m_nCurrentLayer))
+                for (const CNote* n : t->ElementsAs<CNote>())
+                    if (n->m_nAbsTime > after) {
+                        best = n->m_nAbsTime;
+                        break;
+                    }
+        if (measure < static_cast<int>(score->m_AnalysisPlaces.size()))
+            for (int32_t t : score->m_AnalysisPlaces[static_cast<size_t>(measure)])
+                if (t > after) {
+                    if (best < 0 || t < best) best = t;
+                    break;
+                }
+        return best;
+    };
+    const int measure = MeasureIndex();
+    const int here = firstAfter(measure, m_nTime);
+    if (here >= 0) {
+        SetCursor(measure, StaffIndex(), here);
+        return;
+    }
+    if (measure + 1 >= score->GetMeasureCount()) return;
+    const int there = firstAfter(measure + 1, -1);
+    NextMeasure();
+    if (there > 0) SetCursor(measure + 1, StaffIndex(), there);
+}
+
 void CEditCursor::PreviousChord() {
     if (!m_pTrack) {
         NextStaff();

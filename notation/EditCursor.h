@@ -37,6 +37,9 @@ class CEditCursor : public CNoteObject {
     void StepDown();
     // The following or preceding chord of the track, across measures at the ends.
     void NextChord();
+    // Continuous analysis: on to the next chord or the next of the score's analysis places
+    // (m_AnalysisPlaces), whichever comes first, also into the next measure.
+    void NextAnalysisPlace();
     void PreviousChord();
     // The following or preceding staff of the measure, at time 0 on its middle line.
     void NextStaff();

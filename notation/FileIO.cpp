@@ -12,7 +12,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <set>
+#include <tuple>
 
 #include "notation/FileOwnership.h"
 
@@ -78,32 +81,49 @@ bool ProcessIsGone(pid_t pid) {
     return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-// Removes the temporary files that writers of folder/name left behind when they died:
-// ".NAME.PID-N.lvtmp" and the "NAME.tmp-PID" of earlier versions, for every PID that no
-// longer runs. Files of running processes are theirs and stay.
-void RemoveDeadWritersFiles(const std::string& folder, const std::string& name) {
+// True for the temporary file of a writer that no longer runs: ".NAME.PID-N.lvtmp" of this
+// version and the "NAME.tmp-PID" of earlier ones, for any target NAME.
+bool LeftByDeadWriterName(const std::string& file) {
+    std::string middle;
+    const size_t suffix = std::strlen(kTempSuffix);
+    if (file.size() > suffix + 1 && file[0] == '.' &&
+        file.compare(file.size() - suffix, std::string::npos, kTempSuffix) == 0) {
+        const std::string inner = file.substr(0, file.size() - suffix);
+        const size_t dot = inner.rfind('.');
+        if (dot == std::string::npos || dot == 0) return false;
+        middle = inner.substr(dot + 1);
+    } else if (const size_t old = file.rfind(".tmp-"); old != std::string::npos && old > 0) {
+        middle = file.substr(old + 5);
+        if (middle.find('-') != std::string::npos) return false;
+    } else {
+        return false;
+    }
+    const pid_t pid = PidOf(middle);
+    return pid != 0 && ProcessIsGone(pid);
+}
+
+// Removes the temporary files that writers which died left in a folder. Done once per folder
+// and process, at its first write there: a write of a file does not read its folder, so that
+// writing a set of files costs the same for each file however many are there already. The
+// writer below leaves no file behind when it dies (its bytes go to an unnamed file until the
+// rename), so only writers of earlier versions, or of file systems without unnamed files, leave
+// any.
+void RemoveDeadWritersFiles(const std::string& folder) {
+    static std::mutex mutex;
+    // The folder by its name and its inode: a folder removed and made again under the same
+    // name is another folder, as is another name that reuses a removed folder's inode.
+    static std::set<std::tuple<dev_t, ino_t, std::string>> swept;
+    struct stat dirStat {};
+    if (::stat(folder.c_str(), &dirStat) != 0) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!swept.insert({dirStat.st_dev, dirStat.st_ino, folder}).second) return;
+    }
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
-    const std::string prefix = TempPrefix(name);
-    const std::string oldPrefix = name + ".tmp-";
     while (const dirent* entry = ::readdir(dir)) {
         const std::string file = entry->d_name;
-        std::string middle;
-        if (file.size() > prefix.size() + std::strlen(kTempSuffix) &&
-            file.compare(0, prefix.size(), prefix) == 0 &&
-            file.compare(file.size() - std::strlen(kTempSuffix), std::string::npos, kTempSuffix) ==
-                0) {
-            middle =
-                file.substr(prefix.size(), file.size() - prefix.size() - std::strlen(kTempSuffix));
-        } else if (file.size() > oldPrefix.size() &&
-                   file.compare(0, oldPrefix.size(), oldPrefix) == 0) {
-            middle = file.substr(oldPrefix.size());
-            if (middle.find('-') != std::string::npos) continue;
-        } else {
-            continue;
-        }
-        const pid_t pid = PidOf(middle);
-        if (pid == 0 || !ProcessIsGone(pid)) continue;
+        if (!LeftByDeadWriterName(file)) continue;
         const std::string path = folder + "/" + file;
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
@@ -238,15 +258,21 @@ CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, 
         existed = true;
     }
 
-    RemoveDeadWritersFiles(folder, name);
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = folder + "/" + TempPrefix(name) + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1)) + kTempSuffix;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd < 0 && errno == EEXIST) {
-        // Left by an earlier process that had the same id.
-        ::unlink(temp.c_str());
+    RemoveDeadWritersFiles(folder);
+    const std::string temp = folder + "/" + TemporaryNameBeside(name);
+    // The bytes go to an unnamed file in the target's folder, which gets the temporary name
+    // only once it is complete: a writer killed before leaves nothing behind. Where the file
+    // system has no unnamed files, the temporary file is named from the start.
+    bool named = false;
+    int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+    if (fd < 0) {
+        named = true;
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0 && errno == EEXIST) {
+            // Left by an earlier process that had the same id.
+            ::unlink(temp.c_str());
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        }
     }
     if (fd < 0) return FromErrno(errno);
 
@@ -256,17 +282,47 @@ CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, 
         const CFileResult kept = TakeOverOwnership(fd, st);
         if (!kept.Ok()) {
             ::close(fd);
-            ::unlink(temp.c_str());
+            if (named) ::unlink(temp.c_str());
             return kept;
         }
     }
     int err = 0;
     if (!WriteAll(fd, data, size)) err = errno;
     if (!err && ::fsync(fd) != 0) err = errno;
+    if (!err && !named) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == EEXIST) {
+            // Left by an earlier process that had the same id.
+            ::unlink(temp.c_str());
+            linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+        }
+        if (linked == 0) {
+            named = true;
+        } else {
+            // No way to name an unnamed file here (no /proc): the bytes are written again
+            // under the temporary name.
+            ::close(fd);
+            ::unlink(temp.c_str());
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            if (fd < 0) return FromErrno(errno);
+            named = true;
+            if (existed) {
+                const CFileResult kept = TakeOverOwnership(fd, st);
+                if (!kept.Ok()) {
+                    ::close(fd);
+                    ::unlink(temp.c_str());
+                    return kept;
+                }
+            }
+            if (!WriteAll(fd, data, size)) err = errno;
+            if (!err && ::fsync(fd) != 0) err = errno;
+        }
+    }
     if (::close(fd) != 0 && !err) err = errno;
     if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
     if (err) {
-        ::unlink(temp.c_str());
+        if (named) ::unlink(temp.c_str());
         return FromErrno(err);
     }
     // Make the rename itself durable.
@@ -276,6 +332,16 @@ CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, 
         ::close(dfd);
     }
     return CFileResult{};
+}
+
+std::string TemporaryNameBeside(const std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    return TempPrefix(name) + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1)) + kTempSuffix;
+}
+
+bool IsLeftByDeadWriter(const std::string& name) {
+    return LeftByDeadWriterName(name);
 }
 
 bool IsTemporaryFileName(const std::string& name) {

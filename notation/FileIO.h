@@ -5,12 +5,13 @@
 // refused at once, before anything is read from it), never more bytes than the file's
 // size when it was opened, and never a file larger than kMaxInputFileBytes.
 //
-// Output files: the bytes go to a hidden temporary file in the target's folder, which is
-// flushed to the disk and then renamed over the target, so the old file stays whole until
-// the new one is complete. The temporary file is named ".NAME.PID-N.lvtmp" after the
-// target NAME and the writing process; a writer that dies before the rename leaves it
-// behind, and the next write of the same target removes every such file of a process that
-// no longer runs (also the "NAME.tmp-PID" files of earlier versions).
+// Output files: the bytes go to an unnamed file in the target's folder, which is flushed to
+// the disk, named ".NAME.PID-N.lvtmp" after the target NAME and the writing process, and
+// renamed over the target, so the old file stays whole until the new one is complete and a
+// writer that dies while writing leaves nothing behind. (Where the file system has no unnamed
+// files the temporary file has its name from the start.) A write does not read its folder:
+// the first write of a process into a folder removes what writers that no longer run left
+// there (also the "NAME.tmp-PID" files of earlier versions), and later writes do not look.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,13 @@ CFileResult ReplaceFileAtomically(const std::string& path, const uint8_t* data, 
 // True for the name of a temporary file of the writer above (".NAME.PID-N.lvtmp", or the
 // "NAME.tmp-PID" of earlier versions): lists of files shown to the user leave them out.
 bool IsTemporaryFileName(const std::string& name);
+
+// A temporary name for something written beside `name` in the same folder, unique in this
+// process and telling the process: ".NAME.PID-N.lvtmp".
+std::string TemporaryNameBeside(const std::string& name);
+// True for a temporary name (see above) of a process that no longer runs, whatever the name
+// it was made beside: what a writer killed before the end left behind.
+bool IsLeftByDeadWriter(const std::string& name);
 
 // Reads a whole input file; false with the program's message when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error);

@@ -151,7 +151,7 @@ int CHarmonyTrack::DoAction(CEditAction& action) {
     // Continuous analysis: on to the next chord, and the dialog again unless it has a symbol.
     CMusicDoc* score = cursor->Score();
     if (score && score->m_bContinuousAnalysis) {
-        cursor->NextChord();
+        cursor->NextAnalysisPlace();
         if (!cursor->m_pHarmony) cursor->m_nFollowUp = kActAddAnalysis;
     }
     return 1;

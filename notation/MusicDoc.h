@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "notation/ColorSet.h"
 #include "notation/EditCursor.h"
@@ -90,6 +91,10 @@ class CMusicDoc : public CTrackArray {
     int32_t m_bAutoAddMeasure = 1;
     int32_t m_bJumpNextMeasure = 1;
     int32_t m_bContinuousAnalysis = 1;
+    // Times (ticks, ascending) in each measure where analysis is expected besides the
+    // chords: the places the exercise's harmony placeholders mark. Continuous analysis
+    // stops at them too. Set by the exercise document; not part of the files.
+    std::vector<std::vector<int32_t>> m_AnalysisPlaces;
     // The clipboard format registered by the score's first copy; 0 until then, so a new
     // score cannot paste what another score put on the clipboard.
     int32_t m_nClipFormat = 0;

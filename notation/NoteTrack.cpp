@@ -321,12 +321,12 @@ int CNoteTrack::AddNote(CEditAction& action, bool insert) {
     CNote& first = *notes.front();
     if (insert) {
         if (RemainingTime() < first.m_nDuration) {
-            Prompts().Message("The note is too long. It cannot be inserted.");
+            Prompts().Notice("The note is too long. It cannot be inserted.");
             return 0;
         }
         // A given note stays where the exercise put it: nothing is inserted before it.
         if (ShiftMovesLocked(time)) {
-            Prompts().Message(kInsertMovesGivenNote);
+            Prompts().Notice(kInsertMovesGivenNote);
             return 0;
         }
         action.RecordChange(this);
@@ -335,7 +335,7 @@ int CNoteTrack::AddNote(CEditAction& action, bool insert) {
         ShiftFrom(time, first.m_nDuration);
     } else {
         if (!Fits(first)) {
-            Prompts().Message("This note is too long to fit in this measure.");
+            Prompts().Notice("This note is too long to fit in this measure.");
             return 0;
         }
         action.RecordChange(this);

@@ -12,6 +12,10 @@ class CPrompts {
     virtual ~CPrompts() = default;
     // Shows a message with an OK button.
     virtual void Message(const std::string& text, EPromptIcon icon = EPromptIcon::Warning) = 0;
+    // Says why an edit was refused (a note too long for its measure) while the student is
+    // typing: a window shows it where it does not take the keyboard; other prompts show it
+    // as a message.
+    virtual void Notice(const std::string& text) { Message(text, EPromptIcon::Warning); }
     // Asks a Yes/No question; the caption titles the box (the program's name when empty).
     virtual EPromptAnswer YesNo(const std::string& text, EPromptIcon icon = EPromptIcon::Question,
                                 const std::string& caption = {}) = 0;

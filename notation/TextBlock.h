@@ -2,6 +2,16 @@
 #pragma once
 #include "notation/TrackList.h"
 
+// Text-box styles (CTextBlock::m_nEncl, the enclosure drawn around the text), as the files
+// store them.
+namespace TextBox {
+inline constexpr int None = 0;
+inline constexpr int Box = 1;
+inline constexpr int ShadowBox = 2;
+inline constexpr int Shaded = 3;
+inline constexpr int Count = 4;
+}  // namespace TextBox
+
 class CTextBlock : public CTimedNode {
   public:
     CTextBlock() = default;
@@ -12,9 +22,9 @@ class CTextBlock : public CTimedNode {
     std::unique_ptr<CNoteObject> Clone() const override;
     void Dump(std::vector<std::string>& lines) const override;
 
-    std::string m_Text;   // single-byte code page; may hold line breaks
-    CRect m_Rect;         // text area of a block that does not size itself
-    int32_t m_nEncl = 0;  // 0 none, 1 box, 2 shadow box, 3 shaded
+    std::string m_Text;  // single-byte code page; may hold line breaks
+    CRect m_Rect;        // text area of a block that does not size itself
+    int32_t m_nEncl = TextBox::None;
     int32_t m_bAutoSize = 0;
     int32_t m_bAutoLoc = 0;
 };

@@ -26,10 +26,11 @@ bool CMusicFont::Load() {
     QStringList candidates;
     const QByteArray env = qgetenv("LORVANE_FONT_DIR");
     if (!env.isEmpty()) candidates << QString::fromLocal8Bit(env) + "/bravura.otf";
+    // Installed in PREFIX/share/fonts/opentype/bravura beside PREFIX/bin; in the build tree
+    // from the source tree's resources/fonts/bravura (LORVANE_FONT_DIR).
     if (QCoreApplication::instance()) {
         const QString bin = QCoreApplication::applicationDirPath();
-        candidates << bin + "/../fonts/bravura/bravura.otf" << bin + "/fonts/bravura/bravura.otf"
-                   << bin + "/../share/lorvane-dictation/fonts/bravura/bravura.otf";
+        candidates << bin + "/../share/fonts/opentype/bravura/bravura.otf";
     }
 #ifdef LORVANE_FONT_DIR
     candidates << QString(LORVANE_FONT_DIR) + "/bravura.otf";

@@ -45,6 +45,14 @@ void CQtPrompts::FitTitle(QWidget& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+void CQtPrompts::Notice(const std::string& text) {
+    if (!m_NoticeHandler || !OnUiThread() || m_bCollecting) {
+        Message(text, EPromptIcon::Warning);
+        return;
+    }
+    m_NoticeHandler(QString::fromStdString(text));
+}
+
 void CQtPrompts::Message(const std::string& text, EPromptIcon icon) {
     const QString qtext = QString::fromStdString(text);
     if (!OnUiThread()) {

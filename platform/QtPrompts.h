@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 #include "notation/Prompts.h"
 
@@ -14,6 +15,12 @@ class CQtPrompts : public CPrompts {
     // The window the boxes are centred on (may be null).
     void SetParent(QWidget* parent) { m_pParent = parent; }
     void Message(const std::string& text, EPromptIcon icon) override;
+    // A refusal while typing goes to the notice handler when there is one (the main window:
+    // the status bar and a notice over the view), else into a message box.
+    void Notice(const std::string& text) override;
+    void SetNoticeHandler(std::function<void(const QString&)> handler) {
+        m_NoticeHandler = std::move(handler);
+    }
     EPromptAnswer YesNo(const std::string& text, EPromptIcon icon,
                         const std::string& caption = {}) override;
     EPromptAnswer OkCancel(const std::string& text, EPromptIcon icon) override;
@@ -36,6 +43,7 @@ class CQtPrompts : public CPrompts {
     EPromptAnswer Ask(const std::string& text, EPromptIcon icon, const std::string& caption,
                       EButtons buttons);
     QPointer<QWidget> m_pParent;
+    std::function<void(const QString&)> m_NoticeHandler;
     bool m_bCollecting = false;
     QStringList m_Collected;
 };

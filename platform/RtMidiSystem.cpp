@@ -2,6 +2,7 @@
 #include "platform/RtMidiSystem.h"
 
 #include <rtmidi/RtMidi.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -9,6 +10,9 @@
 #include "platform/FluidSynthPort.h"
 
 namespace {
+// The ALSA sequencer's device, without which no MIDI port opens.
+constexpr const char* kSequencerDevice = "/dev/snd/seq";
+
 constexpr const char* kBuiltInName = "Built-in synthesizer";
 
 // Collects RtMidi's error texts instead of letting them throw or print.
@@ -208,6 +212,11 @@ CMidiResult CRtMidiSystem::OpenOutput(unsigned i, std::unique_ptr<CMidiOutPort>&
 CMidiResult CRtMidiSystem::OpenInput(unsigned i, CMidiInProc proc, void* context,
                                      std::unique_ptr<CMidiInPort>& port) {
     if (i >= InputCount()) return CMidiResult::Error(kBadDeviceIdText, 2);
+    // Without the sequencer's device every attempt fails alike, and the ALSA library writes
+    // its complaint to standard error each time: the window tries again every few seconds
+    // for a keyboard plugged in later, so the failure is given without trying.
+    if (!m_strInError.empty() && ::access(kSequencerDevice, F_OK) != 0)
+        return CMidiResult::Error(m_strInError);
     std::string error;
     try {
         auto in = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, kClientName);

@@ -111,11 +111,14 @@ class CProgressReport {
 
     std::string m_Name;         // the report file's title without ".lvr"
     std::string m_DefaultPath;  // the default exercise folder
-    std::string m_Folder;       // the user's folder
-    int32_t m_bNew = 0;         // 1 when the report file did not exist when it was identified
-    std::string m_FilePath;     // the report file; empty means there is none
-    Records m_Records;          // oldest first
-    std::string m_BackupPath;   // where an unreadable report file was kept, when that happened
+    // The folder practice exercises are made in: the report shows them relative to it. Not
+    // stored in the file; the program that opens the report sets it.
+    std::string m_PracticePath;
+    std::string m_Folder;      // the user's folder
+    int32_t m_bNew = 0;        // 1 when the report file did not exist when it was identified
+    std::string m_FilePath;    // the report file; empty means there is none
+    Records m_Records;         // oldest first
+    std::string m_BackupPath;  // where an unreadable report file was kept, when that happened
 
   private:
     struct Changes;

@@ -95,15 +95,18 @@ size_t LibraryPrefixLength(const std::string& path, const std::string& defaultPa
     return next == '/' || next == '\\' ? defaultPath.size() + 1 : 0;
 }
 
-std::string ReportDisplayName(const std::string& path, const std::string& defaultPath) {
-    return path.substr(LibraryPrefixLength(path, defaultPath));
+std::string ReportDisplayName(const std::string& path, const std::string& defaultPath,
+                              const std::string& practicePath) {
+    size_t prefix = LibraryPrefixLength(path, defaultPath);
+    if (prefix == 0) prefix = LibraryPrefixLength(path, practicePath);
+    return path.substr(prefix);
 }
 
 std::string ReportColumnText(const CProgressNode& record, int column,
-                             const std::string& defaultPath) {
+                             const std::string& defaultPath, const std::string& practicePath) {
     switch (column) {
         case kColName:
-            return ReportDisplayName(record.m_Exercise, defaultPath);
+            return ReportDisplayName(record.m_Exercise, defaultPath, practicePath);
         case kColGrade:
             return FormatReportScore(record.m_dScore);
         case kColDate:
@@ -117,12 +120,12 @@ std::string ReportColumnText(const CProgressNode& record, int column,
 
 std::string BuildPrintText(const std::vector<const CProgressNode*>& records,
                            const std::string& defaultPath, const std::string& userName,
-                           std::time_t now) {
+                           std::time_t now, const std::string& practicePath) {
     std::string text = std::string(kReportPrintTitle) + "\n\n";
     text += "Name: " + userName.substr(0, 255) + "\n";
     text += FormatReportTime(now, kReportPrintDateFormat) + "\n\n";
     for (const CProgressNode* r : records) {
-        text += ReportDisplayName(r->m_Exercise, defaultPath) + "\n";
+        text += ReportDisplayName(r->m_Exercise, defaultPath, practicePath) + "\n";
         text += "\tScore: " + FormatReportScore(r->m_dScore);
         text += "\n\tTime: " + FormatReportTime(r->m_Time, kReportDateFormat);
         text += "\n\tOptions: " + r->m_Options + "\n\n";

@@ -31,17 +31,19 @@ std::string FormatReportScore(double score);
 // folder's length + 1 when path lies inside that folder, 0 when it lies elsewhere.
 size_t LibraryPrefixLength(const std::string& path, const std::string& defaultPath);
 // The exercise path as the report shows it: relative to the default exercise folder when it
-// lies inside it, whole when it lies elsewhere.
-std::string ReportDisplayName(const std::string& path, const std::string& defaultPath);
+// lies inside it, relative to the practice folder when it is a practice exercise, whole when
+// it lies elsewhere.
+std::string ReportDisplayName(const std::string& path, const std::string& defaultPath,
+                              const std::string& practicePath = {});
 // The text of one column of the list for a record.
 std::string ReportColumnText(const CProgressNode& record, int column,
-                             const std::string& defaultPath);
+                             const std::string& defaultPath, const std::string& practicePath = {});
 
 // The printed report: title, user, the time of printing, then each record with its score,
 // time and options.
 std::string BuildPrintText(const std::vector<const CProgressNode*>& records,
                            const std::string& defaultPath, const std::string& userName,
-                           std::time_t now);
+                           std::time_t now, const std::string& practicePath = {});
 // The exported file: a header line, then one tab-separated line per record.
 std::string BuildExportText(const std::vector<const CProgressNode*>& records,
                             const std::string& reportName, const std::string& defaultPath);

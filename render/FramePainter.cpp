@@ -77,13 +77,14 @@ void DrawMarksBetween(CCanvas& dc, const std::vector<CPlacedMark>& marks, long l
 // The measures of the answer (and the exercise beneath) from first to last, with what is
 // drawn over them.
 void PaintMeasures(CCanvas& dc, const CPageView& page, const CFrameState& state, int first,
-                   int last) {
+                   int last, int textRight = 0) {
     const CMusicDoc& answer = *page.Answer();
     const CMusicDoc* exercise = page.Exercise();
     bool colourNotes = false;
     const CMusicDoc* played = PlayheadScore(page, state, &colourNotes);
     {
         CScoreDrawer drawer(dc, answer);
+        drawer.SetTextRight(textRight);
         if (played == &answer && colourNotes) drawer.SetPlayhead(state.nPlayTick, kPlayheadColor);
         drawer.DrawScore(first, last);
     }
@@ -93,6 +94,7 @@ void PaintMeasures(CCanvas& dc, const CPageView& page, const CFrameState& state,
     }
     if (page.ShowsExercise()) {
         CScoreDrawer ex(dc, *exercise);
+        ex.SetTextRight(textRight);
         if (played == exercise) ex.SetPlayhead(state.nPlayTick, kPlayheadColor);
         ex.DrawScore(first, last);
     }
@@ -141,7 +143,8 @@ void PaintSystem(CCanvas& dc, const CPageView& page, const CFrameState& state, i
     // reaches past its ends (ties, icons) belongs to the neighbouring systems.
     const CRect stretch{sys.nLineLeft, lineTop, sys.nLineRight + 2, lineTop + band};
     dc.SetClip(stretch);
-    PaintMeasures(dc, page, state, sys.nFirst, sys.nLast);
+    // A text block too long for the system wraps within it.
+    PaintMeasures(dc, page, state, sys.nFirst, sys.nLast, sys.nLineRight);
     if (showExercise) DrawMarksBetween(dc, page.Marks(), stretch.left, stretch.right);
     bool colourNotes = false;
     if (const CMusicDoc* played = PlayheadScore(page, state, &colourNotes)) {

@@ -5,11 +5,13 @@
 #include <climits>
 #include <cmath>
 
+#include "notation/Barline.h"
 #include "notation/Clef.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Note.h"
 #include "notation/Staff.h"
+#include "notation/TextBlock.h"
 #include "render/Glyphs.h"
 #include "render/HarmonyDrawer.h"
 #include "render/ScoreLayout.h"
@@ -271,25 +273,25 @@ void CScoreDrawer::DrawBarline(const CMeasure& m) {
         dots(8);
     };
     switch (m.m_Barline.m_nBarline) {
-        case 1:
-        case 4:
+        case Barline::Single:
+        case Barline::Repeat:
             line(thin, w - 1, 0, B);
             break;
-        case 2:
+        case Barline::Double:
             line(thin, w - 3, 0, B);
             line(thin, w - 1, 0, B);
             break;
-        case 3:
+        case Barline::Final:
             ending();
             break;
-        case 5:
+        case Barline::StartRepeat:
             start();
             break;
-        case 6:
+        case Barline::EndRepeat:
             ending();
             dots(w - 10);
             break;
-        case 7:
+        case Barline::BothRepeat:
             ending();
             dots(w - 10);
             start();
@@ -614,6 +616,32 @@ void CScoreDrawer::DrawTuplets(const CNoteGroup& g) {
     m_dc.SelectFont(oldFont);
 }
 
+namespace {
+// The words of a text in lines no wider than a width (a word wider than that has a line of
+// its own).
+std::vector<std::string> WrapWords(CTextMeasure& measure, const std::string& text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t space = text.find(' ', at);
+        const std::string word =
+            text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        if (word.empty()) continue;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && measure.GetTextExtent(longer).cx > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+}  // namespace
+
 void CScoreDrawer::DrawMarks(const CMeasure& m) {
     const int dpi = m_dc.LogPixelsY();
     m_dc.SetTextColor(m_Score.m_Colors[CColorSet::kTempo]);
@@ -632,28 +660,46 @@ void CScoreDrawer::DrawMarks(const CMeasure& m) {
         const CRect area{layout::ClampCoord(tb->m_Rect.left), layout::ClampCoord(tb->m_Rect.top),
                          layout::ClampCoord(tb->m_Rect.right),
                          layout::ClampCoord(tb->m_Rect.bottom)};
-        const CRect rc = TextBlockBox(m_dc, *tb, m);
+        CRect rc = TextBlockBox(m_dc, *tb, m);
         const int x = tb->m_bAutoSize ? rc.left : rc.left - area.left;
         const int y = tb->m_bAutoSize ? rc.top : rc.top - area.top;
-        if (tb->m_nEncl != 0) {
+        // A line longer than the system's room wraps at its words within that room.
+        std::vector<std::string> lines;
+        if (tb->m_bAutoSize && m_nTextRight > 0) {
+            const int room = m_nTextRight - m.m_nLoc[m_nSlot].x - rc.left - 4;
+            if (rc.right - rc.left > room && room > 40) {
+                lines = WrapWords(m_dc, tb->m_Text, room);
+                const int lineHeight = std::max(1, m_dc.GetTextExtent("Ag").cy);
+                int widest = 0;
+                for (const std::string& line : lines)
+                    widest = std::max(widest, m_dc.GetTextExtent(line).cx);
+                rc.right = rc.left + widest;
+                rc.bottom = rc.top + lineHeight * static_cast<int>(lines.size());
+            }
+        }
+        if (tb->m_nEncl != TextBox::None) {
             CRect box{rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2};
             const CPen oldPen = m_dc.SelectPen(CPen{EPenStyle::Solid, 1, textColor});
             const CBrush oldBrush = m_dc.SelectBrush(CBrush{true, 0});
             m_dc.Rectangle(box);
-            if (tb->m_nEncl == 2) {
+            if (tb->m_nEncl == TextBox::ShadowBox) {
                 m_dc.SelectPen(CPen{EPenStyle::Solid, 2, textColor});
                 m_dc.MoveTo(box.right, box.top + 2);
                 m_dc.LineTo(box.right, box.bottom);
                 m_dc.MoveTo(box.left + 2, box.bottom);
                 m_dc.LineTo(box.right, box.bottom);
-            } else if (tb->m_nEncl == 3) {
+            } else if (tb->m_nEncl == TextBox::Shaded) {
                 m_dc.FillRect(CRect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
                               kShadeColor);
             }
             m_dc.SelectPen(oldPen);
             m_dc.SelectBrush(oldBrush);
         }
-        if (tb->m_bAutoSize)
+        if (!lines.empty()) {
+            const int lineHeight = std::max(1, m_dc.GetTextExtent("Ag").cy);
+            for (size_t i = 0; i < lines.size(); ++i)
+                m_dc.TextOut(x, y + lineHeight * static_cast<int>(i), lines[i]);
+        } else if (tb->m_bAutoSize)
             m_dc.TextOut(x, y, tb->m_Text);
         else
             m_dc.DrawTextWrapped(

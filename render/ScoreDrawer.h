@@ -34,6 +34,9 @@ class CScoreDrawer {
         m_nPlayTick = tick;
         m_crPlay = color;
     }
+    // Text blocks that size themselves wrap their words so as to end left of this line x (the
+    // right end of the system they stand in); 0: they are drawn on one line.
+    void SetTextRight(int lineX) { m_nTextRight = lineX; }
     // True when a note of a measure sounds at a time in ticks from the start of the score.
     static bool IsSounding(const CNote& note, const CMeasure& m, long long tick);
 
@@ -64,7 +67,8 @@ class CScoreDrawer {
     bool m_bMusicFont = true;
     int m_nGlyphOffset = 0;
     CPoint m_BaseOrigin;
-    std::vector<int> m_HarmonyLevel;       // line each measure's harmony track starts on
+    std::vector<int> m_HarmonyLevel;  // line each measure's harmony track starts on
+    int m_nTextRight = 0;
     long long m_nPlayTick = -1;            // time of the playhead, negative for none
     COLORREF m_crPlay = 0;                 // colour of the notes sounding at the playhead
     const CMeasure* m_pMeasure = nullptr;  // the measure being drawn

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "notation/Barline.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 
@@ -21,7 +22,7 @@ int LengthOf(const CMusicDoc& score, int index) {
 bool HalvesOfOneMeasure(const CMusicDoc& score, int a) {
     const int count = score.GetMeasureCount();
     if (a < 0 || a + 1 >= count) return false;
-    if (score.GetMeasure(a)->m_Barline.m_nBarline == 1) return false;
+    if (score.GetMeasure(a)->m_Barline.m_nBarline == Barline::Single) return false;
     const bool before = a - 1 >= 0, after = a + 2 < count;
     if (!before && !after) return false;
     const int full = before ? LengthOf(score, a - 1) : LengthOf(score, a + 2);

@@ -19,7 +19,7 @@ CRect TextBlockBox(CTextMeasure& measure, const CTextBlock& tb, const CMeasure& 
         onTempo = static_cast<const CTempo*>(p->pObject)->m_nAbsTime == tb.m_nAbsTime;
     if (tb.m_bAutoLoc && onTempo) {
         const int below = tb.m_bAutoSize ? measure.GetTextExtent(tb.m_Text).cy : area.bottom;
-        y -= below + (tb.m_nEncl != 0 ? 2 : 0) + 2;
+        y -= below + (tb.m_nEncl != TextBox::None ? 2 : 0) + 2;
     }
     CRect rc;
     if (tb.m_bAutoSize) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "generate/ExerciseKinds.h"
 #include "generate/GenerateSettings.h"
 
 class CMusicDoc;

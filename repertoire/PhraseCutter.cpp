@@ -21,8 +21,10 @@ std::string Numeral(const std::string& text) {
     std::string n;
     for (char c : chord) {
         if (c == '/') return n + "/";  // an applied chord is no goal of a cadence
-        if (c == 'I' || c == 'V' || c == 'i' || c == 'v') n += c;
-        else if (!n.empty()) break;
+        if (c == 'I' || c == 'V' || c == 'i' || c == 'v')
+            n += c;
+        else if (!n.empty())
+            break;
     }
     return n;
 }

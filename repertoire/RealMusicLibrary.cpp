@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "import/RomanTextAligner.h"
+#include "import/ScoreImport.h"
 #include "notation/CodePage.h"
 #include "notation/FileIO.h"
 #include "notation/Note.h"
@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 const char* const kDash = "\xE2\x80\x93";  // the en dash of "mm. 7–10"
 
-int OptionIndexOf(const char* name) { return CSourceParser::OptionIndex(name); }
+int OptionIndexOf(const char* name) {
+    return CSourceParser::OptionIndex(name);
+}
 
 void SetOption(CExerciseSource& src, const char* name, int value) {
     src.m_Options[OptionIndexOf(name)] = {{}, value};
@@ -35,7 +37,9 @@ std::string Words(std::string s) {
     return s;
 }
 
-int MidiOf(const SourceNote& n) { return CNote::NaturalPitch(n.pos) + n.acc; }
+int MidiOf(const SourceNote& n) {
+    return CNote::NaturalPitch(n.pos) + n.acc;
+}
 
 // Why an excerpt cannot be graded fairly, or empty.
 std::string Unfair(const ImportResult& excerpt, const RealMusicSet& set) {
@@ -103,11 +107,16 @@ std::string LevelFolder(const RealMusicSet& set, int level) {
 
 const char* VoicesWord(EExcerptVoices voices) {
     switch (voices) {
-    case EExcerptVoices::Melody: return "melody";
-    case EExcerptVoices::Bass: return "bass";
-    case EExcerptVoices::Outer: return "outer";
-    case EExcerptVoices::Piano: return "piano";
-    case EExcerptVoices::All: return "all";
+        case EExcerptVoices::Melody:
+            return "melody";
+        case EExcerptVoices::Bass:
+            return "bass";
+        case EExcerptVoices::Outer:
+            return "outer";
+        case EExcerptVoices::Piano:
+            return "piano";
+        case EExcerptVoices::All:
+            return "all";
     }
     return "all";
 }
@@ -115,11 +124,19 @@ const char* VoicesWord(EExcerptVoices voices) {
 std::string TitleText(const RealMusicSet& set, const std::string& name) {
     std::string what;
     switch (set.voices) {
-    case EExcerptVoices::Melody: what = "Write the melody."; break;
-    case EExcerptVoices::Bass: what = "Write the bass line."; break;
-    case EExcerptVoices::Outer: what = "Write the melody and the bass."; break;
-    case EExcerptVoices::All:
-    case EExcerptVoices::Piano: what = "Write every voice and the roman-numeral analysis."; break;
+        case EExcerptVoices::Melody:
+            what = "Write the melody.";
+            break;
+        case EExcerptVoices::Bass:
+            what = "Write the bass line.";
+            break;
+        case EExcerptVoices::Outer:
+            what = "Write the melody and the bass.";
+            break;
+        case EExcerptVoices::All:
+        case EExcerptVoices::Piano:
+            what = "Write every voice and the roman-numeral analysis.";
+            break;
     }
     return std::string(set.what) + " from " + name + ". " + what + " The first notes are given.";
 }
@@ -158,8 +175,7 @@ std::string CRealMusicLibrary::ExcerptName(const std::string& relativePath,
     std::string title = Words(piece.substr(0, piece.find(',')));
     if (!parts.empty() && parts[0] == "textbooks" && parts.size() > 2)
         title = Words(parts[2]) + " " + Words(parts.back());
-    const std::string measures =
-        first == last ? "m. " + first : "mm. " + first + kDash + last;
+    const std::string measures = first == last ? "m. " + first : "mm. " + first + kDash + last;
     return composer + ", " + title + ", " + measures;
 }
 
@@ -277,29 +293,31 @@ bool CRealMusicLibrary::Build(const std::string& corpus, const std::string& out,
     for (const fs::path& path : scores) {
         ++report.scores;
         const std::string rel = fs::relative(path, corpus).generic_string();
-        ImportResult r = CMusicXmlImporter::ImportFile(path.string());
         const fs::path analysis = path.parent_path() / "analysis.txt";
+        const bool analysed = fs::exists(analysis);
+        // The score comes in through the import's one door, whole; its excerpts are cut from
+        // what came in.
+        CImportOutcome o = ImportScore({path.string(), analysed ? analysis.string() : "", {}, {}});
+        if (!o.Made()) {
+            ++report.refused;
+            report.lines.push_back(
+                "refused: " + rel + ": " +
+                (o.errors.empty() ? "not a score" : ImportErrorText(o, o.errors.front())));
+            continue;
+        }
+        ImportResult r;
+        r.ok = true;
+        r.source = std::move(o.source);
+        r.measures = std::move(o.printed);
+        r.warnings = std::move(o.warnings);
         std::string analyst;
-        if (r.ok && fs::exists(analysis)) {
-            std::string why;
-            if (!CRomanTextAligner::AlignFile(analysis.string(), r, why)) {
-                ++report.refused;
-                report.lines.push_back("refused: " + rel + ": " + why);
-                continue;
-            }
+        if (analysed) {
             std::vector<uint8_t> text;
             if (ReadWholeFile(analysis.string(), text, nullptr)) {
                 const std::string t(text.begin(), text.end());
                 const size_t a = t.find("Analyst:");
-                if (a != std::string::npos)
-                    analyst = t.substr(a + 9, t.find('\n', a) - a - 9);
+                if (a != std::string::npos) analyst = t.substr(a + 9, t.find('\n', a) - a - 9);
             }
-        }
-        if (!r.ok) {
-            ++report.refused;
-            report.lines.push_back("refused: " + rel + ": " +
-                                   (r.errors.empty() ? "not a score" : r.errors.front().message));
-            continue;
         }
         const bool lied = rel.rfind("lieder/", 0) == 0;
         std::string credit = std::string("From ") + rel + " of the When in Rome corpus" +

@@ -12,19 +12,19 @@
 
 // One set of the library.
 struct RealMusicSet {
-    const char* folder;   // "1 Melodies"
-    const char* what;     // "Melody": the title box's first word
+    const char* folder;  // "1 Melodies"
+    const char* what;    // "Melody": the title box's first word
     EExcerptVoices voices;
-    EExerciseKind kind;   // the level scale it is placed on
-    bool analysis;        // the student writes the analysis too
+    EExerciseKind kind;  // the level scale it is placed on
+    bool analysis;       // the student writes the analysis too
 };
 
 // What the build did.
 struct RealMusicReport {
-    int scores = 0;         // scores read
-    int refused = 0;        // scores that did not import
-    int excerpts = 0;       // exercises written
-    int leftOut = 0;        // excerpts left out
+    int scores = 0;                  // scores read
+    int refused = 0;                 // scores that did not import
+    int excerpts = 0;                // exercises written
+    int leftOut = 0;                 // excerpts left out
     std::vector<std::string> lines;  // one per score refused and per excerpt left out
     // The report as written beside the library.
     std::string Text() const;

@@ -16,12 +16,13 @@ allowed() {
     midi) echo "notation" ;;
     progress) echo "notation analysis evaluate" ;;
     source) echo "notation analysis evaluate" ;;
-    generate) echo "notation analysis evaluate source" ;;
+    rules) echo "notation analysis" ;;
+    generate) echo "notation analysis evaluate source rules" ;;
     import) echo "notation analysis evaluate source" ;;
-    repertoire) echo "notation analysis evaluate source generate import" ;;
-    app) echo "notation analysis evaluate render edit midi progress source generate import repertoire" ;;
-    platform) echo "notation analysis evaluate render edit midi progress source generate import repertoire app" ;;
-    gui | tools) echo "notation analysis evaluate render edit midi progress source generate import repertoire app platform generated" ;;
+    repertoire) echo "notation analysis evaluate source rules generate import" ;;
+    app) echo "notation analysis evaluate render edit midi progress source rules generate import repertoire" ;;
+    platform) echo "notation analysis evaluate render edit midi progress source rules generate import repertoire app" ;;
+    gui | tools) echo "notation analysis evaluate render edit midi progress source rules generate import repertoire app platform generated" ;;
     *) echo "?" ;;
     esac
 }
@@ -29,7 +30,7 @@ allowed() {
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 status=0
-for module in notation analysis evaluate render edit midi progress source generate import repertoire app platform gui tools; do
+for module in notation analysis evaluate render edit midi progress source rules generate import repertoire app platform gui tools; do
     ok=" $module $(allowed "$module") "
     for file in "$module"/*.h "$module"/*.cpp; do
         [ -e "$file" ] || continue

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "notation/Barline.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "notation/Staff.h"
@@ -199,11 +200,11 @@ bool CExerciseBuilder::ResolveBarlines() {
     // must not contradict what the voice lines wrote.
     for (int m = 0; m < m_nCount; ++m) {
         MeasurePlan& plan = m_Plan[m];
-        int code = 1;
-        if (plan.start && plan.end == 6)
-            code = 7;
+        int code = Barline::Single;
+        if (plan.start && plan.end == Barline::EndRepeat)
+            code = Barline::BothRepeat;
         else if (plan.start && plan.end < 0)
-            code = 5;
+            code = Barline::StartRepeat;
         else if (plan.start)
             m_Notes.Error(plan.endAt, "measure " + std::to_string(m + 1) +
                                           " starts a repeat; it can end only with a single "

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "notation/Barline.h"
 #include "source/ExerciseSource.h"
 #include "source/NoteBuilder.h"
 
@@ -29,12 +30,12 @@ class CExerciseBuilder {
         std::vector<int> clefs;       // by staff, at the start of the measure
         std::vector<std::vector<std::pair<int, int>>> extraClefs;  // by staff: (time, clef)
         int start = 0;                                             // a voice starts a repeat here
-        int end = -1;      // barline code the voices end it with, -1 none
-        SourcePos endAt;   // where that barline was written
-        int code = -1;     // barline code a "barline" item gives, -1 none
-        SourcePos codeAt;  // where that item was written
-        int width = 0;     // width a "width" item gives, 0 none
-        int barline = 1;   // the barline the measure gets
+        int end = -1;                   // Barline:: code the voices end it with, -1 none
+        SourcePos endAt;                // where that barline was written
+        int code = -1;                  // barline code a "barline" item gives, -1 none
+        SourcePos codeAt;               // where that item was written
+        int width = 0;                  // width a "width" item gives, 0 none
+        int barline = Barline::Single;  // the barline the measure gets
     };
 
     // The meter, a staff and a voice exist, staffs have no gaps, voices write on declared staffs.

@@ -17,6 +17,7 @@
 
 #include "evaluate/Evaluator.h"
 #include "notation/Archive.h"
+#include "notation/Barline.h"
 #include "notation/Clef.h"
 #include "notation/Key.h"
 #include "notation/Note.h"
@@ -86,15 +87,19 @@ int CSourceParser::ClefCode(const std::string& name) {
     return -1;
 }
 
+const char* CSourceParser::BarlineName(int code) {
+    static const char* const kNames[Barline::Count] = {
+        "none", "single", "double", "final", "repeat", "start-repeat", "end-repeat", "both-repeat"};
+    return kNames[std::clamp(code, Barline::None, Barline::BothRepeat)];
+}
+
 int CSourceParser::BarlineCode(const std::string& name) {
-    static const char* const kNames[8] = {"none",   "single",       "double",     "final",
-                                          "repeat", "start-repeat", "end-repeat", "both-repeat"};
     const std::string n = CSourceWords::Lower(name);
-    for (int i = 0; i < 8; ++i)
-        if (n == kNames[i]) return i;
+    for (int i = 0; i < Barline::Count; ++i)
+        if (n == BarlineName(i)) return i;
     if (CSourceWords::IsInt(n)) {
         int v = CSourceWords::ToInt(n.c_str());
-        if (v >= 0 && v <= 7) return v;
+        if (Barline::IsValid(v)) return v;
     }
     return -1;
 }
@@ -111,7 +116,7 @@ int CSourceParser::OptionIndex(const std::string& name) {
         return n;
     };
     const std::string want = normal(name);
-    if (want == "editable") return 28;
+    if (want == "editable") return EvalOption::OptionsEditable;
     for (int i = 0; i < CEvaluator::kOptionCount; ++i)
         if (normal(CEvaluator::OptionName(i)) == want) return i;
     return -1;
@@ -607,8 +612,8 @@ bool CSourceParser::ParseOptionValue(int index, const std::string& text, int& va
         problem = "expected a value (a number, yes/no or a voice name), found '" + text + "'";
         return false;
     }
-    const bool voiceValued = index >= 21 && index <= 27;
-    const bool level = index == 20;
+    const bool voiceValued = EvalOption::IsSoloVoice(index);
+    const bool level = index == EvalOption::RhythmLevel;
     if (voiceValued && (value < 0 || value > 3)) {
         problem = "a solo voice is soprano, alto, tenor or bass (0 to 3)";
         return false;

@@ -181,6 +181,9 @@ class CSourceParser {
     static bool ParseDuration(const std::string& text, int& value, int& dots);
     // Clef code of a clef name or number, or -1.
     static int ClefCode(const std::string& name);
+    // The source's name of a barline code ("start-repeat"); codes outside the list are
+    // written as the nearest one.
+    static const char* BarlineName(int code);
     // Barline code of a barline name or number, or -1.
     static int BarlineCode(const std::string& name);
     // Option index (0..28) of an option name, or -1.

@@ -2,6 +2,7 @@
 #include "source/MeasureStatementParser.h"
 
 #include "notation/Archive.h"
+#include "notation/TextBlock.h"
 #include "source/SourceWords.h"
 
 CMeasureStatementParser::CMeasureStatementParser(CSourceParser& parser,
@@ -215,13 +216,13 @@ bool CMeasureStatementParser::ParseText() {
         const Token& tok = m_T[m_Next];
         const std::string w = CSourceWords::Lower(tok.text);
         if (w == "box") {
-            m_Item.encl = 1;
+            m_Item.encl = TextBox::Box;
         } else if (w == "shadow") {
-            m_Item.encl = 2;
+            m_Item.encl = TextBox::ShadowBox;
         } else if (w == "shaded") {
-            m_Item.encl = 3;
+            m_Item.encl = TextBox::Shaded;
         } else if (w == "plain") {
-            m_Item.encl = 0;
+            m_Item.encl = TextBox::None;
         } else if (w == "size") {
             if (m_Next + 2 >= m_T.size() ||
                 !m_Parser.ParseInt(m_T[m_Next + 1], m_Item.rect[2], "a width") ||

@@ -67,50 +67,53 @@ bool CNoteBuilder::CheckChord(const SourceChord& c) {
 void CNoteBuilder::CheckTies(const CMusicDoc& score) {
     for (int m = 0; m < score.GetMeasureCount(); ++m) {
         CMeasure* meas = score.GetMeasure(m);
-        for (int s = 0; s < meas->GetSize(); ++s) {
-            CStaff* st = meas->GetStaff(s);
-            for (int l = 0; l < 2; ++l) {
-                CNoteTrack* tr = st->GetLayer(l);
-                if (!tr) continue;
-                std::vector<CNote*> notes = tr->ElementsAs<CNote>();
-                for (CNote* n : notes) {
-                    if (!Tie::TiesOn(n->m_nTie)) continue;
-                    auto place = m_NotePlaces.find(n);
-                    if (place == m_NotePlaces.end()) continue;  // a given note of an answer
-                    // The next chord: later in this track, or the first chord of the next
-                    // measure.
-                    std::vector<CNote*> next;
-                    int nextTime = -1;
-                    for (CNote* o : notes)
-                        if (o->m_nAbsTime > n->m_nAbsTime &&
-                            (nextTime < 0 || o->m_nAbsTime == nextTime)) {
-                            nextTime = o->m_nAbsTime;
-                            next.push_back(o);
-                        }
-                    if (nextTime < 0 && m + 1 < score.GetMeasureCount()) {
-                        CMeasure* nm = score.GetMeasure(m + 1);
-                        if (s < nm->GetSize())
-                            if (CNoteTrack* nt = nm->GetStaff(s)->GetLayer(l))
-                                for (CNote* o : nt->ElementsAs<CNote>())
-                                    if (o->m_nAbsTime == 0) next.push_back(o);
-                    }
-                    const CNote* target = nullptr;
-                    for (CNote* o : next)
-                        if (o->m_nPos == n->m_nPos) {
-                            target = o;
-                            break;
-                        }
-                    if (!target || target->IsRest()) {
-                        Error(place->second,
-                              "the tie has no note on the same line or space in the next chord "
-                              "to end on");
-                    } else if (target->m_nMidiVal != n->m_nMidiVal) {
-                        Error(place->second,
-                              "a tie joins notes of the same pitch; the next note is spelled "
-                              "differently");
-                    }
-                }
+        for (int s = 0; s < meas->GetSize(); ++s)
+            for (int l = 0; l < 2; ++l)
+                if (CNoteTrack* tr = meas->GetStaff(s)->GetLayer(l))
+                    CheckTiesOfLayer(score, m, s, l, *tr);
+    }
+}
+
+void CNoteBuilder::CheckTiesOfLayer(const CMusicDoc& score, int m, int s, int l,
+                                    CNoteTrack& track) {
+    const std::vector<CNote*> notes = track.ElementsAs<CNote>();
+    for (const CNote* n : notes) {
+        if (!Tie::TiesOn(n->m_nTie)) continue;
+        auto place = m_NotePlaces.find(n);
+        if (place == m_NotePlaces.end()) continue;  // a given note of an answer
+        const std::vector<CNote*> next = NextChord(score, m, s, l, notes, *n);
+        const CNote* target = nullptr;
+        for (const CNote* o : next)
+            if (o->m_nPos == n->m_nPos) {
+                target = o;
+                break;
             }
+        if (!target || target->IsRest()) {
+            Error(place->second,
+                  "the tie has no note on the same line or space in the next chord to end on");
+        } else if (target->m_nMidiVal != n->m_nMidiVal) {
+            Error(place->second,
+                  "a tie joins notes of the same pitch; the next note is spelled differently");
         }
     }
+}
+
+std::vector<CNote*> CNoteBuilder::NextChord(const CMusicDoc& score, int m, int s, int l,
+                                            const std::vector<CNote*>& notes, const CNote& n) {
+    // Later in this layer, or the first chord of the layer in the next measure.
+    std::vector<CNote*> next;
+    int nextTime = -1;
+    for (CNote* o : notes)
+        if (o->m_nAbsTime > n.m_nAbsTime && (nextTime < 0 || o->m_nAbsTime == nextTime)) {
+            nextTime = o->m_nAbsTime;
+            next.push_back(o);
+        }
+    if (nextTime < 0 && m + 1 < score.GetMeasureCount()) {
+        CMeasure* nm = score.GetMeasure(m + 1);
+        if (s < nm->GetSize())
+            if (CNoteTrack* nt = nm->GetStaff(s)->GetLayer(l))
+                for (CNote* o : nt->ElementsAs<CNote>())
+                    if (o->m_nAbsTime == 0) next.push_back(o);
+    }
+    return next;
 }

@@ -36,6 +36,13 @@ class CNoteBuilder {
     static void Relayout(CMusicDoc& score);
 
   private:
+    // The ties started in one layer of measure m on staff s.
+    void CheckTiesOfLayer(const CMusicDoc& score, int m, int s, int l, CNoteTrack& track);
+    // The notes of the chord after n in its layer: later in the measure, or at the start of
+    // the next one.
+    static std::vector<CNote*> NextChord(const CMusicDoc& score, int m, int s, int l,
+                                         const std::vector<CNote*>& notes, const CNote& n);
+
     CExerciseSource& m_Src;
     std::vector<SourceError>& m_Errors;
     // Only notes built from the source are here: an answer's given notes have no place.

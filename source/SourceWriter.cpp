@@ -9,6 +9,7 @@
 #include "notation/Clef.h"
 #include "notation/CodePage.h"
 #include "notation/Note.h"
+#include "notation/TextBlock.h"
 
 namespace {
 constexpr int kMeasuresPerLine = 4;
@@ -45,11 +46,11 @@ std::string At(int measure, int time) {
 }
 
 std::string OptionValue(int index, int value) {
-    if (index >= 21 && index <= 27) {
+    if (EvalOption::IsSoloVoice(index)) {
         static const char* const kVoices[4] = {"soprano", "alto", "tenor", "bass"};
         if (value >= 0 && value <= 3) return kVoices[value];
     }
-    if (index != 20 && (value == 0 || value == 1)) return value ? "yes" : "no";
+    if (index != EvalOption::RhythmLevel && (value == 0 || value == 1)) return value ? "yes" : "no";
     return std::to_string(value);
 }
 
@@ -166,7 +167,7 @@ const char* CSourceWriter::ClefName(int clef) {
     static const char* const kNames[Clef::Count] = {"treble",     "soprano", "mezzo-soprano",
                                                     "alto",       "tenor",   "baritone-c",
                                                     "baritone-f", "bass",    "percussion"};
-    return kNames[std::clamp(clef, 0, 8)];
+    return kNames[std::clamp(clef, Clef::Treble, Clef::Percussion)];
 }
 
 std::vector<std::pair<int, int>> CSourceWriter::SplitTicks(int ticks) {
@@ -291,10 +292,7 @@ std::string CSourceWriter::Write(const CExerciseSource& src, const std::string& 
                 line += std::string(" clef ") + ClefName(it.value);
                 break;
             case SourceMeasureItem::Barline: {
-                static const char* const kBarlines[8] = {"none",       "single",     "double",
-                                                         "final",      "repeat",     "start-repeat",
-                                                         "end-repeat", "both-repeat"};
-                line += std::string(" barline ") + kBarlines[std::clamp(it.value, 0, 7)];
+                line += std::string(" barline ") + CSourceParser::BarlineName(it.value);
                 break;
             }
             case SourceMeasureItem::Width:
@@ -305,8 +303,9 @@ std::string CSourceWriter::Write(const CExerciseSource& src, const std::string& 
                 if (it.noteValue != 4) line += " value " + DurationText(it.noteValue, 0);
                 break;
             case SourceMeasureItem::Text: {
-                static const char* const kEncl[4] = {"", " box", " shadow", " shaded"};
-                line += " text " + Quote(AnsiToUtf8(it.text)) + kEncl[std::clamp(it.encl, 0, 3)];
+                static const char* const kEncl[TextBox::Count] = {"", " box", " shadow", " shaded"};
+                line += " text " + Quote(AnsiToUtf8(it.text)) +
+                        kEncl[std::clamp(it.encl, TextBox::None, TextBox::Shaded)];
                 if (!it.autoSize)
                     line += " size " + std::to_string(it.rect[2] - it.rect[0]) + " " +
                             std::to_string(it.rect[3] - it.rect[1]);

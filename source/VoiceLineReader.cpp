@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "notation/Barline.h"
 #include "notation/Note.h"
 #include "source/SourceWords.h"
 
@@ -85,7 +86,10 @@ void CVoiceLineReader::ReadBarline(SourcePos at) {
     const int closed = static_cast<int>(m_Voice.measures.size()) - 1;  // last closed
     const int next = static_cast<int>(m_Voice.measures.size());
     // The end of the measure just closed; a start repeat belongs to the next measure.
-    int end = bar == "||" ? 2 : bar == "|." ? 3 : (bar == ":|" || bar == ":|:") ? 6 : -1;
+    const int end = bar == "||"                     ? Barline::Double
+                    : bar == "|."                   ? Barline::Final
+                    : (bar == ":|" || bar == ":|:") ? Barline::EndRepeat
+                                                    : -1;
     if (end > 0) {
         if (closed < 0)
             m_Parser.Error(at, "the barline '" + bar + "' needs a measure before it");

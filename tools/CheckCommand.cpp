@@ -1,13 +1,16 @@
 // lorvane check: the music-rule checker over exercise files, one fault per line, and how each
 // harmony symbol stands against the notes under it.
 #include <cstdio>
+#include <memory>
 
 #include "app/AnswerGrading.h"
 #include "evaluate/ExerciseFile.h"
-#include "generate/RuleChecker.h"
 #include "notation/MusicDoc.h"
+#include "rules/RuleChecker.h"
 #include "source/ExerciseCompiler.h"
 #include "tools/Commands.h"
+#include "tools/TerminalText.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 
@@ -21,6 +24,8 @@ int CheckUsage(std::FILE* out = stderr) {
                  "bass: parallel octaves ...\") and\n"
                  "whether each harmony symbol matches the notes under it. --quiet prints only\n"
                  "the faults and the symbols that do not match.\n"
+                 "Each file is read, checked and listed in turn; one that cannot be read is\n"
+                 "reported on standard error and the others are checked.\n"
                  "Exit status: 0 no fault; 1 faults found; 2 wrong arguments or a file that\n"
                  "cannot be read.\n");
     return out == stderr ? 2 : 0;
@@ -32,13 +37,12 @@ bool ReadExercise(const std::string& path, CMusicDoc& score) {
     if (path.ends_with(".lvs")) {
         CompileResult result = CExerciseCompiler::CompileFile(path);
         if (!result.ok || result.answer || !result.score) {
-            std::fprintf(stderr, "lorvane check: %s: ", path.c_str());
-            if (result.answer)
-                std::fprintf(stderr, "an answer source, not an exercise\n");
-            else if (!result.errors.empty())
-                std::fprintf(stderr, "%s\n", result.errors.front().Text().c_str());
-            else
-                std::fprintf(stderr, "the source cannot be read\n");
+            // The compiler's message names the file already (and where in it).
+            std::string why = result.answer            ? "an answer source, not an exercise"
+                              : !result.errors.empty() ? result.errors.front().Text()
+                                                       : "the source cannot be read";
+            if (why.rfind(path, 0) != 0) why = path + ": " + why;
+            std::fprintf(stderr, "lorvane check: %s\n", EscapeLinesForTerminal(why).c_str());
             return false;
         }
         bytes = std::move(result.bytes);
@@ -48,9 +52,12 @@ bool ReadExercise(const std::string& path, CMusicDoc& score) {
     CEvaluator options;
     CUnreadable why;
     if (!ReadExerciseToGrade(path, bytes.empty() ? nullptr : &bytes, score, options, why)) {
-        std::fprintf(stderr, "%s\n", UnreadableFileText(why.error, why.path, why.detail).c_str());
+        std::fprintf(
+            stderr, "%s\n",
+            EscapeLinesForTerminal(UnreadableFileText(why.error, why.path, why.detail)).c_str());
         return false;
     }
+    PrintReadWarning(why.warning);
     return true;
 }
 
@@ -71,32 +78,35 @@ int RunCheck(const CommandArgs& args) {
         }
     }
     if (paths.empty()) return CheckUsage();
-    // Every file is read before any is checked, so a bad path gives exit 2 and no listing.
-    std::vector<std::unique_ptr<CMusicDoc>> scores;
+    // Each file is read, checked, printed and dropped before the next is read: the memory
+    // is that of the largest one. One that cannot be read is reported and the others go on.
+    bool anyFault = false, anyUnreadable = false;
     for (const std::string& path : paths) {
+        std::fflush(stdout);
         auto score = std::make_unique<CMusicDoc>();
-        if (!ReadExercise(path, *score)) return 2;
-        scores.push_back(std::move(score));
-    }
-    bool anyFault = false;
-    for (size_t i = 0; i < paths.size(); ++i) {
-        if (paths.size() > 1) std::printf("%s\n", paths[i].c_str());
-        const auto faults = CheckExercise(*scores[i]);
+        if (!ReadExercise(path, *score)) {
+            anyUnreadable = true;
+            continue;
+        }
+        if (paths.size() > 1) std::printf("%s\n", EscapeForTerminal(path).c_str());
+        const auto faults = CheckExercise(*score);
         for (const CRuleFault& f : faults) std::printf("%s\n", FaultText(f).c_str());
-        for (const CSymbolCheck& s : CheckHarmonySymbols(*scores[i])) {
+        for (const CSymbolCheck& s : CheckHarmonySymbols(*score)) {
             if (quiet && s.matches) continue;
-            std::printf("harmony m. %d b. %d %s: ", s.measure, s.beat, s.symbol.c_str());
+            std::printf("harmony m. %d b. %d %s: ", s.measure, s.beat,
+                        EscapeForTerminal(s.symbol).c_str());
             if (!s.read)
                 std::printf("not read as a chord (%s)\n", s.notes.c_str());
             else if (s.matches)
                 std::printf("matches (%s = %s)\n", s.notes.c_str(), s.chord.c_str());
             else
                 std::printf("does not match (%s; %s is %s): %s\n", s.notes.c_str(),
-                            s.symbol.c_str(), s.chord.c_str(), s.reason.c_str());
+                            EscapeForTerminal(s.symbol).c_str(), s.chord.c_str(), s.reason.c_str());
         }
         if (!quiet || !faults.empty())
             std::printf("%zu fault%s\n", faults.size(), faults.size() == 1 ? "" : "s");
         anyFault = anyFault || !faults.empty();
     }
-    return anyFault ? 1 : 0;
+    std::fflush(stdout);
+    return anyUnreadable ? 2 : anyFault ? 1 : 0;
 }

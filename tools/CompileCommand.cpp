@@ -18,9 +18,11 @@ int CompileUsage(std::FILE* out = stderr) {
 int RunCompile(const CommandArgs& args) {
     if (AsksForHelp(args)) return CompileUsage(stdout);
     std::string source, out, exercisePath;
+    bool haveOut = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o" && i + 1 < args.size()) {
             out = args[++i];
+            haveOut = true;
         } else if (args[i] == "--exercise-path" && i + 1 < args.size()) {
             exercisePath = args[++i];
         } else if (source.empty() && !args[i].empty() && args[i][0] != '-') {
@@ -31,6 +33,7 @@ int RunCompile(const CommandArgs& args) {
         }
     }
     if (source.empty()) return CompileUsage();
+    if (haveOut && !AcceptsOutputName("compile", out)) return 1;
     // --exercise-path overrides the exercise path an answer's state file records.
     CompileResult r = CExerciseCompiler::CompileFile(source, exercisePath);
     if (r.unreadable) {

@@ -58,16 +58,20 @@ int RunDump(const CommandArgs& args) {
     if (path.ends_with(".lvz")) {
         std::string exercise;
         CMusicDoc answer;
-        if (!ReadStateBytes(bytes, exercise, answer, &error, &detail))
+        size_t trailing = 0;
+        if (!ReadStateBytes(bytes, exercise, answer, &error, &detail, &trailing))
             return ReportUnreadable(error, detail, path);
+        PrintReadWarning(TrailingDataWarning(path, trailing, "state"));
         std::printf("exercise = \"%s\"\n", AnsiToUtf8(exercise).c_str());
         Print(DumpScore(answer));
         return 0;
     }
     CMusicDoc score;
     CEvaluator options;
-    if (!ReadExerciseBytes(bytes, score, options, &error, &detail))
+    size_t trailing = 0;
+    if (!ReadExerciseBytes(bytes, score, options, &error, &detail, &trailing))
         return ReportUnreadable(error, detail, path);
+    PrintReadWarning(TrailingDataWarning(path, trailing, "exercise"));
     Print(DumpScore(score));
     std::printf("options\n");
     for (int i = 0; i < CEvaluator::kOptionCount; ++i)

@@ -29,6 +29,7 @@
 #include "render/PageView.h"
 #include "tools/Commands.h"
 #include "tools/ScriptDialogs.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolSupport.h"
 
 namespace {
@@ -40,8 +41,10 @@ int EditSessionUsage(std::FILE* out = stderr) {
         "usage: lorvane edit FILE.lvq|FILE.lvz [--script SCRIPT] [--report FILE.lvr] [-o OUT.lvz]\n"
         "                    [--width PX]\n"
         "Runs the script (standard input when absent), one action per line:\n"
-        "  ID                          a command id in decimal (6003, 32771, 8001, 57643 ...);\n"
-        "                              prints 'disabled ID' when the command is disabled\n"
+        "  ID                          a command id in decimal (6003, 32771, 8001, 57643 ...)\n"
+        "                              or by its name in the command table (ID_VALUE_QUARTER);\n"
+        "                              prints 'disabled ID' (in decimal) when the command is\n"
+        "                              disabled\n"
         "                              (33000 ... 33006 enter C D E F G A B by letter name,\n"
         "                              33007/33008 an octave up/down, 33010 ... 33013 Home,\n"
         "                              End, Ctrl+Home, Ctrl+End)\n"
@@ -110,7 +113,28 @@ const char* AnswerName(EPromptAnswer a) {
 class CPrintedPrompts : public CPrompts {
   public:
     void Message(const std::string& text, EPromptIcon) override {
-        std::printf("message: %s\n", OneLine(text).c_str());
+        if (m_bHold)
+            m_Held.push_back(text);
+        else
+            std::printf("message: %s\n", OneLine(text).c_str());
+    }
+    // While a file of the session is opened, its messages are held: printed in the transcript
+    // when it opens, else on standard error as the failure that ends the session.
+    void Hold() {
+        m_bHold = true;
+        m_Held.clear();
+    }
+    bool Release(bool opened) {
+        m_bHold = false;
+        for (const std::string& text : m_Held) {
+            if (opened)
+                std::printf("message: %s\n", OneLine(text).c_str());
+            else
+                std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(text).c_str());
+        }
+        const bool said = !m_Held.empty();
+        m_Held.clear();
+        return said;
     }
     EPromptAnswer YesNo(const std::string& text, EPromptIcon, const std::string&) override {
         return Ask(text, EPromptAnswer::Yes, true);
@@ -124,6 +148,9 @@ class CPrintedPrompts : public CPrompts {
     std::deque<EPromptAnswer> m_Answers;
 
   private:
+    bool m_bHold = false;
+    std::vector<std::string> m_Held;
+
     EPromptAnswer Ask(const std::string& text, EPromptAnswer fallback, bool yesNo,
                       bool cancel = false) {
         EPromptAnswer a = fallback;
@@ -167,8 +194,14 @@ class CPrintingHost : public CDocumentHost {
     void CloseSummary() override { m_bSummaryOpen = false; }
     bool IsSummaryOpen() const override { return m_bSummaryOpen; }
     void SetStatusText(const std::string& text) override {
+        if (m_pCapture) {
+            *m_pCapture = OneLine(text);
+            return;
+        }
         std::printf("status bar: %s\n", OneLine(text).c_str());
     }
+    // While set, the status bar's text is kept there instead of printed.
+    std::string* m_pCapture = nullptr;
     void ShowImportWarnings(const std::string&, const std::vector<std::string>& warnings) override {
         for (const std::string& w : warnings) std::printf("warning: %s\n", OneLine(w).c_str());
     }
@@ -228,6 +261,19 @@ bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) 
     return used == s.size() && out >= lo && out <= hi;
 }
 
+// A command id as a script writes it: in decimal, or by its name in the command table
+// ("ID_VALUE_QUARTER"); false with the reason for a name the table does not have.
+bool CommandId(const std::string& word, long long& id, std::string& why) {
+    if (!word.starts_with("ID_")) return ParseInt(word, 0, 65535, id);
+    const CCommandInfo* command = FindCommandByName(word);
+    if (!command) {
+        why = "unknown command '" + word + "'";
+        return false;
+    }
+    id = command->nId;
+    return true;
+}
+
 // Checks one line; false with the reason when it is not understood.
 bool ParseLine(const std::string& raw, CScriptLine& line, std::string& why) {
     std::istringstream in(raw);
@@ -258,7 +304,8 @@ bool ParseLine(const std::string& raw, CScriptLine& line, std::string& why) {
         }
         return true;
     };
-    if (ParseInt(v, 0, 65535, n)) {
+    if (ParseInt(v, 0, 65535, n) || v.starts_with("ID_")) {
+        if (!CommandId(v, n, why)) return false;
         if (!words.empty()) {
             why = "a command id stands alone on its line";
             return false;
@@ -281,7 +328,14 @@ bool ParseLine(const std::string& raw, CScriptLine& line, std::string& why) {
         if (!words.empty()) why = "'" + v + "' takes nothing";
         return words.empty();
     }
-    if (v == "state") return numbers(1, 0, 65535);
+    if (v == "state") {
+        if (words.size() == 1 && words[0].starts_with("ID_")) {
+            if (!CommandId(words[0], n, why)) return false;
+            line.numbers.push_back(n);
+            return true;
+        }
+        return numbers(1, 0, 65535);
+    }
     if (v == "answer") {
         if (words.size() == 1 &&
             (words[0] == "yes" || words[0] == "no" || words[0] == "ok" || words[0] == "cancel"))
@@ -363,6 +417,7 @@ int RunEdit(const CommandArgs& args) {
             if (!value(reportPath)) return EditSessionUsage();
         } else if (a == "-o") {
             if (!value(outPath)) return EditSessionUsage();
+            if (!AcceptsOutputName("edit", outPath)) return 1;
         } else if (a == "--width") {
             if (!value(widthText)) return EditSessionUsage();
         } else if (file.empty() && !a.empty() && a[0] != '-') {
@@ -374,9 +429,8 @@ int RunEdit(const CommandArgs& args) {
     if (file.empty()) return EditSessionUsage();
     int wrapWidth = 0;
     if (!widthText.empty()) {
-        char* end = nullptr;
-        const long w = std::strtol(widthText.c_str(), &end, 10);
-        if (*end != '\0' || w < 64 || w > 100000) {
+        unsigned long long w = 0;
+        if (!ReadWholeNumber(widthText, 64, 100000, w)) {
             std::fprintf(stderr, "lorvane: --width takes a number of pixels from 64 to 100000\n");
             return 1;
         }
@@ -428,10 +482,18 @@ int RunEdit(const CommandArgs& args) {
         BuildPage(page, doc, pageOptions);
         return page.ToLine(p);
     };
-    if (!doc.OnOpenDocument(file)) {
+    // A file that does not open ends the session with its message on standard error, as
+    // every command says its failures.
+    auto failed = [&](const std::string& what) {
+        std::fflush(stdout);
+        if (!prompts.Release(false))
+            std::fprintf(stderr, "lorvane edit: %s\n", EscapeLinesForTerminal(what).c_str());
         SetHeldKeys(nullptr);
         return 2;
-    }
+    };
+    prompts.Hold();
+    if (!doc.OnOpenDocument(file)) return failed(file + ": could not be opened");
+    prompts.Release(true);
     // A state file names its exercise, which is read too.
     if (WritesOverInput("edit", outPath, {doc.GetPathName()}) ||
         WritesOverInput("edit", reportPath, {doc.GetPathName()})) {
@@ -442,19 +504,30 @@ int RunEdit(const CommandArgs& args) {
     // is not a report sets it aside.
     if (!reportPath.empty()) {
         app.m_pProgressReport = std::make_unique<CProgressReport>();
-        if (!app.m_pProgressReport->AttachFile(reportPath)) {
-            SetHeldKeys(nullptr);
-            return 2;
-        }
+        prompts.Hold();
+        if (!app.m_pProgressReport->AttachFile(reportPath))
+            return failed(reportPath + ": the report could not be read");
+        prompts.Release(true);
     }
 
     for (const CScriptLine& line : lines) {
         const std::string& v = line.strVerb;
         if (v == "id") {
             const int id = static_cast<int>(line.numbers[0]);
-            if (!doc.GetCommandState(id).bEnabled)
-                std::printf("disabled %d\n", id);
-            else
+            if (const CCommandState s = doc.GetCommandState(id); !s.bEnabled) {
+                // The reason the window's status bar would give: the command's own, or the
+                // one the document says when the command is tried.
+                std::string why = OneLine(s.strWhyDisabled);
+                if (why.empty()) {
+                    host.m_pCapture = &why;
+                    doc.OnCommand(id);
+                    host.m_pCapture = nullptr;
+                }
+                if (why.empty())
+                    std::printf("disabled %d\n", id);
+                else
+                    std::printf("disabled %d: %s\n", id, why.c_str());
+            } else
                 doc.OnCommand(id);
             playback.Finish();
         } else if (v == "click" || v == "shift-click") {
@@ -510,7 +583,13 @@ int RunEdit(const CommandArgs& args) {
     int rc = 0;
     if (!outPath.empty()) {
         std::string error;
-        if (!WriteFileAtomic(outPath, WriteStateBytes(doc.GetPathName(), *doc.m_pAnswer), &error)) {
+        const std::vector<uint8_t> bytes = WriteStateBytes(doc.GetPathName(), *doc.m_pAnswer);
+        // -o names the file: it is replaced when it is a saved state, never anything else.
+        if (!MayWriteOver("edit", outPath, bytes, true, IsStateFile, "a saved state")) {
+            SetHeldKeys(nullptr);
+            return 1;
+        }
+        if (!WriteFileAtomic(outPath, bytes, &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             rc = 2;
         }

@@ -60,6 +60,7 @@ int RunEvaluate(const CommandArgs& args) {
     CUnreadable why;
     if (!GradeStateFile(exercisePath, answerPath, graded, why))
         return ReportUnreadable(why.error, why.detail, why.path);
+    for (const std::string& w : graded.warnings) PrintReadWarning(w);
 
     const CEvaluator& ev = graded.evaluator;
     PrintEvaluation(ev);

@@ -7,6 +7,7 @@
 #include "evaluate/ExerciseFile.h"
 #include "import/Excerpt.h"
 #include "import/MusicXmlImporter.h"
+#include "import/ScoreImport.h"
 #include "notation/CodePage.h"
 #include "notation/FileIO.h"
 #include "notation/MusicDoc.h"
@@ -14,6 +15,7 @@
 #include "source/SourceWriter.h"
 #include "tools/Commands.h"
 #include "tools/ImportFolder.h"
+#include "tools/TerminalText.h"
 #include "tools/ToolSupport.h"
 
 namespace {
@@ -47,8 +49,13 @@ int ImportUsage(std::FILE* out = stderr) {
         "takes all 29 options of an exercise, --option sets one (as the source's option).\n"
         "--analysis reads a RomanText analysis (measures and beats as RomanText counts them)\n"
         "as the exercise's analysis. A folder imports every score in it and its subfolders\n"
-        "into an exercise set, each with SCORE.rntxt (or analysis.txt) beside it, one line\n"
-        "per score; --check says what would be imported, warned and refused, writing nothing.\n"
+        "(at most 8 folders deep; links to folders are not followed) into an exercise set,\n"
+        "each with SCORE.rntxt (or analysis.txt) beside it, one line per score and one for\n"
+        "each thing passed over, with the reason; scores whose names meet are numbered\n"
+        "(\"a - b (2)\"). The set is written whole, or not at all; a set that is there is\n"
+        "replaced only when -o names it and it holds exercises only, and a file only when -o\n"
+        "names it and it is an exercise (or the import's source).\n"
+        "--check says what would be imported, warned and refused, writing nothing.\n"
         "A key signature without a mode is minor when the music shows it (warned); --mode\n"
         "gives such keys that mode instead. Transposing instruments are imported at concert\n"
         "pitch (warned); --written-pitch reads their notes as written.\n"
@@ -65,7 +72,7 @@ int ImportUsage(std::FILE* out = stderr) {
 int RunImport(const CommandArgs& args) {
     if (AsksForHelp(args)) return ImportUsage(stdout);
     std::string score, out, source, optionsFrom, analysis;
-    bool check = false;
+    bool check = false, haveOut = false, haveSource = false;
     std::vector<std::string> options;
     ImportOptions reading;
     ExcerptRequest excerpt;
@@ -73,10 +80,12 @@ int RunImport(const CommandArgs& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool more = i + 1 < args.size();
-        if (a == "-o" && more && out.empty() && source.empty()) {
+        if (a == "-o" && more && !haveOut && !haveSource) {
             out = args[++i];
-        } else if (a == "--source" && more && out.empty() && source.empty()) {
+            haveOut = true;
+        } else if (a == "--source" && more && !haveOut && !haveSource) {
             source = args[++i];
+            haveSource = true;
         } else if (a == "--options" && more && optionsFrom.empty()) {
             optionsFrom = args[++i];
         } else if (a == "--analysis" && more && analysis.empty()) {
@@ -107,17 +116,19 @@ int RunImport(const CommandArgs& args) {
     // is no score and is refused as any folder given for a file is.
     std::string named = score;
     while (named.size() > 1 && named.back() == '/') named.pop_back();
-    const bool folder =
-        std::filesystem::is_directory(score) && std::filesystem::path(named).extension() != ".lvq";
-    if ((folder && (!source.empty() || !analysis.empty() || cut)) || (check && cut) ||
-        (check && (!out.empty() || !source.empty())))
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(score, ec) &&
+                        std::filesystem::path(named).extension() != ".lvq";
+    if ((folder && (haveSource || !analysis.empty() || cut)) || (check && cut) ||
+        (check && (haveOut || haveSource)))
         return ImportUsage();
     // The file written: the exercise, its source, or the score's name with ".lvq".
     const std::string target =
         !source.empty() ? source
         : !out.empty()  ? out
                         : std::filesystem::path(score).replace_extension(".lvq").string();
-    if (WritesOverInput("import", target, {score, optionsFrom})) return 1;
+    if ((haveOut || haveSource) && !AcceptsOutputName("import", haveOut ? out : source)) return 1;
+    if (WritesOverInput("import", target, {score, optionsFrom, analysis})) return 1;
 
     // The options first, so a mistake there costs no import.
     std::map<int, int> chosen;
@@ -125,11 +136,14 @@ int RunImport(const CommandArgs& args) {
         CMusicDoc ex;
         CEvaluator ev;
         std::string error, detail;
-        if (!ReadExerciseFile(optionsFrom, ex, ev, &error, &detail)) {
-            std::fprintf(stderr, "%s: %s%s\n", optionsFrom.c_str(), error.c_str(),
-                         detail.empty() ? "" : (" (" + detail + ")").c_str());
+        size_t trailing = 0;
+        if (!ReadExerciseFile(optionsFrom, ex, ev, &error, &detail, &trailing)) {
+            std::fprintf(
+                stderr, "%s\n",
+                EscapeLinesForTerminal(UnreadableFileText(error, optionsFrom, detail)).c_str());
             return 2;
         }
+        PrintReadWarning(TrailingDataWarning(optionsFrom, trailing, "exercise"));
         for (int i = 0; i < CEvaluator::kOptionCount; ++i) chosen[i] = *ev.OptionSlot(i);
     }
     for (const std::string& o : options) {
@@ -148,55 +162,47 @@ int RunImport(const CommandArgs& args) {
     if (folder) return RunImportFolder(score, out, reading, chosen, check);
     if (check) return RunImportCheck(score, analysis, reading, chosen);
 
-    ImportResult r = CMusicXmlImporter::ImportFile(score, reading);
-    if (!ApplyAnalysisFile(analysis, r)) {
-        std::fprintf(stderr, "%s: not imported; nothing written\n", score.c_str());
-        return 1;
+    CImportRequest request{score, analysis, reading, chosen};
+    if (cut) request.excerpt = excerpt;
+    const CImportOutcome o = ImportScore(request);
+    // The reader's warnings come first, as it finds them; an analysis that cannot be read
+    // refuses the score before any.
+    const bool analysisUnread =
+        o.kind == EImportOutcome::Refused && o.stage == EImportStage::Analysis;
+    if (!analysisUnread)
+        for (const SourceError& w : o.warnings) {
+            SourceError shown = w;
+            shown.message = "warning: " + w.message;
+            std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(shown.Text()).c_str());
+        }
+    if (!o.Made()) {
+        for (const SourceError& e : o.errors)
+            std::fprintf(stderr, "%s\n", EscapeLinesForTerminal(ImportErrorText(o, e)).c_str());
+        if (o.kind == EImportOutcome::Refused)
+            std::fprintf(stderr, "%s: not imported; nothing written\n",
+                         EscapeForTerminal(score).c_str());
+        // An analysis file that cannot be read ends the import as any input that cannot be
+        // read does.
+        return analysisUnread ? 2 : o.ExitCode();
     }
-    for (const SourceError& w : r.warnings) {
-        SourceError shown = w;
-        shown.message = "warning: " + w.message;
-        std::fprintf(stderr, "%s\n", shown.Text().c_str());
-    }
-    if (r.unreadable) {
-        // The reader's own message names the file; others get it in front.
-        for (const SourceError& e : r.errors)
-            std::fprintf(stderr, "%s\n",
-                         e.at.line ? e.Text().c_str()
-                                   : (e.message.rfind(e.file, 0) == 0 ? e.message
-                                                                      : e.file + ": " + e.message)
-                                         .c_str());
-        return 2;
-    }
-    if (!r.ok) {
-        for (const SourceError& e : r.errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
-        std::fprintf(stderr, "%s: not imported; nothing written\n", score.c_str());
-        return 1;
-    }
-    std::string cutError;
-    if (cut && !CExcerpt::Cut(r, excerpt, cutError)) {
-        std::fprintf(stderr, "%s: %s; nothing written\n", score.c_str(), cutError.c_str());
-        return 1;
-    }
-    for (const auto& [index, value] : chosen) r.source.m_Options[index] = {{}, value};
-
     // The exercise is compiled either way, so a written source is known to compile.
-    CompileResult c = CExerciseCompiler::CompileExercise(r.source);
-    if (!c.ok) {
-        for (const SourceError& e : c.errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
-        std::fprintf(stderr, "%s: not imported; nothing written\n", score.c_str());
-        return 1;
-    }
-    std::vector<uint8_t> bytes = c.bytes;
+    std::vector<uint8_t> bytes = o.bytes;
     if (!source.empty()) {
         const std::string name = std::filesystem::path(score).filename().string();
         const std::string text =
-            CSourceWriter::Write(r.source, "Imported from " + name + " by lorvane import.");
+            CSourceWriter::Write(o.source, "Imported from " + name + " by lorvane import.");
         bytes.assign(text.begin(), text.end());
     }
-    std::string error;
-    if (!WriteFileAtomic(target, bytes, &error)) {
-        std::fprintf(stderr, "%s: %s\n", target.c_str(), error.c_str());
+    // A file the import did not make is replaced only when -o (or --source) names it and
+    // it is an exercise (a source).
+    if (!MayWriteOver("import", target, bytes, !out.empty() || !source.empty(),
+                      source.empty() ? IsExerciseFile : IsExerciseSourceFile,
+                      source.empty() ? "an exercise" : "an exercise source"))
+        return 1;
+    const CFileResult written = ReplaceFileAtomically(target, bytes.data(), bytes.size());
+    if (!written.Ok()) {
+        std::fprintf(stderr, "%s: %s\n", EscapeForTerminal(target).c_str(),
+                     written.Reason().c_str());
         return 1;
     }
     return 0;

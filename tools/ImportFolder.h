@@ -1,19 +1,14 @@
-// lorvane import over a folder of scores, and --check: what an import would give, per score.
+// lorvane import over a folder of scores, and --check: what an import would give, per score,
+// printed one line a score.
 #pragma once
 #include <map>
 #include <string>
 
 #include "import/MusicXmlImporter.h"
 
-// Lays a RomanText analysis file on an imported score when one is named; false (with the
-// message printed) when the analysis file cannot be read.
-bool ApplyAnalysisFile(const std::string& analysis, ImportResult& result);
-
-// Imports every score of a folder and its subfolders into an exercise set (a folder named
-// NAME.lvq), each with the analysis beside it (SCORE.rntxt, or analysis.txt when the score is
-// alone in its folder); one line per score and a summary; with `check` nothing is written.
-// Scores are read with `reading` (--mode, --written-pitch).
-// 0 when at least one score was (or would be) imported.
+// Imports every score of a folder and its subfolders into an exercise set (see
+// app/FolderImport.h) and prints one line per score and a summary; with `check` nothing is
+// written. 0 when at least one score was (or would be) imported.
 int RunImportFolder(const std::string& dir, const std::string& out, const ImportOptions& reading,
                     const std::map<int, int>& options, bool check);
 

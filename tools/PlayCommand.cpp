@@ -33,10 +33,10 @@ int PlayUsage(std::FILE* out = stderr) {
     return out == stderr ? 1 : 0;
 }
 
+// A number of the options: digits only (the tool's one rule for numbers).
 bool ParseInt(const std::string& s, int& v) {
-    char* end = nullptr;
-    long n = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end != '\0' || n < -1000000 || n > 1000000) return false;
+    unsigned long long n = 0;
+    if (!ReadWholeNumber(s, 0, 1000000, n)) return false;
     v = static_cast<int>(n);
     return true;
 }
@@ -67,6 +67,7 @@ int RunPlay(const CommandArgs& args) {
             events = true;
         } else if (a == "-o" && more) {
             out = args[++i];
+            if (!AcceptsOutputName("play", out)) return 1;
         } else if (!a.empty() && a[0] != '-' && exercise.empty()) {
             exercise = a;
         } else {
@@ -87,14 +88,17 @@ int RunPlay(const CommandArgs& args) {
     CMusicDoc score(nullptr, &player);
     CEvaluator options;
     std::string error, detail;
-    if (!ReadExerciseFile(exercise, score, options, &error, &detail))
+    size_t trailing = 0;
+    if (!ReadExerciseFile(exercise, score, options, &error, &detail, &trailing))
         return ReportUnreadable(error, detail, exercise);
+    PrintReadWarning(TrailingDataWarning(exercise, trailing, "exercise"));
     CMusicDoc answerScore(nullptr, &player);
     CMusicDoc* played = &score;
     if (!answer.empty()) {
         std::string path;
-        if (!ReadStateFile(answer, path, answerScore, &error, &detail))
+        if (!ReadStateFile(answer, path, answerScore, &error, &detail, &trailing))
             return ReportUnreadable(error, detail, answer);
+        PrintReadWarning(TrailingDataWarning(answer, trailing, "state"));
         played = &answerScore;
     }
     played->RecalcLayout();

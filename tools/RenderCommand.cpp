@@ -74,9 +74,8 @@ int RunRender(const CommandArgs& args) {
         } else if (args[i] == "--width") {
             if (i + 1 >= args.size()) return RenderUsage();
             const std::string& v = args[++i];
-            char* end = nullptr;
-            const long w = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || w < 64 || w > kMaxPixels) {
+            unsigned long long w = 0;
+            if (!ReadWholeNumber(v, 64, kMaxPixels, w)) {
                 std::fprintf(stderr, "lorvane: --width takes a number of pixels from 64 to %d\n",
                              kMaxPixels);
                 return 1;
@@ -92,6 +91,7 @@ int RunRender(const CommandArgs& args) {
         }
     }
     if (exercisePath.empty() || outPath.empty()) return RenderUsage();
+    if (!AcceptsOutputName("render", outPath)) return 1;
     if (WritesOverInput("render", outPath, {exercisePath, answerPath})) return 1;
 
     CMusicDoc exercise;
@@ -99,6 +99,7 @@ int RunRender(const CommandArgs& args) {
     CUnreadable why;
     if (!ReadExerciseToGrade(exercisePath, nullptr, exercise, evaluator, why))
         return ReportUnreadable(why.error, why.detail, why.path);
+    PrintReadWarning(why.warning);
     std::unique_ptr<CMusicDoc> answer;
     if (!answerPath.empty()) {
         answer = std::make_unique<CMusicDoc>();
@@ -106,6 +107,7 @@ int RunRender(const CommandArgs& args) {
         if (!ReadStateToGrade(answerPath, answerExercise, *answer, why) ||
             !StateFitsExercise(exercise, *answer, answerPath, why))
             return ReportUnreadable(why.error, why.detail, why.path);
+        PrintReadWarning(why.warning);
     } else if (evaluated) {
         answer = exercise.MakeAnswerScore(nullptr);
         LayOutForGrading(*answer);

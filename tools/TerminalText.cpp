@@ -75,3 +75,15 @@ std::string EscapeForTerminal(const std::string& text) {
     }
     return out;
 }
+
+std::string EscapeLinesForTerminal(const std::string& text) {
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        out += EscapeForTerminal(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) return out;
+        out += '\n';
+        start = end + 1;
+    }
+}

@@ -8,3 +8,6 @@
 // so that a name cannot move the cursor, change colours or disguise itself. Other text,
 // including every printable UTF-8 character, is left as it is.
 std::string EscapeForTerminal(const std::string& text);
+
+// The same for a message of several lines: each line escaped, the lines kept.
+std::string EscapeLinesForTerminal(const std::string& text);

@@ -83,5 +83,9 @@ int main(int argc, char** argv) {
         // nothing half written (every output is replaced only once it is complete).
         return ReportUnreadable(kGenericMemoryError,
                                 "lorvane " + std::string(argv[1]) + " ran out of memory");
+    } catch (const std::exception& e) {
+        // Whatever failure the command did not handle itself ends it with the program's
+        // message and the reason, never with an abort.
+        return ReportUnexpectedFailure(argv[1], e);
     }
 }

@@ -2,6 +2,7 @@
 // continuous analysis, the harmony placeholders, and the student's key.
 #include "app/HarmonyPlaceholders.h"
 #include "notation/Harmony.h"
+#include "render/MarkDrawing.h"
 #include "tests/app/DocTestSupport.h"
 
 namespace {
@@ -27,12 +28,14 @@ class Analysis : public CDocTest {
             out.push_back(std::to_string(h->m_nAbsTime) + ":" + h->m_strSymbol);
         return out;
     }
-    // Clicks on the placeholder of an exercise symbol (measure and index from 0).
+    // Clicks on the placeholder of an exercise symbol (measure and index from 0), where
+    // the drawing puts it.
     void ClickPlaceholder(int measure, int index) {
-        const auto& track = *Doc().m_Placeholders.at(static_cast<size_t>(measure));
-        const auto* p = track.ElementsAs<CHarmonyPlaceholder>().at(static_cast<size_t>(index));
-        const CPoint origin = Exercise().GetMeasure(measure)->m_nLoc[0];
-        Click(CPoint{origin.x + p->m_Loc.x + 3, origin.y + p->m_Loc.y + 3});
+        BuildLinePage();
+        const CMeasure* m = Exercise().GetMeasure(measure);
+        const auto* h = m->m_pHarmonyTrack->ElementsAs<CHarmony>().at(static_cast<size_t>(index));
+        const CPoint at = PlaceholderLoc(*h, *m, Answer().GetMeasure(measure), 0);
+        Click(CPoint{m->m_nLoc[0].x + at.x + 3, m->m_nLoc[0].y + at.y + 3});
     }
 };
 
@@ -215,6 +218,7 @@ TEST_F(Analysis, APlaceholderClickWritesAtTheExerciseSymbolsTime) {
     ClickPlaceholder(1, 1);
     EXPECT_EQ(m_Dialogs.m_AnalysisInitial, Texts{""});
     EXPECT_EQ(Symbols(1), Texts{"960:vi"});
+    EXPECT_EQ(Where(), "2/1/960/" + std::to_string(Cursor().m_nPos));  // the cursor went there
     EXPECT_EQ(m_Dialogs.m_AnalysisInitial.size(), 1u);  // continuous analysis did not follow
     EXPECT_TRUE(Checked(ID_CONTINUOUS_ANALYSIS));
     // Where the student has a symbol, the dialog shows it and replaces it.
@@ -229,6 +233,47 @@ TEST_F(Analysis, APlaceholderClickWritesAtTheExerciseSymbolsTime) {
     ClickPlaceholder(0, 2);
     EXPECT_EQ(m_Dialogs.m_Shown.size(), shown);
     EXPECT_TRUE(Symbols(0).empty());
+}
+
+TEST_F(Analysis, ContinuousAnalysisWithoutNotesStopsAtEveryPlaceholder) {
+    Open(kChorale);  // nothing written: only the placeholders mark the chords
+    ASSERT_TRUE(Checked(ID_CONTINUOUS_ANALYSIS));
+    m_Dialogs.m_AnalysisTexts = {"I", "IV", "V", "I", "V", std::nullopt};
+    Place(0, 0, 0, -7);
+    ASSERT_TRUE(Run(ID_ADD_ANALYSIS));
+    EXPECT_EQ(Symbols(0), (Texts{"0:I", "480:IV", "960:V", "1440:I"}));
+    EXPECT_EQ(Symbols(1), (Texts{"0:V"}));
+    EXPECT_EQ(Where(), "2/1/960/-7");  // the dialog was cancelled at measure 2's second chord
+    // With the placeholders hidden, the chain goes by the notes alone: one per measure here.
+    Open(kChorale);
+    ASSERT_TRUE(Run(ID_SHOW_PLACEHOLDERS));
+    m_Dialogs.m_AnalysisTexts = {"I", "V", std::nullopt};
+    Place(0, 0, 0, -7);
+    ASSERT_TRUE(Run(ID_ADD_ANALYSIS));
+    EXPECT_EQ(Symbols(0), (Texts{"0:I"}));
+    EXPECT_EQ(Symbols(1), (Texts{"0:V"}));
+}
+
+TEST_F(Analysis, ThePlaceOfASymbolIsSaidInMeasuresAndBeats) {
+    struct Case {
+        const char* meter;
+        int measure;
+        int time;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"4/4", 0, 0, "Measure 1, beat 1"},          {"4/4", 1, 960, "Measure 2, beat 3"},
+        {"4/4", 0, 720, "Measure 1, beat 2.5"},      {"4/4", 0, 1560, "Measure 1, beat 4.25"},
+        {"6/8", 0, 720, "Measure 1, beat 2"},        {"6/8", 1, 240, "Measure 2, beat 1.33"},
+        {"3/4", 2, 1440 - 480, "Measure 3, beat 3"},
+    };
+    for (const Case& c : cases) {
+        const std::string full = std::string(c.meter) == "4/4" ? "C5:1" : "C5:2.";
+        Open(std::string("meter ") + c.meter + "\nstaff 1 clef treble\nvoices soprano\nsoprano: " +
+             full + " | " + full + " | " + full + " |.\n");
+        Place(c.measure, 0, c.time, 0);
+        EXPECT_EQ(Doc().AnalysisPlace(), c.place) << c.meter << " " << c.time;
+    }
 }
 
 TEST_F(Analysis, IdentifyKey) {

@@ -44,4 +44,21 @@ TEST(ColorSet, EachSetReachesItsScoreAndPersists) {
     EXPECT_EQ(store.m_Values[std::make_pair(std::string("Colors"), std::string("SourceHarmony"))],
               static_cast<int>(RGB(0, 128, 0)));
 }
+// Two voices on one staff: the answer's layer that is not current is drawn grey, and the
+// exercise drawn under the answer greys the same layer, whichever the student chose last.
+class LayerLook : public CDocTest {};
+
+TEST_F(LayerLook, TheSameLayerIsGreyInTheAnswerAndInTheExercise) {
+    for (int layer : {ID_LAYER_1, ID_LAYER_2, ID_LAYER_1}) {
+        Open(
+            "meter 4/4\nstaff 1 clef treble\nvoices soprano alto\nsoprano: C5:1 |.\n"
+            "alto: C4:1 |.\n");
+        ASSERT_TRUE(Run(layer));
+        Enter({{1, -7}});
+        Doc().OnEvaluate();
+        ASSERT_TRUE(Doc().m_bEvaluated);
+        EXPECT_EQ(Answer().m_nCurrentLayer, layer - ID_LAYER_1);
+        EXPECT_EQ(Exercise().m_nCurrentLayer, Answer().m_nCurrentLayer) << layer;
+    }
+}
 }  // namespace

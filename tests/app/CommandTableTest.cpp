@@ -1,8 +1,11 @@
-// The value, rest and tuplet commands and the codes they set, both ways, including the ids
-// and codes at the edges of their ranges that stand for nothing.
+// The command table: the value, rest and tuplet commands and the codes they set, both ways,
+// including the ids and codes at the edges of their ranges that stand for nothing, and the
+// names a script may write for the ids.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
+#include <string>
 
 #include "app/CommandTable.h"
 #include "notation/Note.h"
@@ -60,4 +63,22 @@ TEST(CommandTable, TupletCommandsSetTheirTupletCodes) {
                                              ID_TUPLET_7 + 1, ID_VALUE_QUARTER})
         EXPECT_EQ(TupletOfCommand(id), -1) << id;
     for (int tuplet : {-1, 1, 8}) EXPECT_EQ(CommandOfTuplet(tuplet), 0) << tuplet;
+}
+
+// Every row names its id as the enumeration does, once, so a script may write the name.
+TEST(CommandTable, EveryRowIsFoundByItsName) {
+    std::set<std::string> names;
+    for (const CCommandInfo& row : CommandTable()) {
+        SCOPED_TRACE(row.pszName);
+        EXPECT_EQ(std::string(row.pszName).rfind("ID_", 0), 0u);
+        EXPECT_TRUE(names.insert(row.pszName).second) << "named twice";
+        const CCommandInfo* found = FindCommandByName(row.pszName);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->nId, row.nId);
+    }
+    EXPECT_EQ(FindCommandByName("ID_VALUE_QUARTER")->nId, ID_VALUE_QUARTER);
+    EXPECT_EQ(FindCommandByName("ID_EDIT_UNDO")->nId, ID_EDIT_UNDO);
+    EXPECT_EQ(FindCommandByName("ID_NO_SUCH_COMMAND"), nullptr);
+    EXPECT_EQ(FindCommandByName("id_value_quarter"), nullptr);
+    EXPECT_EQ(FindCommandByName(""), nullptr);
 }

@@ -132,6 +132,77 @@ TEST_F(LetterEntry, AnOctaveKeyAfterAFullMeasureMovesTheNoteJustEntered) {
               "to note).");
 }
 
+TEST_F(LetterEntry, NoteCommandsAfterAFullMeasureActOnTheNoteJustEntered) {
+    struct Case {
+        std::vector<int> commands;
+        std::string last;  // the fourth note of measure 1 afterwards
+    };
+    const Case cases[] = {
+        {{ID_SHARP}, "1440:F#5:4"}, {{ID_SHARP, ID_SHARP}, "1440:Fx5:4"},
+        {{ID_FLAT}, "1440:Fb5:4"},  {{ID_DOT_UP, ID_DOT_DOWN, ID_DOT_UP}, "1440:F5:4."},
+        {{ID_TIE}, "1440:F5:4~1"},  {{ID_TIE, ID_UNTIE}, "1440:F5:4"},
+    };
+    for (const Case& c : cases) {
+        Open(kCMajor);
+        ASSERT_TRUE(Run({ID_LETTER_C, ID_LETTER_D, ID_LETTER_E, ID_LETTER_F}));
+        ASSERT_EQ(Where(), "2/1/0/-10");
+        for (int id : c.commands) EXPECT_TRUE(Run(id)) << id;
+        EXPECT_EQ(Notes(0).back(), c.last) << c.last;
+        EXPECT_EQ(Where(), "2/1/0/-10") << c.last;  // the cursor stays where entry left it
+    }
+    // A tie typed before the next note ties into it when it is entered at the same pitch.
+    Open(kCMajor);
+    ASSERT_TRUE(Run({ID_LETTER_C, ID_LETTER_D, ID_LETTER_E, ID_LETTER_F, ID_TIE, ID_LETTER_F}));
+    EXPECT_EQ(Notes(1), (NoteList{"0:F5:4~3"}));
+    // Once the cursor has moved, the commands act at the cursor again.
+    Open(kCMajor);
+    ASSERT_TRUE(Run({ID_LETTER_C, ID_LETTER_D, ID_LETTER_E, ID_LETTER_F, ID_CURSOR_UP}));
+    EXPECT_FALSE(Enabled(ID_SHARP));
+    EXPECT_EQ(Notes(0).back(), "1440:F5:4");
+}
+
+TEST_F(LetterEntry, WithValueKeysEnterNotesOffAValueKeyOnlyChoosesTheValue) {
+    Open(kCMajor);
+    EXPECT_TRUE(Checked(ID_VALUE_KEYS_ENTER));  // on by default
+    ASSERT_TRUE(Run(ID_VALUE_KEYS_ENTER));
+    EXPECT_FALSE(Checked(ID_VALUE_KEYS_ENTER));
+    // Half, then two letters: two half notes; the value key wrote nothing.
+    ASSERT_TRUE(Run({ID_VALUE_HALF, ID_LETTER_C, ID_LETTER_E}));
+    EXPECT_EQ(Notes(0), (NoteList{"0:C5:2", "960:E5:2"}));
+    ASSERT_TRUE(Run({ID_REST_QUARTER}));
+    EXPECT_TRUE(Notes(1).empty());
+    // The choice is kept in the settings.
+    CMemorySettings store;
+    m_App.WriteSettings(store);
+    CTesmaraApp next;
+    next.ReadSettings(store);
+    EXPECT_FALSE(next.m_bValueKeysEnter);
+    ASSERT_TRUE(Run(ID_VALUE_KEYS_ENTER));
+    ASSERT_TRUE(Run(ID_VALUE_QUARTER));
+    EXPECT_EQ(Notes(1), (NoteList{"0:E5:4"}));
+}
+
+TEST_F(LetterEntry, TheFirstLetterStaysNearTheStaffWhereverTheCursorsLineWent) {
+    struct Case {
+        int line;  // the cursor's line before the first letter (treble: B4, the middle, -6)
+        int letter;
+        const char* note;
+    };
+    const Case cases[] = {
+        {-6, ID_LETTER_C, "0:C5:4"},   // on the staff: nearest the line
+        {2, ID_LETTER_C, "0:C4:4"},    // two ledger lines below: still the cursor's line
+        {6, ID_LETTER_D, "0:D3:4"},    // on the fourth ledger line below
+        {30, ID_LETTER_C, "0:C5:4"},   // far below the score: nearest the middle line
+        {-40, ID_LETTER_E, "0:E5:4"},  // far above it
+    };
+    for (const Case& c : cases) {
+        Open(kCMajor);
+        Place(0, 0, 0, c.line);
+        ASSERT_TRUE(Run(c.letter));
+        EXPECT_EQ(Notes(0), (NoteList{c.note})) << c.line;
+    }
+}
+
 class CursorStart : public CDocTest {};
 
 TEST_F(CursorStart, TheLineIsTheFirstGivenNoteElseTheTonicNearestTheMiddleLine) {

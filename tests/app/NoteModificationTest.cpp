@@ -323,6 +323,22 @@ TEST_F(NoteModification, DotFillingTheMeasureOnTheLastChordAdvances) {
     }
 }
 
+TEST_F(NoteModification, SetValueFillingTheMeasureOnTheLastChordAdvancesAsEntryDoes) {
+    const std::string path = Compile(KeyExercise("C"));
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    Enter({{2, 0}, {4, -1}});  // a half and a quarter: a quarter short
+    Doc().m_bAutoEntry = 0;    // the value key only chooses the value
+    Place(0, 0, 960, -1);
+    ASSERT_TRUE(Run({CommandOfValue(NoteValue::Half), ID_SET_VALUE}));
+    EXPECT_EQ(Notes(0), (NoteList{"0:C4:2", "960:D4:2"}));
+    EXPECT_EQ(Where(), "2/1/0/-1");
+    // The next note goes into measure 2, as after typing a half note there.
+    m_Prompts.m_Texts.clear();
+    ASSERT_TRUE(Run(ID_ADD_NOTE));
+    EXPECT_TRUE(m_Prompts.m_Texts.empty());
+    EXPECT_EQ(Notes(1), (NoteList{"0:D4:2"}));
+}
+
 TEST_F(NoteModification, GivenNotesRefuseEveryCommand) {
     const std::string path = Compile(
         "meter 4/4\nstaff 1 clef treble\nvoices soprano\n"

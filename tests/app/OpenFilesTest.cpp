@@ -31,9 +31,11 @@ class CFakeImporter : public CExerciseImporter {
     bool Handles(const std::string& path) const override {
         return path.size() > 9 && path.compare(path.size() - 9, 9, ".musicxml") == 0;
     }
-    bool Import(const std::string& path, std::vector<uint8_t>& exercise,
-                std::vector<std::string>& warnings, std::string& error) override {
+    bool Import(const std::string& path, const std::string& analysis,
+                std::vector<uint8_t>& exercise, std::vector<std::string>& warnings,
+                std::string& error) override {
         m_Imported.push_back(path);
+        m_Analyses.push_back(analysis);
         if (!m_strRefusal.empty()) {
             error = m_strRefusal;
             return false;
@@ -46,6 +48,7 @@ class CFakeImporter : public CExerciseImporter {
     std::vector<std::string> m_Warnings;
     std::string m_strRefusal;
     std::vector<std::string> m_Imported;
+    std::vector<std::string> m_Analyses;  // the analysis each import was given
 };
 
 // A window that remembers the import warnings it was asked to list.
@@ -199,5 +202,30 @@ TEST_F(OpenFiles, AScoreOpensThroughTheImporterAsANewExercise) {
     Doc().m_pImporter = nullptr;
     EXPECT_FALSE(Doc().OnOpenDocument(score));
     EXPECT_EQ(TakeTexts().at(0).rfind(kUnexpectedFormat, 0), 0u);
+}
+
+TEST_F(OpenFiles, AScoreWithAnalysisHandsTheAnalysisToThatImportAlone) {
+    CFakeImporter importer;
+    importer.m_Bytes = Slurp(Compile(kTwoMeasureMelody, "Melody"));
+    Doc().m_pImporter = &importer;
+    const std::string score = m_strFolder + "/Chorale.musicxml";
+    const std::string analysis = m_strFolder + "/Chorale.rntxt";
+    Spill(score, {'<', 'x', '/', '>'});
+
+    ASSERT_TRUE(Doc().OnOpenScoreWithAnalysis(score, analysis));
+    EXPECT_EQ(Doc().GetPathName(), score);
+    EXPECT_EQ(Exercise().GetMeasureCount(), 2);
+    // The next open of the same score takes the score's own analysis.
+    ASSERT_TRUE(Doc().OnOpenDocument(score));
+    EXPECT_EQ(importer.m_Analyses, (std::vector<std::string>{analysis, ""}));
+
+    // A refusal keeps what is open, and the analysis goes with the refused import.
+    importer.m_strRefusal = analysis + ": cannot find this analysis file";
+    ASSERT_TRUE(Doc().OnOpenDocument(Compile(kThreeMeasures, "Other")));
+    TakeTexts();
+    EXPECT_FALSE(Doc().OnOpenScoreWithAnalysis(score, analysis));
+    EXPECT_EQ(TakeTexts(), std::vector<std::string>{importer.m_strRefusal});
+    EXPECT_EQ(Doc().GetTitle(), "Other");
+    EXPECT_EQ(importer.m_Analyses.back(), analysis);
 }
 }  // namespace

@@ -24,8 +24,9 @@ TEST(AppSettings, FirstStartGivesTheDefaultsAndExitWritesEveryKey) {
 
     app.WriteSettings(store);
     CTesmaraApp::WriteOutputPort(store, 1);
-    EXPECT_EQ(store.m_Values.size(), 26u);  // with the view's wrapping and zoom
+    EXPECT_EQ(store.m_Values.size(), 27u);  // with the view's wrapping and zoom
     EXPECT_EQ(store.m_Values.count({"Entry", "PlayNotes"}), 1u);
+    EXPECT_EQ(store.m_Values.count({"Entry", "ValueKeysEnter"}), 1u);
     for (const char* key : {"ActiveStaff", "SourceBackground", "SourceTempo", "InactiveNotes1"})
         EXPECT_EQ(store.m_Values.count({"Colors", key}), 1u) << key;
     EXPECT_EQ(store.m_Values.count({"Tonic", "TonicLength"}), 1u);

@@ -16,8 +16,10 @@
 #include "generate/ChoraleLevels.h"
 #include "generate/ChoraleProgression.h"
 #include "generate/ChoraleVoicing.h"
-#include "generate/RuleChecker.h"
+#include "generate/ExerciseGenerator.h"
+#include "generate/ExerciseKinds.h"
 #include "notation/TextBlock.h"
+#include "rules/RuleChecker.h"
 #include "tests/generate/ChoraleRules.h"
 #include "tests/generate/PerfectAnswer.h"
 #include "tests/source/CompilerTestUtil.h"
@@ -46,7 +48,7 @@ TEST(ChoraleGenerator, EveryLevelKeepsTheRulesOverManySeeds) {
             SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
             CGeneratedExercise ex;
             std::string error;
-            ASSERT_TRUE(GenerateChorale(Chorale(level, seed), ex, error)) << error;
+            ASSERT_TRUE(GenerateExercise(Chorale(level, seed), ex, error)) << error;
             CMusicDoc score;
             CEvaluator options;
             ASSERT_TRUE(ReadExerciseBytes(ex.bytes, score, options, &error)) << error;
@@ -79,7 +81,7 @@ TEST(ChoraleGenerator, PerfectAnswersScoreFullMarks) {
             SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
             CGeneratedExercise ex;
             std::string error;
-            ASSERT_TRUE(GenerateChorale(Chorale(level, seed), ex, error)) << error;
+            ASSERT_TRUE(GenerateExercise(Chorale(level, seed), ex, error)) << error;
             ExpectPerfectAnswerScoresFull(ex);
         }
 }
@@ -89,8 +91,8 @@ TEST(ChoraleGenerator, TheSameSettingsGiveTheSameBytesAndSeedsVary) {
     for (uint64_t seed = 100; seed < 110; ++seed) {
         CGeneratedExercise a, b;
         std::string error;
-        ASSERT_TRUE(GenerateChorale(Chorale(9, seed), a, error)) << error;
-        ASSERT_TRUE(GenerateChorale(Chorale(9, seed), b, error)) << error;
+        ASSERT_TRUE(GenerateExercise(Chorale(9, seed), a, error)) << error;
+        ASSERT_TRUE(GenerateExercise(Chorale(9, seed), b, error)) << error;
         EXPECT_EQ(a.bytes, b.bytes);
         EXPECT_EQ(a.source, b.source);
         EXPECT_EQ(a.name, b.name);
@@ -100,17 +102,18 @@ TEST(ChoraleGenerator, TheSameSettingsGiveTheSameBytesAndSeedsVary) {
 }
 
 TEST(ChoraleGenerator, NamesCarryLevelKeyAndSeed) {
+    // Named as every kind is: kind, level, key with its mode, seed.
     CGeneratedExercise ex;
     std::string error;
-    ASSERT_TRUE(GenerateChorale(Chorale(8, 77, "f#"), ex, error)) << error;
-    EXPECT_EQ(ex.name, "chorale-L8-f#-77");
+    ASSERT_TRUE(GenerateExercise(Chorale(8, 77, "f#"), ex, error)) << error;
+    EXPECT_EQ(ex.name, "chorale-L8-f#-minor-s77");
     EXPECT_NE(ex.source.find("key F# minor"), std::string::npos);
-    ASSERT_TRUE(GenerateChorale(Chorale(3, 5, "Bb"), ex, error)) << error;
-    EXPECT_EQ(ex.name, "chorale-L3-Bb-5");
+    ASSERT_TRUE(GenerateExercise(Chorale(3, 5, "Bb"), ex, error)) << error;
+    EXPECT_EQ(ex.name, "chorale-L3-Bb-major-s5");
     // A key left open is chosen from the seed and named.
-    ASSERT_TRUE(GenerateChorale(Chorale(1, 5), ex, error)) << error;
+    ASSERT_TRUE(GenerateExercise(Chorale(1, 5), ex, error)) << error;
     EXPECT_EQ(ex.name.rfind("chorale-L1-", 0), 0u);
-    EXPECT_EQ(ex.name.substr(ex.name.size() - 2), "-5");
+    EXPECT_EQ(ex.name.substr(ex.name.size() - 3), "-s5");
 }
 
 TEST(ChoraleGenerator, KeysLengthsAndMetersAsAskedKeepTheRules) {
@@ -132,7 +135,7 @@ TEST(ChoraleGenerator, KeysLengthsAndMetersAsAskedKeepTheRules) {
                          std::to_string(seed));
             CGeneratedExercise ex;
             std::string error;
-            ASSERT_TRUE(GenerateChorale(Chorale(c.level, seed, c.key, c.measures), ex, error))
+            ASSERT_TRUE(GenerateExercise(Chorale(c.level, seed, c.key, c.measures), ex, error))
                 << error;
             CMusicDoc score;
             CEvaluator options;
@@ -148,7 +151,7 @@ TEST(ChoraleGenerator, TheTopLevelModulatesThroughAPivotChord) {
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         CGeneratedExercise ex;
         std::string error;
-        ASSERT_TRUE(GenerateChorale(Chorale(10, seed), ex, error)) << error;
+        ASSERT_TRUE(GenerateExercise(Chorale(10, seed), ex, error)) << error;
         CMusicDoc score;
         CEvaluator options;
         ASSERT_TRUE(ReadExerciseBytes(ex.bytes, score, options, &error)) << error;
@@ -186,11 +189,11 @@ TEST(ChoraleGenerator, EachLevelSoundsWhatItTeaches) {
         for (uint64_t seed = 1; seed <= 8; ++seed) {
             CGeneratedExercise ex;
             std::string error;
-            ASSERT_TRUE(GenerateChorale(Chorale(c.level, seed), ex, error)) << error;
+            ASSERT_TRUE(GenerateExercise(Chorale(c.level, seed), ex, error)) << error;
             const std::string analysis = ex.source.substr(ex.source.find("analysis:"));
             shown = shown || analysis.find(c.shows) != std::string::npos;
             CGeneratedExercise below;
-            ASSERT_TRUE(GenerateChorale(Chorale(c.level - 1, seed), below, error)) << error;
+            ASSERT_TRUE(GenerateExercise(Chorale(c.level - 1, seed), below, error)) << error;
             const std::string earlier = below.source.substr(below.source.find("analysis:"));
             EXPECT_EQ(earlier.find(c.shows), std::string::npos)
                 << "level " << c.level - 1 << " already has " << c.shows << "\n"
@@ -201,9 +204,9 @@ TEST(ChoraleGenerator, EachLevelSoundsWhatItTeaches) {
     // Minor keys come at level 8 and not before.
     CGeneratedExercise ex;
     std::string error;
-    EXPECT_FALSE(GenerateChorale(Chorale(7, 1, "a"), ex, error));
-    EXPECT_NE(error.find("minor"), std::string::npos);
-    ASSERT_TRUE(GenerateChorale(Chorale(8, 1, "a"), ex, error)) << error;
+    EXPECT_FALSE(GenerateExercise(Chorale(7, 1, "a"), ex, error));
+    EXPECT_NE(error.find("major keys only"), std::string::npos);
+    ASSERT_TRUE(GenerateExercise(Chorale(8, 1, "a"), ex, error)) << error;
     EXPECT_NE(ex.source.find("G#"), std::string::npos) << "the raised leading tone";
 }
 
@@ -215,11 +218,11 @@ TEST(ChoraleGenerator, SettingsItCannotMeetEndWithAMessage) {
     CGenerateSettings withClef = Chorale(3, 1);
     withClef.clef = 0;
     const Case cases[] = {
-        {Chorale(0, 1), "levels"},
-        {Chorale(MaxLevel(EExerciseKind::Chorale) + 1, 1), "levels"},
+        {Chorale(0, 1), "level"},
+        {Chorale(MaxLevel(EExerciseKind::Chorale) + 1, 1), "level"},
         {withClef, "clef"},
-        {Chorale(3, 1, "H"), "not a key"},
-        {Chorale(3, 1, "c"), "minor"},
+        {Chorale(3, 1, "H"), "Unknown key"},
+        {Chorale(3, 1, "c"), "major keys only"},
         {Chorale(3, 1, "C", 1), "measures"},
         {Chorale(3, 1, "C", 33), "measures"},
         {Chorale(10, 1, "C", 2), "measures"},
@@ -228,7 +231,7 @@ TEST(ChoraleGenerator, SettingsItCannotMeetEndWithAMessage) {
         CGeneratedExercise ex;
         ex.name = "stale";
         std::string error;
-        EXPECT_FALSE(GenerateChorale(c.settings, ex, error)) << c.says;
+        EXPECT_FALSE(GenerateExercise(c.settings, ex, error)) << c.says;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_TRUE(ex.name.empty() && ex.source.empty() && ex.bytes.empty());
     }
@@ -239,7 +242,7 @@ TEST(ChoraleGenerator, AVoicingSearchWithNoWayOutStopsWithAMessage) {
     ChoraleFrame frame;
     frame.keys = {KeyFromSignature(0, 0)};
     frame.measures = 8;
-    CChoraleRandom random(5);
+    CGenerateRandom random(5);
     std::vector<ChoraleChord> chords;
     std::string error;
     ASSERT_TRUE(BuildChoraleProgression(level, frame, random, chords, error)) << error;
@@ -272,7 +275,8 @@ TEST(ChoraleGenerator, KeptChoralesAreGeneratedUnchanged) {
         uint64_t seed;
         const char* file;
     };
-    const Case cases[] = {{6, 21, "chorale-L6-Bb-21.lvs"}, {10, 4, "chorale-L10-G-4.lvs"}};
+    const Case cases[] = {{6, 21, "chorale-L6-G-major-s21.lvs"},
+                          {10, 4, "chorale-L10-Eb-major-s4.lvs"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string(LORVANE_TEST_DATA) + "/generated/" + c.file;
@@ -282,7 +286,7 @@ TEST(ChoraleGenerator, KeptChoralesAreGeneratedUnchanged) {
                                std::istreambuf_iterator<char>());
         CGeneratedExercise ex;
         std::string error;
-        ASSERT_TRUE(GenerateChorale(Chorale(c.level, c.seed), ex, error)) << error;
+        ASSERT_TRUE(GenerateExercise(Chorale(c.level, c.seed), ex, error)) << error;
         EXPECT_EQ(ex.name + ".lvs", c.file);
         EXPECT_EQ(ex.source, kept);
         CompileResult r = CExerciseCompiler::CompileFile(path);

@@ -9,9 +9,9 @@
 
 namespace {
 
-std::string Spelled(const std::vector<SpelledPc>& tones) {
+std::string Spelled(const std::vector<CSpelledPc>& tones) {
     std::string s;
-    for (const SpelledPc& t : tones) s += (s.empty() ? "" : " ") + PcText(t);
+    for (const CSpelledPc& t : tones) s += (s.empty() ? "" : " ") + t.Text();
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "generate/ExerciseKinds.h"
 #include "generate/GenerateSettings.h"
 #include "notation/Key.h"
 

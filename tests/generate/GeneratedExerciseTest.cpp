@@ -14,9 +14,10 @@
 #include "evaluate/ExerciseFile.h"
 #include "generate/ChoraleGenerator.h"
 #include "generate/ExerciseGenerator.h"
-#include "generate/RuleChecker.h"
+#include "generate/ExerciseKinds.h"
 #include "notation/Clef.h"
 #include "notation/Key.h"
+#include "rules/RuleChecker.h"
 #include "source/ExerciseCompiler.h"
 #include "tests/generate/GeneratedScore.h"
 #include "tests/generate/PerfectAnswer.h"
@@ -423,17 +424,23 @@ TEST(GeneratedExercises, ChosenKeysClefsAndLengthsAreKept) {
 }
 
 TEST(GeneratedExercises, ChoralesComeThroughTheSameEntryPoint) {
+    // A chorale is seeded, named and compiled as every kind is: its source function, given
+    // the mixed seed, writes the source the entry point compiles.
     for (int level : {1, 5, MaxLevel(EExerciseKind::Chorale)}) {
         CGenerateSettings s;
         s.kind = EExerciseKind::Chorale;
         s.level = level;
         s.seed = 77;
-        CGeneratedExercise viaDispatcher, direct;
+        CGeneratedExercise viaDispatcher;
         std::string error;
         ASSERT_TRUE(GenerateExercise(s, viaDispatcher, error)) << error;
-        ASSERT_TRUE(GenerateChorale(s, direct, error)) << error;
-        EXPECT_EQ(viaDispatcher.bytes, direct.bytes);
-        EXPECT_EQ(viaDispatcher.name, direct.name);
+        CGenerateRandom random(MixSeed(s.seed, static_cast<int>(s.kind), s.level));
+        CGeneratedSource direct;
+        ASSERT_TRUE(GenerateChoraleSource(s, random, direct, error)) << error;
+        EXPECT_EQ(viaDispatcher.source, direct.source);
+        EXPECT_EQ(viaDispatcher.name, GeneratedExerciseName(s, direct.keyText));
+        EXPECT_EQ(CExerciseCompiler::CompileText(direct.source, "chorale.lvs").bytes,
+                  viaDispatcher.bytes);
     }
     // The dispatcher's own checks come first: a clef is refused for a chorale.
     CGenerateSettings s;

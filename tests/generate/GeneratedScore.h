@@ -8,7 +8,7 @@
 
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
-#include "generate/SpelledPitch.h"
+#include "generate/ScaleKey.h"
 #include "notation/Clef.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"

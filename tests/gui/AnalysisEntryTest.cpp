@@ -28,6 +28,7 @@
 #include "notation/Staff.h"
 #include "platform/MusicFont.h"
 #include "platform/RecordingPort.h"
+#include "render/MarkDrawing.h"
 #include "tests/gui/WindowTestSupport.h"
 
 namespace {
@@ -194,4 +195,67 @@ TEST_F(AnalysisEntry, NumeralsTypedInTheDialogAreDrawnAndGraded) {
     EXPECT_EQ(summary->FieldText(1039), "0");       // total errors
     EXPECT_EQ(summary->FieldText(1049), "100.00");  // score
 }
+// The program's own dialogs, as the student meets them.
+class AnalysisDialogTexts : public CWindowTest {
+  protected:
+    void SetUp() override {
+        CWindowTest::SetUp();
+        m_bWindowPrompts = true;
+    }
+};
+
+TEST_F(AnalysisDialogTexts, TheDialogNamesItsChordShowsTheSyntaxAndStaysOnScreen) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Frame().OpenDocumentFile(QString(LORVANE_BIN_DIR) + kChorale));
+    Doc().m_pAnswer->m_Cursor.SetCursor(1, 0, 480);
+    QString place, hint;
+    bool onScreen = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dlg = dynamic_cast<CAnalysisDlg*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) return;
+        QTest::qWait(20);  // once it is placed
+        place = dlg->PlaceText();
+        hint = dlg->HintText();
+        onScreen = dlg->screen()->availableGeometry().contains(dlg->frameGeometry());
+        QTest::keyClick(dlg->m_pEdit, Qt::Key_Escape);
+    });
+    look.start();
+    QTest::keyClick(&View(), Qt::Key_H, Qt::ControlModifier);
+    look.stop();
+    EXPECT_EQ(place, "Analysis for Measure 2, beat 2:");
+    EXPECT_TRUE(hint.contains("V7")) << hint.toStdString();
+    EXPECT_TRUE(hint.contains("G:ii6/V")) << hint.toStdString();
+    EXPECT_TRUE(onScreen);
+}
+
+// A click on a placeholder where the page draws it writes there and leaves the cursor there.
+class PlaceholderClick : public CWindowTest {};
+
+TEST_F(PlaceholderClick, AClickOnAPlaceholderAsDrawnOpensItsDialogAndGoesThere) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Frame().OpenDocumentFile(QString(LORVANE_BIN_DIR) + kChorale));
+    View().viewport()->repaint();
+    QApplication::processEvents();
+    CMusicDoc& exercise = *Doc().m_pExercise;
+    const CMeasure* m = exercise.GetMeasure(1);
+    const auto symbols = m->m_pHarmonyTrack->ElementsAs<CHarmony>();
+    ASSERT_GE(symbols.size(), 2u);
+    const int slot = exercise.m_nLayoutSlot;
+    const CPoint at = PlaceholderLoc(*symbols[1], *m, Doc().m_pAnswer->GetMeasure(1), slot);
+    const QPoint click =
+        View().ToWindow(CPoint{m->m_nLoc[slot].x + at.x + 4, m->m_nLoc[slot].y + at.y + 4});
+    m_Dialogs.m_AnalysisTexts = {"vi"};
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, click);
+    QApplication::processEvents();
+    ASSERT_EQ(m_Dialogs.m_AnalysisInitial.size(), 1u);
+    const auto written = Doc().m_pAnswer->GetMeasure(1)->m_pHarmonyTrack->ElementsAs<CHarmony>();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]->m_strSymbol, "vi");
+    EXPECT_EQ(written[0]->m_nAbsTime, symbols[1]->m_nAbsTime);
+    EXPECT_EQ(Doc().m_pAnswer->m_Cursor.MeasureIndex(), 1);
+    EXPECT_EQ(Doc().m_pAnswer->m_Cursor.m_nTime, symbols[1]->m_nAbsTime);
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 // the redo keys, Home and End, the reason a key did nothing, the layer pane and the sound
 // of what is entered.
 #include <QLabel>
+#include <QTimer>
 
+#include "app/PracticeExercises.h"
+#include "gui/FadingNotice.h"
 #include "notation/Measure.h"
 #include "notation/Staff.h"
 #include "tests/gui/WindowTestSupport.h"
@@ -100,4 +103,95 @@ TEST_F(EntryWindow, HomeEndAndTheReasonAKeyDidNothing) {
     // The Playback menu's item is on and checked.
     EXPECT_TRUE(Frame().CommandState(ID_PLAY_WHILE_ENTERING).bChecked);
 }
+TEST_F(EntryWindow, ANoteTooLongIsSaidWithoutABoxThatTakesTheNextKeys) {
+    m_bWindowPrompts = true;
+    Start();
+    OpenMelody();
+    // A box that opens would take the keys; it is closed again so that the test goes on.
+    bool boxOpened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxOpened = true;
+            box->close();
+        }
+    });
+    closer.start(50);
+    Key(Qt::Key_7);  // a whole note after the two given quarters
+    EXPECT_FALSE(boxOpened);
+    EXPECT_EQ(StatusText(), "This note is too long to fit in this measure.");
+    ASSERT_NE(Frame().EntryNotice(), nullptr);
+    EXPECT_TRUE(Frame().EntryNotice()->isVisible());
+    EXPECT_EQ(Frame().EntryNotice()->text(), "This note is too long to fit in this measure.");
+    EXPECT_TRUE(View().hasFocus());
+    // The next key enters its note.
+    Key(Qt::Key_5);
+    EXPECT_EQ(Midi(0).size(), 3u);
+    // The notice goes by itself.
+    QTest::qWait(CFadingNotice::kShownMs + CFadingNotice::kFadeMs + 300);
+    EXPECT_FALSE(Frame().EntryNotice()->isVisible());
+    EXPECT_FALSE(boxOpened);
+}
+
+TEST_F(EntryWindow, AStatusMessageGoesWithTheNextCommandOrExercise) {
+    Start();
+    OpenMelody();
+    Key(Qt::Key_E);  // E4 after the two given notes
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    Key(Qt::Key_F8);  // measure 2 is empty
+    EXPECT_TRUE(StatusText().startsWith("No note to sharpen")) << StatusText().toStdString();
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    Key(Qt::Key_F8);  // back on E4, which becomes E sharp
+    EXPECT_EQ(Midi(0).back(), 65);
+    EXPECT_EQ(StatusText(), "Ready");
+
+    // Leaving the answer without an evaluation saves it and says so, until the next command.
+    m_Prompts.m_DefaultYesNoCancel = EPromptAnswer::No;
+    OpenFromBrowser(
+        {"2 Melodic Dictation", "1 Treble Clef", "02 G Major, Leaps in the Tonic Triad"});
+    EXPECT_TRUE(StatusText().startsWith("Your unfinished answer was saved"))
+        << StatusText().toStdString();
+    Key(Qt::Key_G);
+    Key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(Doc().m_bEvaluated);
+    EXPECT_FALSE(StatusText().startsWith("Your unfinished answer was saved"));
+
+    // A key typed into the evaluated answer says why it does nothing; a new exercise
+    // does not inherit that.
+    Key(Qt::Key_A);
+    EXPECT_TRUE(StatusText().startsWith("This answer has been evaluated"))
+        << StatusText().toStdString();
+    Frame().Practice().m_AskSettings = [](CGenerateSettings& s) {
+        s.kind = EExerciseKind::Melody;
+        s.level = 1;
+        s.seed = 7;
+        return true;
+    };
+    Frame().RunCommand(ID_NEW_PRACTICE);
+    QApplication::processEvents();
+    EXPECT_FALSE(Doc().m_bEvaluated);
+    EXPECT_EQ(StatusText(), "Ready");
+}
+
+TEST_F(EntryWindow, TheCaretLeavesTheNoteheadUnderItAsItIs) {
+    Start();
+    OpenMelody();
+    ASSERT_TRUE(View().hasFocus());
+    ASSERT_TRUE(View().IsCaretShown());
+    ASSERT_NE(Cursor().m_pNote, nullptr);  // on the first given note, C4
+    const QImage with = View().viewport()->grab().toImage();
+    const QRect head(View().CaretPoint(), QSize(8, 7) * View().Zoom());
+    Frame().Browser()->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(View().IsCaretShown());
+    const QImage without = View().viewport()->grab().toImage();
+    // The caret is drawn, but not over the notehead.
+    EXPECT_NE(with, without);
+    int changed = 0;
+    for (int y = head.top(); y <= head.bottom(); ++y)
+        for (int x = head.left(); x <= head.right(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) ++changed;
+    EXPECT_EQ(changed, 0);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "app/TesmaraApp.h"
 #include "gui/CommandActions.h"
+#include "gui/SummaryPlacement.h"
 #include "gui/SummaryWindow.h"
 #include "notation/Measure.h"
 #include "notation/Note.h"
@@ -131,6 +132,45 @@ TEST_F(FeedbackWindowTest, MarksStandBesideTheNotesAndTheirTooltipsExplainThem) 
         << notesLines[0].toStdString();
     // The library's options are the teacher's: the sheet stays closed.
     EXPECT_FALSE(Doc().GetCommandState(ID_EVALUATION_OPTIONS).bEnabled);
+}
+
+TEST_F(FeedbackWindowTest, TheSummaryOpensClearOfTheScoreAndLeavesTheWindowTheKeys) {
+    Start();
+    OpenFromBrowser(kStepwisePath);
+    AnswerWronglyAndEvaluate();
+    ASSERT_NE(Frame().Summary(), nullptr);
+    QApplication::processEvents();
+    // The window stays active, so pointing at a mark shows its tooltip at once.
+    EXPECT_EQ(QApplication::activeWindow(), &Frame());
+    EXPECT_TRUE(View().hasFocus());
+    EXPECT_TRUE(View().viewport()->testAttribute(Qt::WA_AlwaysShowToolTips));
+    const QRect score = View().ScoreScreenRect();
+    const QRect summary = Frame().Summary()->frameGeometry();
+    // The small offscreen screen has no room beside or below: the summary keeps to the left,
+    // over the browser, and hides only a strip of the score.
+    EXPECT_LT(summary.intersected(score).width(), summary.width() / 3)
+        << summary.x() << " " << score.x();
+}
+
+TEST(SummaryPlacement, BesideTheScoreElseBelowElseLeftOfTheView) {
+    const QRect work(0, 0, 1600, 1000);
+    const QSize frame(300, 400);
+    struct Case {
+        const char* name;
+        QRect score, view;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"room on the right", QRect(300, 100, 800, 500), QRect(250, 90, 1350, 880),
+         QPoint(1112, 100)},
+        {"room below", QRect(300, 100, 1290, 400), QRect(250, 90, 1350, 880), QPoint(300, 512)},
+        {"left of the view", QRect(350, 100, 1240, 800), QRect(340, 90, 1260, 880),
+         QPoint(28, 546)},
+        {"at the screen's left edge", QRect(200, 100, 1390, 800), QRect(190, 90, 1400, 880),
+         QPoint(0, 546)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SummaryPlacement(frame, c.score, c.view, work), c.at) << c.name;
 }
 
 TEST_F(FeedbackWindowTest, TheSummarySaysWhenTheNotesAreInTheOtherLayer) {

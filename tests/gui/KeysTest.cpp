@@ -8,6 +8,8 @@
 
 #include "app/CommandTable.h"
 #include "gui/Accelerators.h"
+#include "gui/CommandActions.h"
+#include "tests/gui/WindowTestSupport.h"
 
 namespace {
 
@@ -97,6 +99,52 @@ TEST(ViewKeys, NoTwoCommandsShareAKey) {
         }
     for (const auto& [key, ids] : users)
         EXPECT_EQ(ids.size(), 1u) << key.toStdString() << " is used by " << ids.size();
+}
+
+// Alt and a letter choose the item of an open menu only when no other item of that menu
+// has the letter: with two, the letter just moves between them.
+class MenuLetters : public CWindowTest {
+  protected:
+    // Every item of a menu and its sub-menus has a letter no neighbour shares.
+    static void ExpectOwnLetters(const QString& where, const QList<QAction*>& items) {
+        std::map<QChar, QStringList> users;
+        for (QAction* a : items) {
+            if (a->isSeparator()) continue;
+            const QChar letter = CCommandActions::MnemonicOf(a->text());
+            EXPECT_FALSE(letter.isNull()) << where.toStdString() << ": " << a->text().toStdString();
+            if (!letter.isNull()) users[letter] << a->text();
+            if (QMenu* sub = a->menu()) {
+                emit sub->aboutToShow();
+                ExpectOwnLetters(where + " > " + a->text(), sub->actions());
+            }
+        }
+        for (const auto& [letter, texts] : users)
+            EXPECT_EQ(texts.size(), 1)
+                << where.toStdString() << ": " << texts.join(", ").toStdString() << " share "
+                << QString(letter).toStdString();
+    }
+};
+
+TEST_F(MenuLetters, NoTwoItemsOfAMenuShareALetter) {
+    Start(Library("2 Melodic Dictation/1 Treble Clef/01 C Major, Stepwise.lvq"));
+    ExpectOwnLetters("menu bar", Frame().menuBar()->actions());
+    for (QMenu* menu : Frame().ContextMenus()) {
+        emit menu->aboutToShow();
+        ExpectOwnLetters(menu->title(), menu->actions());
+    }
+    std::unique_ptr<QMenu> toolbars(static_cast<QMainWindow&>(Frame()).createPopupMenu());
+    ExpectOwnLetters("toolbars", toolbars->actions());
+}
+
+TEST_F(MenuLetters, TheDescribedLettersStay) {
+    Start();
+    // Alt+F, X exits; Alt+N, A adds a note; the letter moved off a clash is another one.
+    EXPECT_EQ(CCommandActions::MnemonicOf(Frame().Actions().Action(ID_APP_EXIT)->text()), 'x');
+    EXPECT_EQ(CCommandActions::MnemonicOf(Frame().Actions().Action(ID_ADD_NOTE)->text()), 'a');
+    EXPECT_EQ(CCommandActions::MnemonicOf(Frame().Actions().Action(ID_EDIT_PASTE)->text()), 'p');
+    EXPECT_EQ(CCommandActions::WithMnemonic("Paste &After\tCtrl+Shift+V", 't'),
+              "Pas&te After\tCtrl+Shift+V");
+    EXPECT_EQ(CCommandActions::WithMnemonic("Rock && &Roll", 'o'), "R&ock && Roll");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // warnings listed once; a refused score, a damaged exercise and an exercise without
 // measures are reported with the file's name and the reason, and what was open stays.
 #include <QFile>
+#include <QListWidget>
 
 #include "app/TesmaraApp.h"
 #include "evaluate/ExerciseFile.h"
@@ -50,6 +51,9 @@ TEST_F(OpenScoreWindow, AScoreWithWarningsOpensAsANewExerciseAndListsThemOnce) {
                            "measure 2: the repeat is drawn but played once"}));
     // No message box besides the question: the warnings are in the list only.
     EXPECT_EQ(TakeTexts(), std::vector<std::string>{"Do you wish to evaluate this exercise?"});
+    // Long lines wrap inside the list: nothing runs out of sight.
+    EXPECT_TRUE(list->findChild<QListWidget*>()->wordWrap());
+    EXPECT_EQ(list->findChild<QListWidget*>()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     list->close();
     QApplication::processEvents();
     EXPECT_EQ(Frame().ImportWarnings(), nullptr);
@@ -109,6 +113,31 @@ TEST_F(OpenScoreWindow, FilesThatCannotBeUsedAreReportedAndTheOpenExerciseStays)
     }
     // Nothing was recorded for the empty exercise.
     EXPECT_TRUE(m_App->App().m_pProgressReport->m_Records.empty());
+}
+
+TEST_F(OpenScoreWindow, FileOpenScoreOpensAScoreAndTheAnalysisStepCanBeLeftOut) {
+    Start();
+    QStringList answers;
+    QStringList titles;
+    Frame().m_ChooseFile = [&](const QString& title, const QString&) {
+        titles << title;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    };
+    // File > Open Score... asks for a score alone.
+    answers = {TestData("musicxml/chorale.musicxml")};
+    Frame().RunCommand(ID_OPEN_SCORE);
+    EXPECT_EQ(Frame().windowTitle(), "chorale - Lorvane Dictation");
+    EXPECT_EQ(titles, QStringList{"Open Score"});
+    // Cancel at the analysis opens the score without one.
+    titles.clear();
+    answers = {TestData("musicxml/clefs.mxl"), QString()};
+    Frame().RunCommand(ID_OPEN_SCORE_ANALYSIS);
+    EXPECT_EQ(titles.size(), 2);
+    EXPECT_EQ(Frame().windowTitle(), "clefs - Lorvane Dictation");
+    // Cancel at the score opens nothing.
+    answers.clear();
+    Frame().RunCommand(ID_OPEN_SCORE_ANALYSIS);
+    EXPECT_EQ(Frame().windowTitle(), "clefs - Lorvane Dictation");
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ TEST(SoundLost, TheBannerSaysSoUntilAPlaySoundsAgain) {
     CTesmaraView& view = *app.Frame().View();
     CGlobalPlayer& player = app.Player();
     QApplication::processEvents();
-    EXPECT_FALSE(banner->isVisible());
+    // The service has no MIDI input: the banner says only that no keyboard was found.
+    EXPECT_FALSE(banner->text().contains("No sound"));
     prompts.m_Texts.clear();  // the recording service has no MIDI input to open
 
     // The sound server went away and the output cannot be opened again.
@@ -94,11 +95,13 @@ TEST(SoundLost, TheBannerSaysSoUntilAPlaySoundsAgain) {
     QTest::keyClick(&view, Qt::Key_Space);
     EXPECT_TRUE(player.m_bPlaying.load());  // it plays on, silently
     EXPECT_EQ(answer.asked, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 3000);
-    EXPECT_EQ(banner->text(),
-              "No sound: the built-in synthesizer's sound output stopped and could not be "
-              "opened again: Failed to create PulseAudio connection. Playback runs silently; "
-              "each Play tries to open the sound again.");
+    QTRY_VERIFY_WITH_TIMEOUT(banner->text().contains("No sound"), 3000);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_TRUE(banner->text().contains(
+        "No sound: the built-in synthesizer's sound output stopped and could not be "
+        "opened again: Failed to create PulseAudio connection. Playback runs silently; "
+        "each Play tries to open the sound again."))
+        << banner->text().toStdString();
     QTest::keyClick(&view, Qt::Key_Space);  // stop
     EXPECT_FALSE(player.m_bPlaying.load());
 
@@ -113,7 +116,7 @@ TEST(SoundLost, TheBannerSaysSoUntilAPlaySoundsAgain) {
     answer.failure.clear();
     QTest::keyClick(&view, Qt::Key_Space);
     EXPECT_EQ(answer.asked, 3);
-    QTRY_VERIFY_WITH_TIMEOUT(!banner->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!banner->text().contains("No sound"), 3000);
     QTest::keyClick(&view, Qt::Key_Space);
     EXPECT_TRUE(prompts.m_Texts.empty());  // no message box on the way
 }

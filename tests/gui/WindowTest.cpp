@@ -99,7 +99,7 @@ TEST_F(WindowTest, TheMelodyTypedWithKeysIsEvaluatedAndRecorded) {
     // A sharp and its undo on the way: F8 sharpens the new note, Ctrl+Z takes it back.
     Type("UU5");
     QTest::keyClick(&View(), Qt::Key_F8);
-    EXPECT_TRUE(Frame().Actions().Action(ID_EDIT_UNDO)->text().startsWith("Undo "));
+    EXPECT_TRUE(Frame().Actions().Action(ID_EDIT_UNDO)->text().startsWith("&Undo "));
     QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
     Type(kStepwiseKeys + 3);
     EXPECT_EQ(PaneText(ID_PANE_MEASURE), "Measure: 8");
@@ -286,11 +286,12 @@ TEST_F(WindowTest, SettingsAreWrittenAtExit) {
     m_App.reset();
     // Twenty colours, two tonic durations, the output port, the view's wrapping and zoom,
     // the browser's width,
-    // and whether notes sound while they are entered.
-    EXPECT_EQ(m_Settings.m_Values.size(), 27u);
+    // whether notes sound while they are entered and whether value keys enter notes.
+    EXPECT_EQ(m_Settings.m_Values.size(), 28u);
     EXPECT_EQ((m_Settings.m_Values[{"View", "WrapSystems"}]), 1);
     EXPECT_EQ((m_Settings.m_Values[{"View", "Zoom"}]), 100);
     EXPECT_EQ((m_Settings.m_Values[{"Entry", "PlayNotes"}]), 1);
+    EXPECT_EQ((m_Settings.m_Values[{"Entry", "ValueKeysEnter"}]), 1);
     EXPECT_EQ((m_Settings.m_Values[{"Tonic", "PitchSpeed"}]), 1500);
     EXPECT_EQ((m_Settings.m_Values[{"Colors", "Notes1"}]), 255);
 }

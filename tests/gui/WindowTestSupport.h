@@ -51,7 +51,7 @@ class CWindowTest : public ::testing::Test {
     void Start(const QString& file = {}) {
         CStartOptions o;
         o.bSplash = false;
-        o.bUsePrompts = false;
+        o.bUsePrompts = m_bWindowPrompts;
         o.strDataFolder = LORVANE_BIN_DIR;
         o.strFile = file;
         auto midi = std::make_unique<CRecordingMidiSystem>();
@@ -146,5 +146,7 @@ class CWindowTest : public ::testing::Test {
     CDialogsScope m_DialogsScope{&m_Dialogs};
     CMemorySettings m_Settings;
     CRecordingMidiSystem* m_pMidi = nullptr;  // the program's MIDI service, while it runs
+    // The program's own message boxes and notices instead of the scripted prompts.
+    bool m_bWindowPrompts = false;
     std::unique_ptr<CDictationApp> m_App;
 };

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 
+#include "platform/InterfaceFont.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    UseInterfaceFont();  // the program's face, whatever the machine's default
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -42,14 +42,14 @@ TEST(ImportSections, ShortMeasuresAtABoundaryKeepTheirLengths) {
           "1440 C5:4 B4:4 A4:4 / A2:4 G2:4 D3:4", "1440 G4:2. / G2:2."},
          {0, 1440, 2400, 2880, 4320},
          "measure 2 is the first part of a measure divided by a repeat sign: it gets its own "
-         "meter 2/4 (960 ticks)"},
+         "meter 2/4 (a half note)"},
         {"split-with-pickup.musicxml",
          {"480 C5:4 / F3:4", "1920 A4:4 Bb4:4 C5:4 D5:4 / F3:4 G3:4 A3:4 Bb3:4",
           "1440 C5:2 A4:4 / A3:2 F3:4", "480 F4:4 / D3:4",
           "1920 G4:4 A4:4 G4:8 F4:8 E4:4 / Bb2:4 A2:4 Bb2:4 C3:4", "1440 F4:2. / F2:2."},
          {0, 480, 2400, 3840, 4320, 6240},
          "measure 3 is the rest of a measure divided by a double bar: it gets its own meter 1/4 "
-         "(480 ticks)"},
+         "(a quarter note)"},
         {"split-invisible-barline.musicxml",
          {"1920 E4:4 F4:4 G4:4 A4:4 / C3:2 F3:2", "960 G4:4 E4:4 / E3:2",
           "960 D4:4 G4:4 / G2:4 B2:4", "1920 C4:1 / C3:1"},
@@ -67,13 +67,13 @@ TEST(ImportSections, ShortMeasuresAtABoundaryKeepTheirLengths) {
           "1920 D5:4 B4:4 C5:2 / G3:4 G2:4 C3:2"},
          {0, 480, 2400, 3840, 5280, 5760},
          "measure 3 is the first part of a measure divided by the end of an ending: it gets its "
-         "own meter 3/4 (1440 ticks)"},
+         "own meter 3/4 (a dotted half note)"},
         {"section-complement.musicxml",
          {"480 A4:4 / D3:4", "1440 D5:2 C#5:4 / F#3:2 A3:4", "960 D5:2 / D3:2",
           "1440 F#5:4 E5:4 D5:4 / D3:4 A2:4 B2:4", "1440 D5:2. / D3:2."},
          {0, 480, 1920, 2880, 4320},
          "measure 2 ends a section with the rest of the short measure that opens it: it gets its "
-         "own meter 2/4 (960 ticks)"},
+         "own meter 2/4 (a half note)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

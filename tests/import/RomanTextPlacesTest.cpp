@@ -259,7 +259,7 @@ TEST(RomanTextPlaces, ShortMeasuresAtASectionsBoundaryImportAndAlign) {
         EXPECT_EQ(SymbolList(r), "0@0 C:I\n1@0 V\n2@0 V\n3@0 I\n3@480 IV\n3@960 V\n4@0 I\n");
         EXPECT_TRUE(HasWarning(r,
                                "measure 3 is the upbeat of a section that opens after a double "
-                               "bar: it gets its own meter 1/4 (480 ticks)"))
+                               "bar: it gets its own meter 1/4 (a quarter note)"))
             << Messages(r.warnings);
         EXPECT_EQ(WarningCount(r, "counts beats"), 0u) << Messages(r.warnings);
         // An analysis that names the upbeat's own meter counts its beats from its start.
@@ -292,7 +292,7 @@ TEST(RomanTextPlaces, ShortMeasuresAtASectionsBoundaryImportAndAlign) {
         EXPECT_EQ(SymbolList(r), "0@0 C:I\n1@0 V\n2@0 IV\n2@480 V\n3@0 I\n3@960 V\n4@0 I\n");
         EXPECT_TRUE(HasWarning(r,
                                "measure 3 is a short bar that ends a section (before a double "
-                               "bar): it gets its own meter 2/4 (960 ticks)"))
+                               "bar): it gets its own meter 2/4 (a half note)"))
             << Messages(r.warnings);
         EXPECT_EQ(WarningCount(r, "counts beats"), 0u) << Messages(r.warnings);
     }
@@ -306,7 +306,7 @@ TEST(RomanTextPlaces, ShortMeasuresAtASectionsBoundaryImportAndAlign) {
         EXPECT_EQ(SymbolList(r), "0@0 C:I\n1@0 V\n2@0 IV\n2@480 V\n3@0 I\n");
         EXPECT_TRUE(HasWarning(r,
                                "measure 3 is a short bar that ends a phrase at a fermata: it "
-                               "gets its own meter 2/4 (960 ticks)"))
+                               "gets its own meter 2/4 (a half note)"))
             << Messages(r.warnings);
     }
 }

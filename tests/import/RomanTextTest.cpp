@@ -228,7 +228,7 @@ TEST(RomanTextAlign, RepeatedMeasuresAndFilesThatCannotBeRead) {
     EXPECT_EQ(r.source.m_Symbols.size(), 6u);
 }
 
-TEST(RomanTextAlign, TheWindowsImporterTakesAnAnalysisForOneImportOnly) {
+TEST(RomanTextAlign, TheWindowsImporterTakesTheAnalysisOfEachImport) {
     CMusicXmlExerciseImporter importer;
     std::vector<uint8_t> bytes;
     std::vector<std::string> warnings;
@@ -240,16 +240,16 @@ TEST(RomanTextAlign, TheWindowsImporterTakesAnAnalysisForOneImportOnly) {
         return std::any_of(warnings.begin(), warnings.end(),
                            [&](const std::string& w) { return w.find(part) != std::string::npos; });
     };
-    importer.UseAnalysisOnce(Fixture("pickup-chorale.rntxt"));
-    ASSERT_TRUE(importer.Import(Fixture("pickup-chorale.musicxml"), bytes, warnings, error))
+    ASSERT_TRUE(importer.Import(Fixture("pickup-chorale.musicxml"), Fixture("pickup-chorale.rntxt"),
+                                bytes, warnings, error))
         << error;
     EXPECT_TRUE(holds(bytes, "ipD:IV"));
     EXPECT_TRUE(warned("'Ger65': augmented sixth"));
-    ASSERT_TRUE(importer.Import(Fixture("pickup-chorale.musicxml"), bytes, warnings, error));
+    ASSERT_TRUE(importer.Import(Fixture("pickup-chorale.musicxml"), {}, bytes, warnings, error));
     EXPECT_FALSE(holds(bytes, "ipD:IV"));
     EXPECT_FALSE(warned("Ger65"));
     // An analysis that cannot be read refuses the score with the reason.
-    importer.UseAnalysisOnce(Fixture("none.rntxt"));
-    EXPECT_FALSE(importer.Import(Fixture("pickup-chorale.musicxml"), bytes, warnings, error));
+    EXPECT_FALSE(importer.Import(Fixture("pickup-chorale.musicxml"), Fixture("none.rntxt"), bytes,
+                                 warnings, error));
     EXPECT_NE(error.find("cannot find this analysis file"), std::string::npos) << error;
 }

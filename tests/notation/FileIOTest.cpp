@@ -205,7 +205,7 @@ TEST_F(FileIOTest, WritingRefusesFoldersDevicesAndPipesAndLeavesThemAlone) {
     }
 }
 
-TEST_F(FileIOTest, TemporaryFilesOfDeadWritersGoOnTheNextWriteOfTheirTarget) {
+TEST_F(FileIOTest, TemporaryFilesOfDeadWritersGoOnTheFirstWriteIntoTheirFolder) {
     const pid_t dead = DeadPid();
     ASSERT_NE(dead, 0);
     const std::string d = std::to_string(dead);
@@ -215,9 +215,10 @@ TEST_F(FileIOTest, TemporaryFilesOfDeadWritersGoOnTheNextWriteOfTheirTarget) {
     Put(Path(".ex.lvq." + d + "-0.lvtmp"), "partial");
     Put(Path(".ex.lvq." + d + "-17.lvtmp"), "partial");
     Put(Path("ex.lvq.tmp-" + d), "partial");
-    // Not theirs to remove: a running writer's file, another target's, and look-alikes.
-    const std::vector<std::string> kept = {".ex.lvq." + live + "-0.lvtmp",
-                                           ".other.lvq." + d + "-0.lvtmp", "ex.lvq.tmp-" + d + "x",
+    // Another target's, left by a dead writer too.
+    Put(Path(".other.lvq." + d + "-0.lvtmp"), "partial");
+    // Not theirs to remove: a running writer's file and look-alikes.
+    const std::vector<std::string> kept = {".ex.lvq." + live + "-0.lvtmp", "ex.lvq.tmp-" + d + "x",
                                            ".ex.lvq.x" + d + "-0.lvtmp", "ex.lvq.tmp-"};
     for (const std::string& name : kept) Put(Path(name), "x");
     std::string error;
@@ -226,6 +227,10 @@ TEST_F(FileIOTest, TemporaryFilesOfDeadWritersGoOnTheNextWriteOfTheirTarget) {
     expected.push_back("ex.lvq");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(), expected);
+    // Later writes do not read the folder again: what is left there now stays.
+    Put(Path(".ex.lvq." + d + "-3.lvtmp"), "partial");
+    ASSERT_TRUE(WriteFileAtomic(Path("ex.lvq"), std::vector<uint8_t>{'m'}, &error)) << error;
+    EXPECT_TRUE(fs::exists(Path(".ex.lvq." + d + "-3.lvtmp")));
 
     // Lists shown to the user leave temporary files out, and only them.
     for (const std::string& name :
@@ -247,11 +252,19 @@ bool KillWriterMidWay(const std::string& path, const std::vector<uint8_t>& bytes
         WriteFileAtomic(path, bytes, &error);
         ::_exit(0);
     }
-    const std::string temp =
-        folder + "/." + fs::path(path).filename().string() + "." + std::to_string(child);
+    // The child is writing while it holds open a file of the folder with some bytes in it:
+    // its unnamed temporary file (shown as "FOLDER/#INODE (deleted)") or a named one.
     auto tempExists = [&] {
-        for (const auto& e : fs::directory_iterator(folder))
-            if (e.path().string().rfind(temp, 0) == 0 && fs::file_size(e.path()) > 0) return true;
+        std::error_code ec;
+        const fs::path fds = "/proc/" + std::to_string(child) + "/fd";
+        for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code linkEc;
+            const std::string to = fs::read_symlink(it->path(), linkEc).string();
+            if (linkEc || to.rfind(folder + "/", 0) != 0) continue;
+            struct stat st {};
+            if (::stat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+                return true;
+        }
         return false;
     };
     if (delayMicros < 0) {
@@ -263,10 +276,11 @@ bool KillWriterMidWay(const std::string& path, const std::vector<uint8_t>& bytes
     } else {
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
     }
+    const bool writing = tempExists();
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && tempExists();
+    return WIFSIGNALED(status) && writing;
 }
 
 TEST_F(FileIOTest, AWriterKilledMidWayLeavesTheOldFileWhole) {

@@ -39,6 +39,19 @@ std::set<std::string> AsSet(const std::vector<std::string>& v) {
 std::set<std::string> LongOptions(const std::string& usage) {
     return AsSet(AllMatches(usage, R"((--[a-z][a-z-]*))"));
 }
+
+// The options a usage text names, long and short ("-o OUT", "[-o OUT]", "-h, --help").
+std::set<std::string> Options(const std::string& usage) {
+    std::set<std::string> options = LongOptions(usage);
+    for (const std::string& o : AllMatches(usage, R"((?:^|[ \[|])(-[a-zA-Z])(?=[ ,\]]|$))"))
+        options.insert(o);
+    return options;
+}
+
+// The words of a line separated by spaces.
+std::vector<std::string> Words(const std::string& line) {
+    return AllMatches(line, R"(([^ ]+))");
+}
 }  // namespace
 
 class InstallTree : public ::testing::Test {
@@ -61,6 +74,22 @@ class InstallTree : public ::testing::Test {
 
     static fs::path Staged(const std::string& relative) { return s_Root / relative; }
 
+    static bool HaveBashCompletion() { return fs::exists(kBashCompletion); }
+    // Completes the words of a command line (the last one being typed) in `folder` with the
+    // staged completion file and returns the choices, sorted, each followed by a space.
+    static std::string Complete(const std::string& words, const fs::path& folder) {
+        const std::string script =
+            ". " + ShellWord(kBashCompletion) + "; . " +
+            ShellWord(Staged("usr/share/bash-completion/completions/lorvane").string()) + "; cd " +
+            ShellWord(folder.string()) + "; COMP_WORDS=(" + words +
+            "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE=\"${COMP_WORDS[*]}\";"
+            " COMP_POINT=${#COMP_LINE}; $(complete -p ${COMP_WORDS[0]} | sed 's/.*-F \\([^ "
+            "]*\\).*/\\1/')"
+            " ${COMP_WORDS[0]}; printf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '";
+        return RunProgram({"bash", "-c", script}).out;
+    }
+    static inline const std::string kBashCompletion = "/usr/share/bash-completion/bash_completion";
+
     static inline fs::path s_Root;
     static inline std::string s_InstallLog;
     static inline bool s_Installed = false;
@@ -71,7 +100,7 @@ TEST_F(InstallTree, HoldsEveryFileOfThePackage) {
         "usr/bin/lorvane",
         "usr/bin/lorvane-dictation",
         kShare + "/DefaultPath.txt",
-        kShare + "/fonts/bravura/bravura.otf",
+        "usr/share/fonts/opentype/bravura/bravura.otf",
         "usr/share/applications/lorvane-dictation.desktop",
         "usr/share/mime/packages/lorvane-dictation.xml",
         "usr/share/icons/hicolor/scalable/apps/lorvane-dictation.svg",
@@ -80,8 +109,8 @@ TEST_F(InstallTree, HoldsEveryFileOfThePackage) {
         "usr/share/man/man1/lorvane-dictation.1.gz",
         "usr/share/bash-completion/completions/lorvane",
         "usr/share/bash-completion/completions/lorvane-dictation",
-        "usr/share/doc/lorvane-dictation/copyright",
-        "usr/share/doc/lorvane-dictation/changelog.gz",
+        "usr/share/doc/lorvane-dictation/LICENSE",
+        "usr/share/doc/lorvane-dictation/Bravura-OFL.txt",
     };
     for (const std::string& f : files) EXPECT_TRUE(fs::is_regular_file(Staged(f))) << f;
 
@@ -128,8 +157,8 @@ TEST_F(InstallTree, TheLibraryIsWhereDefaultPathPointsAndTheProgramFindsIt) {
     EXPECT_EQ(fs::path(ProgramDataFolder(Staged("usr/bin").string())),
               Staged(kShare).lexically_normal());
     EXPECT_EQ(ProgramDataFolder(LORVANE_BIN_DIR), LORVANE_BIN_DIR);
-    EXPECT_EQ(ProgramDataFolder(Staged(kShare + "/fonts").string()),
-              Staged(kShare + "/fonts").string());
+    EXPECT_EQ(ProgramDataFolder(Staged(kShare + "/exercises").string()),
+              Staged(kShare + "/exercises").string());
 
     // The installed tool runs from the staged tree.
     const ProgramRun r = RunProgram({Staged("usr/bin/lorvane").string(), "--version"});
@@ -168,9 +197,12 @@ TEST_F(InstallTree, DesktopEntryFileTypesAndMetadataAgree) {
     const std::vector<std::string> releases = AllMatches(meta, R"(<release version="([^"]+)\")");
     ASSERT_FALSE(releases.empty());
     EXPECT_EQ(releases.front(), LORVANE_VERSION);
-    const std::string changelog = SlurpFile(kSource / "resources/package/changelog");
-    EXPECT_EQ(changelog.substr(0, changelog.find('\n')),
-              std::string("lorvane-dictation (") + LORVANE_VERSION + ") unstable; urgency=medium");
+    // The Debian changelog's newest entry is this version with a Debian revision.
+    const std::string changelog = SlurpFile(kSource / "debian/changelog");
+    EXPECT_TRUE(std::regex_search(changelog.substr(0, changelog.find('\n')),
+                                  std::regex(std::string("^lorvane-dictation \\(") +
+                                             LORVANE_VERSION + "-[0-9]+\\) unstable; urgency=")))
+        << changelog.substr(0, changelog.find('\n'));
 }
 
 TEST_F(InstallTree, TheDesktopsValidatorsAcceptTheInstalledFiles) {
@@ -182,9 +214,9 @@ TEST_F(InstallTree, TheDesktopsValidatorsAcceptTheInstalledFiles) {
     EXPECT_EQ(desktop.status, 0) << desktop.out << desktop.err;
     EXPECT_EQ(desktop.out + desktop.err, "");
     // The metadata with the desktop entry it names, as a software centre reads them; pedantic
-    // hints too, and without fetching the screenshots.
+    // hints too, and with the network checks of every address it links.
     const ProgramRun tree =
-        RunProgram({"appstreamcli", "validate-tree", "--pedantic", "--no-net", s_Root.string()});
+        RunProgram({"appstreamcli", "validate-tree", "--pedantic", s_Root.string()});
     EXPECT_EQ(tree.status, 0) << tree.out << tree.err;
     EXPECT_EQ(tree.out.find("W:"), std::string::npos) << tree.out;
 }
@@ -221,26 +253,12 @@ TEST_F(InstallTree, ManualPagesRenderWithoutWarningsAndDocumentEveryOption) {
 }
 
 TEST_F(InstallTree, BashCompletesCommandsOptionsAndFilesByExtension) {
-    const fs::path bashCompletion = "/usr/share/bash-completion/bash_completion";
-    if (!fs::exists(bashCompletion))
-        GTEST_SKIP() << "bash-completion is not installed (package bash-completion)";
+    if (!HaveBashCompletion()) GTEST_SKIP() << "bash-completion is not installed";
     const fs::path folder = s_Root / "work";
     fs::create_directories(folder / "class");
-    for (const char* f : {"a.lvq", "b.lvz", "c.lvr", "d.lvs", "e.png", "f.txt", "g.mxl"})
+    for (const char* f : {"a.lvq", "b.lvz", "c.lvr", "d.lvs", "e.png", "f.txt", "g.mxl", "h.rntxt"})
         std::ofstream(folder / f) << "x";
-    // Completes the words of a command line (the last one being typed) and prints the choices.
-    const auto complete = [&](const std::string& words) {
-        const std::string script =
-            ". " + ShellWord(bashCompletion.string()) + "; . " +
-            ShellWord(Staged("usr/share/bash-completion/completions/lorvane").string()) + "; cd " +
-            ShellWord(folder.string()) + "; COMP_WORDS=(" + words +
-            "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE=\"${COMP_WORDS[*]}\";"
-            " COMP_POINT=${#COMP_LINE}; $(complete -p ${COMP_WORDS[0]} | sed 's/.*-F \\([^ "
-            "]*\\).*/\\1/')"
-            " ${COMP_WORDS[0]}; printf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '";
-        return RunProgram({"bash", "-c", script}).out;
-    };
-    EXPECT_EQ(complete("lorvane ''"), "compile dump edit evaluate grade import play render ");
+    const auto complete = [&](const std::string& words) { return Complete(words, folder); };
     EXPECT_EQ(complete("lorvane re"), "render ");
     EXPECT_EQ(complete("lorvane --v"), "--version ");
     EXPECT_EQ(complete("lorvane render --a"), "--answer ");
@@ -251,7 +269,38 @@ TEST_F(InstallTree, BashCompletesCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(complete("lorvane dump ''"), "a.lvq b.lvz c.lvr class ");
     EXPECT_EQ(complete("lorvane compile ''"), "class d.lvs ");
     EXPECT_EQ(complete("lorvane import ''"), "class g.mxl ");
+    EXPECT_EQ(complete("lorvane import g.mxl --analysis ''"), "class f.txt h.rntxt ");
+    EXPECT_EQ(complete("lorvane import g.mxl --mode ''"), "major minor ");
     EXPECT_EQ(complete("lorvane grade ''"), "class ");
+    EXPECT_EQ(complete("lorvane check ''"), "a.lvq class d.lvs ");
+    EXPECT_EQ(complete("lorvane generate ''"), "chorale melody rhythm two-part ");
+    EXPECT_EQ(complete("lorvane generate melody --clef ''"), "alto bass treble ");
+    EXPECT_EQ(complete("lorvane generate melody --level 3 -o ''"), "a.lvq class ");
     EXPECT_EQ(complete("lorvane-dictation ''"), "a.lvq b.lvz class ");
     EXPECT_EQ(complete("lorvane-dictation --no"), "--no-splash ");
+}
+
+TEST_F(InstallTree, BashCompletionOffersEveryCommandAndOptionTheHelpLists) {
+    if (!HaveBashCompletion()) GTEST_SKIP() << "bash-completion is not installed";
+    const std::string tool = Staged("usr/bin/lorvane").string();
+    const std::string help = RunProgram({tool, "--help"}).out;
+    // The commands: the first word of each line of the "Commands:" list.
+    const std::string list =
+        help.substr(help.find("Commands:"), help.find("Options:") - help.find("Commands:"));
+    const std::set<std::string> commands = AsSet(AllMatches(list, R"(\n  ([a-z]+) )"));
+    ASSERT_GE(commands.size(), 10u) << help;
+    EXPECT_EQ(AsSet(Words(Complete("lorvane ''", s_Root))), commands);
+    EXPECT_EQ(AsSet(Words(Complete("lorvane -", s_Root))),
+              Options(help.substr(help.find("Options:"))));
+
+    // Each command: every option its usage names, and --help.
+    for (const std::string& command : commands) {
+        std::set<std::string> options = Options(RunProgram({tool, command, "--help"}).out);
+        options.insert("--help");
+        EXPECT_EQ(AsSet(Words(Complete("lorvane " + command + " -", s_Root))), options) << command;
+    }
+    const std::string windowHelp =
+        RunProgram({Staged("usr/bin/lorvane-dictation").string(), "--help"}, "env -u DISPLAY").out;
+    ASSERT_TRUE(Options(windowHelp).count("--no-splash")) << windowHelp;
+    EXPECT_EQ(AsSet(Words(Complete("lorvane-dictation -", s_Root))), Options(windowHelp));
 }

@@ -34,8 +34,7 @@ class QtCanvasTest : public ::testing::Test {
         }
     }
     void SetUp() override {
-        if (!CMusicFont::Load())
-            GTEST_SKIP() << "Bravura is not installed (scripts/setup.sh fetches it)";
+        ASSERT_TRUE(CMusicFont::Load()) << "resources/fonts/bravura/bravura.otf cannot be loaded";
         m_Score = std::make_unique<CMusicDoc>();
         m_Score->m_Colors[CColorSet::kLines] = m_Score->m_Colors[CColorSet::kActiveStaff] = kLines;
         m_Score->m_Colors[CColorSet::kNotes1] = kInk;

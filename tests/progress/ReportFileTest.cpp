@@ -258,7 +258,11 @@ TEST_F(ReportFile, UnreadableFileThatCannotBeSetAsideIsNeverOverwritten) {
     fs::permissions(folder, fs::perms::owner_all);
     report->AddResult("e", 1, "o");
     EXPECT_FALSE(report->Save());
-    EXPECT_EQ(m_Prompts.m_Texts.back(), Subst(kReportSaveRefused, path));
+    // The new result is kept beside the file, which stays as it was.
+    const std::vector<std::string> kept = KeptFiles(folder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(m_Prompts.m_Texts.back(),
+              Subst(kReportSaveRefused, path) + "\n" + Subst(kReportResultsKept, kept[0]));
     EXPECT_EQ(ReadFileBytes(path), damaged);
     report->m_FilePath.clear();
 }
@@ -274,8 +278,11 @@ TEST_F(ReportFile, ReadOnlyReportIsNotReplaced) {
     report->AddResult("/ex/two.lvq", 70, "all");
     EXPECT_FALSE(report->Save());
     EXPECT_EQ(ReadFileBytes(path), old);
+    const std::vector<std::string> kept = KeptFiles(m_Dir.Path());
+    ASSERT_EQ(kept.size(), 1u);
     ASSERT_EQ(m_Prompts.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, path, "Permission denied"));
+    EXPECT_EQ(m_Prompts.m_Texts[0], Subst(kReportSaveFailed, path, "Permission denied") + "\n" +
+                                        Subst(kReportResultsKept, kept[0]));
     report->m_FilePath.clear();
 }
 

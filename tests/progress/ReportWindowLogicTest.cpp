@@ -82,6 +82,13 @@ TEST_F(ReportLogic, ColumnTexts) {
     };
     for (const NameCase& c : names)
         EXPECT_EQ(ReportDisplayName(c.path, c.library), c.shown) << c.path << " in " << c.library;
+    // A practice exercise is named below the practice folder; the library comes first.
+    const std::string practice = "/home/student/.local/share/Lorvane/Practice";
+    EXPECT_EQ(ReportDisplayName(practice + "/Melody, level 1, C major (3).lvq", "/lib", practice),
+              "Melody, level 1, C major (3).lvq");
+    EXPECT_EQ(ReportDisplayName("/lib/Set/x.lvq", "/lib", "/lib/Set"), "Set/x.lvq");
+    EXPECT_EQ(ReportDisplayName(practice + "2/x.lvq", "/lib", practice), practice + "2/x.lvq");
+    EXPECT_EQ(ReportColumnText(r, kColName, "/elsewhere", "/lib"), "Melodies.lvq/03 Waltz.lvq");
     EXPECT_EQ(FormatReportTime(Local(2024, 7, 7, 0, 5), "%A %B %d %I:%M%p"),
               "Sunday July 07 12:05AM");
     EXPECT_EQ(FormatReportTime(Local(2024, 7, 7, 12, 0), "%m-%d-%Y %I:%M%p %%"),

@@ -376,6 +376,52 @@ TEST(DrawingTest, OtherMusicFontDrawsCharacterZeroAndNoClefs) {
     EXPECT_EQ(zeros, 2);
 }
 
+TEST(DrawingTest, ALongTextBlockWrapsWithinTheSystemsRoom) {
+    const std::string words =
+        "Soprano and alto on one staff in A minor. The alto enters in "
+        "measure 2. The first two soprano notes are given.";
+    for (const bool limited : {false, true}) {
+        auto score = MakeScore(1);
+        CMeasure* m = score->GetMeasure(0);
+        auto* tb = new CTextBlock(m->m_pTextTrack.get(), 0, words);
+        tb->m_bAutoLoc = 1;
+        tb->m_bAutoSize = 1;
+        tb->m_nEncl = 1;
+        m->m_pTextTrack->InsertByTime(tb);
+        CRecordingCanvas dc;
+        CScoreLayoutPass(dc, *score, true).LayOut(0, 0);
+        const int right = m->m_nLoc[0].x + 200;
+        CScoreDrawer drawer(dc, *score);
+        if (limited) drawer.SetTextRight(right);
+        drawer.DrawScore(0, 0);
+        std::string drawn;
+        int lines = 0;
+        for (const auto& r : dc.m_Records)
+            if (r.strOp == "text" && r.strText.find("o") != std::string::npos &&
+                r.font.strFace == kArialFace && r.font.nHeight == FontHeight(10, 96)) {
+                ++lines;
+                drawn += (drawn.empty() ? "" : " ") + r.strText;
+                if (limited) {
+                    EXPECT_LE(m->m_nLoc[0].x + r.args[0] + dc.GetTextExtent(r.strText).cx, right)
+                        << r.strText;
+                }
+            }
+        // Every word is drawn, on one line without a limit, on several within it.
+        EXPECT_EQ(drawn, words);
+        if (limited) {
+            EXPECT_GT(lines, 2);
+        } else {
+            EXPECT_EQ(lines, 1);
+        }
+        // The frame goes round all the lines.
+        auto frames = dc.Ops("rect");
+        ASSERT_FALSE(frames.empty());
+        if (limited) {
+            EXPECT_GT(frames.back()->args[3] - frames.back()->args[1], 3 * 10);
+        }
+    }
+}
+
 TEST(DrawingTest, TempoTextAndMidiMarks) {
     auto score = MakeScore(2);
     CMeasure* m = score->GetMeasure(1);

@@ -33,9 +33,8 @@ ImportResult Import(const std::vector<std::string>& measures, const char* analys
 // A rest in the melody closes the phrase before it; the piece's end closes the last.
 TEST(PhraseCutter, ARestInTheMelodyEndsAPhrase) {
     const std::string run = Quarters("C5", "D5", "E5", "F5");
-    const std::string breath =
-        NoteXml("G5", 4, "quarter") + NoteXml("F5", 4, "quarter") + NoteXml("E5", 4, "quarter") +
-        NoteXml("r", 4, "quarter");
+    const std::string breath = NoteXml("G5", 4, "quarter") + NoteXml("F5", 4, "quarter") +
+                               NoteXml("E5", 4, "quarter") + NoteXml("r", 4, "quarter");
     ImportResult r = Import({run, run, breath, run, run, run, breath});
     EXPECT_EQ(Cuts(CPhraseCutter::Cut(r)), "1-3 4-7 ");
 }
@@ -54,10 +53,10 @@ TEST(PhraseCutter, CadencesCloseAndTiesRunOn) {
     ImportResult r = Import({run, run, run, tied, held, run, run, run}, analysis);
     std::vector<std::string> why;
     const std::vector<int> strength = CPhraseCutter::Boundaries(r, &why);
-    EXPECT_EQ(strength[3], -1);        // measure 4 ties into 5
-    EXPECT_GT(strength[2], 0);         // V-I arrives in measure 3
+    EXPECT_EQ(strength[3], -1);  // measure 4 ties into 5
+    EXPECT_GT(strength[2], 0);   // V-I arrives in measure 3
     EXPECT_EQ(why[2], "cadence");
-    EXPECT_EQ(why[6], "cadence");      // V-I again in measure 7
+    EXPECT_EQ(why[6], "cadence");  // V-I again in measure 7
     const std::vector<Phrase> phrases = CPhraseCutter::Cut(r);
     for (const Phrase& p : phrases) {
         EXPECT_NE(p.last, 3) << Cuts(phrases);

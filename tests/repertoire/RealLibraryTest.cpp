@@ -15,12 +15,12 @@
 
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
-#include "generate/RuleChecker.h"
 #include "import/Excerpt.h"
 #include "import/RomanTextAligner.h"
 #include "notation/Measure.h"
 #include "notation/MusicDoc.h"
 #include "repertoire/RealMusicLibrary.h"
+#include "rules/RuleChecker.h"
 #include "source/ExerciseCompiler.h"
 #include "tests/source/CompilerTestUtil.h"
 
@@ -105,12 +105,13 @@ bool ReadCutAs(const std::string& source, CutAs& cut) {
 // the music: a phrase of a song need not begin on the tonic triad or end on a long note.
 bool AboutTheEnds(const std::string& rule) {
     static const std::set<std::string> ends = {
-        "melody-begin", "melody-end",     "last-note-long",     "perfect-begin", "perfect-end",
-        "cadence-chord", "leading-tone", "leap-recovery", "seventh-resolution"};
+        "melody-begin",  "melody-end",   "last-note-long", "perfect-begin",     "perfect-end",
+        "cadence-chord", "leading-tone", "leap-recovery",  "seventh-resolution"};
     return ends.count(rule) > 0;
 }
 
-using FaultKey = std::tuple<int, int, std::string, std::string>;  // measure index, beat, rule, voices
+using FaultKey =
+    std::tuple<int, int, std::string, std::string>;  // measure index, beat, rule, voices
 
 // What a cut can break: a measure's fill (the meter in force at A, a tie cut at B), the notes
 // under a symbol (the key in force at A), a line's range. The rules of consonance and motion
@@ -130,8 +131,8 @@ bool AboutTheSpan(const std::string& rule) {
 
 std::set<FaultKey> FaultsByIndex(const std::vector<CRuleFault>& faults, const CMusicDoc& doc,
                                  int offset) {
-    const bool pickup = doc.GetMeasureCount() >= 2 &&
-                        doc.GetMeasure(0)->Length() < doc.GetMeasure(1)->Length();
+    const bool pickup =
+        doc.GetMeasureCount() >= 2 && doc.GetMeasure(0)->Length() < doc.GetMeasure(1)->Length();
     std::set<FaultKey> keys;
     for (const CRuleFault& f : faults)
         if (!AboutTheEnds(f.rule))
@@ -217,5 +218,6 @@ TEST(RealLibrary, EveryExcerptGradesItsPerfectAnswerAndCuttingAddsNoFault) {
         }
     }
     EXPECT_GT(excerpts, 1000);
-    for (const RealMusicSet& s : CRealMusicLibrary::Sets()) EXPECT_GT(perSet[s.folder], 0) << s.folder;
+    for (const RealMusicSet& s : CRealMusicLibrary::Sets())
+        EXPECT_GT(perSet[s.folder], 0) << s.folder;
 }

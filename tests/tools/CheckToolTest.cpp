@@ -2,8 +2,14 @@
 // notes, and the exit status: 0 without faults, 1 with faults, 2 for wrong arguments or a
 // file that cannot be read.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/ToolRun.h"
 #include "tests/tools/ToolTestUtil.h"
@@ -98,7 +104,6 @@ TEST(CheckTool, WrongArgumentsAndUnreadableFilesExitTwo) {
         {"--frobnicate " + Quote(good), "unknown option '--frobnicate'"},
         {Quote(dir.Path("missing.lvq")), "missing.lvq"},
         {Quote(garbage), "garbage.lvq"},
-        {Quote(good) + " " + Quote(garbage), "garbage.lvq"},
         {Quote(badSource), "bad.lvs"},
     };
     for (const Case& c : cases) {
@@ -109,8 +114,77 @@ TEST(CheckTool, WrongArgumentsAndUnreadableFilesExitTwo) {
         // Nothing is listed when a file cannot be read.
         EXPECT_EQ(r.out.find("faults\n"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("harmony m."), std::string::npos) << r.out;
+        // The file is named once in its message (not "P: P: ...").
+        const size_t first = r.out.find(dir.Path(""));
+        EXPECT_TRUE(first == std::string::npos ||
+                    r.out.find(dir.Path(""), first + 1) == std::string::npos)
+            << r.out;
     }
     const ToolRun help = RunTool("check --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: lorvane check"), std::string::npos);
+}
+
+TEST(CheckTool, GoesOnPastAFileItCannotReadAndReportsEach) {
+    CToolFolder dir;
+    const std::string a = CompileExercise(dir, "a", kToolMelody);
+    const std::string b = CompileExercise(dir, "b", kToolMelody);
+    const std::string fifo = dir.Path("pipe.lvq");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string garbage = dir.Write("garbage.lvq", "not an exercise at all");
+    const ToolRun r =
+        RunTool("check " + Quote(a) + " " + Quote(fifo) + " " + Quote(garbage) + " " + Quote(b));
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find(a + "\nm. 2 b. 1 soprano: ends on G4"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(b + "\nm. 2 b. 1 soprano: ends on G4"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("pipe.lvq\nThis is a device, a pipe or a socket, not a file"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("garbage.lvq"), std::string::npos) << r.out;
+}
+
+TEST(CheckTool, ChecksEachFileInTurnWithTheMemoryOfOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory aside, so the peak measures the sanitizer";
+#endif
+    CToolFolder dir;
+    // Two staves of 2,000 measures: some megabytes once read.
+    std::string bars;
+    for (int m = 0; m < 2000; ++m) bars += "C4:4 D4 E4 F4 | ";
+    std::string low = bars;
+    for (const char* from : {"C4", "D4", "E4", "F4"})
+        for (size_t at; (at = low.find(from)) != std::string::npos;) low[at + 1] = '3';
+    const std::string big =
+        CompileExercise(dir, "big",
+                        "meter 4/4\nstaff 1 clef treble\nstaff 2 clef bass\nvoices soprano bass\n"
+                        "option analysis no\nsoprano: " +
+                            bars + "|.\nbass: " + low + "|.\n");
+    std::vector<std::string> files = {big};
+    for (int i = 0; i < 12; ++i) {
+        files.push_back(dir.Path("copy" + std::to_string(i) + ".lvq"));
+        std::filesystem::copy_file(big, files.back());
+    }
+    // The most memory a check of these files takes, in kilobytes.
+    auto peak = [](const std::vector<std::string>& paths) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const std::string tool = std::string(LORVANE_BIN_DIR) + "/lorvane";
+            std::vector<char*> argv = {const_cast<char*>(tool.c_str()), const_cast<char*>("check"),
+                                       const_cast<char*>("--quiet")};
+            for (const std::string& p : paths) argv.push_back(const_cast<char*>(p.c_str()));
+            argv.push_back(nullptr);
+            ::freopen("/dev/null", "w", stdout);
+            ::execv(tool.c_str(), argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        ::wait4(child, &status, 0, &usage);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2);
+        return usage.ru_maxrss;
+    };
+    const long one = peak({big});
+    const long thirteen = peak(files);
+    EXPECT_LT(thirteen, one + one / 2)
+        << "one file: " << one << " KB, 13 files: " << thirteen << " KB";
 }

@@ -31,20 +31,21 @@ class EditTool : public ::testing::Test {
 };
 
 TEST_F(EditTool, EntryRefusalUndoAndTheStatusPanes) {
+    // Commands by their names in the command table (the output gives their ids).
     const ToolRun r = Edit(
         "# quarter notes with automatic entry\n"
-        "6003\n6003\nstatus\n"
-        "32775\n"  // jump to the next measure off
-        "6003\n6003\n6003\n"
+        "ID_VALUE_QUARTER\nID_VALUE_QUARTER\nstatus\n"
+        "ID_JUMP_NEXT_MEASURE\n"  // jump to the next measure off
+        "ID_VALUE_QUARTER\nID_VALUE_QUARTER\nID_VALUE_QUARTER\n"
         "status\n"
-        "state 57643\n"
-        "57643\n"
-        "state 57643\n"
-        "state 57644\n"
-        "32772\n"  // Add Chord Note on the cursor's own note
-        "8001\n8001\nstatus\n"
-        "8006\n8006\nstatus\n"
-        "8007\nstatus\n");
+        "state ID_EDIT_UNDO\n"
+        "ID_EDIT_UNDO\n"
+        "state ID_EDIT_UNDO\n"
+        "state ID_EDIT_REDO\n"
+        "ID_ADD_CHORD_NOTE\n"  // on the cursor's own note
+        "ID_CURSOR_DOWN\nID_CURSOR_DOWN\nstatus\n"
+        "ID_CURSOR_NEXT_MEASURE\nID_CURSOR_NEXT_MEASURE\nstatus\n"
+        "ID_CURSOR_PREV_MEASURE\nstatus\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out,
               "Note: C\tTime: 480\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n"
@@ -150,11 +151,28 @@ TEST_F(EditTool, EvaluateRecordsTheResultInTheReport) {
               "%: 100.00\n"
               "5 of 5 notes you had to write are right\n"
               "9000 disabled unchecked &Evaluate...\tCtrl+F\n"
-              "disabled 6003\n"
+              "disabled 6003: This answer has been evaluated and cannot be changed any more. "
+              "Open the exercise again to answer it anew.\n"
               "32778 enabled unchecked Play &Your Document\n");
     const ToolRun dump = RunTool("dump " + Quote(report));
     ASSERT_EQ(dump.status, 0) << dump.out;
     EXPECT_NE(dump.out.find(m_Exercise), std::string::npos) << dump.out;
+}
+
+TEST_F(EditTool, ARefusedCommandSaysWhyAndLeavesTheCursorsLine) {
+    const ToolRun r = Edit(
+        "5000\n"  // nothing to delete yet
+        "6003\n"  // a quarter C at the start of the measure
+        "5001\n5001\n"
+        "8000\nstatus\n"  // the line goes up to D
+        "5001\n"          // a third sharp is refused: the line stays on D
+        "status\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "disabled 5000: No note to delete: the cursor is on no note of layer 1 (Left and "
+              "Right go from note to note).\n"
+              "Note: D\tTime: 0\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n"
+              "Note: D\tTime: 0\tStaff: 1\tMeasure: 1\tLayer 1 (upper)\n");
 }
 
 TEST_F(EditTool, QuestionsAndDialogsTakeTheScriptsAnswers) {
@@ -227,6 +245,31 @@ TEST_F(EditTool, DialogValuesThatDoNotFitTheirDialogAreScriptErrors) {
                               Quote(m_Folder.Write("stdin.txt", "dialog abc\n32791\n")));
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_EQ(r.out.rfind("<stdin>:1: 'abc' does not fit the Set Tempo dialog", 0), 0u) << r.out;
+}
+
+// A command name the table does not have is an error of the script, found before anything
+// runs; a name, like a number, stands alone on its line.
+TEST_F(EditTool, UnknownCommandNamesAreScriptErrors) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"status\nID_NO_SUCH_COMMAND\n", 2, "unknown command 'ID_NO_SUCH_COMMAND'"},
+        {"ID_VALUE_QUARTER 2\n", 1, "a command id stands alone on its line"},
+        {"ID_VALUE_QUARTER\nstate ID_NOPE\n", 2, "unknown command 'ID_NOPE'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ToolRun r = Edit(c.script);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find(m_Folder.Path("script.txt") + ":" + std::to_string(c.line) + ": " +
+                             c.reason),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("Note:"), std::string::npos) << "the script ran: " << r.out;
+    }
 }
 
 // Where the script alone cannot tell which dialog takes a value (continuous analysis takes

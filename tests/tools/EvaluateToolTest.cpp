@@ -72,7 +72,7 @@ TEST(EvaluateTool, AStateWithoutTheExercisesMeasuresIsRefused) {
     const std::string state = dir.Write("z.lvz", named + zeros);
     r = RunTool("edit " + Quote(state) + " --script " + Quote(dir.Write("script.txt", "9000\n")) +
                 " --report " + Quote(dir.Path("student.lvr")));
-    EXPECT_NE(r.out.find("message: This exercise state does not fit its exercise.\\n" + state +
+    EXPECT_NE(r.out.find("This exercise state does not fit its exercise.\n" + state +
                          ": the answer has 0 measures, the exercise 2\n"),
               std::string::npos)
         << r.out;

@@ -72,11 +72,14 @@ TEST_F(FileMessagesTool, DamagedFilesAreNamedWithTheReason) {
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_EQ(r.out, c.out) << c.args;
     }
-    // The document says it the same way.
-    const ToolRun r =
-        RunTool("edit " + Quote(cut) + " --script " + Quote(m_Folder.Write("empty.txt", "")));
+    // The document says it the same way, on standard error as the failure of the session.
+    const std::string edit = Quote(std::string(LORVANE_BIN_DIR) + "/lorvane") + " edit " +
+                             Quote(cut) + " --script " + Quote(m_Folder.Write("empty.txt", ""));
+    ToolRun r = RunShell(edit + " 2>&1");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "message: Unexpected file format.\\n" + cut + ": unexpected end of data\n");
+    EXPECT_EQ(r.out, "Unexpected file format.\n" + cut + ": unexpected end of data\n");
+    r = RunShell(edit + " 2>/dev/null");
+    EXPECT_EQ(r.out, "");
 }
 
 TEST_F(FileMessagesTool, AnExerciseWithoutMeasuresIsRefusedAndNotRecorded) {
@@ -91,7 +94,7 @@ TEST_F(FileMessagesTool, AnExerciseWithoutMeasuresIsRefusedAndNotRecorded) {
     r = RunTool("edit " + Quote(zeros) + " --report " + Quote(report) + " --script " +
                 Quote(m_Folder.Write("evaluate.txt", "9000\n")));
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "message: This exercise has no measures.\\n" + zeros + "\n");
+    EXPECT_EQ(r.out, "This exercise has no measures.\n" + zeros + "\n");
     r = RunTool("dump " + Quote(report));
     EXPECT_EQ(r.out.find("CProgressNode"), std::string::npos) << r.out;
 }
@@ -133,7 +136,7 @@ TEST_F(FileMessagesTool, AMusicXmlScoreOpensInTheDocumentWithItsWarnings) {
                 Quote(std::string(LORVANE_TEST_DATA) + "/musicxml/three-voices.musicxml") +
                 " --script " + Quote(m_Folder.Write("empty.txt", "")));
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("message: "), std::string::npos);
+    EXPECT_EQ(r.out.find("message: "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("third voice"), std::string::npos) << r.out;
 }
 }  // namespace

@@ -150,6 +150,10 @@ TEST_F(FileSafety, EveryOutputReplacesTheOldFileThroughARename) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         const std::string out = Path(c.output);
+        // The import replaces only an exercise that -o names, the edit only a state: the old
+        // file is one.
+        if (c.output == "imported.lvq") fs::copy_file(Path("ex.lvq"), out);
+        if (c.output == "edited.lvz") fs::copy_file(Path("ans.lvz"), out);
         if (!fs::exists(out)) std::ofstream(out) << "old contents";
         const std::string old = Get(out);
         fs::create_hard_link(out, Path("old-" + c.output));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
@@ -83,6 +84,14 @@ TEST(GenerateTool, BadArgumentsGetTheUsageExitTwoAndWriteNothing) {
         "generate melody --level 2 --seed -4 -o ",      // a seed is not negative
         "generate melody --level 2 --count 0 -o ",      // no exercises
         "generate melody --level 2 --frobnicate -o ",   // unknown option
+        // Numbers are digits only, for every numeric option alike.
+        "generate melody --level ' 3' -o ",
+        "generate melody --level '+3' -o ",
+        "generate melody --level '3 ' -o ",
+        "generate melody --level 2 --seed '5 ' -o ",
+        "generate melody --level 2 --seed '+5' -o ",
+        "generate melody --level 2 --measures ' 4' -o ",
+        "generate melody --level 2 --count '+2' -o ",
     };
     for (const char* c : cases) {
         for (const std::string& target : {out, set}) {
@@ -104,4 +113,31 @@ TEST(GenerateTool, SettingsTheSearchCannotMeetEndWithAMessage) {
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.out.find("at least 4 measures"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(folder.Path("m.lvq")));
+}
+
+TEST(GenerateTool, OutputsThatNameNoFileAreRefused) {
+    CToolFolder folder;
+    fs::create_symlink(folder.Path("gone/away.lvq"), folder.Path("dangling.lvq"));
+    struct Case {
+        std::string out;
+        std::string says;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"''", "'' names no file to write"},
+             {"-", "'-' names no file to write"},
+             {Quote(folder.Path("dangling.lvq")),
+              "is a link to " + folder.Path("gone/away.lvq") + ", which does not exist"}}) {
+        for (const char* count : {"", " --count 2"}) {
+            // Run in the test's folder, where an empty name would land.
+            const ToolRun r =
+                RunShell("cd " + Quote(folder.Path("")) + " && " +
+                         Quote(std::string(LORVANE_BIN_DIR) + "/lorvane") +
+                         " generate melody --level 1 --seed 3" + count + " -o " + c.out + " 2>&1");
+            EXPECT_EQ(r.status, 2) << c.out << count << "\n" << r.out;
+            EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        }
+    }
+    // Nothing was made: the link is still the only entry.
+    EXPECT_EQ(CountEntries(folder.Path("")), 1u);
+    EXPECT_TRUE(fs::is_symlink(folder.Path("dangling.lvq")));
 }

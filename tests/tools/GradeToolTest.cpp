@@ -191,7 +191,8 @@ TEST(GradeTool, AStudentsFolderThatCannotBeReadIsReportedAndCounted) {
     for (const char* student : {"bob", "dave"})
         CompileAnswer(std::string(student) + (student[0] == 'b' ? "/Melody 031504 102000AM"
                                                                 : "/Melody 031504 110000AM"),
-                      dir.Path(std::string("answers/") + student + "/Melody.lvz"), "/x/Melody.lvq");
+                      dir.Path(std::string("answers/") + student + "/Melody.lvz"),
+                      "/x/exercises/Melody.lvq");
     fs::create_directories(dir.Path("answers/carol/late"));
     fs::permissions(dir.Path("answers/dave"), fs::perms::none);
     fs::permissions(dir.Path("answers/carol/late"), fs::perms::none);
@@ -275,4 +276,54 @@ TEST(GradeTool, MemoryDoesNotGrowWithEveryExerciseRead) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // Peak resident memory in kilobytes: one exercise in hand and the small cache at most.
     EXPECT_LT(usage.ru_maxrss, 150 * 1024);
+}
+
+// In a flat exercises folder a state finds its exercise by file name alone: said, unless the
+// state names it in a folder of the exercises folder's name; and a state whose staves or given
+// notes are not the exercise's is said to not fit, however it was matched.
+TEST(GradeTool, AMatchByFileNameAloneOrAStateThatDoesNotFitIsWarned) {
+    // The class's melody with its first note given: the same measures, other given notes.
+    std::string given =
+        ReadFileBytes(std::string(LORVANE_TEST_DATA) + "/class/exercises/Melody.lvs");
+    given.replace(given.find("soprano: G4:4"), 13, "soprano: G4:4!");
+    struct Case {
+        const char* folder;  // the flat exercises folder
+        const char* exercise;
+        std::vector<std::string> says;
+        std::vector<std::string> doesNotSay;
+    };
+    const std::vector<Case> cases = {
+        // The melody itself, in a folder whose name is not the one the state names.
+        {"flat", "Melody", {"whose file name is all it shares"}, {"does not fit"}},
+        // The melody, in a folder of the name the state names: nothing to say.
+        {"melody", "Melody", {}, {"warning"}},
+        // Another exercise of the melody's shape whose given notes the state does not have.
+        {"melody",
+         "given",
+         {"the state does not fit", "the given notes of measure 1, staff 1 are not the exercise's"},
+         {"whose file name"}},
+        // A chorale under the melody's name: not graded at all.
+        {"flat", "Cadence", {"This exercise state does not fit its exercise."}, {"%"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.exercise);
+        CToolFolder dir;
+        const std::string exercise = dir.Path(std::string(c.folder) + "/01.lvq");
+        if (std::string(c.exercise) == "given") {
+            const std::string source = dir.Write("given.lvs", given);
+            fs::create_directories(dir.Path(c.folder));
+            ASSERT_EQ(RunTool("compile " + Quote(source) + " -o " + Quote(exercise)).status, 0);
+        } else {
+            CompileExercise(c.exercise, exercise);
+        }
+        CompileAnswer("bob/Melody 031504 102000AM",
+                      dir.Path("answers/bob/Melody 031504 102000AM.lvz"),
+                      "C:\\Class\\Melody\\01.lvq");
+        const ToolRun r =
+            RunTool("grade " + Quote(dir.Path(c.folder)) + " " + Quote(dir.Path("answers")));
+        EXPECT_EQ(r.status, 0) << r.out;
+        for (const std::string& s : c.says) EXPECT_TRUE(Contains(r.out, s)) << s << "\n" << r.out;
+        for (const std::string& s : c.doesNotSay)
+            EXPECT_FALSE(Contains(r.out, s)) << s << "\n" << r.out;
+    }
 }

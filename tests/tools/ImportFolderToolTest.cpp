@@ -109,10 +109,37 @@ TEST(ImportFolderTool, AnalysisOfOneScoreAndItsRefusals) {
     const std::string source = ReadFileBytes(dir.Path("c.lvs"));
     EXPECT_NE(source.find("G:V"), std::string::npos) << source;
     EXPECT_NE(source.find("ipD:IV"), std::string::npos) << source;
-    // A missing analysis refuses the import: nothing is written.
+    // A missing analysis is a file that cannot be read: the import is refused, nothing is
+    // written.
     r = RunTool("import " + Quote(TestData("romantext/pickup-chorale.musicxml")) + " --analysis " +
                 Quote(dir.Path("none.rntxt")) + " -o " + Quote(dir.Path("x.lvq")));
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("cannot find this analysis file"), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir.Path("x.lvq")));
+}
+
+TEST(ImportFolderTool, TheSummaryCountsTheWarningsOfTheSetByKind) {
+    CToolFolder dir;
+    MakeCorpus(dir);
+    // a chorale: 3 on its analysis, 2 on measures (pickup, short last measure); pieces - 007 -
+    // score: 1 on its analysis, 2 on measures (a measure divided at a repeat), 1 on what is
+    // changed (the repeat played once).
+    const std::string byKind =
+        "; 9 warnings: 4 on the analysis, 4 on measures, 1 on what is changed\n";
+    ToolRun r = RunTool("import " + Quote(dir.Path("in")) + " -o " + Quote(dir.Path("set.lvq")));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Contains(
+        r.out, "1 refused; the exercise set is " + dir.Path("set.lvq") + " (3 exercises)" + byKind))
+        << r.out;
+    r = RunTool("import --check " + Quote(dir.Path("in")));
+    EXPECT_TRUE(Contains(r.out, "1 refused; nothing written" + byKind)) << r.out;
+    // A set without warnings says none.
+    CToolFolder plain;
+    plain.Write("in/c plain.musicxml", ReadFileBytes(TestData("musicxml/chorale.musicxml")));
+    r = RunTool("import " + Quote(plain.Path("in")) + " -o " + Quote(plain.Path("set.lvq")));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Contains(
+        r.out, "0 refused; the exercise set is " + plain.Path("set.lvq") + " (1 exercise)\n"))
+        << r.out;
+    EXPECT_FALSE(Contains(r.out, "warnings:")) << r.out;
 }
