@@ -150,6 +150,31 @@ std::string RealMusicReport::Text() const {
     return t;
 }
 
+std::string CRealMusicLibrary::CreditsText(const std::vector<std::string>& works) {
+    std::string t =
+        "About the music\n"
+        "===============\n\n"
+        "The exercises of \"5 Real Music\" are excerpts of real music, cut from scores and\n"
+        "roman-numeral analyses of the \"When in Rome\" corpus of harmonic analyses\n"
+        "(github.com/MarkGotham/When-in-Rome, Mark Gotham and contributors), copied unchanged\n"
+        "into the program's source tree (exercises/corpus/):\n\n"
+        "- Art songs for voice and piano from the OpenScore Lieder corpus: the scores are\n"
+        "  dedicated to the public domain (CC0 1.0,\n"
+        "  https://creativecommons.org/publicdomain/zero/1.0/); their analyses are licensed\n"
+        "  CC BY-SA 4.0 (https://creativecommons.org/licenses/by-sa/4.0/), each by the\n"
+        "  analyst named below.\n"
+        "- Four-part harmony examples from N. Rimsky-Korsakov, Practical Manual of Harmony,\n"
+        "  and P. I. Tchaikovsky, Guide to the Practical Study of Harmony, with analyses after\n"
+        "  the key-modulation dataset of Napoles Lopez et al.: CC BY-SA 4.0.\n\n"
+        "The music itself is in the public domain. The excerpts, their sources (.lvs, beside\n"
+        "each exercise) and the analyses they carry are adaptations, shared under CC BY-SA 4.0\n"
+        "with this attribution.\n\n"
+        "The works\n"
+        "---------\n";
+    for (const std::string& w : works) t += w + "\n";
+    return t;
+}
+
 const std::vector<RealMusicSet>& CRealMusicLibrary::Sets() {
     static const std::vector<RealMusicSet> sets = {
         {"1 Melodies", "Melody", EExcerptVoices::Melody, EExerciseKind::Melody, false},
@@ -290,6 +315,7 @@ bool CRealMusicLibrary::Build(const std::string& corpus, const std::string& out,
     const fs::path root = fs::path(out) / kFolder;
     fs::remove_all(root, ec);
     std::map<std::string, int> used;  // names already written in a level folder
+    std::vector<std::string> works;   // the credits, one line a work excerpts were cut from
     for (const fs::path& path : scores) {
         ++report.scores;
         const std::string rel = fs::relative(path, corpus).generic_string();
@@ -324,6 +350,7 @@ bool CRealMusicLibrary::Build(const std::string& corpus, const std::string& out,
                              (lied ? " (score: OpenScore Lieder, CC0 1.0)" : " (CC BY-SA 4.0)") +
                              ".";
         if (!analyst.empty()) credit += "\nAnalysis by " + analyst + " (CC BY-SA 4.0).";
+        const int before = report.excerpts;
         for (const RealMusicSet& set : Sets()) {
             if (set.analysis && r.source.m_Symbols.empty()) continue;
             for (Excerpt& e : CutScore(r, rel, set, credit, report)) {
@@ -342,12 +369,21 @@ bool CRealMusicLibrary::Build(const std::string& corpus, const std::string& out,
                 ++report.excerpts;
             }
         }
+        if (report.excerpts > before) {
+            // "Schubert, Die Sterne": the name of an excerpt without its measures.
+            std::string work = ExcerptName(rel, "1", "1");
+            work = work.substr(0, work.rfind(", m. "));
+            works.push_back(
+                "- " + work + " (" + rel + "): " +
+                (lied ? "score OpenScore Lieder, CC0 1.0" : "score and analysis CC BY-SA 4.0") +
+                (analyst.empty() ? std::string() : "; analysis by " + analyst + ", CC BY-SA 4.0"));
+        }
     }
     const std::string text = report.Text();
     const std::vector<uint8_t> bytes(text.begin(), text.end());
+    const std::string credits = CreditsText(works);
+    const std::vector<uint8_t> creditBytes(credits.begin(), credits.end());
     fs::create_directories(root, ec);
-    if (!WriteFileAtomic((fs::path(out) / "5 Real Music - build report.txt").string(), bytes,
-                         &error))
-        return false;
-    return true;
+    return WriteFileAtomic((fs::path(out) / kReportFile).string(), bytes, &error) &&
+           WriteFileAtomic((fs::path(out) / kCreditsFile).string(), creditBytes, &error);
 }

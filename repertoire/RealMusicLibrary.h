@@ -36,6 +36,12 @@ class CRealMusicLibrary {
     static const std::vector<RealMusicSet>& Sets();
     // The library's folder name inside the exercise library.
     static constexpr const char* kFolder = "5 Real Music";
+    // Beside it in the library: the build's report and the credits ("About the Music").
+    static constexpr const char* kReportFile = "5 Real Music - build report.txt";
+    static constexpr const char* kCreditsFile = "5 Real Music - about the music.txt";
+    // The credits of the works the library was built from: the corpus and its licences, then
+    // each work with its analyst.
+    static std::string CreditsText(const std::vector<std::string>& works);
     // The name of an excerpt: "Schubert, Die Sterne, mm. 17–22" from the score's path
     // below the corpus (`lieder/Schubert,_Franz/4_Lieder,_Op.96/1_Die_Sterne,_D.939/score.mxl`).
     static std::string ExcerptName(const std::string& relativePath, const std::string& first,

@@ -145,6 +145,9 @@ TEST(RealLibrary, EveryExcerptGradesItsPerfectAnswerAndCuttingAddsNoFault) {
     const fs::path root = kLibrary / CRealMusicLibrary::kFolder;
     ASSERT_TRUE(fs::is_directory(root)) << root << " (the build writes it)";
     ASSERT_TRUE(fs::exists(kLibrary / "5 Real Music - build report.txt"));
+    const std::string credits = ReadText(kLibrary / CRealMusicLibrary::kCreditsFile);
+    EXPECT_NE(credits.find("CC0 1.0"), std::string::npos);
+    EXPECT_NE(credits.find("CC BY-SA 4.0"), std::string::npos);
     std::map<std::string, int> perSet;
     std::map<std::string, std::unique_ptr<ImportResult>> scores;
     std::map<std::string, std::set<FaultKey>> wholeFaults;
@@ -164,6 +167,14 @@ TEST(RealLibrary, EveryExcerptGradesItsPerfectAnswerAndCuttingAddsNoFault) {
 
         CutAs cut;
         ASSERT_TRUE(ReadCutAs(source, cut)) << sourcePath;
+        // "About the Music" names the work, and its analyst where the excerpt has one.
+        EXPECT_NE(credits.find("(" + cut.rel + ")"), std::string::npos) << cut.rel;
+        const size_t by = source.find("% Analysis by ");
+        if (by != std::string::npos) {
+            const std::string analyst =
+                source.substr(by + 14, source.find(" (CC BY-SA", by) - by - 14);
+            EXPECT_NE(credits.find("analysis by " + analyst), std::string::npos) << analyst;
+        }
         const std::string scoreKey = cut.rel;
         if (!scores.count(scoreKey)) {
             auto r = std::make_unique<ImportResult>(
