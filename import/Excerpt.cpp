@@ -69,11 +69,9 @@ bool HoldsNotes(const SourceVoice& v) {
 
 bool ParseExcerptVoices(const std::string& text, EExcerptVoices& voices) {
     static const std::pair<const char*, EExcerptVoices> kNames[] = {
-        {"all", EExcerptVoices::All},
-        {"melody", EExcerptVoices::Melody},
-        {"bass", EExcerptVoices::Bass},
-        {"outer", EExcerptVoices::Outer},
-        {"piano", EExcerptVoices::Piano}};
+        {"all", EExcerptVoices::All},     {"melody", EExcerptVoices::Melody},
+        {"bass", EExcerptVoices::Bass},   {"outer", EExcerptVoices::Outer},
+        {"piano", EExcerptVoices::Piano}, {"choir", EExcerptVoices::Choir}};
     for (const auto& [name, v] : kNames)
         if (text == name) {
             voices = v;
@@ -319,6 +317,28 @@ bool CExcerpt::CutIndexes(ImportResult& score, int first, int last, EExcerptVoic
         for (const SourceVoice& v : src.m_Voices) lines.push_back(v);
         newStaffs = staffs;
         for (const auto& [s, st] : staffs) staffFrom[s] = s;
+    } else if (voices == EExcerptVoices::Choir) {
+        // Soprano and alto in the layers of the upper staff, tenor and bass of the lower one;
+        // a voice divided into two layers in these measures is more than a chorale holds.
+        if (staffs.size() != 4) {
+            error = "the score is not four voices on four staffs";
+            return false;
+        }
+        if (std::any_of(src.m_Voices.begin(), src.m_Voices.end(),
+                        [](const SourceVoice& v) { return v.layer != 0 && HoldsNotes(v); })) {
+            error = "a voice is divided in these measures";
+            return false;
+        }
+        newStaffs[0] = staffs[0];
+        newStaffs[1] = staffs[3];
+        staffFrom[0] = 0;
+        staffFrom[1] = 3;
+        for (const SourceVoice& v : src.m_Voices) {
+            if (v.layer != 0) continue;
+            lines.push_back(v);
+            lines.back().staff = v.staff / 2;
+            lines.back().layer = v.staff % 2;
+        }
     } else if (voices == EExcerptVoices::Piano) {
         if (staffs.size() < 2) {
             error = "the score has no staffs below the first";

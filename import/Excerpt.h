@@ -14,6 +14,7 @@ enum class EExcerptVoices {
     Bass,    // the lowest line of the last staff (the piano's left hand)
     Outer,   // melody and bass on two staffs: two-part dictation
     Piano,   // every staff below the first (a song's piano part), with the analysis
+    Choir,   // four voices on four staffs set as a chorale: two staffs of two layers each
 };
 
 struct ExcerptRequest {
@@ -22,7 +23,7 @@ struct ExcerptRequest {
     EExcerptVoices voices = EExcerptVoices::All;
 };
 
-// Reads "melody", "bass", "outer", "piano" or "all"; false for anything else.
+// Reads "melody", "bass", "outer", "piano", "choir" or "all"; false for anything else.
 bool ParseExcerptVoices(const std::string& text, EExcerptVoices& voices);
 // Reads "A-B" (or "A" for one measure) into the request; false when it is not of that form.
 bool ParseExcerptMeasures(const std::string& text, ExcerptRequest& request);

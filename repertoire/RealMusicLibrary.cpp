@@ -57,8 +57,7 @@ std::string Unfair(const ImportResult& excerpt, const RealMusicSet& set) {
                         high = std::max(high, MidiOf(n));
                     }
             }
-        if (set.voices != EExcerptVoices::All && set.voices != EExcerptVoices::Piano &&
-            high - low > 24)
+        if (set.voices != EExcerptVoices::All && high - low > 24)
             return "a line beyond two octaves";
     }
     // The grader compares two staffs when it compares voices; every staff is graded here,
@@ -115,13 +114,17 @@ const char* VoicesWord(EExcerptVoices voices) {
             return "outer";
         case EExcerptVoices::Piano:
             return "piano";
+        case EExcerptVoices::Choir:
+            return "choir";
         case EExcerptVoices::All:
             return "all";
     }
     return "all";
 }
 
-std::string TitleText(const RealMusicSet& set, const std::string& name) {
+std::string TitleText(const RealMusicSet& set, std::string name) {
+    // The score's text blocks show an en dash as a box: the title says "mm. 7-10".
+    for (size_t at; (at = name.find(kDash)) != std::string::npos;) name.replace(at, 3, "-");
     std::string what;
     switch (set.voices) {
         case EExcerptVoices::Melody:
@@ -135,6 +138,7 @@ std::string TitleText(const RealMusicSet& set, const std::string& name) {
             break;
         case EExcerptVoices::All:
         case EExcerptVoices::Piano:
+        case EExcerptVoices::Choir:
             what = "Write every voice and the roman-numeral analysis.";
             break;
     }
@@ -211,9 +215,12 @@ std::vector<CRealMusicLibrary::Excerpt> CRealMusicLibrary::CutScore(const Import
                                                                     RealMusicReport& report) {
     std::vector<Excerpt> out;
     const std::set<std::string> warned = WarnedMeasures(score);
-    const bool song = score.source.m_Staffs.size() > 2;
+    // A harmony example on four staffs is set as a chorale; a song's harmony is its piano's.
     EExcerptVoices voices = set.voices;
-    if (set.analysis && song) voices = EExcerptVoices::Piano;
+    if (set.analysis && score.source.m_Staffs.size() == 4)
+        voices = EExcerptVoices::Choir;
+    else if (set.analysis && score.source.m_Staffs.size() > 2)
+        voices = EExcerptVoices::Piano;
     for (const Phrase& p : CPhraseCutter::Cut(score)) {
         const std::string first = score.measures[p.first].number;
         std::string lastNumber;

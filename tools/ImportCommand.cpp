@@ -28,7 +28,7 @@ int ImportUsage(std::FILE* out = stderr) {
         "                      [--analysis FILE.rntxt] [--options FROM.lvq] [--option NAME=VALUE "
         "...]\n"
         "                      [--mode major|minor] [--written-pitch]\n"
-        "                      [--measures A-B] [--voices melody|bass|outer|piano|all]\n"
+        "                      [--measures A-B] [--voices melody|bass|outer|piano|choir|all]\n"
         "       lorvane import DIR [-o SET.lvq] [--options FROM.lvq] [--option NAME=VALUE ...]\n"
         "       lorvane import --check SCORE|DIR [--analysis FILE.rntxt]\n"
         "Builds an exercise from a partwise MusicXML score (plain or compressed). Parts and\n"
@@ -64,7 +64,8 @@ int ImportUsage(std::FILE* out = stderr) {
         "analysis of those measures); --voices keeps what the student writes: the melody (top\n"
         "line of the first staff), the bass (lowest line of the last staff), the outer voices\n"
         "on two staffs, the staffs below the first (a song's piano part) with the analysis,\n"
-        "or all staffs with the analysis (the default).\n");
+        "four voices on four staffs set as a chorale on two (choir), or all staffs with the\n"
+        "analysis (the default).\n");
     return out == stderr ? 1 : 0;
 }
 }  // namespace

@@ -194,4 +194,9 @@ TEST(Excerpt, MeasuresOutsideTheScoreAreRefused) {
     EXPECT_FALSE(ParseExcerptMeasures("1;rm-2", request));
     EExcerptVoices voices;
     EXPECT_FALSE(ParseExcerptVoices("soprano", voices));
+    // A chorale setting needs four voices on four staffs; the song has three staffs.
+    ImportResult song = Song();
+    std::string error;
+    EXPECT_FALSE(CExcerpt::CutIndexes(song, 1, 2, EExcerptVoices::Choir, error));
+    EXPECT_EQ(error, "the score is not four voices on four staffs");
 }

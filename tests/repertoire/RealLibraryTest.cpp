@@ -194,19 +194,33 @@ TEST(RealLibrary, EveryExcerptGradesItsPerfectAnswerAndCuttingAddsNoFault) {
         int first = 0, last = 0;
         std::string error;
         ASSERT_TRUE(CExcerpt::FindMeasures(whole, request, first, last, error)) << error;
-        const std::string wholeKey = cut.rel + " " + cut.voices + (set == "4 Harmony" ? " a" : "");
+        std::string wholeKey = cut.rel + " " + cut.voices + (set == "4 Harmony" ? " a" : "");
+        // The whole piece cut to the same lines; a chorale setting of a piece whose voices
+        // divide somewhere is compared with the widest run of undivided measures around it.
+        const int count = static_cast<int>(whole.measures.size());
+        int from = 0, to = count - 1;
+        ImportResult probe;
+        if (request.voices == EExcerptVoices::Choir &&
+            !CExcerpt::Make(whole, from, to, request.voices, probe, error)) {
+            from = first;
+            to = last;
+            while (from > 0 && CExcerpt::Make(whole, from - 1, to, request.voices, probe, error))
+                --from;
+            while (to + 1 < count &&
+                   CExcerpt::Make(whole, from, to + 1, request.voices, probe, error))
+                ++to;
+            wholeKey += " " + std::to_string(from) + "-" + std::to_string(to);
+        }
         if (!wholeFaults.count(wholeKey)) {
             ImportResult lines;
-            ASSERT_TRUE(CExcerpt::Make(whole, 0, static_cast<int>(whole.measures.size()) - 1,
-                                       request.voices, lines, error))
-                << error;
+            ASSERT_TRUE(CExcerpt::Make(whole, from, to, request.voices, lines, error)) << error;
             if (set != "4 Harmony") lines.source.m_Symbols.clear();
             CompileResult c = CExerciseCompiler::CompileExercise(lines.source);
             ASSERT_TRUE(c.ok) << ErrorList(c);
             CMusicDoc doc;
             CEvaluator options;
             ASSERT_TRUE(ReadExerciseBytes(c.bytes, doc, options, &error));
-            wholeFaults[wholeKey] = FaultsByIndex(CheckExercise(doc), doc, 0);
+            wholeFaults[wholeKey] = FaultsByIndex(CheckExercise(doc), doc, from);
         }
         CMusicDoc doc;
         CEvaluator options;
