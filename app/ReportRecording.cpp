@@ -3,8 +3,8 @@
 #include "progress/ProgressNode.h"
 #include "progress/ProgressReport.h"
 
-bool RecordInReport(const std::string& reportPath,
-                    std::vector<std::unique_ptr<CProgressNode>> records) {
+ERecordOutcome RecordInReport(const std::string& reportPath,
+                              std::vector<std::unique_ptr<CProgressNode>> records) {
     CProgressReport report;
     const bool loaded = report.AttachFile(reportPath);
     // A damaged report has been set aside and a new one started: like the program, record the
@@ -17,5 +17,7 @@ bool RecordInReport(const std::string& reportPath,
     }
     // Saved (or refused) once here; the report must not try again when it is destroyed.
     report.m_FilePath.clear();
-    return loaded && saved;
+    if (loaded && saved) return ERecordOutcome::Recorded;
+    if (loaded && report.HasKeptRecords()) return ERecordOutcome::Kept;
+    return ERecordOutcome::Failed;
 }

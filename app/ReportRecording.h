@@ -7,9 +7,16 @@
 
 class CProgressNode;
 
+// What became of the records.
+enum class ERecordOutcome {
+    Recorded,  // in the report
+    Kept,      // the report could not be written: they wait beside it for its next writer
+    Failed,    // lost, or the report was damaged (set aside, the records in a new one)
+};
+
 // Adds records to the report file at `reportPath` (a duplicate is kept: there is no one to
 // ask) and saves it. A damaged report is set aside and the records go into a new one, as the
-// program does; the result is still false then, so that the caller reports the damage.
-// False when the report could not be read or written.
-bool RecordInReport(const std::string& reportPath,
-                    std::vector<std::unique_ptr<CProgressNode>> records);
+// program does; the result is still Failed then, so that the caller reports the damage. A
+// report that cannot be written (locked, a full disk) keeps the records beside it, and says so.
+ERecordOutcome RecordInReport(const std::string& reportPath,
+                              std::vector<std::unique_ptr<CProgressNode>> records);

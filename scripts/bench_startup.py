@@ -17,7 +17,9 @@ programs (a client of the X server watches the root window). The runs of the sce
 take turns, so that a change of the machine's load touches them alike; the medians, the
 fastest and slowest run, and the ratio to Solfege are printed.
 
-usage: scripts/bench_startup.py [RUNS]   (default 9)"""
+usage: scripts/bench_startup.py [RUNS] [--baseline OTHER/lorvane-dictation]
+RUNS defaults to 9; --baseline adds the bundled-library scenarios of another build of the
+program (an older commit, say), measured in the same run."""
 import os
 import shutil
 import statistics
@@ -152,7 +154,13 @@ def run_solfege(env, watcher):
 
 
 def main():
-    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 9
+    args = sys.argv[1:]
+    baseline = None
+    if "--baseline" in args:
+        at = args.index("--baseline")
+        baseline = os.path.abspath(args[at + 1])
+        del args[at:at + 2]
+    runs = int(args[0]) if args else 9
     if not os.path.exists(PROGRAM):
         sys.exit("build the program first (scripts/build.sh)")
     work = tempfile.mkdtemp(prefix="lorvane-startup-")
@@ -165,7 +173,7 @@ def main():
         if disp and not X:
             print("python3-xlib is missing: window map times are not taken")
 
-        programs = {"bundled": PROGRAM}
+        programs = {"bundled": PROGRAM, "baseline": baseline}
         for n in (2000, 10000):
             programs[n] = make_program_with_library(os.path.join(work, f"lib{n}"), n)
         report_data = os.path.join(work, "report-data")
@@ -175,10 +183,14 @@ def main():
                      5000, [EXERCISE] + [os.path.join(work, f"gone/{i}.lvq") for i in range(99)])
 
         scenarios = [("offscreen", "bundled", "offscreen", None)]
+        if baseline:
+            scenarios.append(("offscreen, baseline build", "baseline", "offscreen", None))
         if disp:
             scenarios += [("X", "bundled", "xcb", None), ("X 2,000 exercises", 2000, "xcb", None),
                           ("X 10,000 exercises", 10000, "xcb", None),
                           ("X 5,000-record report", "bundled", "xcb", report_data)]
+            if baseline:
+                scenarios.append(("X, baseline build", "baseline", "xcb", None))
         solfege = bool(disp and watcher and shutil.which("solfege"))
         paints = {s[0]: [] for s in scenarios}
         maps = {s[0]: [] for s in scenarios}
@@ -231,6 +243,10 @@ def main():
             if maps.get("X"):
                 print(f"GNU Solfege's window mapped / our window mapped under X: "
                       f"{solf / statistics.median(maps['X']):.1f}x")
+        for platform, base in (("offscreen", "offscreen, baseline build"), ("X", "X, baseline build")):
+            if paints.get(platform) and paints.get(base):
+                print(f"baseline / this build, first paint {platform}: "
+                      f"{statistics.median(paints[base]) / statistics.median(paints[platform]):.2f}x")
     finally:
         if server:
             server.kill()

@@ -69,7 +69,9 @@ int RunEvaluate(const CommandArgs& args) {
         std::vector<std::unique_ptr<CProgressNode>> records;
         records.push_back(std::make_unique<CProgressNode>(
             FullPath(exercisePath), ev.m_dScore, std::time(nullptr), RecordOptionsText(ev)));
-        return RecordInReport(reportPath, std::move(records)) ? 0 : 2;
+        // Kept beside a report that cannot be written now, the result is safe: the message
+        // has said where it waits.
+        return RecordInReport(reportPath, std::move(records)) == ERecordOutcome::Failed ? 2 : 0;
     }
     return 0;
 }

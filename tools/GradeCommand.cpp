@@ -103,7 +103,9 @@ int RunGrade(const CommandArgs& args) {
     if (!reports.empty()) {
         for (auto& [student, records] : ReportRecordsByStudent(results)) {
             const std::string path = (std::filesystem::path(reports) / (student + ".lvr")).string();
-            if (!RecordInReport(path, std::move(records))) {
+            // Records kept beside a report that cannot be written now are safe: the message
+            // has said where they wait.
+            if (RecordInReport(path, std::move(records)) == ERecordOutcome::Failed) {
                 std::fprintf(stderr, "%s: the results could not be recorded\n",
                              EscapeForTerminal(path).c_str());
                 status = 1;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "progress/ProgressReport.h"
+#include "tests/support/ReportLockHolder.h"
 #include "tests/support/ToolRun.h"
 #include "tests/tools/ToolTestUtil.h"
 
@@ -57,4 +58,38 @@ TEST(ReportKeptTool, EvaluateTakesInTheRecordsKeptBesideTheReport) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(ReportExercises(report),
               (std::vector<std::string>{"Window.lvq", "Melody.lvq", "Melody.lvq"}));
+}
+
+TEST(ReportKeptTool, AResultKeptBesideALockedReportIsNoFailure) {
+    CToolFolder dir;
+    const fs::path data = fs::path(LORVANE_TEST_DATA) / "class";
+    const std::string exercise = dir.Path("Melody.lvq");
+    const std::string answer = dir.Path("answer.lvz");
+    ToolRun r = RunTool("compile " + Quote((data / "exercises/Melody.lvs").string()) + " -o " +
+                        Quote(exercise));
+    ASSERT_EQ(r.status, 0) << r.out;
+    r = RunTool("compile " + Quote((data / "answers/bob/Melody 031504 102000AM.lvs").string()) +
+                " -o " + Quote(answer) + " --exercise-path " + Quote(exercise));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string report = dir.Path("anna.lvr");
+    r = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --report " + Quote(report));
+    ASSERT_EQ(r.status, 0) << r.out;
+
+    // Another writer holds the report: the result waits beside it, said once, and the command
+    // has done what it could (no "could not be recorded", no failure status).
+    {
+        CReportLockHolder other(report);
+        ASSERT_TRUE(other.Held());
+        r = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --report " +
+                    Quote(report));
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("have been kept in"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("could not be recorded"), std::string::npos) << r.out;
+        EXPECT_EQ(ReportExercises(report), (std::vector<std::string>{"Melody.lvq"}));
+    }
+    // The next writer takes it in.
+    r = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --report " + Quote(report));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(ReportExercises(report),
+              (std::vector<std::string>{"Melody.lvq", "Melody.lvq", "Melody.lvq"}));
 }
