@@ -208,6 +208,8 @@ const std::vector<CCommandInfo>& CommandTable() {
          "Plays current measure in your notated version\nPlay Your Measure"},
         // Help
         {COMMAND(ID_HELP_FINDER), "&Help Topics", "List Help topics\nHelp Topics"},
+        {COMMAND(ID_ABOUT_MUSIC), "About the &Music...",
+         "Lists the sources, analysts and licences of the library's real music\nAbout the Music"},
         {COMMAND(ID_APP_ABOUT), "&About Lorvane Dictation...",
          "Display program information, version number and copyright\nAbout"},
         // Keys without menu items

@@ -147,6 +147,8 @@ enum ECommandId : int {
     ID_OPEN_SCORE_ANALYSIS = 33400,
     // Opens a MusicXML score as a new exercise.
     ID_OPEN_SCORE = 33401,
+    // Shows where the library's real music comes from: sources, analysts, licences.
+    ID_ABOUT_MUSIC = 33500,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP_FINDER = 57667,

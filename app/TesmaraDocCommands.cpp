@@ -251,6 +251,7 @@ CCommandState CTesmaraDoc::CommandStateOf(int id) {
         case ID_OPEN_SCORE:
         case ID_OPEN_SCORE_ANALYSIS:
         case ID_APP_ABOUT:
+        case ID_ABOUT_MUSIC:
         case ID_APP_EXIT:
         case ID_HELP_FINDER:
             s.bEnabled = true;

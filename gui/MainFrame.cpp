@@ -24,6 +24,7 @@
 #include "app/TesmaraApp.h"
 #include "evaluate/SummaryValues.h"
 #include "gui/AboutDialog.h"
+#include "gui/AboutMusicDialog.h"
 #include "gui/DriveView.h"
 #include "gui/FadingNotice.h"
 #include "gui/HelpWindow.h"
@@ -246,7 +247,7 @@ void CMainFrame::CreateMenus() {
                                       ID_PLAY_WHILE_ENTERING});
 
     QMenu* help = addMenu("&Help");
-    m_Actions.AddMenuItems(help, {ID_HELP_FINDER, 0, ID_APP_ABOUT});
+    m_Actions.AddMenuItems(help, {ID_HELP_FINDER, 0, ID_ABOUT_MUSIC, ID_APP_ABOUT});
 
     // Keys without menu items: open (Ctrl+O; exercises are opened from the browser), help,
     // context help, and Space, which stops a running playback and otherwise plays the exercise.
@@ -482,9 +483,17 @@ bool CMainFrame::OnHostCommand(int id) {
             about.exec();
             return true;
         }
+        case ID_ABOUT_MUSIC:
+            ShowAboutTheMusic();
+            return true;
         default:
             return m_Practice.Run(id) || m_Settings.Run(id) || m_Playback.Run(id);
     }
+}
+
+void CMainFrame::ShowAboutTheMusic() {
+    CAboutMusicDlg about(m_pBrowser ? m_pBrowser->ReadRoot() : QString(), this);
+    about.exec();
 }
 
 void CMainFrame::RunPlayback(const std::function<void()>& play) {

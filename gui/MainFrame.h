@@ -133,6 +133,8 @@ class CMainFrame : public QMainWindow, public CDocumentHost {
     QString ChooseFile(const QString& title, const QString& filter);
     // Asks for a MusicXML score and its RomanText analysis, and opens them as one exercise.
     void OpenScoreWithAnalysis();
+    // Help > About the Music: the library's credits.
+    void ShowAboutTheMusic();
     // Runs one of the document's opens as the open dialog does: the current exercise may
     // first be evaluated, playback stops, the views follow.
     bool OpenInDocument(const std::function<bool()>& open);

@@ -18,7 +18,8 @@ std::string ImportMessageText(const SourceError& e) {
 }
 
 std::string ImportErrorText(const CImportOutcome& outcome, const SourceError& e) {
-    if (outcome.kind == EImportOutcome::Unreadable || outcome.stage == EImportStage::Analysis)
+    if (outcome.kind == EImportOutcome::Unreadable || outcome.stage == EImportStage::Analysis ||
+        outcome.stage == EImportStage::Excerpt)
         return ImportMessageText(e);
     return e.Text();
 }
@@ -42,6 +43,14 @@ CImportOutcome ImportScore(const CImportRequest& request) {
             o.errors = std::move(r.errors);
             return o;
         }
+        if (request.excerpt) {
+            std::string error;
+            if (!CExcerpt::Cut(r, *request.excerpt, error)) {
+                o.stage = EImportStage::Excerpt;
+                o.errors.push_back({request.score, {}, request.score + ": " + error});
+                return o;
+            }
+        }
         for (const auto& [index, value] : request.options) r.source.m_Options[index] = {{}, value};
         CompileResult c = CExerciseCompiler::CompileExercise(r.source);
         if (!c.ok) {
@@ -54,6 +63,7 @@ CImportOutcome ImportScore(const CImportRequest& request) {
         for (const SourceVoice& v : r.source.m_Voices)
             o.measures = std::max(o.measures, v.measures.size());
         o.source = std::move(r.source);
+        o.printed = std::move(r.measures);
         o.kind = o.warnings.empty() ? EImportOutcome::Imported : EImportOutcome::Warned;
     } catch (const std::bad_alloc&) {
         o = CImportOutcome{};

@@ -6,9 +6,11 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "import/Excerpt.h"
 #include "import/MusicXmlImporter.h"
 #include "source/ExerciseSource.h"
 
@@ -17,8 +19,8 @@ struct CImportRequest {
     std::string analysis;        // a RomanText analysis to lay on it; empty: the score's own
     ImportOptions reading;       // the mode of keys without one, written or sounding pitch
     std::map<int, int> options;  // evaluation options (EvalOption::) set over the score's
-    // An excerpt of the score (a range of measures) and the voices to keep join the request
-    // when the import learns to cut them; every caller then passes them through here.
+    // An excerpt: the measures A to B and the lines the student writes; none: the whole score.
+    std::optional<ExcerptRequest> excerpt = std::nullopt;
 };
 
 enum class EImportOutcome {
@@ -29,7 +31,7 @@ enum class EImportOutcome {
 };
 
 // Where a refused import stopped: its errors are shown as that stage writes them.
-enum class EImportStage { Reading, Analysis, Compiling };
+enum class EImportStage { Reading, Analysis, Excerpt, Compiling };
 
 struct CImportOutcome {
     EImportOutcome kind = EImportOutcome::Refused;
@@ -40,6 +42,7 @@ struct CImportOutcome {
     std::vector<SourceError> errors;             // why it was refused or is unreadable
     size_t measures = 0;                         // of the exercise, when imported
     size_t symbols = 0;                          // its analysis symbols
+    std::vector<ImportedMeasure> printed;        // each measure's printed number, when made
 
     bool Made() const { return kind == EImportOutcome::Imported || kind == EImportOutcome::Warned; }
     // As `lorvane import --check` ends: 0 made, 1 refused, 2 unreadable. An import that

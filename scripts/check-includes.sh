@@ -19,10 +19,11 @@ allowed() {
     rules) echo "notation analysis" ;;
     generate) echo "notation analysis evaluate source rules" ;;
     import) echo "notation analysis evaluate source" ;;
-    practice) echo "notation analysis evaluate progress source rules generate import" ;;
-    app) echo "notation analysis evaluate render edit midi progress source rules generate import practice" ;;
-    platform) echo "notation analysis evaluate render edit midi progress source rules generate import practice app" ;;
-    gui | tools) echo "notation analysis evaluate render edit midi progress source rules generate import practice app platform generated" ;;
+    repertoire) echo "notation analysis evaluate source rules generate import" ;;
+    practice) echo "notation analysis evaluate progress source rules generate import repertoire" ;;
+    app) echo "notation analysis evaluate render edit midi progress source rules generate import repertoire practice" ;;
+    platform) echo "notation analysis evaluate render edit midi progress source rules generate import repertoire practice app" ;;
+    gui | tools) echo "notation analysis evaluate render edit midi progress source rules generate import repertoire practice app platform generated" ;;
     *) echo "?" ;;
     esac
 }
@@ -30,7 +31,7 @@ allowed() {
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 status=0
-for module in notation analysis evaluate render edit midi progress source rules generate import practice app platform gui tools; do
+for module in notation analysis evaluate render edit midi progress source rules generate import repertoire practice app platform gui tools; do
     ok=" $module $(allowed "$module") "
     for file in "$module"/*.h "$module"/*.cpp; do
         [ -e "$file" ] || continue

@@ -5,6 +5,7 @@
 
 #include "evaluate/Evaluator.h"
 #include "evaluate/ExerciseFile.h"
+#include "import/Excerpt.h"
 #include "import/MusicXmlImporter.h"
 #include "import/ScoreImport.h"
 #include "notation/CodePage.h"
@@ -27,6 +28,7 @@ int ImportUsage(std::FILE* out = stderr) {
         "                      [--analysis FILE.rntxt] [--options FROM.lvq] [--option NAME=VALUE "
         "...]\n"
         "                      [--mode major|minor] [--written-pitch]\n"
+        "                      [--measures A-B] [--voices melody|bass|outer|piano|choir|all]\n"
         "       lorvane import DIR [-o SET.lvq] [--options FROM.lvq] [--option NAME=VALUE ...]\n"
         "       lorvane import --check SCORE|DIR [--analysis FILE.rntxt]\n"
         "Builds an exercise from a partwise MusicXML score (plain or compressed). Parts and\n"
@@ -56,7 +58,14 @@ int ImportUsage(std::FILE* out = stderr) {
         "--check says what would be imported, warned and refused, writing nothing.\n"
         "A key signature without a mode is minor when the music shows it (warned); --mode\n"
         "gives such keys that mode instead. Transposing instruments are imported at concert\n"
-        "pitch (warned); --written-pitch reads their notes as written.\n");
+        "pitch (warned); --written-pitch reads their notes as written.\n"
+        "--measures A-B makes the exercise of the printed measures A to B only (the key,\n"
+        "meter, clef and tempo in force at A, a tie into A struck, a tie out of B ended, the\n"
+        "analysis of those measures); --voices keeps what the student writes: the melody (top\n"
+        "line of the first staff), the bass (lowest line of the last staff), the outer voices\n"
+        "on two staffs, the staffs below the first (a song's piano part) with the analysis,\n"
+        "four voices on four staffs set as a chorale on two (choir), or all staffs with the\n"
+        "analysis (the default).\n");
     return out == stderr ? 1 : 0;
 }
 }  // namespace
@@ -67,6 +76,8 @@ int RunImport(const CommandArgs& args) {
     bool check = false, haveOut = false, haveSource = false;
     std::vector<std::string> options;
     ImportOptions reading;
+    ExcerptRequest excerpt;
+    bool cut = false, voicesGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool more = i + 1 < args.size();
@@ -87,6 +98,12 @@ int RunImport(const CommandArgs& args) {
         } else if (a == "--mode" && more && reading.mode < 0 &&
                    (args[i + 1] == "major" || args[i + 1] == "minor")) {
             reading.mode = args[++i] == "minor" ? 1 : 0;
+        } else if (a == "--measures" && more && excerpt.first.empty()) {
+            if (!ParseExcerptMeasures(args[++i], excerpt)) return ImportUsage();
+            cut = true;
+        } else if (a == "--voices" && more && !voicesGiven) {
+            if (!ParseExcerptVoices(args[++i], excerpt.voices)) return ImportUsage();
+            voicesGiven = cut = true;
         } else if (a == "--written-pitch") {
             reading.writtenPitch = true;
         } else if (score.empty() && !a.empty() && a[0] != '-') {
@@ -103,7 +120,8 @@ int RunImport(const CommandArgs& args) {
     std::error_code ec;
     const bool folder = std::filesystem::is_directory(score, ec) &&
                         std::filesystem::path(named).extension() != ".lvq";
-    if ((folder && (haveSource || !analysis.empty())) || (check && (haveOut || haveSource)))
+    if ((folder && (haveSource || !analysis.empty() || cut)) || (check && cut) ||
+        (check && (haveOut || haveSource)))
         return ImportUsage();
     // The file written: the exercise, its source, or the score's name with ".lvq".
     const std::string target =
@@ -145,7 +163,9 @@ int RunImport(const CommandArgs& args) {
     if (folder) return RunImportFolder(score, out, reading, chosen, check);
     if (check) return RunImportCheck(score, analysis, reading, chosen);
 
-    const CImportOutcome o = ImportScore({score, analysis, reading, chosen});
+    CImportRequest request{score, analysis, reading, chosen};
+    if (cut) request.excerpt = excerpt;
+    const CImportOutcome o = ImportScore(request);
     // The reader's warnings come first, as it finds them; an analysis that cannot be read
     // refuses the score before any.
     const bool analysisUnread =

@@ -72,9 +72,10 @@ class WindowTest : public CWindowTest {
 TEST_F(WindowTest, BrowserListsTheLibraryAndOpensAnExerciseIntoTheView) {
     Start();
     QTreeWidget& tree = *Frame().Browser();
-    ASSERT_EQ(tree.topLevelItemCount(), 4);
+    ASSERT_EQ(tree.topLevelItemCount(), 5);
     EXPECT_EQ(tree.topLevelItem(0)->text(0), "1 Rhythmic Dictation");
     EXPECT_EQ(tree.topLevelItem(3)->text(0), "4 Chorale Dictation");
+    EXPECT_EQ(tree.topLevelItem(4)->text(0), "5 Real Music");
     QTreeWidgetItem* set = Item({"2 Melodic Dictation", "1 Treble Clef"});
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(CDriveView::ImageOf(set), CDriveView::kSet);

@@ -140,6 +140,13 @@ TEST_F(InstallTree, TheLibraryIsWhereDefaultPathPointsAndTheProgramFindsIt) {
     for (const auto& e : fs::recursive_directory_iterator(library))
         if (e.path().extension() == ".lvs")
             expected.insert(fs::relative(e.path(), library).replace_extension(".lvq").string());
+    // The real-music library as the build cut it, its sources beside its exercises, and its
+    // build report.
+    const fs::path built = fs::path(LORVANE_BIN_DIR) / ".." / "exercises" / "library";
+    for (const auto& e : fs::recursive_directory_iterator(built / "5 Real Music"))
+        if (e.is_regular_file()) expected.insert(fs::relative(e.path(), built).string());
+    expected.insert("5 Real Music - build report.txt");
+    expected.insert("5 Real Music - about the music.txt");
     const fs::path exercises = Staged(kShare + "/exercises");
     for (const auto& e : fs::recursive_directory_iterator(exercises))
         if (e.is_regular_file()) installed.insert(fs::relative(e.path(), exercises).string());

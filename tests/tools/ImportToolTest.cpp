@@ -59,3 +59,46 @@ TEST(ImportTool, RefusalsWriteNothingAndLeaveOldFilesAlone) {
     }
     EXPECT_EQ(RunTool("import").status, 1);
 }
+
+// --measures and --voices: the excerpt a teacher asks for, written as its source; measures the
+// score lacks refuse it and leave the file there alone, and a wrong use prints the usage.
+TEST(ImportTool, MeasuresAndVoicesCutTheExcerpt) {
+    CToolFolder dir;
+    struct Case {
+        const char* voices;
+        const char* lines;  // the voice lines of the source, in order
+    } cases[] = {
+        {"melody", "1.1: C5:4 D5 B4:2 | C5:4 C5 B4 C5 |\n"},
+        {"bass", "1.1: A2:4 F3 G3:2 | C3:4 F3 G3 C3 |\n"},
+        {"outer", "1.1: C5:4 D5 B4:2 | C5:4 C5 B4 C5 |\n2.1: A2:4 F3 G3:2 | C3:4 F3 G3 C3 |\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.voices);
+        const std::string out = dir.Path(std::string(c.voices) + ".lvs");
+        ToolRun r = RunTool("import " + Quote(MusicXmlScore("chorale.musicxml")) +
+                            " --measures 2-3 --voices " + c.voices + " --source " + Quote(out));
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string text = ReadFileBytes(out);
+        std::string lines;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find('\n', at);
+            const std::string line = text.substr(at, end - at);
+            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+                lines += line + "\n";
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(text.find("analysis:") != std::string::npos, std::string(c.voices) == "outer");
+    }
+    const std::string old = dir.Write("old.lvq", "an older file");
+    ToolRun r = RunTool("import " + Quote(MusicXmlScore("chorale.musicxml")) +
+                        " --measures 5-9 -o " + Quote(old));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("the score has no measure 5"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFileBytes(old), "an older file");
+    for (const char* wrong : {" --voices alto", " --measures 3-", " --measures 2-3 --check"}) {
+        r = RunTool("import " + Quote(MusicXmlScore("chorale.musicxml")) + wrong);
+        EXPECT_EQ(r.status, 1) << wrong;
+        EXPECT_NE(r.out.find("usage: lorvane import"), std::string::npos) << wrong;
+    }
+}
