@@ -56,6 +56,11 @@ TEST_F(LetterEntry, LettersEnterTheNearestNoteOfTheirNameWithTheKeysAccidental) 
          {ID_LETTER_C, ID_LETTER_D, ID_LETTER_E, ID_LETTER_F, ID_LETTER_G, ID_LETTER_A},
          1,
          {"0:G5:4", "480:A5:4"}},
+        {"a measure its given notes fill sends the first letter into the next one",
+         Melody("C major", "C5:1! | G4:1 | C5:1 |."),
+         {ID_LETTER_D, ID_LETTER_E},
+         1,
+         {"0:D5:4", "480:E5:4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
