@@ -35,9 +35,8 @@ bool Prepare(CEditCursor& cursor, CEditAction& action, const CMoveAmount* preset
             // A note added to a measure that is full already (its given notes fill it, or
             // the cursor was put there) goes to the next measure, as the note that fills a
             // measure moves the cursor on: nothing could be added where it stands.
-            if (action.m_nAction == kActAddNote && cursor.m_pTrack->RemainingTime() == 0 &&
-                score && score->m_bJumpNextMeasure &&
-                cursor.MeasureIndex() + 1 < score->GetMeasureCount()) {
+            if (action.m_nAction == kActAddNote && cursor.m_pTrack->RemainingTime() == 0 && score &&
+                score->m_bJumpNextMeasure && cursor.MeasureIndex() + 1 < score->GetMeasureCount()) {
                 cursor.SetCursor(cursor.MeasureIndex() + 1, cursor.StaffIndex(), 0);
                 if (!cursor.m_pTrack) return false;
             }
