@@ -49,8 +49,13 @@ install(FILES ${resources}/completion/lorvane
 install(CODE "file(CREATE_LINK lorvane
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/bash-completion/completions/lorvane-dictation\"
     SYMBOLIC)")
+# The real-music library's build report (what was left out, and why) is documentation for
+# the teacher: it goes with the other documents, not into the library the program reads.
 install(DIRECTORY ${CMAKE_BINARY_DIR}/exercises/library/
-        DESTINATION ${LORVANE_SHARE_DIR}/exercises OPTIONAL)
+        DESTINATION ${LORVANE_SHARE_DIR}/exercises OPTIONAL
+        PATTERN "5 Real Music - build report.txt" EXCLUDE)
+install(FILES "${CMAKE_BINARY_DIR}/exercises/library/5 Real Music - build report.txt"
+        DESTINATION ${LORVANE_DOC_DIR} RENAME real-music-build-report.txt OPTIONAL)
 install(TARGETS lorvane-dictation RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${resources}/fonts/bravura/bravura.otf
         DESTINATION ${CMAKE_INSTALL_DATADIR}/fonts/opentype/bravura)

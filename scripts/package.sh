@@ -2,10 +2,12 @@
 # Builds the Debian packages from the source package in debian/, the way Debian builds them:
 # dpkg-buildpackage -us -uc -b on a clean copy of the tree (build/package/), with only the
 # build dependencies and no network; then checks them with lintian --pedantic. Leaves in
-# build/ the two packages, lorvane-dictation_VERSION_ARCH.deb and fonts-bravura_VERSION_all.deb,
+# build/ the three packages, lorvane-dictation_VERSION_ARCH.deb, lorvane-dictation-data_VERSION_all.deb
+# and fonts-bravura_VERSION_all.deb,
 # the detached debug symbols (lorvane-dictation-dbgsym_VERSION_ARCH.deb) and the .changes
 # and .buildinfo files. Install them with
-#   sudo apt install ./build/lorvane-dictation_*.deb ./build/fonts-bravura_*.deb
+#   sudo apt install ./build/lorvane-dictation_*.deb ./build/lorvane-dictation-data_*.deb \
+#       ./build/fonts-bravura_*.deb
 set -eu
 cd "$(dirname "$0")/.."
 # The build dependencies (setup.sh installs them with the rest) and the packaging tools.
@@ -59,4 +61,5 @@ for f in $(sed -n '/^Files:/,/^[^ ]/s/^ [^ ]* [^ ]* [^ ]* [^ ]* //p' "$changes")
     echo "build/$f"
 done
 rm -rf "$src"
-echo "Install with: sudo apt install ./build/lorvane-dictation_${version}_${arch}.deb ./build/fonts-bravura_${version}_all.deb"
+echo "Install with: sudo apt install ./build/lorvane-dictation_${version}_${arch}.deb" \
+    "./build/lorvane-dictation-data_${version}_all.deb ./build/fonts-bravura_${version}_all.deb"

@@ -111,6 +111,7 @@ TEST_F(InstallTree, HoldsEveryFileOfThePackage) {
         "usr/share/bash-completion/completions/lorvane-dictation",
         "usr/share/doc/lorvane-dictation/LICENSE",
         "usr/share/doc/lorvane-dictation/Bravura-OFL.txt",
+        "usr/share/doc/lorvane-dictation/real-music-build-report.txt",
     };
     for (const std::string& f : files) EXPECT_TRUE(fs::is_regular_file(Staged(f))) << f;
 
@@ -141,11 +142,10 @@ TEST_F(InstallTree, TheLibraryIsWhereDefaultPathPointsAndTheProgramFindsIt) {
         if (e.path().extension() == ".lvs")
             expected.insert(fs::relative(e.path(), library).replace_extension(".lvq").string());
     // The real-music library as the build cut it, its sources beside its exercises, and its
-    // build report.
+    // credits (its build report is with the documents).
     const fs::path built = fs::path(LORVANE_BIN_DIR) / ".." / "exercises" / "library";
     for (const auto& e : fs::recursive_directory_iterator(built / "5 Real Music"))
         if (e.is_regular_file()) expected.insert(fs::relative(e.path(), built).string());
-    expected.insert("5 Real Music - build report.txt");
     expected.insert("5 Real Music - about the music.txt");
     const fs::path exercises = Staged(kShare + "/exercises");
     for (const auto& e : fs::recursive_directory_iterator(exercises))
