@@ -30,7 +30,7 @@
 #include "platform/JackPorts.h"
 #include "platform/RtMidiSystem.h"
 #include "platform/TimerThread.h"
-#include "tests/platform/JackServer.h"
+#include "tests/support/JackServer.h"
 
 extern char** environ;
 

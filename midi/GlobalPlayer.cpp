@@ -148,9 +148,28 @@ int CGlobalPlayer::DropOutput() {
 
 void CGlobalPlayer::SendShort(uint32_t message) {
     m_nSenders.fetch_add(1, std::memory_order_acq_rel);
+    // A device that schedules by the stamp gets its lead: messages sent this way one after
+    // the other keep their spacing however its audio thread renders.
     if (CMidiOutPort* port = m_hMidiOut.load(std::memory_order_acquire))
-        port->Send(message, m_pTimer ? m_pTimer->NowMs() : 0.0);
+        port->Send(message, (m_pTimer ? m_pTimer->NowMs() : 0.0) + port->LeadMs());
     m_nSenders.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void CGlobalPlayer::SendAt(uint32_t message, double atMs) {
+    m_nSenders.fetch_add(1, std::memory_order_acq_rel);
+    if (CMidiOutPort* port = m_hMidiOut.load(std::memory_order_acquire)) port->Send(message, atMs);
+    m_nSenders.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void CGlobalPlayer::StartSchedule() {
+    m_nSenders.fetch_add(1, std::memory_order_acq_rel);
+    if (CMidiOutPort* port = m_hMidiOut.load(std::memory_order_acquire)) port->StartSchedule();
+    m_nSenders.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+double CGlobalPlayer::OutputLeadMs() const {
+    CMidiOutPort* port = m_hMidiOut.load(std::memory_order_acquire);
+    return port ? port->LeadMs() : 0.0;
 }
 
 void CGlobalPlayer::SendLive(uint32_t message) {
@@ -168,9 +187,10 @@ void CGlobalPlayer::SendProgramChange() {
     SendLive(change);
 }
 
-void CGlobalPlayer::SendTapped(CPlaybackTap::Phase phase, uint32_t tick, uint32_t message) {
+void CGlobalPlayer::SendTapped(CPlaybackTap::Phase phase, uint32_t tick, uint32_t message,
+                               double atMs) {
     if (m_pTap) m_pTap->OnSend(phase, tick, message);
-    SendShort(message);
+    SendAt(message, atMs);
 }
 
 int CGlobalPlayer::ThruOff() {
@@ -189,6 +209,8 @@ void CGlobalPlayer::StartTimer() {
         return;
     }
     m_nTimerEvent = 0;
+    // The playback's first message sounds at once; the later ones keep their distance.
+    StartSchedule();
     m_bPlaying.store(1, std::memory_order_release);
 }
 

@@ -44,8 +44,9 @@ class CGlobalPlayer {
     int CloseOutput();
     // Sends the program change of m_nProgram on the output channel when the output is open.
     void SendProgramChange();
-    // Sends a message of a playback and shows it to the tap, when one watches.
-    void SendTapped(CPlaybackTap::Phase phase, uint32_t tick, uint32_t message);
+    // Sends a message of a playback, to sound at atMs on the timer's clock, and shows it to
+    // the tap, when one watches.
+    void SendTapped(CPlaybackTap::Phase phase, uint32_t tick, uint32_t message, double atMs);
     // Turns thru off and closes the output.
     int ThruOff();
     // Begins the timer period and marks playback running.
@@ -79,8 +80,15 @@ class CGlobalPlayer {
     // Empties the held keys.
     void ClearHeldKeys();
 
-    // Sends a short message on the output when it is open (any thread).
+    // Sends a short message on the output when it is open, to sound now as the output's
+    // schedule runs: the first after StartSchedule sounds at once (any thread).
     void SendShort(uint32_t message);
+    // Sends a short message to sound at atMs on the timer's clock (any thread).
+    void SendAt(uint32_t message, double atMs);
+    // The next message sent begins a new schedule on the output: it sounds at once.
+    void StartSchedule();
+    // How long before its time a scheduled message should be sent to the open output.
+    double OutputLeadMs() const;
     // Sends a short message that sounds at once, not on a playback's schedule (any thread).
     void SendLive(uint32_t message);
     // Lets go of an open output, also one that thru keeps open, so that the next opening

@@ -34,8 +34,17 @@ struct MIDIINCAPS {
 class CMidiOutPort {
   public:
     virtual ~CMidiOutPort() = default;
-    // Sends a short message (status in the low byte) stamped with the timer clock's time in ms.
+    // Sends a short message (status in the low byte) stamped with the timer clock's time in ms
+    // at which it is to sound. A device that schedules by the stamp (LeadMs above 0) sounds
+    // the first message after StartSchedule at once and every later one at the same distance
+    // from it as their stamps.
     virtual void Send(uint32_t message, double timeMs) = 0;
+    // How long before its stamp a message should be sent to a device that schedules by the
+    // stamp, so that it is there before its time comes whatever the sender's jitter; 0 for a
+    // device that plays what comes when it comes.
+    virtual double LeadMs() const { return 0; }
+    // The next message sent begins a new schedule: it sounds at once.
+    virtual void StartSchedule() {}
     // Sends a message that must sound at once (a key pressed, a note played through): a
     // device that delays what Send stamps, to keep a playback's timing, plays it now.
     virtual void SendNow(uint32_t message, double timeMs) { Send(message, timeMs); }

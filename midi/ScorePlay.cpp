@@ -77,6 +77,9 @@ int CScorePlay::Append(CMeasurePlay& measure) {
 void CScorePlay::StartTimeline() {
     // The first events go at once: the timer thread wakes for a deadline already due.
     m_dStartMs = m_pGlobal->Timer()->NowMs();
+    // The first messages sound at once; the later ones are sent ahead of their time by the
+    // output's lead and sound at their distance from the first.
+    m_dLeadMs = std::max(0.0, m_pGlobal->OutputLeadMs());
     m_dMusicStartMs = m_dStartMs;
     m_bAnchored = false;
     m_bCountedIn = false;
@@ -114,7 +117,7 @@ bool CScorePlay::WaitsAfterCountoff(uint32_t tick, CTimerProc proc) {
     if (tick <= m_nAnchorTick) return false;
     // Leading rests of the first measure take their time after the countoff, as the click
     // track would count them.
-    ScheduleAt(Deadline(tick), proc);
+    ScheduleSend(Deadline(tick), proc);
     return true;
 }
 
@@ -141,7 +144,7 @@ void CScorePlay::Apply(const PLAYEVENT& ev) {
             m_pGlobal->m_pTap->OnTempo(CPlaybackTap::Music, ev.time, m_nCurTempo);
         return;
     }
-    m_pGlobal->SendTapped(CPlaybackTap::Music, ev.time, ev.message);
+    m_pGlobal->SendTapped(CPlaybackTap::Music, ev.time, ev.message, Deadline(ev.time));
 }
 
 bool CScorePlay::RunCountoff(CTimerProc proc) {
@@ -164,7 +167,7 @@ bool CScorePlay::RunCountoff(CTimerProc proc) {
                time;
     };
     for (;;) {
-        g.SendTapped(CPlaybackTap::Countoff, tick(t), cof[g.m_nCountoffIndex].message);
+        g.SendTapped(CPlaybackTap::Countoff, tick(t), cof[g.m_nCountoffIndex].message, deadline(t));
         ++g.m_nCountoffIndex;
         if (g.m_nCountoffIndex >= events) {
             double endMs = deadline(t);
@@ -179,11 +182,11 @@ bool CScorePlay::RunCountoff(CTimerProc proc) {
                 return false;
             }
             t = 0;
-            g.SendTapped(CPlaybackTap::Countoff, tick(0), cof[0].message);
+            g.SendTapped(CPlaybackTap::Countoff, tick(0), cof[0].message, deadline(0));
             g.m_nCountoffIndex = 1;
         }
         if (cof[g.m_nCountoffIndex].time == t) continue;
-        ScheduleAt(deadline(cof[g.m_nCountoffIndex].time), proc);
+        ScheduleSend(deadline(cof[g.m_nCountoffIndex].time), proc);
         return true;
     }
 }
@@ -223,7 +226,7 @@ void CScorePlay::RingTimerProc(uint32_t, void* context) {
             if (p->WaitsAfterCountoff(t0, &RingTimerProc)) return;
         }
         if (ev.time != t0) {
-            p->ScheduleAt(p->Deadline(ev.time), &RingTimerProc);
+            p->ScheduleSend(p->Deadline(ev.time), &RingTimerProc);
             return;
         }
         p->Apply(ev);
@@ -252,7 +255,7 @@ void CScorePlay::BufferTimerProc(uint32_t, void* context) {
         g.StopTimer();
         return;
     }
-    p->ScheduleAt(p->Deadline(cursor->time), &BufferTimerProc);
+    p->ScheduleSend(p->Deadline(cursor->time), &BufferTimerProc);
 }
 
 namespace {

@@ -74,6 +74,11 @@ class CScorePlay : public CPlay, public CScorePlayerBase {
     bool RunCountoff(CTimerProc proc);
     // Schedules the proc at a clock time and stores the event id.
     void ScheduleAt(double deadlineMs, CTimerProc proc);
+    // Schedules the proc that sends the messages due at a clock time, early by the output's
+    // lead.
+    void ScheduleSend(double deadlineMs, CTimerProc proc) {
+        ScheduleAt(deadlineMs - m_dLeadMs, proc);
+    }
     // Anchors the music's timeline: its tick `tick` sounds at the music's start time.
     void AnchorMusic(uint32_t tick);
     // After a countoff, true (once) when the first due event lies later than the start of
@@ -83,6 +88,7 @@ class CScorePlay : public CPlay, public CScorePlayerBase {
     void ApplyStartTempo(const CMeasure* measure);
 
     double m_dStartMs = 0;             // ideal time of the first timer event
+    double m_dLeadMs = 0;              // how early the output takes a scheduled message
     double m_dAnchorMs = 0;            // clock time of m_nAnchorTick
     uint32_t m_nAnchorTick = 0;        // tick at which the current tempo segment starts
     bool m_bAnchored = false;          // the music's timeline has been anchored

@@ -120,6 +120,7 @@ void PlayTonicTriad(CGlobalPlayer& player, int keyIndex, int lengthMs, const CTo
     std::array<int, 4> keys = TonicTriadKeys(keyIndex);
     uint32_t channel = player.m_nOutputChannel & 0x0F;
     player.OpenOutput();
+    player.StartSchedule();
     for (int k : keys) player.SendShort(MidiMessage(0x90 + channel, k & 0x7F, 126));
     Wait(player, wait, lengthMs);
     for (int k : keys) player.SendShort(MidiMessage(0x80 + channel, k & 0x7F, 126));
@@ -253,6 +254,7 @@ uint32_t CTonicPitchPlayer::NoteOff(const CGlobalPlayer& player, int i) const {
 void CTonicPitchPlayer::Play(CGlobalPlayer& player, const std::function<void(int)>& onPitch,
                              const CTonicWait& wait) {
     player.OpenOutput();
+    player.StartSchedule();
     for (int i = 0; i < 3; ++i) {
         if (onPitch) onPitch(i);
         player.SendShort(NoteOn(player, i));

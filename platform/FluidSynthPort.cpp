@@ -156,7 +156,7 @@ CMidiResult CFluidSynthPort::Open(std::unique_ptr<CMidiOutPort>& port) {
     Fluid().fluid_settings_getint(p->m_pSettings, "audio.period-size", &periodSize);
     Fluid().fluid_settings_getint(p->m_pSettings, "audio.periods", &periods);
     // Two periods of the audio buffer plus a margin cover the render thread's jitter.
-    p->m_dLatencyMs = 2.0 * periodSize * 1000.0 / p->m_dRate + 3.0;
+    p->m_dLeadMs = 2.0 * periodSize * 1000.0 / p->m_dRate + 3.0;
     if (p->m_bCallbackDriver) p->m_Pauser = std::thread([raw = p.get()] { raw->RunPauser(); });
     port = std::move(p);
     return {};
@@ -167,7 +167,7 @@ CMidiResult CFluidSynthPort::OpenHosted(double sampleRate, int periodFrames,
     std::unique_ptr<CFluidSynthPort> p(new CFluidSynthPort);
     if (CMidiResult r = p->Create(sampleRate); !r.Ok()) return r;
     // The host renders one period per cycle: one period and a margin cover its jitter.
-    p->m_dLatencyMs = 3.0 + 1000.0 * std::max(periodFrames, 16) / p->m_dRate;
+    p->m_dLeadMs = 3.0 + 1000.0 * std::max(periodFrames, 16) / p->m_dRate;
     p->m_bHosted = true;
     port = std::move(p);
     return {};
@@ -362,6 +362,21 @@ void CFluidSynthPort::SendNow(uint32_t message, double) {
     ApplyShortMessage(m_pSynth, message);
 }
 
+void CFluidSynthPort::StartSchedule() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_bSynced = false;
+}
+
+double CFluidSynthPort::SynthNowMs() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_pSequencer ? Fluid().fluid_sequencer_get_tick(m_pSequencer) : 0.0;
+}
+
+double CFluidSynthPort::ScheduledMs(double timeMs) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return timeMs + m_dOffsetMs;
+}
+
 void CFluidSynthPort::Send(uint32_t message, double timeMs) {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_pSequencer) return;
@@ -369,13 +384,13 @@ void CFluidSynthPort::Send(uint32_t message, double timeMs) {
     ResumeLocked();
     // The sequencer's clock stood still while the synthesizer was idle.
     if (m_bWasIdle.exchange(false, std::memory_order_acq_rel)) m_bSynced = false;
-    double seqNow = Fluid().fluid_sequencer_get_tick(m_pSequencer);
-    // The synthesizer's time runs ahead of the clock by up to one audio period, in bursts
-    // as the audio thread renders; the largest lead seen maps every message the same way.
-    if (!m_bSynced || seqNow - timeMs > m_dOffsetMs) m_dOffsetMs = seqNow - timeMs;
+    // The sequencer's time is that of the audio rendered so far: it runs ahead of the
+    // sound by up to the audio buffer, in bursts as the audio thread renders. A time not
+    // yet rendered sounds exactly there; the present sounds in the next block.
+    const double seqNow = Fluid().fluid_sequencer_get_tick(m_pSequencer);
+    if (!m_bSynced || timeMs + m_dOffsetMs < seqNow) m_dOffsetMs = seqNow - timeMs;
     m_bSynced = true;
-    double at = timeMs + m_dOffsetMs + m_dLatencyMs;
-    if (at < seqNow) at = seqNow;
+    const double at = timeMs + m_dOffsetMs;
     int status = message & 0xFF, d1 = (message >> 8) & 0x7F, d2 = (message >> 16) & 0x7F;
     int chan = status & 0x0F;
     fluid_event_t* ev = m_pEvent;

@@ -1,6 +1,8 @@
 // CFluidSynthPort: the built-in synthesizer, FluidSynth with a General MIDI
 // soundfont playing through whatever audio output FluidSynth finds. Messages
-// are stamped when sent and sounded at that time plus a small fixed latency.
+// of a playback are stamped with the time they are to sound: the first sounds at once and
+// the later ones keep their distances, sent ahead of time by a lead that covers the audio
+// buffer.
 #pragma once
 #include <fluidsynth.h>
 
@@ -45,9 +47,18 @@ class CFluidSynthPort : public CMidiOutPort {
     static CMidiResult OpenHosted(double sampleRate, int periodFrames,
                                   std::unique_ptr<CFluidSynthPort>& port);
     ~CFluidSynthPort() override;
-    // Sounds the message at its time plus a fixed latency that covers the audio buffer, so
-    // that a playback's notes keep their spacing whatever the timer's jitter.
+    // Sounds the message on the synthesizer's sample clock at the distance of its stamp from
+    // the first message of the schedule, which sounds in the next audio block; a message
+    // that comes too late for its time sounds at once and moves the later ones by as much,
+    // so that they keep their spacing.
     void Send(uint32_t message, double timeMs) override;
+    // The audio buffer's length and a margin for the sender's jitter.
+    double LeadMs() const override { return m_dLeadMs; }
+    void StartSchedule() override;
+    // The synthesizer's time on its sample clock, in ms, and the time a message stamped
+    // timeMs would sound at now (tests).
+    double SynthNowMs();
+    double ScheduledMs(double timeMs);
     // Sounds the message in the next audio block.
     void SendNow(uint32_t message, double timeMs) override;
     CMidiResult Reset() override;
@@ -107,7 +118,7 @@ class CFluidSynthPort : public CMidiOutPort {
     bool m_bHosted = false;          // rendered by OpenHosted's host, without a driver
     bool m_bCallbackDriver = false;  // the driver calls OnAudio (else it renders by itself)
     double m_dOffsetMs = 0;          // sequencer time minus the sender's clock
-    double m_dLatencyMs = 0;         // fixed delay that covers the audio buffer
+    double m_dLeadMs = 0;            // how early a scheduled message should come
     double m_dRate = 44100;
     std::chrono::steady_clock::time_point m_DriverStart;  // when the audio driver was made
     std::atomic<int64_t> m_nLastMessageNs{0};             // steady clock of the last message

@@ -101,6 +101,15 @@ void CJackSynthPort::SendNow(uint32_t message, double timeMs) {
     if (CMidiOutPort* port = m_pActive.load()) port->SendNow(message, timeMs);
 }
 
+double CJackSynthPort::LeadMs() const {
+    CMidiOutPort* port = m_pActive.load();
+    return port ? port->LeadMs() : 0;
+}
+
+void CJackSynthPort::StartSchedule() {
+    if (CMidiOutPort* port = m_pActive.load()) port->StartSchedule();
+}
+
 CMidiResult CJackSynthPort::Reset() {
     if (CMidiOutPort* port = m_pActive.load()) return port->Reset();
     return {};

@@ -57,6 +57,8 @@ class CJackSynthPort : public CMidiOutPort {
     ~CJackSynthPort() override;
     void Send(uint32_t message, double timeMs) override;
     void SendNow(uint32_t message, double timeMs) override;
+    double LeadMs() const override;
+    void StartSchedule() override;
     CMidiResult Reset() override;
     CMidiResult Close() override;
     CMidiResult Revive() override;

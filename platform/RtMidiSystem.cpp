@@ -94,6 +94,8 @@ class CSharedOutPort : public CMidiOutPort {
     explicit CSharedOutPort(CMidiOutPort* port) : m_pPort(port) {}
     void Send(uint32_t message, double timeMs) override { m_pPort->Send(message, timeMs); }
     void SendNow(uint32_t message, double timeMs) override { m_pPort->SendNow(message, timeMs); }
+    double LeadMs() const override { return m_pPort->LeadMs(); }
+    void StartSchedule() override { m_pPort->StartSchedule(); }
     CMidiResult Reset() override { return m_pPort->Reset(); }
     CMidiResult Close() override { return {}; }
     CMidiResult Revive() override { return m_pPort->Revive(); }

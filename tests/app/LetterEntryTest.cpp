@@ -1,6 +1,7 @@
 // Fluent entry through the exercise document: notes entered by letter name, octave moves,
 // the cursor's line on opening, note commands that find their note, Home and End, and the
 // layer chosen for a staff.
+#include "app/SettingsStore.h"
 #include "tests/app/DocTestSupport.h"
 
 namespace {

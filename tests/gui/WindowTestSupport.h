@@ -55,9 +55,14 @@ class CWindowTest : public ::testing::Test {
         o.strDataFolder = LORVANE_BIN_DIR;
         o.strFile = file;
         o.bPracticePage = m_bPracticePage;
-        auto midi = std::make_unique<CRecordingMidiSystem>();
-        m_pMidi = midi.get();
-        o.pMidi = std::move(midi);
+        if (m_pStartMidi) {
+            o.pMidi = std::move(m_pStartMidi);
+            m_pMidi = nullptr;
+        } else {
+            auto midi = std::make_unique<CRecordingMidiSystem>();
+            m_pMidi = midi.get();
+            o.pMidi = std::move(midi);
+        }
         o.pSettings = &m_Settings;
         m_App = std::make_unique<CDictationApp>(std::move(o));
         m_Prompts.m_Texts.clear();  // the recording service has no MIDI input to open
@@ -147,6 +152,8 @@ class CWindowTest : public ::testing::Test {
     CDialogsScope m_DialogsScope{&m_Dialogs};
     CMemorySettings m_Settings;
     CRecordingMidiSystem* m_pMidi = nullptr;  // the program's MIDI service, while it runs
+    // The MIDI service the next Start gives the program instead of a recording one.
+    std::unique_ptr<CMidiSystem> m_pStartMidi;
     // The program's own message boxes and notices instead of the scripted prompts.
     bool m_bWindowPrompts = false;
     std::unique_ptr<CDictationApp> m_App;

@@ -22,6 +22,7 @@ struct SentMessage {
     uint32_t message;
     unsigned device = 0;  // the output device that received it
     bool live = false;    // sent to sound at once (SendNow), not on a playback's schedule
+    double sentMs = -1;   // the clock's time when it was sent (a port given the clock)
     uint32_t Status() const { return message & 0xFF; }
     uint32_t Key() const { return (message >> 8) & 0xFF; }
     uint32_t Velocity() const { return (message >> 16) & 0xFF; }
@@ -32,6 +33,7 @@ struct PortLog {
     std::mutex lock;
     std::vector<SentMessage> sent;
     int resets = 0, opens = 0, closes = 0;
+    int schedules = 0;  // StartSchedule calls
     std::vector<SentMessage> Sent() {
         std::lock_guard<std::mutex> g(lock);
         return sent;
@@ -47,10 +49,17 @@ struct PortLog {
 
 class TestOutPort : public CMidiOutPort {
   public:
-    TestOutPort(PortLog& log, unsigned device) : m_Log(log), m_nDevice(device) {}
+    TestOutPort(PortLog& log, unsigned device, double lead = 0, CTimerService* clock = nullptr)
+        : m_Log(log), m_nDevice(device), m_dLead(lead), m_pClock(clock) {}
     void Send(uint32_t message, double timeMs) override {
         std::lock_guard<std::mutex> g(m_Log.lock);
-        m_Log.sent.push_back({timeMs, message, m_nDevice});
+        m_Log.sent.push_back(
+            {timeMs, message, m_nDevice, false, m_pClock ? m_pClock->NowMs() : -1.0});
+    }
+    double LeadMs() const override { return m_dLead; }
+    void StartSchedule() override {
+        std::lock_guard<std::mutex> g(m_Log.lock);
+        ++m_Log.schedules;
     }
     void SendNow(uint32_t message, double timeMs) override {
         std::lock_guard<std::mutex> g(m_Log.lock);
@@ -68,6 +77,8 @@ class TestOutPort : public CMidiOutPort {
     }
     PortLog& m_Log;
     unsigned m_nDevice;
+    double m_dLead;
+    CTimerService* m_pClock;
 };
 
 class TestInPort : public CMidiInPort {
@@ -112,7 +123,7 @@ class TestMidiSystem : public CMidiSystem {
         if (i >= m_nOutputs) return CMidiResult::Error(kBadDeviceIdText);
         if (i == m_nFailingOutput) return CMidiResult::Error("device busy");
         ++log.opens;
-        port = std::make_unique<TestOutPort>(log, i);
+        port = std::make_unique<TestOutPort>(log, i, lead, clock);
         return {};
     }
     CMidiResult OpenInput(unsigned i, CMidiInProc proc, void* context,
@@ -128,6 +139,9 @@ class TestMidiSystem : public CMidiSystem {
     unsigned m_nOutputs = 2;
     unsigned m_nFailingOutput = 99;
     bool m_bInputFails = false;
+    // The outputs' lead (a device that schedules by the stamp) and the clock they record.
+    double lead = 0;
+    CTimerService* clock = nullptr;
 };
 
 // A player on a manual clock with the test MIDI system, output port 0, scripted prompts.

@@ -32,6 +32,43 @@ TEST_F(PlaybackTest, QuarterNotesAtTempo60LastOneSecondAndTheFirstSoundsAtOnce) 
     EXPECT_NEAR(clock.NowMs(), 7000 + 1000.0 * 475 / 480 + 100, 1e-6);
 }
 
+// An output that schedules by the stamp (the built-in synthesizer) gets each message stamped
+// with its time and sent ahead of it by its lead; the first goes at once, stamped now.
+TEST_F(PlaybackTest, AScheduledOutputGetsTheFirstNoteAtOnceAndTheLaterOnesAheadByItsLead) {
+    midi.lead = 8;
+    midi.clock = &clock;
+    for (int countoff : {0, 1}) {
+        SCOPED_TRACE(countoff ? "with a countoff" : "without a countoff");
+        midi.log.sent.clear();
+        midi.log.schedules = 0;
+        MakeScore(2, 4, 60);
+        player->m_bClickTrack = 0;
+        player->m_bCountoff = countoff;
+        player->m_nCountoffMeasures = 1;
+        const double start = clock.NowMs();
+        Play().PlayScore(0, -1);
+        EXPECT_EQ(midi.log.schedules, 1);
+        RunToEnd();
+        auto sent = midi.log.Sent();
+        std::vector<SentMessage> on;
+        for (const SentMessage& m : sent)
+            if (!m.live && (m.Status() == 0x90 || m.Status() == 0x99) && m.Velocity() > 0)
+                on.push_back(m);
+        const size_t clicks = countoff ? 4 : 0;
+        ASSERT_EQ(on.size(), clicks + 8);
+        for (size_t i = 0; i < on.size(); ++i) {
+            EXPECT_NEAR(on[i].ms - start, 1000.0 * i, 1e-9) << i;
+            EXPECT_NEAR(on[i].sentMs - start, i == 0 ? 0.0 : 1000.0 * i - 8, 1e-9) << i;
+        }
+        // Every message, note offs too, goes out ahead of its stamp by the lead or sooner.
+        for (const SentMessage& m : sent) {
+            if (m.live) continue;
+            EXPECT_LE(m.sentMs, m.ms) << m.message;
+        }
+        score.reset();
+    }
+}
+
 TEST_F(PlaybackTest, ATempoMarkOf120HalvesTheFollowingDelays) {
     MakeScore(2, 4, 60);
     player->m_bClickTrack = 0;

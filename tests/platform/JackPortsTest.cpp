@@ -18,7 +18,7 @@
 #include "platform/JackPorts.h"
 #include "platform/RtMidiSystem.h"
 #include "platform/TimerThread.h"
-#include "tests/platform/JackServer.h"
+#include "tests/support/JackServer.h"
 #include "tests/support/ScoreBuilder.h"
 
 namespace {

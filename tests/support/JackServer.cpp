@@ -1,5 +1,5 @@
 // The test's JACK server and keyboard client.
-#include "tests/platform/JackServer.h"
+#include "tests/support/JackServer.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
