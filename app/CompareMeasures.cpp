@@ -1,5 +1,6 @@
 #include "app/CompareMeasures.h"
 
+#include <algorithm>
 #include <new>
 
 #include "evaluate/Evaluator.h"
@@ -112,7 +113,10 @@ std::vector<const CNote*> DifferingNotes(const CEvaluator& results, int measure)
     for (const CErrorMark& mark : results.m_Errors) {
         if (!mark.IsNoteMark()) continue;
         const auto* note = dynamic_cast<const CNote*>(mark.m_pObject);
-        if (note && mark.Locate().nMeasure == measure) notes.push_back(note);
+        // A note with several marks (its pitch and its rhythm) is one note that differs.
+        if (note && mark.Locate().nMeasure == measure &&
+            std::find(notes.begin(), notes.end(), note) == notes.end())
+            notes.push_back(note);
     }
     return notes;
 }

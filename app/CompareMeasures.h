@@ -38,5 +38,6 @@ std::unique_ptr<CMeasure> CopyMeasureForPlay(const CMusicDoc& score, int index, 
                                              CMusicDoc& owner, int onlyStaff = -1,
                                              int onlyLayer = -1);
 
-// The notes of a measure that an evaluation marked, in either score: the ones that differ.
+// The notes of a measure that an evaluation marked, in either score: the ones that differ,
+// each once.
 std::vector<const CNote*> DifferingNotes(const CEvaluator& results, int measure);

@@ -152,6 +152,23 @@ bool CDocumentPlayback::PlayheadTime(double* tick, bool* exercise) const {
     return true;
 }
 
+std::vector<const CNote*> CDocumentPlayback::ComparedDifferences() const {
+    std::vector<const CNote*> out;
+    const CCompareScore* compare = m_Doc.m_pCompare.get();
+    if (!compare || !compare->score || !m_Doc.m_bEvaluated || !IsPlaying()) return out;
+    const CGlobalPlayer* player = m_Doc.m_pPlayer;
+    const CScorePlay* active = player->m_pActivePlayer.load(std::memory_order_acquire);
+    if (!active || active->m_pScore != compare->score.get()) return out;
+    int last = -1;
+    for (const CCompareScore::Part& part : compare->parts) {
+        if (part.measure < 0 || part.measure == last) continue;
+        last = part.measure;
+        const std::vector<const CNote*> notes = DifferingNotes(m_Doc.m_Evaluator, part.measure);
+        out.insert(out.end(), notes.begin(), notes.end());
+    }
+    return out;
+}
+
 void CDocumentPlayback::StopAll() {
     if (!m_Doc.m_pPlayer) return;
     m_Doc.m_pExercise->Stop();

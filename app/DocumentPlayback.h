@@ -4,8 +4,10 @@
 // what belongs to the window (the wait while the output opens, the tonic pitches).
 #pragma once
 #include <memory>
+#include <vector>
 
 class CMusicDoc;
+class CNote;
 class CTesmaraDoc;
 
 class CDocumentPlayback {
@@ -28,6 +30,10 @@ class CDocumentPlayback {
     // from the start of the score, and whether it plays the exercise (else the answer).
     // False while nothing of the document plays.
     bool PlayheadTime(double* tick, bool* exercise) const;
+    // While "Compare Measure" or "Compare All" plays: the notes of the compared measures, in
+    // the answer and in the exercise, that the evaluation marked (the ones that differ), so
+    // that the view draws them in the error colour while they sound. Empty otherwise.
+    std::vector<const CNote*> ComparedDifferences() const;
 
     // The clef of the tonic pitches: the first clef of the answer's first staff (treble for
     // none and for the percussion clef).

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/PracticeExercises.h"
+#include "app/ProgramFolders.h"
 #include "app/TesmaraApp.h"
 #include "app/TesmaraDoc.h"
 #include "gui/DialogTitles.h"
 #include "gui/MainFrame.h"
-#include "gui/ProgramFolders.h"
 #include "gui/QtDialogs.h"
 #include "gui/SplashWindow.h"
 #include "gui/TesmaraView.h"

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/CommandTable.h"
+#include "app/ProgramFolders.h"
 #include "app/TesmaraApp.h"
 #include "generate/ExerciseKinds.h"
 #include "gui/PracticeDialog.h"
@@ -61,6 +62,7 @@ void CPracticeCommands::NextExercise(EExerciseKind kind) {
         return;
     }
     CCoach coach(*history, Folder());
+    coach.m_LibraryRoot = ReadLibraryRoot(m_App.m_strDataFolder);
     CNextExercise next;
     const bool made = coach.Next(kind, next, error);
     Finish(made, next.exercise.path, error);

@@ -235,6 +235,7 @@ void CTesmaraView::paintEvent(QPaintEvent*) {
     state.ptOrigin = o;
     state.nPlayTick = m_nPlayTick;
     state.bPlayExercise = m_bPlayExercise;
+    if (m_nPlayTick >= 0) state.differing = m_Doc.Playback().ComparedDifferences();
     state.crBackground = m_App.m_Colors[CColorSet::kBackground];
     state.crSourceBackground = m_App.m_SourceColors[CColorSet::kBackground];
     state.bShowPivots = m_Doc.m_bShowPivots != 0;

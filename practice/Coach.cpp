@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <random>
+#include <set>
 
 #include "evaluate/Evaluator.h"
 #include "evaluate/FileExtensions.h"
@@ -11,6 +12,7 @@
 #include "practice/ErrorCategories.h"
 #include "practice/FocusedGeneration.h"
 #include "practice/PracticeFiles.h"
+#include "practice/RealExcerpts.h"
 
 namespace fs = std::filesystem;
 
@@ -49,6 +51,50 @@ std::string CCoach::ChooseFocus(const CKindState& state, std::string& error) {
     return weakest.empty() ? std::string() : weakest.front().category;
 }
 
+std::string CCoach::ChooseReal(const CKindState& state, uint64_t seed, std::string& error) {
+    // Every realEvery-th exercise of a kind after the placement, a step after the focused
+    // ones, so that neither pushes the other out.
+    if (!state.placed || m_LibraryRoot.empty() || kLevelRule.realEvery <= 0) return {};
+    if (state.issued % kLevelRule.realEvery != 1 % kLevelRule.realEvery) return {};
+    const std::vector<std::string> excerpts = RealExcerpts(m_LibraryRoot, state.kind, state.level);
+    if (excerpts.empty()) return {};
+    // The excerpts given out within the kind's last realRepeatGap exercises. The history is
+    // read over all kinds, generously enough for the other kinds practised in between.
+    std::vector<CIssuedExercise> recent;
+    if (!m_History.RecentExercises(kLevelRule.realRepeatGap * 10, recent, error)) return {};
+    std::set<std::string> lately;
+    int ofKind = 0;
+    for (auto it = recent.rbegin(); it != recent.rend() && ofKind < kLevelRule.realRepeatGap;
+         ++it) {
+        if (it->kind != state.kind) continue;
+        ++ofKind;
+        if (it->real) lately.insert(it->source);
+    }
+    std::vector<std::string> open;
+    for (const std::string& e : excerpts)
+        if (!lately.count(e)) open.push_back(e);
+    if (open.empty()) return {};
+    return open[seed % open.size()];
+}
+
+bool CCoach::GiveReal(const CKindState& state, const std::string& path, CNextExercise& out,
+                      std::string& error) {
+    CIssuedExercise issued;
+    issued.path = path;
+    issued.name = FileName(path);
+    issued.kind = state.kind;
+    issued.level = state.level;
+    issued.source = path;
+    issued.real = true;
+    issued.placement = false;
+    issued.issued = Now();
+    const auto given = [](CKindState& s) { ++s.issued; };
+    if (!m_History.AddExercise(issued, given, error)) return false;
+    out.exercise = issued;
+    out.sourcePath = fs::path(path).replace_extension(".lvs").string();
+    return true;
+}
+
 bool CCoach::Next(EExerciseKind kind, CNextExercise& out, std::string& error) {
     CKindState state;
     if (!m_History.ReadState(kind, state, error)) return false;
@@ -65,6 +111,10 @@ bool CCoach::Next(EExerciseKind kind, CNextExercise& out, std::string& error) {
             first = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
         settings.seed = first % kMaxPracticeSeed + 1;
     }
+    // A library that cannot be read gives a generated exercise instead.
+    std::string realError;
+    const std::string real = ChooseReal(state, settings.seed, realError);
+    if (!real.empty()) return GiveReal(state, real, out, error);
     std::string focusError;
     const std::string focus = ChooseFocus(state, focusError);
     CGeneratedExercise generated;

@@ -1,6 +1,7 @@
 // CCoach: the practice that follows a student. It gives out the next exercise of a kind at the
 // student's level (during the placement, a level higher after each passed one), asks the
-// generator to work on his weakest spot in every few exercises, records every evaluation of
+// generator to work on his weakest spot in every few exercises, mixes in excerpts of the
+// library of real music at his level, records every evaluation of
 // an exercise it gave out, and moves the level by the rule of LevelRule.h. The window and
 // `lorvane practice` / `lorvane evaluate` share it and the history it keeps.
 #pragma once
@@ -73,11 +74,21 @@ class CCoach {
     uint64_t m_nFirstSeed = 0;
     // The clock (seconds since 1970; tests fix it); 0: the system's.
     int64_t m_nNow = 0;
+    // The exercise library's root (the folder that holds "5 Real Music"): its excerpts are
+    // mixed in with generated exercises. Empty: generated ones only.
+    std::string m_LibraryRoot;
 
   private:
     int64_t Now() const;
     // The focus of the next exercise of a kind: its weakest spot in every focusEvery-th one.
     std::string ChooseFocus(const CKindState& state, std::string& error);
+    // The library excerpt the next exercise of a kind is taken from; empty when it is to be
+    // generated. `seed` picks among the excerpts not given out lately.
+    std::string ChooseReal(const CKindState& state, uint64_t seed, std::string& error);
+    // Records a library excerpt as given out (it stays where it is: the library's source
+    // beside it).
+    bool GiveReal(const CKindState& state, const std::string& path, CNextExercise& out,
+                  std::string& error);
 
     CPracticeHistory& m_History;
     std::string m_Folder;

@@ -86,6 +86,7 @@ void PaintMeasures(CCanvas& dc, const CPageView& page, const CFrameState& state,
         CScoreDrawer drawer(dc, answer);
         drawer.SetTextRight(textRight);
         if (played == &answer && colourNotes) drawer.SetPlayhead(state.nPlayTick, kPlayheadColor);
+        drawer.SetDiffering(&state.differing, kDifferingColor);
         drawer.DrawScore(first, last);
     }
     if (!page.IsEvaluated() && exercise) {
@@ -96,6 +97,7 @@ void PaintMeasures(CCanvas& dc, const CPageView& page, const CFrameState& state,
         CScoreDrawer ex(dc, *exercise);
         ex.SetTextRight(textRight);
         if (played == exercise) ex.SetPlayhead(state.nPlayTick, kPlayheadColor);
+        ex.SetDiffering(&state.differing, kDifferingColor);
         ex.DrawScore(first, last);
     }
 }

@@ -3,10 +3,13 @@
 // the answer band, the exercise beneath and the error marks. A frame lays nothing out and
 // measures nothing: it draws what the page holds, only where the clip box reaches.
 #pragma once
+#include <vector>
+
 #include "render/Canvas.h"
 #include "render/MarkDrawing.h"
 
 class CMusicDoc;
+class CNote;
 class CPageView;
 
 // What the view knows when it paints, besides the page.
@@ -21,6 +24,9 @@ struct CFrameState {
     // whether the exercise plays (else the answer).
     long long nPlayTick = -1;
     bool bPlayExercise = false;
+    // While a comparison plays: the notes that differ, drawn in kDifferingColor while they
+    // sound (not owned).
+    std::vector<const CNote*> differing;
 };
 
 // Texts of the labels at the left of a wrapped evaluation.

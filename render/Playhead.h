@@ -7,6 +7,9 @@ class CMusicDoc;
 
 // The colour of the playhead and of the notes sounding under it.
 inline constexpr COLORREF kPlayheadColor = RGB(0, 140, 230);
+// The colour of the notes that differ from the exercise while a comparison plays them: the
+// red of the error marks.
+inline constexpr COLORREF kDifferingColor = RGB(220, 20, 20);
 // Width of the playhead bar.
 inline constexpr int kPlayheadWidth = 2;
 

@@ -356,7 +356,11 @@ void CScoreDrawer::DrawGroup(const CNoteGroup& g, size_t gi, const std::vector<C
 void CScoreDrawer::DrawNote(const CNote& note, const CStaff& staff, int middle, COLORREF color) {
     const int x = note.m_Loc.x, y = note.m_Loc.y;
     COLORREF c = note.m_bLocked ? kLockedColor : color;
-    if (m_pMeasure && IsSounding(note, *m_pMeasure, m_nPlayTick)) c = m_crPlay;
+    if (m_pMeasure && IsSounding(note, *m_pMeasure, m_nPlayTick)) {
+        const bool differs = m_pDiffering && std::find(m_pDiffering->begin(), m_pDiffering->end(),
+                                                       &note) != m_pDiffering->end();
+        c = differs ? m_crDiffering : m_crPlay;
+    }
     const COLORREF old = m_dc.SetTextColor(c);
     const unsigned char head = glyph::ForValue(note.m_nValue, m_bMusicFont);
     // The whole rest hangs from the fourth line: one step above the half rest that shares its

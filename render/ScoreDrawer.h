@@ -34,6 +34,12 @@ class CScoreDrawer {
         m_nPlayTick = tick;
         m_crPlay = color;
     }
+    // Of the notes sounding, these (the ones that differ from the exercise, while a comparison
+    // plays) are drawn in `color` instead. Not owned; null: none.
+    void SetDiffering(const std::vector<const CNote*>* notes, COLORREF color) {
+        m_pDiffering = notes;
+        m_crDiffering = color;
+    }
     // Text blocks that size themselves wrap their words so as to end left of this line x (the
     // right end of the system they stand in); 0: they are drawn on one line.
     void SetTextRight(int lineX) { m_nTextRight = lineX; }
@@ -72,4 +78,6 @@ class CScoreDrawer {
     long long m_nPlayTick = -1;            // time of the playhead, negative for none
     COLORREF m_crPlay = 0;                 // colour of the notes sounding at the playhead
     const CMeasure* m_pMeasure = nullptr;  // the measure being drawn
+    const std::vector<const CNote*>* m_pDiffering = nullptr;  // sounding notes that differ
+    COLORREF m_crDiffering = 0;                               // and their colour
 };

@@ -97,13 +97,6 @@ void GiveFirstNotes(CExerciseSource& src) {
     }
 }
 
-// "Level 3"; on a scale of ten levels "Level 03", so that the browser, which sorts by
-// name, shows them in order.
-std::string LevelFolder(const RealMusicSet& set, int level) {
-    const std::string n = std::to_string(level);
-    return "Level " + (MaxLevel(set.kind) >= 10 && level < 10 ? "0" + n : n);
-}
-
 const char* VoicesWord(EExcerptVoices voices) {
     switch (voices) {
         case EExcerptVoices::Melody:
@@ -177,6 +170,13 @@ std::string CRealMusicLibrary::CreditsText(const std::vector<std::string>& works
         "---------\n";
     for (const std::string& w : works) t += w + "\n";
     return t;
+}
+
+std::string CRealMusicLibrary::LevelFolder(const RealMusicSet& set, int level) {
+    // On a scale of ten levels "Level 03", so that the browser, which sorts by name, shows
+    // them in order.
+    const std::string n = std::to_string(level);
+    return "Level " + (MaxLevel(set.kind) >= 10 && level < 10 ? "0" + n : n);
 }
 
 const std::vector<RealMusicSet>& CRealMusicLibrary::Sets() {

@@ -34,6 +34,9 @@ class CRealMusicLibrary {
   public:
     // The sets, in the order of the browser.
     static const std::vector<RealMusicSet>& Sets();
+    // The name of a set's exercise set of one level, without its ".lvq": "Level 3", or
+    // "Level 03" on a scale of ten levels.
+    static std::string LevelFolder(const RealMusicSet& set, int level);
     // The library's folder name inside the exercise library.
     static constexpr const char* kFolder = "5 Real Music";
     // Beside it in the library: the build's report and the credits ("About the Music").

@@ -5,30 +5,35 @@
 #include <string>
 
 #include "app/PracticeExercises.h"
+#include "app/ProgramFolders.h"
 #include "generate/ExerciseKinds.h"
 #include "platform/SqlitePracticeHistory.h"
 #include "practice/Coach.h"
 #include "practice/PracticeFiles.h"
 #include "progress/ProgressReport.h"
+#include "repertoire/RealMusicLibrary.h"
 #include "tools/Commands.h"
 
 namespace {
 
 int PracticeUsage(std::FILE* out = stderr) {
     std::fprintf(out,
-                 "usage: lorvane practice next KIND [--data DIR]\n"
+                 "usage: lorvane practice next KIND [--data DIR] [--library DIR]\n"
                  "       lorvane practice status [--data DIR]\n"
                  "       lorvane practice --stay on|off KIND [--data DIR]\n"
                  "       lorvane practice --skip-placement KIND [--data DIR]\n"
                  "  KIND        rhythm, melody, two-part or chorale\n"
                  "  next        writes the coach's next exercise of KIND into DIR/%s with\n"
                  "              its source beside it, and prints its path, source, level and\n"
-                 "              focus\n"
+                 "              focus; about every third one after the placement is an\n"
+                 "              excerpt of the library of real music, where it has some\n"
                  "  status      each kind's level, attempts, last scores and weak spots\n"
                  "  --stay      \"Stay at this level\" on or off for KIND\n"
                  "  --skip-placement  start KIND at level 1 without the placement\n"
-                 "  --data DIR  the user's data folder (default: the program's)\n",
-                 kPracticeFolderName);
+                 "  --data DIR  the user's data folder (default: the program's)\n"
+                 "  --library DIR  the exercise library holding \"%s\" (default: the\n"
+                 "              one DefaultPath.txt beside the program names)\n",
+                 kPracticeFolderName, CRealMusicLibrary::kFolder);
     return out == stderr ? 1 : 0;
 }
 
@@ -71,14 +76,18 @@ int PrintStatus(CCoach& coach) {
 
 int RunPractice(const CommandArgs& args) {
     if (AsksForHelp(args)) return PracticeUsage(stdout);
-    std::string dataFolder, action, kindName, stayValue;
-    bool haveData = false;
+    std::string dataFolder, libraryRoot, action, kindName, stayValue;
+    bool haveData = false, haveLibrary = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--data") {
             if (i + 1 >= args.size() || haveData) return PracticeUsage();
             dataFolder = args[++i];
             haveData = true;
+        } else if (a == "--library") {
+            if (i + 1 >= args.size() || haveLibrary) return PracticeUsage();
+            libraryRoot = args[++i];
+            haveLibrary = true;
         } else if (a == "--stay") {
             if (i + 2 >= args.size() || !action.empty()) return PracticeUsage();
             action = "stay";
@@ -103,6 +112,7 @@ int RunPractice(const CommandArgs& args) {
     EExerciseKind kind = EExerciseKind::Melody;
     if (!kindName.empty() && !ReadKind(kindName, kind)) return 1;
     if (!haveData) dataFolder = CProgressReport::GetFolder();
+    if (!haveLibrary) libraryRoot = ReadLibraryRoot(ProgramDataFolder(RunningProgramFolder()));
 
     CSqlitePracticeHistory history;
     std::string error;
@@ -113,6 +123,7 @@ int RunPractice(const CommandArgs& args) {
     if (!history.Notice().empty())
         std::fprintf(stderr, "lorvane practice: %s\n", history.Notice().c_str());
     CCoach coach(history, PracticeFolder(dataFolder));
+    coach.m_LibraryRoot = libraryRoot;
     if (action == "status") return PrintStatus(coach);
     bool ok = true;
     if (action == "stay") {

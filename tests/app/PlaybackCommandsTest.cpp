@@ -3,11 +3,15 @@
 // tonic triad and pitches of the identified key with what the window is asked to show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "midi/TonicPitchPlayer.h"
+#include "notation/Measure.h"
+#include "notation/Note.h"
+#include "notation/NoteTrack.h"
 #include "render/PageView.h"
 #include "tests/app/DocTestSupport.h"
 #include "tests/midi/MidiTestSupport.h"
@@ -204,6 +208,40 @@ TEST_F(DocumentPlayback, CompareMeasurePlaysTheAnswersMeasureThenTheExercises) {
     ASSERT_TRUE(Playing().OnCommand(ID_STOP));
     m_Clock.RunUntilIdle();
     m_Player.JoinFeeder();
+}
+
+TEST_F(DocumentPlayback, ACompareMeasureFlagsTheNotesThatDifferInTheMeasuresItPlays) {
+    ASSERT_TRUE(
+        Playing().OnOpenDocument(Compile("meter 4/4\n"
+                                         "staff 1 clef bass\n"
+                                         "voices soprano\n"
+                                         "soprano: C3:4! D3 E3 F3 | G3:1 |.\n")));
+    Playing().OnEvaluate();
+    EXPECT_TRUE(Playing().Playback().ComparedDifferences().empty());
+    // The answer holds only the given C3: of the first measure the missed D3, E3 and F3
+    // differ; the C3 that matches and the second measure's G3 are not flagged.
+    Playing().Playback().CompareMeasure(0);
+    m_Clock.Advance(100);
+    std::vector<int> keys;
+    for (const CNote* n : Playing().Playback().ComparedDifferences()) {
+        keys.push_back(n->m_nMidiVal);
+        const auto* track = dynamic_cast<const CNoteTrack*>(n->m_pOwner);
+        ASSERT_NE(track, nullptr);
+        EXPECT_EQ(track->GetMeasure()->m_nNum, 0);
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<int>{50, 52, 53}));
+    // Compare All flags those of both measures; none once it stopped.
+    ASSERT_TRUE(Playing().OnCommand(ID_COMPARE_ALL));
+    m_Clock.Advance(100);
+    keys.clear();
+    for (const CNote* n : Playing().Playback().ComparedDifferences()) keys.push_back(n->m_nMidiVal);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<int>{50, 52, 53, 55}));
+    ASSERT_TRUE(Playing().OnCommand(ID_STOP));
+    m_Clock.RunUntilIdle();
+    m_Player.JoinFeeder();
+    EXPECT_TRUE(Playing().Playback().ComparedDifferences().empty());
 }
 
 TEST_F(DocumentPlayback, HearingAidsPlayOneVoiceOrTheCadenceAndAreCounted) {

@@ -230,7 +230,11 @@ TEST_F(PracticeWindowTest, ThePracticePageGreetsANewAndAReturningStudent) {
     QTest::mouseClick(cont, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(Frame().PracticePageShown());
-    EXPECT_TRUE(Frame().windowTitle().startsWith("Melody, level 1, "));
+    // The second melody after the placement comes from the library DefaultPath.txt names: an
+    // excerpt of its melodies or bass lines at level 1, opened where it lies.
+    const std::string path = Doc().GetPathName();
+    EXPECT_NE(path.find("/5 Real Music/"), std::string::npos) << path;
+    EXPECT_NE(path.find("/Level 1.lvq/"), std::string::npos) << path;
 }
 
 TEST_F(PracticeWindowTest, AFileOnTheCommandLineOpensWithoutThePage) {

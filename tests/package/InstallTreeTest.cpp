@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramFolders.h"
 #include "generated/LorvaneVersion.h"
-#include "gui/ProgramFolders.h"
 #include "tests/package/ProgramRun.h"
 
 namespace fs = std::filesystem;

@@ -227,6 +227,52 @@ TEST(PlayheadTest, TheBarStandsOnTheNotesThatSound) {
     EXPECT_TRUE(PlayheadRect(*score, -1).IsEmpty());
 }
 
+TEST(PlayheadTest, SoundingNotesThatDifferAreDrawnInTheErrorColour) {
+    auto score = MakeScore(1);
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Quarter, 0);
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Quarter, 2);
+    AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Half, 4);
+    CRecordingCanvas laidOut;
+    DrawAll(*score, laidOut);
+    const std::vector<CNote*> notes =
+        score->GetMeasure(0)->GetStaff(0)->GetLayer(0)->ElementsAs<CNote>();
+    ASSERT_EQ(notes.size(), 3u);
+    CPageView page;
+    BuildTestPage(page, *score);
+    // The first and the last differ; at each time the one sounding is coloured: in the error
+    // colour when it differs, in the playback colour when not; one that differs but does not
+    // sound keeps its colour.
+    const struct {
+        long long tick;
+        COLORREF first, second, last;
+    } cases[] = {
+        {100, kDifferingColor, 0, 0},
+        {600, 0, kPlayheadColor, 0},
+        {1200, 0, 0, kDifferingColor},
+    };
+    for (const auto& c : cases) {
+        CFrameState state;
+        state.rcClip = CRect{0, 0, 400, 300};
+        state.nPlayTick = c.tick;
+        state.differing = {notes[0], notes[2]};
+        CRecordingCanvas dc;
+        PaintFrame(dc, page, state);
+        std::vector<COLORREF> colours;
+        for (int value : {NoteValue::Quarter, NoteValue::Half})
+            for (const auto* r : dc.Glyphs(glyph::ForValue(value, true)))
+                colours.push_back(r->crText);
+        ASSERT_EQ(colours.size(), 3u) << c.tick;
+        const COLORREF expected[] = {c.first, c.second, c.last};
+        for (size_t i = 0; i < 3; ++i)
+            if (expected[i] != 0) {
+                EXPECT_EQ(colours[i], expected[i]) << c.tick << " note " << i;
+            } else {
+                EXPECT_NE(colours[i], kDifferingColor) << c.tick << " note " << i;
+                EXPECT_NE(colours[i], kPlayheadColor) << c.tick << " note " << i;
+            }
+    }
+}
+
 TEST(PlayheadTest, SoundingNotesAreDrawnInThePlaybackColour) {
     auto score = MakeScore(1);
     AddTestNote(score->GetMeasure(0), 0, 0, NoteValue::Half, 0);

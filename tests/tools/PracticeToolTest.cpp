@@ -98,3 +98,34 @@ TEST(PracticeTool, ADamagedHistoryIsSetAsideAndTheReportStillGetsItsRecord) {
         << blocked.out;
     EXPECT_GT(std::filesystem::file_size(folder.Path("me2.lvr")), 0u);
 }
+
+TEST(PracticeTool, TheSecondExerciseAfterThePlacementComesFromTheLibraryGiven) {
+    CTempFolder folder;
+    const std::string data = Quote(folder.Path("data"));
+    const std::string set = folder.Path("library/5 Real Music/1 Melodies/Level 1.lvq");
+    std::filesystem::create_directories(set);
+    const std::string excerpt = set + "/Song, mm. 1–2.lvq";
+    const ToolRun made =
+        RunTool("generate melody --level 1 --seed 7 --source -o " + Quote(excerpt));
+    ASSERT_EQ(made.status, 0) << made.out;
+    const std::string library = " --library " + Quote(folder.Path("library"));
+    ASSERT_EQ(RunTool("practice --skip-placement melody --data " + data).status, 0);
+    const ToolRun first = RunTool("practice next melody --data " + data + library);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(std::filesystem::path(Field(first.out, "exercise")).parent_path(),
+              std::filesystem::path(folder.Path("data/Practice")));
+    const ToolRun second = RunTool("practice next melody --data " + data + library);
+    ASSERT_EQ(second.status, 0) << second.out;
+    EXPECT_EQ(Field(second.out, "exercise"), excerpt) << second.out;
+    EXPECT_EQ(Field(second.out, "source"), set + "/Song, mm. 1–2.lvs");
+    EXPECT_EQ(Field(second.out, "level"), "1");
+    // Its evaluation is recorded as practice, with the excerpt as its source.
+    const std::string answer = Answer(folder, Field(second.out, "source"), true);
+    const ToolRun ev = RunTool("evaluate " + Quote(excerpt) + " " + Quote(answer) + " --data " +
+                               data + " --report " + Quote(folder.Path("me.lvr")));
+    ASSERT_EQ(ev.status, 0) << ev.out;
+    EXPECT_NE(Field(ev.out, "practice"), "") << ev.out;
+    EXPECT_NE(RunTool("practice status --data " + data).out.find("1 attempts, last scores: 100"),
+              std::string::npos);
+    EXPECT_EQ(RunTool("practice next melody --library").status, 1);
+}
