@@ -19,28 +19,14 @@ int TempoAtMeasure(const CMusicDoc& score, int measure) {
     return tempo;
 }
 
-namespace {
-
-void CopyElements(const CTrackList& from, CTrackList& to) {
-    for (CNoteObject* e : from.Elements()) {
-        std::unique_ptr<CNoteObject> copy = e->Clone();
-        if (!copy) throw std::bad_alloc();
-        copy->m_pOwner = &to;
-        to.InsertByTime(copy.get());
-        copy.release();
-    }
-}
-
-}  // namespace
-
 std::unique_ptr<CMeasure> CopyMeasureForPlay(const CMusicDoc& score, int index, int tempo,
                                              CMusicDoc& owner, int onlyStaff, int onlyLayer) {
     const CMeasure& src = *score.GetMeasure(index);
     std::unique_ptr<CMeasure> m = src.CreateMeasureLike();
     if (!m) throw std::bad_alloc();
     m->m_pOwner = &owner;
-    CopyElements(*src.m_pMidiTrack, *m->m_pMidiTrack);
-    CopyElements(*src.m_pTempoTrack, *m->m_pTempoTrack);
+    m->m_pMidiTrack->InsertCopiesOf(*src.m_pMidiTrack);
+    m->m_pTempoTrack->InsertCopiesOf(*src.m_pTempoTrack);
     bool startsWithTempo = false;
     for (const CTempo* t : m->m_pTempoTrack->ElementsAs<CTempo>())
         startsWithTempo = startsWithTempo || t->m_nAbsTime == 0;
@@ -56,7 +42,7 @@ std::unique_ptr<CMeasure> CopyMeasureForPlay(const CMusicDoc& score, int index, 
             if (onlyStaff >= 0 && (s != onlyStaff || layer != onlyLayer)) continue;
             CNoteTrack* from = src.GetStaff(s)->GetLayer(layer);
             CNoteTrack* to = m->GetStaff(s)->GetLayer(layer);
-            if (from && to) CopyElements(*from, *to);
+            if (from && to) to->InsertCopiesOf(*from);
         }
     return m;
 }

@@ -54,6 +54,18 @@ void Quiet(CJackTester& tester) {
     tester.ResetSound();
 }
 
+// The player listens to the test keyboard's JACK port with thru on, and sounds on the
+// built-in synthesizer; false when the synthesizer does not open.
+bool ListenToTheKeys(CGlobalPlayer& player) {
+    player.m_nOutputPort = 1;
+    for (unsigned i = 0; i < player.m_InputDevices.size(); ++i)
+        if (player.m_InputDevices[i].szPname == CRtMidiSystem::JackEntry("tester:keys"))
+            player.m_nInputPort = i;
+    player.m_bThru = 1;
+    player.ResumeInput();
+    return player.OpenOutput() == 1;
+}
+
 double CpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -75,13 +87,7 @@ void BM_SoundLatencyThroughJack(benchmark::State& state) {
         midi.Refresh();
         CTimerThread timer;
         CGlobalPlayer player(&midi, &timer);
-        player.m_nOutputPort = 1;
-        for (unsigned i = 0; i < player.m_InputDevices.size(); ++i)
-            if (player.m_InputDevices[i].szPname == CRtMidiSystem::JackEntry("tester:keys"))
-                player.m_nInputPort = i;
-        player.m_bThru = 1;
-        player.ResumeInput();
-        if (player.OpenOutput() != 1) {
+        if (!ListenToTheKeys(player)) {
             state.SkipWithError("the built-in synthesizer did not open");
             return;
         }
@@ -194,13 +200,7 @@ void BM_FloodOfNoteOns(benchmark::State& state) {
         midi.Refresh();
         CTimerThread timer;
         CGlobalPlayer player(&midi, &timer);
-        player.m_nOutputPort = 1;
-        for (unsigned i = 0; i < player.m_InputDevices.size(); ++i)
-            if (player.m_InputDevices[i].szPname == CRtMidiSystem::JackEntry("tester:keys"))
-                player.m_nInputPort = i;
-        player.m_bThru = 1;
-        player.ResumeInput();
-        if (player.OpenOutput() != 1) {
+        if (!ListenToTheKeys(player)) {
             state.SkipWithError("the built-in synthesizer did not open");
             return;
         }

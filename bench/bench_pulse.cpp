@@ -92,12 +92,12 @@ class CPulseServer {
 class CMonitor {
   public:
     CMonitor() {
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 44100, 2};
+        pa_sample_spec format{PA_SAMPLE_FLOAT32LE, 44100, 2};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.fragsize = 64 * 8;
         m_pStream = pa_simple_new(nullptr, "bench", PA_STREAM_RECORD, "bench.monitor", "monitor",
-                                  &spec, nullptr, &attr, nullptr);
+                                  &format, nullptr, &attr, nullptr);
         if (m_pStream) m_Thread = std::thread([this] { Run(); });
     }
     ~CMonitor() {

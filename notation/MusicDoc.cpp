@@ -230,18 +230,9 @@ std::unique_ptr<CMusicDoc> CMusicDoc::MakeAnswerScore(CScoreOwner* document) con
         if (!m) return nullptr;
         bool ok = TryAllocate([&] {
             m->m_pOwner = answer.get();
-            auto copyTrack = [](const CTrackList& from, CTrackList& to) {
-                for (CNoteObject* e : from.Elements()) {
-                    std::unique_ptr<CNoteObject> copy = e->Clone();
-                    if (!copy) throw std::bad_alloc();
-                    copy->m_pOwner = &to;
-                    to.InsertByTime(copy.get());
-                    copy.release();
-                }
-            };
-            copyTrack(*src->m_pTempoTrack, *m->m_pTempoTrack);
-            copyTrack(*src->m_pMidiTrack, *m->m_pMidiTrack);
-            copyTrack(*src->m_pTextTrack, *m->m_pTextTrack);
+            m->m_pTempoTrack->InsertCopiesOf(*src->m_pTempoTrack);
+            m->m_pMidiTrack->InsertCopiesOf(*src->m_pMidiTrack);
+            m->m_pTextTrack->InsertCopiesOf(*src->m_pTextTrack);
             for (int s = 0; s < src->GetSize() && s < m->GetSize(); ++s) {
                 CStaff* from = src->GetStaff(s);
                 CStaff* to = m->GetStaff(s);

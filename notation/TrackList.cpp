@@ -1,6 +1,9 @@
 // CTrackList.
 #include "notation/TrackList.h"
 
+#include <memory>
+#include <new>
+
 #include "notation/Archive.h"
 #include "notation/ObjectIO.h"
 #include "notation/PointerQueue.h"
@@ -117,6 +120,16 @@ CNoteObject* CTrackList::FindAtTime(int time, POSITION& pos) const {
         }
     }
     return nullptr;
+}
+
+void CTrackList::InsertCopiesOf(const CTrackList& from) {
+    for (CNoteObject* e : from.Elements()) {
+        std::unique_ptr<CNoteObject> copy = e->Clone();
+        if (!copy) throw std::bad_alloc();
+        copy->m_pOwner = this;
+        InsertByTime(copy.get());
+        copy.release();
+    }
 }
 
 CNoteObject* CTrackList::InsertByTime(CNoteObject* node) {

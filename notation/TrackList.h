@@ -51,6 +51,9 @@ class CTrackList : public CNoteObject {
     CNoteObject* FindAtTime(int time, POSITION& pos) const;
     // Inserts a timed node before the first element with a time at least its own.
     CNoteObject* InsertByTime(CNoteObject* node);
+    // Adds a copy of each of another track's elements, owned by this track, by time; throws
+    // std::bad_alloc when a copy cannot be made (the copies made so far stay in the track).
+    void InsertCopiesOf(const CTrackList& from);
     // Unlinks a node if present; never deletes it.
     void Remove(CNoteObject* node);
     // Appends an element at the tail.

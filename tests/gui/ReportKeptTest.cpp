@@ -14,6 +14,7 @@
 #include "progress/ProgressReport.h"
 #include "tests/gui/WindowTestSupport.h"
 #include "tests/support/ReportLockHolder.h"
+#include "tests/support/ReportOnDisk.h"
 #include "tests/support/SmallDisk.h"
 
 namespace fs = std::filesystem;
@@ -30,16 +31,9 @@ class ReportKeptWindow : public CWindowTest {
         QTest::keyClick(&View(), Qt::Key_F, Qt::ControlModifier);
         QApplication::processEvents();
     }
-    // The exercises of the records the report file holds.
+    // The exercises of the records the report file holds, by file name.
     static std::vector<std::string> OnDisk(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
-        CProgressReport::Records records;
-        EXPECT_TRUE(CProgressReport::ReadBytes(bytes.data(), bytes.size(), records));
-        std::vector<std::string> out;
-        for (const auto& r : records) out.push_back(fs::path(r->m_Exercise).filename().string());
-        return out;
+        return ReportExerciseNamesOnDisk(path);
     }
     // The side files beside the report.
     QStringList Kept() const {

@@ -20,6 +20,7 @@
 #include "progress/KeptRecords.h"
 #include "progress/ProgressReport.h"
 #include "tests/progress/TempFolder.h"
+#include "tests/support/ReportOnDisk.h"
 #include "tests/support/SmallDisk.h"
 
 namespace fs = std::filesystem;
@@ -38,14 +39,7 @@ std::vector<uint8_t> KeptReportBytes(
 
 class KeptRecords : public ::testing::Test {
   protected:
-    std::vector<std::string> OnDisk() const {
-        const std::vector<uint8_t> bytes = ReadFileBytes(m_Path);
-        CProgressReport::Records records;
-        EXPECT_TRUE(CProgressReport::ReadBytes(bytes.data(), bytes.size(), records));
-        std::vector<std::string> out;
-        for (const auto& r : records) out.push_back(r->m_Exercise);
-        return out;
-    }
+    std::vector<std::string> OnDisk() const { return ReportExercisesOnDisk(m_Path); }
     std::unique_ptr<CProgressReport> Open() {
         auto report = std::make_unique<CProgressReport>();
         report->AttachFile(m_Path);

@@ -8,35 +8,31 @@
 
 #include "progress/ProgressReport.h"
 #include "tests/support/ReportLockHolder.h"
+#include "tests/support/ReportOnDisk.h"
 #include "tests/support/ToolRun.h"
 #include "tests/tools/ToolTestUtil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> ReportExercises(const std::string& report) {
-    std::ifstream in(report, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    CProgressReport::Records records;
-    EXPECT_TRUE(CProgressReport::ReadBytes(bytes.data(), bytes.size(), records));
-    std::vector<std::string> out;
-    for (const auto& r : records) out.push_back(fs::path(r->m_Exercise).filename().string());
-    return out;
-}
-}  // namespace
-
-TEST(ReportKeptTool, EvaluateTakesInTheRecordsKeptBesideTheReport) {
-    CToolFolder dir;
+// The class's melody exercise and one student's answer to it, compiled to these paths.
+void CompileMelodyAndAnswer(const std::string& exercise, const std::string& answer) {
     const fs::path data = fs::path(LORVANE_TEST_DATA) / "class";
-    const std::string exercise = dir.Path("Melody.lvq");
-    const std::string answer = dir.Path("answer.lvz");
     ToolRun r = RunTool("compile " + Quote((data / "exercises/Melody.lvs").string()) + " -o " +
                         Quote(exercise));
     ASSERT_EQ(r.status, 0) << r.out;
     r = RunTool("compile " + Quote((data / "answers/bob/Melody 031504 102000AM.lvs").string()) +
                 " -o " + Quote(answer) + " --exercise-path " + Quote(exercise));
     ASSERT_EQ(r.status, 0) << r.out;
+}
+}  // namespace
+
+TEST(ReportKeptTool, EvaluateTakesInTheRecordsKeptBesideTheReport) {
+    CToolFolder dir;
+    const std::string exercise = dir.Path("Melody.lvq");
+    const std::string answer = dir.Path("answer.lvz");
+    ASSERT_NO_FATAL_FAILURE(CompileMelodyAndAnswer(exercise, answer));
+    ToolRun r;
 
     // The window's earlier result, kept while the report could not be written.
     const std::string report = dir.Path("anna.lvr");
@@ -51,26 +47,22 @@ TEST(ReportKeptTool, EvaluateTakesInTheRecordsKeptBesideTheReport) {
     }
     r = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --report " + Quote(report));
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(ReportExercises(report), (std::vector<std::string>{"Window.lvq", "Melody.lvq"}));
+    EXPECT_EQ(ReportExerciseNamesOnDisk(report),
+              (std::vector<std::string>{"Window.lvq", "Melody.lvq"}));
     EXPECT_FALSE(fs::exists(report + ".unsaved-12-0"));
     // A second run adds its own record only.
     r = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --report " + Quote(report));
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(ReportExercises(report),
+    EXPECT_EQ(ReportExerciseNamesOnDisk(report),
               (std::vector<std::string>{"Window.lvq", "Melody.lvq", "Melody.lvq"}));
 }
 
 TEST(ReportKeptTool, AResultKeptBesideALockedReportIsNoFailure) {
     CToolFolder dir;
-    const fs::path data = fs::path(LORVANE_TEST_DATA) / "class";
     const std::string exercise = dir.Path("Melody.lvq");
     const std::string answer = dir.Path("answer.lvz");
-    ToolRun r = RunTool("compile " + Quote((data / "exercises/Melody.lvs").string()) + " -o " +
-                        Quote(exercise));
-    ASSERT_EQ(r.status, 0) << r.out;
-    r = RunTool("compile " + Quote((data / "answers/bob/Melody 031504 102000AM.lvs").string()) +
-                " -o " + Quote(answer) + " --exercise-path " + Quote(exercise));
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_NO_FATAL_FAILURE(CompileMelodyAndAnswer(exercise, answer));
+    ToolRun r;
     const std::string report = dir.Path("anna.lvr");
     r = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --report " + Quote(report));
     ASSERT_EQ(r.status, 0) << r.out;
@@ -85,11 +77,11 @@ TEST(ReportKeptTool, AResultKeptBesideALockedReportIsNoFailure) {
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_NE(r.out.find("have been kept in"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("could not be recorded"), std::string::npos) << r.out;
-        EXPECT_EQ(ReportExercises(report), (std::vector<std::string>{"Melody.lvq"}));
+        EXPECT_EQ(ReportExerciseNamesOnDisk(report), (std::vector<std::string>{"Melody.lvq"}));
     }
     // The next writer takes it in.
     r = RunTool("evaluate " + Quote(exercise) + " " + Quote(answer) + " --report " + Quote(report));
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(ReportExercises(report),
+    EXPECT_EQ(ReportExerciseNamesOnDisk(report),
               (std::vector<std::string>{"Melody.lvq", "Melody.lvq", "Melody.lvq"}));
 }
