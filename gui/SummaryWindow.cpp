@@ -8,7 +8,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "evaluate/ErrorMark.h"
 #include "evaluate/MarkDescription.h"
@@ -114,7 +118,9 @@ CEvaluationSummary::CEvaluationSummary(const CSummaryValues& v, QWidget* parent)
     close->setDefault(true);
     close->setAutoDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    auto* left = new QVBoxLayout;
+    auto* content = new QWidget;
+    auto* left = new QVBoxLayout(content);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addLayout(totals);
     // What the percentage leaves unsaid: how many of the notes to write are right, and that
     // the grade was made with fewer options than the exercise's.
@@ -146,8 +152,22 @@ CEvaluationSummary::CEvaluationSummary(const CSummaryValues& v, QWidget* parent)
     auto* right = new QVBoxLayout;
     right->addWidget(close);
     right->addStretch();
+    // The figures and the legend scroll where the screen is too low for them (800x600), so
+    // that no line of the legend is cut; on a taller screen the window shows them whole.
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QSize whole = content->sizeHint();
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : this->screen();
+    const int room = screen ? screen->availableGeometry().height() - 80 : whole.height();
+    const bool scrolls = whole.height() > room;
+    scroll->setMinimumSize(
+        whole.width() + (scrolls ? scroll->verticalScrollBar()->sizeHint().width() : 0),
+        std::min(whole.height(), std::max(200, room)));
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left);
+    layout->addWidget(scroll);
     layout->addLayout(right);
 }
 
